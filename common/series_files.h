@@ -1,0 +1,40 @@
+// The files of the measurement series: per member the task name, title, data and parameter file,
+// and the folders and paths the program keeps.
+#pragma once
+
+#include "common/capacities.h"
+#include "common/fixed_array.h"
+#include "common/text_field.h"
+
+namespace pelmar {
+
+using PathText = CText<kPathLength>;
+using TitleText = CText<kTitleLength>;
+using TaskText = CText<kTaskNameLength>;
+
+struct SeriesFiles {
+  int member_count = 1;                          // spectra in the series
+  Array1<TaskText, kMaxSpectra> task_names;      // JobNames
+  Array1<TitleText, kMaxSpectra> titles;         // SpectrumTitles
+  Array1<PathText, kMaxSpectra> data_files;      // ExpFileNames
+  Array1<PathText, kMaxSpectra> par_files;
+  PathText data_folder, par_folder, calibration_folder;
+  PathText editor_path;
+  PathText calibration_file;
+  PathText model_spec_path_current;              // stdmx.qx in the current folder
+  PathText model_spec_path_settings;             // stdmx.qx in the settings folder
+  PathText editor_command_line;
+  PathText watched_data_file;
+  PathText last_text_file;
+};
+
+// File units of series member k.
+inline int par_unit(int k) { return 10 + k; }
+inline int data_unit(int k) { return 30 + k; }
+inline int protocol_unit(int k) { return 50 + k; }
+inline int results_unit(int k) { return 70 + k; }
+inline constexpr int kModelFileUnit = 89;
+
+extern SeriesFiles series_files;
+
+}  // namespace pelmar

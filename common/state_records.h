@@ -1,0 +1,61 @@
+// The program's state shared by every subsystem: run and display state, logical switches,
+// the cells of the application shell that the files and numerics read and write.
+#pragma once
+
+#include <cstdint>
+
+#include "common/fixed_array.h"
+
+namespace pelmar {
+
+// Fit run state and display state.
+struct RunState {
+  int fit_run_state = -1;   // -1 idle, 1 start, 2 iterating, 0 finished
+  int display_state = 0;    // 0..7
+  int read_status = 0;      // status of the last data read
+  int run_counter = 0;      // numbers the history copies of the parameter file
+};
+
+// Display states requested by the files and numerics.
+inline constexpr int kDisplayStart = 0;
+inline constexpr int kDisplayMain = 2;
+inline constexpr int kDisplayFitFinished = 3;
+inline constexpr int kDisplaySingularMatrix = 4;
+inline constexpr int kDisplayImported = 6;
+
+// The program's logical switches.
+struct StateFlags {
+  bool velocity_calibrated = false;
+  bool isotope_fe57 = true;           // false: 119Sn
+  bool experiment_only_mode = true;   // no parameter file for the task yet
+  bool component_mode = false;
+  bool data_kind_text = false;        // TXT, WIS or WS5 data rather than EXP
+  bool emission_spectrum = false;
+  bool calibration_spectrum = false;
+  bool decimal_comma = false;
+  bool print_selection = false;
+  bool comparison_shown = false;
+  bool distribution_view = false;
+  bool summaries_at_fit_start = false;
+  bool editor_running = false;
+  bool par_read_only_accepted = false;
+};
+
+// A file's last-write time as the shell remembers it; 0 means none.
+using FileTime = std::int64_t;
+
+// Cells of the application shell that the files and numerics use.
+struct ShellCells {
+  int saved_approximations_limit = 0;
+  FileTime remembered_par_time = 0;
+  FileTime watched_data_time = 0;
+  Array1<int, 4> marked_ranges;        // first and last channel of two marked ranges
+  int frame_left = 0, frame_right = 0, frame_top = 0, frame_bottom = 0;   // GraphFrame
+  double measuring_time = 0.0;         // seconds, of a laser calibration measurement
+};
+
+extern RunState run_state;
+extern StateFlags state_flags;
+extern ShellCells shell;
+
+}  // namespace pelmar

@@ -1,0 +1,25 @@
+// Test main: every test runs with floating-point traps on, so an unguarded division or an invalid
+// operation in the system's code crashes the test instead of passing silently with inf or NaN.
+#include <gtest/gtest.h>
+
+#include "platform/fp_trap.h"
+#include "platform/hooks.h"
+
+namespace {
+
+class TrapListener : public testing::EmptyTestEventListener {
+  void OnTestStart(const testing::TestInfo&) override {
+    pelmar::platform::reset_hooks();
+    pelmar::platform::enable_fp_traps(true);
+  }
+  void OnTestEnd(const testing::TestInfo&) override { pelmar::platform::enable_fp_traps(false); }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  pelmar::platform::install_fp_handler();
+  testing::UnitTest::GetInstance()->listeners().Append(new TrapListener);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,1 @@
+// Placeholder until the first treatment routine lands.
