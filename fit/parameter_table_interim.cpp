@@ -1,0 +1,7 @@
+#include "fit/parameter_table_interim.h"
+
+namespace pelmar {
+
+ParameterTable parameter_table;
+
+}  // namespace pelmar
