@@ -1,7 +1,8 @@
-// The fit control record's instance and the stop-reason texts.
+// The single instance of the fit control record, and the stop-reason texts.
 #include "common/fit_control.h"
 
 #include <array>
+#include <string_view>
 
 namespace pelmar {
 

@@ -1,20 +1,19 @@
-// The fit control record: how the parts of the fitting engine agree on a run (counts, approximation
-// numbers, the control values of the parameter file, the objective with Q and R, the stop tests'
-// counters and clock, the stop code) and the stop-reason texts of the protocol.
+// The record through which the parts of a fit agree on a run: its counts, approximation numbers,
+// the control values of the parameter file, the convergence measures, the stop code; and the
+// stop codes with the stop-reason texts of the protocol.
 #pragma once
 
 #include <bit>
 #include <cstdint>
-#include <string_view>
 
+#include "common/capacities.h"
 #include "common/fixed_array.h"
 #include "common/text_field.h"
 
 namespace pelmar {
 
-// The single-precision value one step below the largest finite one (bit pattern 7F7FFFFE); stands
-// for "infinite" in the objective, Q, R and the step limit.
-inline constexpr float kBigValue = std::bit_cast<float>(std::uint32_t{0x7F7FFFFEu});
+// One step below the largest finite single-precision value: "infinite" for the objective, Q, R.
+inline constexpr float kBigValue = std::bit_cast<float>(std::uint32_t{0x7F7FFFFE});
 
 // Why a run stopped; 0 while it runs.
 enum StopCodes {
@@ -42,34 +41,35 @@ extern const Array1<StopReasonText, kStopReasonCount> STOP_REASON_TABLE;
 // The entry of STOP_REASON_TABLE for a code; 36 blanks for a code outside 1..12.
 StopReasonText stop_reason(int code);
 
+// Fields in the order of the system's record; the initial values are those of a reset.
 struct FitControl {
-  int param_count = 205;             // NPAR, parameters per spectrum
-  int point_count = 2048;            // N, points per spectrum
-  int spectrum_count = 1;            // NSPEC, spectra fitted together
-  int stop_code = 0;                 // StopCode
-  int a0 = 0;                        // approximation number at the start of the run
+  int param_count = kMaxSlots;      // NPAR, parameters per spectrum
+  int point_count = kMaxPoints;     // N, points per spectrum
+  int spectrum_count = 1;           // NSPEC
+  int stop_code = 0;                // StopCode
+  int a0 = 0;                       // approximation number at the start of the run (A0)
   int approximation_no = 0;
-  int alim = 0;                      // approximation limit
+  int alim = 0;                     // ALIM
   float objective = 0.0f;
-  float dlim = 0.0f;                 // objective limit
+  float dlim = 0.0f;                // DLIM
   float q_value = 0.0f;
-  float qlim = 0.0f;
+  float qlim = 0.0f;                // QLIM
   float r_value = 0.0f;
-  float rlim = 0.0f;
+  float rlim = 0.0f;                // RLIM
   int q_count = 0;
-  int nqlim = 0;
+  int nqlim = 0;                    // NQLIM
   int r_count = 0;
-  int nrlim = 0;
+  int nrlim = 0;                    // NRLIM
   int elapsed_s = 0;
-  int timlim = 0;                    // seconds
-  int clock_state = -100000;         // negative: the run clock is not started
-  BlankText<8> method_label;         // "NEWTON  ", "NEWTON M" or "MARQ.   "
-  float lambda_shown = 0.0f;         // step length of a Newton approximation, lambda of a Marquardt one
-  BlankText<64> fit_title{" NO NAME"};
-  Array1<float, 4> cntrl;            // CNTRL1..CNTRL4
+  int timlim = 0;                   // TIMLIM, seconds
+  int clock_state = -100000;        // negative: the run clock is not started
+  BlankText<8> method_label;
+  float lambda_shown = 0.0f;
+  BlankText<kTitleLength> fit_title{" NO NAME"};
+  Array1<float, 4> cntrl;           // CNTRL1..CNTRL4
   float big_value = kBigValue;
-  BlankText<8> option;
-  int q_limiting_param = 0;          // minus the packed index of the parameter that gave Q
+  BlankText<8> option;              // OPTION
+  int q_limiting_param = 0;
 };
 
 extern FitControl fit_control;

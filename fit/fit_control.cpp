@@ -7,7 +7,7 @@
 #include "common/fit_control.h"
 #include "common/spectrum_records.h"
 #include "fit/objective.h"
-#include "fit/parameter_table_interim.h"
+#include "common/parameter_table.h"
 #include "fit/stop_tests.h"
 
 namespace pelmar {
@@ -59,8 +59,8 @@ void reset_fit_data() {
   ParameterTable& t = parameter_table;
   for (int k = 1; k <= series_count(); ++k) {
     for (int i = 1; i <= kMaxSlots; ++i) {
-      t.value(i, k) = 0.0f;
-      t.error(i, k) = 1.0f;
+      t.values(i, k) = 0.0f;
+      t.errors(i, k) = 1.0f;
       t.lower(i, k) = 0.0f;
       t.upper(i, k) = 0.0f;
     }
@@ -70,7 +70,7 @@ void reset_fit_data() {
     std::snprintf(name, sizeof name, "%4d    ", i);
     t.names(i) = name;
   }
-  t.residual_sum.fill(0.0f);
+  t.residual_sum.fill(0.0);
 
   SpectrumPoints& sp = spectrum_points;
   for (int k = 1; k <= kMaxSpectra; ++k) {
@@ -146,7 +146,7 @@ void start_fit(const ValueCallback& value, const DerivativeCallback& /*derivativ
   ms.free_count = 0;
   for (int k = 1; k <= series_count(); ++k)
     for (int i = 1; i <= npar; ++i)
-      if (parameter_table.error(i, k) > 0.0f) ++ms.free_count;
+      if (parameter_table.errors(i, k) > 0.0f) ++ms.free_count;
   ms.marquardt_on = false;
   ms.lambda = 0.0f;
   ms.step_length = 0.0f;

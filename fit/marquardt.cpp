@@ -12,7 +12,7 @@
 #include "fit/fit_control.h"
 #include "fit/line_search.h"
 #include "fit/minimiser_work.h"
-#include "fit/parameter_table_interim.h"
+#include "common/parameter_table.h"
 #include "fit/single_precision.h"
 #include "fit/stop_tests.h"
 #include "platform/repaint.h"

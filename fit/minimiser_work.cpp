@@ -4,7 +4,7 @@
 
 #include "common/capacities.h"
 #include "common/fit_control.h"
-#include "fit/parameter_table_interim.h"
+#include "common/parameter_table.h"
 
 namespace pelmar {
 
@@ -22,8 +22,8 @@ void copy_linked(const MinimiserWork& work) {
     if (link <= 0) continue;
     const int i = m % work.npar + 1;
     const int k = m / work.npar + 1;
-    t.value(i, k) = t.value(i, link);
-    t.error(i, k) = t.error(i, link);
+    t.values(i, k) = t.values(i, link);
+    t.errors(i, k) = t.errors(i, link);
   }
 }
 
@@ -43,8 +43,8 @@ void pack_parameters(MinimiserWork& work, bool limits) {
   for (int k = 1; k <= nspec; ++k) {
     for (int i = 1; i <= npar; ++i) {
       const std::size_t m = at((k - 1) * npar + i - 1);
-      work.p[m] = t.value(i, k);
-      work.errors[m] = t.error(i, k);
+      work.p[m] = t.values(i, k);
+      work.errors[m] = t.errors(i, k);
     }
   }
   work.p0 = work.p;
@@ -66,14 +66,14 @@ void pack_parameters(MinimiserWork& work, bool limits) {
 void write_packed_values(const MinimiserWork& work, std::span<const float> values) {
   ParameterTable& t = parameter_table;
   for (int m = 0; m < work.nt; ++m)
-    if (work.links[at(m)] <= 0) t.value(m % work.npar + 1, m / work.npar + 1) = values[at(m)];
+    if (work.links[at(m)] <= 0) t.values(m % work.npar + 1, m / work.npar + 1) = values[at(m)];
   copy_linked(work);
 }
 
 void write_packed_errors(const MinimiserWork& work, std::span<const float> errors) {
   ParameterTable& t = parameter_table;
   for (int m = 0; m < work.nt; ++m)
-    if (work.links[at(m)] <= 0) t.error(m % work.npar + 1, m / work.npar + 1) = errors[at(m)];
+    if (work.links[at(m)] <= 0) t.errors(m % work.npar + 1, m / work.npar + 1) = errors[at(m)];
   copy_linked(work);
 }
 

@@ -4,7 +4,7 @@
 
 #include "common/fit_control.h"
 #include "common/spectrum_records.h"
-#include "fit/parameter_table_interim.h"
+#include "common/parameter_table.h"
 #include "fit/single_precision.h"
 
 namespace pelmar {
@@ -15,8 +15,8 @@ bool params_within_bounds() {
   const ParameterTable& t = parameter_table;
   for (int k = 1; k <= nspec; ++k) {
     for (int i = 1; i <= npar; ++i) {
-      if (!(t.error(i, k) > 0.0f) || !(t.lower(i, k) < t.upper(i, k))) continue;
-      const float v = t.value(i, k);
+      if (!(t.errors(i, k) > 0.0f) || !(t.lower(i, k) < t.upper(i, k))) continue;
+      const float v = t.values(i, k);
       if (!(v >= t.lower(i, k) && v <= t.upper(i, k))) return false;
     }
   }
@@ -39,7 +39,7 @@ float objective_function(const ValueCallback& value) {
       const double d = static_cast<double>(sp.measured(k, j)) - static_cast<double>(y);
       sum += w * d * d;
     }
-    parameter_table.residual_sum(k) = to_single(sum);
+    parameter_table.residual_sum(k) = sum;
     total += sum;
   }
   return to_single(total);

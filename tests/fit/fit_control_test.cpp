@@ -21,7 +21,7 @@ class FitControlTest : public ::testing::Test {
 TEST_F(FitControlTest, ResetFitDataSetsTheStartState) {
   parameter_table.series_link(5, 2) = -1;
   parameter_table.first_approximation(2) = 17;
-  parameter_table.value(1, 3) = 42.0f;   // beyond the series: not touched
+  parameter_table.values(1, 3) = 42.0f;   // beyond the series: not touched
   fit_control.q_value = 3.0f;
   fit_control.cntrl(2) = 1.0f;
   fit_control.method_label = "MARQ.   ";
@@ -39,8 +39,8 @@ TEST_F(FitControlTest, ResetFitDataSetsTheStartState) {
   EXPECT_EQ(fc.big_value, kBigValue);
   EXPECT_EQ(std::string(parameter_table.names(1).view()), "   1    ");
   EXPECT_EQ(std::string(parameter_table.names(205).view()), " 205    ");
-  EXPECT_EQ(parameter_table.error(205, 2), 1.0f);
-  EXPECT_EQ(parameter_table.value(1, 3), 42.0f);
+  EXPECT_EQ(parameter_table.errors(205, 2), 1.0f);
+  EXPECT_EQ(parameter_table.values(1, 3), 42.0f);
   EXPECT_EQ(parameter_table.series_link(5, 2), -1);
   EXPECT_EQ(parameter_table.first_approximation(2), 17);
   EXPECT_EQ(spectrum_points.x(16, 2048), 2048.0f);
@@ -123,8 +123,8 @@ TEST_F(FitControlTest, ClockAlreadyRunningKeepsItsStart) {
 
 TEST_F(FitControlTest, StartFitPreparesTheMinimiserAndReports) {
   FitControl& fc = fit_control;
-  parameter_table.error(2, 1) = 0.0f;   // fixed
-  parameter_table.error(3, 2) = -1.0f;  // not free either
+  parameter_table.errors(2, 1) = 0.0f;   // fixed
+  parameter_table.errors(3, 2) = -1.0f;  // not free either
   fc.cntrl(1) = 0.01f;
   fc.cntrl(2) = 1.0f;
   minimiser_state.lambda = 5.0f;
@@ -157,7 +157,7 @@ TEST_F(FitControlTest, StartFitStopsWhenTheLimitIsUsedUp) {
 }
 
 TEST_F(FitControlTest, StartOutsideABoundGivesBigObjective) {
-  parameter_table.value(1, 2) = 5.0f;
+  parameter_table.values(1, 2) = 5.0f;
   parameter_table.lower(1, 2) = 0.0f;
   parameter_table.upper(1, 2) = 4.0f;
   int calls = 0;
@@ -168,8 +168,8 @@ TEST_F(FitControlTest, StartOutsideABoundGivesBigObjective) {
   EXPECT_EQ(fit_control.objective, kBigValue);
   EXPECT_EQ(calls, 0);
   // A fixed parameter outside its bounds does not count; nor does an inactive pair.
-  parameter_table.error(1, 2) = 0.0f;
-  parameter_table.value(2, 1) = 9.0f;
+  parameter_table.errors(1, 2) = 0.0f;
+  parameter_table.values(2, 1) = 9.0f;
   parameter_table.lower(2, 1) = 3.0f;
   parameter_table.upper(2, 1) = 3.0f;
   init_stop_settings([&](int, int, const PointX&, int) {

@@ -11,7 +11,7 @@
 #include "fit/fit_control.h"
 #include "fit/minimiser_work.h"
 #include "fit/model_callbacks.h"
-#include "fit/parameter_table_interim.h"
+#include "common/parameter_table.h"
 #include "fit/stop_tests.h"
 
 namespace pelmar::fit_testing {
@@ -46,7 +46,7 @@ struct TestModel {
   std::vector<double> params(int k) const {
     std::vector<double> p(static_cast<std::size_t>(fit_control.param_count));
     for (int i = 1; i <= fit_control.param_count; ++i)
-      p[static_cast<std::size_t>(i - 1)] = parameter_table.value(i, k);
+      p[static_cast<std::size_t>(i - 1)] = parameter_table.values(i, k);
     return p;
   }
 

@@ -1,7 +1,0 @@
-#include "fit/parameter_table_interim.h"
-
-namespace pelmar {
-
-ParameterTable parameter_table;
-
-}  // namespace pelmar
