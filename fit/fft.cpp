@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -107,11 +108,15 @@ void build_plan(Plan& plan, int n) {
   std::array<int, kMaxStages> radices{};
   int count = 0;
   int k = n;
-  while (k % 4 == 0) { radices[count++] = 4; k /= 4; }
-  if (k % 2 == 0) { radices[count++] = 2; k /= 2; }
+  // Odd primes first and the powers of two last, so that every stage with twiddle factors has
+  // an even stride (two points per vector) whenever the length is even.
+  int twos = 0;
+  while (k % 2 == 0) { ++twos; k /= 2; }
   for (int p = 3; k > 1; p += 2) {
     while (k % p == 0) { radices[count++] = p; k /= p; }
   }
+  if (twos % 2 == 1) radices[count++] = 2;
+  for (int i = 0; i < twos / 2; ++i) radices[count++] = 4;
 
   int span = n;
   for (int i = 0; i < count; ++i) {
@@ -184,254 +189,49 @@ Plan& plan_for(int n) {
   return *oldest;
 }
 
-// ---- Butterflies.  x holds interleaved complex points; kNeg selects the exponent sign. ----
+// The kernels, portable and (on x86-64 processors that have them) with 32-byte vectors.
+namespace portable {
+#define PELMAR_WIDE_POINTS 1
+#include "fit/fft_kernels.inc"
+#undef PELMAR_WIDE_POINTS
+}  // namespace portable
 
-// Multiplies (re, im) by the root (wr, wi), conjugated for the negative sign.
-template <bool kNeg>
-inline void rotate(double& re, double& im, double wr, double wi) {
-  if constexpr (kNeg) wi = -wi;
-  const double t = re * wr - im * wi;
-  im = re * wi + im * wr;
-  re = t;
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#define PELMAR_FFT_WIDE 1
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace wide {
+#define PELMAR_WIDE_POINTS 2
+#include "fit/fft_kernels.inc"
+#undef PELMAR_WIDE_POINTS
+}  // namespace wide
+#pragma GCC pop_options
+#endif
+
+bool portable_only = false;
+
+bool use_wide_kernels() {
+#ifdef PELMAR_FFT_WIDE
+  static const bool available = __builtin_cpu_supports("avx2");
+  return available && !portable_only;
+#else
+  return false;
+#endif
 }
 
-template <bool kNeg>
-void stage_radix2(double* x, const Stage& st, int range, const double* tw) {
-  const int s = st.stride;
-  for (int blk = 0; blk < range; blk += st.span) {
-    double* a = x + 2 * blk;
-    double* b = a + 2 * s;
-    for (int j = 0; j < s; ++j) {
-      const double ar = a[2 * j], ai = a[2 * j + 1];
-      const double br = b[2 * j], bi = b[2 * j + 1];
-      a[2 * j] = ar + br;
-      a[2 * j + 1] = ai + bi;
-      double yr = ar - br, yi = ai - bi;
-      if (s > 1) rotate<kNeg>(yr, yi, tw[2 * j], tw[2 * j + 1]);
-      b[2 * j] = yr;
-      b[2 * j + 1] = yi;
-    }
-  }
+void transform(double* x, const Plan& plan, bool negative) {
+#ifdef PELMAR_FFT_WIDE
+  if (use_wide_kernels()) return wide::transform(x, plan, negative);
+#endif
+  portable::transform(x, plan, negative);
 }
 
-template <bool kNeg>
-void stage_radix4(double* x, const Stage& st, int range, const double* tw) {
-  const int s = st.stride;
-  const double* t1 = tw;
-  const double* t2 = tw + 2 * s;
-  const double* t3 = tw + 4 * s;
-  for (int blk = 0; blk < range; blk += st.span) {
-    double* x0 = x + 2 * blk;
-    double* x1 = x0 + 2 * s;
-    double* x2 = x1 + 2 * s;
-    double* x3 = x2 + 2 * s;
-    for (int j = 0; j < s; ++j) {
-      const double a0r = x0[2 * j], a0i = x0[2 * j + 1];
-      const double a1r = x1[2 * j], a1i = x1[2 * j + 1];
-      const double a2r = x2[2 * j], a2i = x2[2 * j + 1];
-      const double a3r = x3[2 * j], a3i = x3[2 * j + 1];
-      const double s02r = a0r + a2r, s02i = a0i + a2i;
-      const double d02r = a0r - a2r, d02i = a0i - a2i;
-      const double s13r = a1r + a3r, s13i = a1i + a3i;
-      // i*sign*(a1 - a3)
-      double e13r = -(a1i - a3i), e13i = a1r - a3r;
-      if constexpr (kNeg) { e13r = -e13r; e13i = -e13i; }
-      double y0r = s02r + s13r, y0i = s02i + s13i;
-      double y2r = s02r - s13r, y2i = s02i - s13i;
-      double y1r = d02r + e13r, y1i = d02i + e13i;
-      double y3r = d02r - e13r, y3i = d02i - e13i;
-      if (s > 1) {
-        rotate<kNeg>(y1r, y1i, t1[2 * j], t1[2 * j + 1]);
-        rotate<kNeg>(y2r, y2i, t2[2 * j], t2[2 * j + 1]);
-        rotate<kNeg>(y3r, y3i, t3[2 * j], t3[2 * j + 1]);
-      }
-      x0[2 * j] = y0r; x0[2 * j + 1] = y0i;
-      x1[2 * j] = y1r; x1[2 * j + 1] = y1i;
-      x2[2 * j] = y2r; x2[2 * j + 1] = y2i;
-      x3[2 * j] = y3r; x3[2 * j + 1] = y3i;
-    }
-  }
-}
-
-template <bool kNeg>
-void stage_radix3(double* x, const Stage& st, int range, const double* tw) {
-  const int s = st.stride;
-  const double sin60 = kNeg ? -std::numbers::sqrt3 / 2 : std::numbers::sqrt3 / 2;
-  const double* t1 = tw;
-  const double* t2 = tw + 2 * s;
-  for (int blk = 0; blk < range; blk += st.span) {
-    double* x0 = x + 2 * blk;
-    double* x1 = x0 + 2 * s;
-    double* x2 = x1 + 2 * s;
-    for (int j = 0; j < s; ++j) {
-      const double a0r = x0[2 * j], a0i = x0[2 * j + 1];
-      const double a1r = x1[2 * j], a1i = x1[2 * j + 1];
-      const double a2r = x2[2 * j], a2i = x2[2 * j + 1];
-      const double sr = a1r + a2r, si = a1i + a2i;
-      const double tr = a0r - 0.5 * sr, ti = a0i - 0.5 * si;
-      const double ur = -sin60 * (a1i - a2i), ui = sin60 * (a1r - a2r);
-      double y1r = tr + ur, y1i = ti + ui;
-      double y2r = tr - ur, y2i = ti - ui;
-      if (s > 1) {
-        rotate<kNeg>(y1r, y1i, t1[2 * j], t1[2 * j + 1]);
-        rotate<kNeg>(y2r, y2i, t2[2 * j], t2[2 * j + 1]);
-      }
-      x0[2 * j] = a0r + sr; x0[2 * j + 1] = a0i + si;
-      x1[2 * j] = y1r; x1[2 * j + 1] = y1i;
-      x2[2 * j] = y2r; x2[2 * j + 1] = y2i;
-    }
-  }
-}
-
-template <bool kNeg>
-void stage_radix5(double* x, const Stage& st, int range, const double* tw) {
-  const int s = st.stride;
-  const double pi = std::numbers::pi;
-  const double c1 = std::cos(2 * pi / 5), c2 = std::cos(4 * pi / 5);
-  const double s1 = kNeg ? -std::sin(2 * pi / 5) : std::sin(2 * pi / 5);
-  const double s2 = kNeg ? -std::sin(4 * pi / 5) : std::sin(4 * pi / 5);
-  for (int blk = 0; blk < range; blk += st.span) {
-    double* p0 = x + 2 * blk;
-    for (int j = 0; j < s; ++j) {
-      double* q[5];
-      for (int t = 0; t < 5; ++t) q[t] = p0 + 2 * (t * s + j);
-      const double a0r = q[0][0], a0i = q[0][1];
-      const double s1r = q[1][0] + q[4][0], s1i = q[1][1] + q[4][1];
-      const double d1r = q[1][0] - q[4][0], d1i = q[1][1] - q[4][1];
-      const double s2r = q[2][0] + q[3][0], s2i = q[2][1] + q[3][1];
-      const double d2r = q[2][0] - q[3][0], d2i = q[2][1] - q[3][1];
-      const double a1r = a0r + c1 * s1r + c2 * s2r, a1i = a0i + c1 * s1i + c2 * s2i;
-      const double a2r = a0r + c2 * s1r + c1 * s2r, a2i = a0i + c2 * s1i + c1 * s2i;
-      // i*(s1 d1 + s2 d2) and i*(s2 d1 - s1 d2)
-      const double b1r = -(s1 * d1i + s2 * d2i), b1i = s1 * d1r + s2 * d2r;
-      const double b2r = -(s2 * d1i - s1 * d2i), b2i = s2 * d1r - s1 * d2r;
-      double y[5][2] = {{a0r + s1r + s2r, a0i + s1i + s2i},
-                        {a1r + b1r, a1i + b1i},
-                        {a2r + b2r, a2i + b2i},
-                        {a2r - b2r, a2i - b2i},
-                        {a1r - b1r, a1i - b1i}};
-      if (s > 1) {
-        for (int r = 1; r < 5; ++r) {
-          const double* w = tw + 2 * ((r - 1) * s + j);
-          rotate<kNeg>(y[r][0], y[r][1], w[0], w[1]);
-        }
-      }
-      for (int t = 0; t < 5; ++t) {
-        q[t][0] = y[t][0];
-        q[t][1] = y[t][1];
-      }
-    }
-  }
-}
-
-// Any odd prime radix p <= 23, by pairing the inputs q and p - q.
-template <bool kNeg>
-void stage_odd(double* x, const Stage& st, int range, const double* tw) {
-  const int p = st.radix;
-  const int s = st.stride;
-  const int h = (p - 1) / 2;
-  double cosines[kMaxFactor], sines[kMaxFactor];
-  for (int t = 0; t < p; ++t) {
-    double re, im;
-    unit_root(t, p, re, im);
-    cosines[t] = re;
-    sines[t] = kNeg ? -im : im;
-  }
-  double sr[kMaxFactor], si[kMaxFactor], dr[kMaxFactor], di[kMaxFactor];
-  double yr[kMaxFactor], yi[kMaxFactor];
-  for (int blk = 0; blk < range; blk += st.span) {
-    double* p0 = x + 2 * blk;
-    for (int j = 0; j < s; ++j) {
-      const double a0r = p0[2 * j], a0i = p0[2 * j + 1];
-      double sum_r = a0r, sum_i = a0i;
-      for (int q = 1; q <= h; ++q) {
-        const double* u = p0 + 2 * (q * s + j);
-        const double* v = p0 + 2 * ((p - q) * s + j);
-        sr[q] = u[0] + v[0]; si[q] = u[1] + v[1];
-        dr[q] = u[0] - v[0]; di[q] = u[1] - v[1];
-        sum_r += sr[q];
-        sum_i += si[q];
-      }
-      yr[0] = sum_r;
-      yi[0] = sum_i;
-      for (int r = 1; r <= h; ++r) {
-        double ar = a0r, ai = a0i, br = 0, bi = 0;
-        int t = 0;
-        for (int q = 1; q <= h; ++q) {
-          t += r;
-          if (t >= p) t -= p;
-          ar += cosines[t] * sr[q];
-          ai += cosines[t] * si[q];
-          br += sines[t] * dr[q];
-          bi += sines[t] * di[q];
-        }
-        // y_r = a + i b, y_{p-r} = a - i b
-        yr[r] = ar - bi; yi[r] = ai + br;
-        yr[p - r] = ar + bi; yi[p - r] = ai - br;
-      }
-      for (int r = 0; r < p; ++r) {
-        double vr = yr[r], vi = yi[r];
-        if (r > 0 && s > 1) {
-          const double* w = tw + 2 * ((r - 1) * s + j);
-          rotate<kNeg>(vr, vi, w[0], w[1]);
-        }
-        double* out = p0 + 2 * (r * s + j);
-        out[0] = vr;
-        out[1] = vi;
-      }
-    }
-  }
-}
-
-template <bool kNeg>
-void run_stage(double* x, const Plan& plan, const Stage& st, int range) {
-  const double* tw = plan.twiddles.data() + st.twiddle_offset;
-  switch (st.radix) {
-    case 2: stage_radix2<kNeg>(x, st, range, tw); break;
-    case 3: stage_radix3<kNeg>(x, st, range, tw); break;
-    case 4: stage_radix4<kNeg>(x, st, range, tw); break;
-    case 5: stage_radix5<kNeg>(x, st, range, tw); break;
-    default: stage_odd<kNeg>(x, st, range, tw); break;
-  }
-}
-
-void permute(double* x, const Plan& plan) {
-  const std::int32_t* c = plan.cycles.data();
-  const std::int32_t* end = c + plan.cycles.size();
-  while (c < end) {
-    const std::int32_t first = *c;
-    const double tr = x[2 * first], ti = x[2 * first + 1];
-    std::int32_t to = first;
-    ++c;
-    while (*c >= 0) {
-      x[2 * to] = x[2 * *c];
-      x[2 * to + 1] = x[2 * *c + 1];
-      to = *c;
-      ++c;
-    }
-    x[2 * to] = tr;
-    x[2 * to + 1] = ti;
-    ++c;
-  }
-}
-
-// Transform of plan.n interleaved complex points at x.
-template <bool kNeg>
-void transform_interleaved(double* x, const Plan& plan) {
-  int i = 0;
-  const int n = plan.n;
-  for (; i < plan.stage_count && plan.stages[i].span > kCacheBlock; ++i) {
-    run_stage<kNeg>(x, plan, plan.stages[i], n);
-  }
-  if (i < plan.stage_count) {
-    const int block = plan.stages[i].span;
-    for (int base = 0; base < n; base += block) {
-      for (int t = i; t < plan.stage_count; ++t) {
-        run_stage<kNeg>(x + 2 * base, plan, plan.stages[t], block);
-      }
-    }
-  }
-  permute(x, plan);
+void unscramble_interleaved(double* x, int n, bool inverse, double scale, double nyquist_scale) {
+  const double* w = plan_for(n).half_turns.data();
+#ifdef PELMAR_FFT_WIDE
+  if (use_wide_kernels()) return wide::unscramble(x, n, w, inverse, scale, nyquist_scale);
+#endif
+  portable::unscramble(x, n, w, inverse, scale, nyquist_scale);
 }
 
 // Scratch for transforms whose points are not interleaved pairs: gathered, transformed, scattered.
@@ -441,7 +241,7 @@ std::vector<double>& gather_scratch() {
 }
 
 template <bool kNeg>
-void unscramble(double* re, double* im, std::ptrdiff_t s, int n, const double* w) {
+void unscramble_strided(double* re, double* im, std::ptrdiff_t s, int n, const double* w) {
   // Index k of re/im is k*s.
   if constexpr (!kNeg) {
     const double a = re[0], b = im[0];
@@ -499,8 +299,7 @@ void complex_fft(double* re, double* im, int ntot, int n, int nspan, int& isn) {
   const bool negative = isn < 0;
   const std::ptrdiff_t stride = negative ? -static_cast<std::ptrdiff_t>(isn) : isn;
   if (im == re + 1 && stride == 2 && ntot == n) {
-    if (negative) transform_interleaved<true>(re, plan);
-    else transform_interleaved<false>(re, plan);
+    transform(re, plan, negative);
     return;
   }
   std::vector<double>& scratch = gather_scratch();
@@ -514,8 +313,7 @@ void complex_fft(double* re, double* im, int ntot, int n, int nspan, int& isn) {
         buf[2 * j] = re[first + j * step];
         buf[2 * j + 1] = im[first + j * step];
       }
-      if (negative) transform_interleaved<true>(buf, plan);
-      else transform_interleaved<false>(buf, plan);
+      transform(buf, plan, negative);
       for (int j = 0; j < n; ++j) {
         re[first + j * step] = buf[2 * j];
         im[first + j * step] = buf[2 * j + 1];
@@ -528,8 +326,8 @@ void real_fft_unscramble(double* re, double* im, int n, int isn) {
   if (isn == 0 || n < 1 || n > kMaxComplexFftLength) return;
   const std::ptrdiff_t stride = isn < 0 ? -static_cast<std::ptrdiff_t>(isn) : isn;
   const double* w = plan_for(n).half_turns.data();
-  if (isn > 0) unscramble<false>(re, im, stride, n, w);
-  else unscramble<true>(re, im, stride, n, w);
+  if (isn > 0) unscramble_strided<false>(re, im, stride, n, w);
+  else unscramble_strided<true>(re, im, stride, n, w);
 }
 
 void real_fft(double* values, int n, int& direction) {
@@ -539,24 +337,22 @@ void real_fft(double* values, int n, int& direction) {
     direction = 0;
     return;
   }
+  // The scaling of the result is folded into the real-transform step.
   const int half = n / 2;
-  const double scale = 1.0 / n;
   if (direction > 0) {
     int isn = 2;
     complex_fft(values, values + 1, half, half, half, isn);
-    real_fft_unscramble(values, values + 1, half, 2);
-    for (int i = 0; i < n; ++i) values[i] *= scale;
-    values[n] *= 0.5 * scale;
-    values[n + 1] *= 0.5 * scale;
+    unscramble_interleaved(values, half, false, 1.0 / n, 0.5 / n);
   } else {
     values[n] *= 2;
     values[n + 1] *= 2;
-    real_fft_unscramble(values, values + 1, half, -2);
+    unscramble_interleaved(values, half, true, 0.5, 0.5);
     int isn = -2;
     complex_fft(values, values + 1, half, half, half, isn);
-    for (int i = 0; i < n; ++i) values[i] *= 0.5;
   }
 }
+
+void fft_use_portable_kernels(bool on) { portable_only = on; }
 
 int fft_length_ok(int length) {
   if (length % 2 != 0 || length / 2 < 2) return 0;

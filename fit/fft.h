@@ -35,6 +35,10 @@ void complex_fft(double* re, double* im, int ntot, int n, int nspan, int& isn);
 // whose inverse complex transform is twice the real values.  Lengths above 65536 do nothing.
 void real_fft_unscramble(double* re, double* im, int n, int isn);
 
+// Restricts the transforms to the portable kernels even where the processor offers wider
+// vectors (the tests run both; they agree to rounding).
+void fft_use_portable_kernels(bool on);
+
 // -1 when L suits the transform as a length of the evaluation grid, 0 otherwise.
 int fft_length_ok(int length);
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <numbers>
 #include <random>
+#include <tuple>
 #include <vector>
 
 namespace pelmar {
@@ -80,10 +81,16 @@ const int kLengths[] = {4,     6,     8,      16,     64,    256,   512,   1024,
                         380,   414,   46,     34,     38,    26,    22,    14,    10,
                         840,   112,   22050,  16928,  28350, 98304, 106496, 4232, 2 * 13 * 13 * 17};
 
-class RealFftLength : public testing::TestWithParam<int> {};
+// Each length runs with the kernels the processor allows and with the portable ones.
+class RealFftLength : public testing::TestWithParam<std::tuple<int, bool>> {
+ protected:
+  void SetUp() override { fft_use_portable_kernels(std::get<1>(GetParam())); }
+  void TearDown() override { fft_use_portable_kernels(false); }
+  static int length() { return std::get<0>(GetParam()); }
+};
 
 TEST_P(RealFftLength, ForwardMatchesTheDirectSum) {
-  const int n = GetParam();
+  const int n = length();
   ASSERT_EQ(fft_length_ok(n), -1);
   std::vector<double> x = random_values(static_cast<std::size_t>(n), 17u + static_cast<unsigned>(n));
   std::vector<double> data = x;
@@ -105,7 +112,7 @@ TEST_P(RealFftLength, ForwardMatchesTheDirectSum) {
 }
 
 TEST_P(RealFftLength, InverseMatchesTheDirectSum) {
-  const int n = GetParam();
+  const int n = length();
   std::vector<double> c = random_values(static_cast<std::size_t>(n) + 2, 91u + static_cast<unsigned>(n));
   c[1] = 0;
   c[static_cast<std::size_t>(n) + 1] = 0;
@@ -124,7 +131,7 @@ TEST_P(RealFftLength, InverseMatchesTheDirectSum) {
 }
 
 TEST_P(RealFftLength, ForwardThenInverseReturnsTheInput) {
-  const int n = GetParam();
+  const int n = length();
   const std::vector<double> x = random_values(static_cast<std::size_t>(n), 5u + static_cast<unsigned>(n));
   std::vector<double> data = x;
   data.resize(static_cast<std::size_t>(n) + 2);
@@ -138,7 +145,8 @@ TEST_P(RealFftLength, ForwardThenInverseReturnsTheInput) {
   EXPECT_LE(max_error, 1e-13) << "n = " << n;
 }
 
-INSTANTIATE_TEST_SUITE_P(AdmissibleLengths, RealFftLength, testing::ValuesIn(kLengths));
+INSTANTIATE_TEST_SUITE_P(AdmissibleLengths, RealFftLength,
+                         testing::Combine(testing::ValuesIn(kLengths), testing::Bool()));
 
 TEST(RealFft, ConstantAndAlternatingInputsGiveSingleCoefficients) {
   std::vector<double> ones(10, 0.0), alternating(10, 0.0);
@@ -204,7 +212,10 @@ std::vector<LComplex> direct_complex(const std::vector<LComplex>& z, int sign) {
 }
 
 TEST(ComplexFft, BothSignsOnSeparateArraysMatchTheDirectSum) {
-  // Real and imaginary parts in arrays of their own (stride 1), lengths with every radix.
+  // Real and imaginary parts in arrays of their own (stride 1), lengths with every radix, with
+  // both kernels.
+  for (bool portable : {false, true}) {
+  fft_use_portable_kernels(portable);
   for (int n : {2, 3, 4, 5, 7, 8, 11, 12, 13, 17, 19, 23, 30, 64, 81, 100, 189, 210, 1000, 1386}) {
     for (int sign : {+1, -1}) {
       const std::vector<double> a = random_values(static_cast<std::size_t>(n), 7u * static_cast<unsigned>(n));
@@ -224,6 +235,8 @@ TEST(ComplexFft, BothSignsOnSeparateArraysMatchTheDirectSum) {
       EXPECT_LE(max_error, 1e-13L * max_value) << "n = " << n << " sign " << sign;
     }
   }
+  }
+  fft_use_portable_kernels(false);
 }
 
 TEST(ComplexFft, TransformsEitherIndexOfATwoDimensionalArray) {
