@@ -20,6 +20,9 @@ constexpr int kMaxSquareFreeProduct = 210;  // largest square-free part of a com
 constexpr int kMaxStages = 20;              // 65536 = 4^8: at most 16 stages
 constexpr int kPlanSlots = 4;               // lengths kept tabulated at once
 constexpr int kCacheBlock = 2048;           // complex points transformed depth-first together
+constexpr int kTiledLength = 4096;          // lengths from which the permutation moves tiles
+constexpr int kTileSide = 16;               // smallest side of a tile
+constexpr int kMaxTileSide = 64;
 
 // True when n (complex points) lies within the factor limits of the transform: every factor 16
 // and every odd square p^2 (p <= 23) come out as square factors, then one factor 4 when the rest
@@ -90,8 +93,12 @@ struct Plan {
   // Per stage with stride > 1: for r = 1..radix-1 a row of `stride` roots e^(+2 pi i j r/span),
   // as (re, im) pairs.
   std::vector<double> twiddles;
-  // The digit-reversal permutation as cycles: the positions of each cycle, then -1.
+  // The digit-reversal permutation as cycles: the positions of each cycle, then -1; or, for long
+  // lengths, by tiles of tile x tile points (see build_plan).
   std::vector<std::int32_t> cycles;
+  int tile = 0;
+  std::vector<std::int32_t> tile_low, tile_high, tile_cycles;
+  mutable std::vector<double> tile_scratch;
   // e^(+i pi k/n), k = 0..n/2, for the real-transform step.
   std::vector<double> half_turns;
   std::uint64_t last_use = 0;
@@ -102,21 +109,37 @@ void build_plan(Plan& plan, int n) {
   plan.stage_count = 0;
   plan.twiddles.clear();
   plan.cycles.clear();
+  plan.tile = 0;
+  plan.tile_low.clear();
+  plan.tile_high.clear();
+  plan.tile_cycles.clear();
+  plan.tile_scratch.clear();
   plan.half_turns.clear();
 
-  // Radices in the order of the stages.
+  // Radices in the order of the stages, arranged as far as possible as a palindrome: of every
+  // radix that occurs twice or more, half of the occurrences at the front and the mirror image
+  // at the back, the radices left over in the middle.  The fours go to the ends, so that the
+  // strides of all but the last stages are multiples of 4 (whole vectors), and the permutation
+  // at the end can move square tiles of points (digits at both ends mirrored).
+  int twos = 0;
+  int k = n;
+  while (k % 2 == 0) { ++twos; k /= 2; }
+  std::array<int, kMaxStages> front{}, middle{};
+  int front_count = 0, middle_count = 0;
+  for (int i = 0; i < twos / 4; ++i) front[front_count++] = 4;
+  if ((twos / 2) % 2 == 1) middle[middle_count++] = 4;
+  if (twos % 2 == 1) middle[middle_count++] = 2;
+  for (int p = 3; k > 1; p += 2) {
+    int times = 0;
+    while (k % p == 0) { ++times; k /= p; }
+    for (int i = 0; i < times / 2; ++i) front[front_count++] = p;
+    if (times % 2 == 1) middle[middle_count++] = p;
+  }
   std::array<int, kMaxStages> radices{};
   int count = 0;
-  int k = n;
-  // Odd primes first and the powers of two last, so that every stage with twiddle factors has
-  // an even stride (two points per vector) whenever the length is even.
-  int twos = 0;
-  while (k % 2 == 0) { ++twos; k /= 2; }
-  for (int p = 3; k > 1; p += 2) {
-    while (k % p == 0) { radices[count++] = p; k /= p; }
-  }
-  if (twos % 2 == 1) radices[count++] = 2;
-  for (int i = 0; i < twos / 2; ++i) radices[count++] = 4;
+  for (int i = 0; i < front_count; ++i) radices[count++] = front[i];
+  for (int i = 0; i < middle_count; ++i) radices[count++] = middle[i];
+  for (int i = front_count - 1; i >= 0; --i) radices[count++] = front[i];
 
   int span = n;
   for (int i = 0; i < count; ++i) {
@@ -151,16 +174,45 @@ void build_plan(Plan& plan, int n) {
     }
     source[static_cast<std::size_t>(f)] = pos;
   }
-  std::vector<char> done(static_cast<std::size_t>(n), 0);
-  for (int f = 0; f < n; ++f) {
-    if (done[static_cast<std::size_t>(f)] || source[static_cast<std::size_t>(f)] == f) continue;
-    int c = f;
-    while (!done[static_cast<std::size_t>(c)]) {
-      done[static_cast<std::size_t>(c)] = 1;
-      plan.cycles.push_back(c);
-      c = source[static_cast<std::size_t>(c)];
+  // Long lengths with mirrored end digits move whole tiles: with T the product of the first t
+  // radices (t of the mirrored front digits, T at least kTileSide) and M = n / T^2, the frequency
+  // f = c + T b + T M a comes from position high[a] + T middle[b] + T M low[c], so tile b (rows a,
+  // columns c) of the result is tile middle[b] of the data with rows and columns exchanged.
+  int tile = 1, t = 0;
+  while (t < front_count && tile < kTileSide) tile *= radices[t++];
+  if (n >= kTiledLength && tile >= kTileSide && tile <= kMaxTileSide) {
+    const int m = n / (tile * tile);
+    plan.tile = tile;
+    plan.tile_low.resize(static_cast<std::size_t>(tile));
+    plan.tile_high.resize(static_cast<std::size_t>(tile));
+    for (int c = 0; c < tile; ++c) {
+      plan.tile_low[static_cast<std::size_t>(c)] = source[static_cast<std::size_t>(c)] / (tile * m);
+      plan.tile_high[static_cast<std::size_t>(c)] = source[static_cast<std::size_t>(c) * static_cast<std::size_t>(tile * m)];
     }
-    plan.cycles.push_back(-1);
+    std::vector<char> seen(static_cast<std::size_t>(m), 0);
+    for (int b = 0; b < m; ++b) {
+      if (seen[static_cast<std::size_t>(b)]) continue;
+      int c = b;
+      while (!seen[static_cast<std::size_t>(c)]) {
+        seen[static_cast<std::size_t>(c)] = 1;
+        plan.tile_cycles.push_back(c);
+        c = source[static_cast<std::size_t>(c) * static_cast<std::size_t>(tile)] / tile;
+      }
+      plan.tile_cycles.push_back(-1);
+    }
+    plan.tile_scratch.assign(2 * static_cast<std::size_t>(tile) * static_cast<std::size_t>(tile), 0.0);
+  } else {
+    std::vector<char> done(static_cast<std::size_t>(n), 0);
+    for (int f = 0; f < n; ++f) {
+      if (done[static_cast<std::size_t>(f)] || source[static_cast<std::size_t>(f)] == f) continue;
+      int c = f;
+      while (!done[static_cast<std::size_t>(c)]) {
+        done[static_cast<std::size_t>(c)] = 1;
+        plan.cycles.push_back(c);
+        c = source[static_cast<std::size_t>(c)];
+      }
+      plan.cycles.push_back(-1);
+    }
   }
 
   for (int j = 0; j <= n / 2; ++j) {
