@@ -307,7 +307,9 @@ TEST(FitStatistics, NistCertifiedStandardDeviations) {
       if (truncated) {
         EXPECT_LT(sd, certified * (1 + 5e-4)) << "b" << i + 1;
       } else {
-        EXPECT_NEAR(sd, certified, 5e-4 * certified) << "b" << i + 1;
+        // 5 significant digits (3 are asked for); the single-precision model values and data limit
+        // them to about 6.
+        EXPECT_NEAR(sd, certified, 1e-5 * certified) << "b" << i + 1;
       }
     }
   }
