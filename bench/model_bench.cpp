@@ -16,7 +16,6 @@
 #include "common/model_records.h"
 #include "common/parameter_table.h"
 #include "common/spectrum_records.h"
-#include "common/tool_settings.h"
 #include "fit/compiled_model_builder.h"
 #include "fit/evaluation_grid.h"
 #include "fit/model_components.h"
@@ -106,10 +105,8 @@ bool build(const Setup& s) {
   }
   fit_control.param_count = next_slot - 1;
   component_counts.component_kind_count = 3;
-  tool_settings.accuracy_q = s.q;
-  tool_settings.accuracy_alpha = s.alpha;
   fit_testing::build_discrete_model(spec, s.transmission ? kClassDiscreteTransmission : kClassDiscrete);
-  if (setup_model_grid() != kGridOk) return false;
+  if (setup_model_grid(s.q, s.alpha) != kGridOk) return false;
   if (open_paged_storage(transform_work, kPagingUnit, kPagingFileName, paging_control.matrix_rows,
                          paging_control.matrix_columns + 3) != 0) {
     return false;
