@@ -28,11 +28,13 @@ constexpr float kStepLimitFloor = 1e-5f;
 std::size_t at(int m) { return static_cast<std::size_t>(m); }
 
 // Work arrays of one approximation, kept between calls so their storage is reused.  The normal
-// equations are formed only over the free parameters: a fixed parameter has a unit diagonal, a
-// zero row and a zero correction, so leaving it out changes no value.
+// equations are formed only over the free parameters that are not linked: a fixed or a linked
+// parameter has a unit diagonal, a zero row and a zero correction (a linked one's derivatives
+// go to its source, and its value and error are copied from there), so leaving it out changes
+// no value.
 struct IterationWork {
-  std::vector<int> free_pos;      // per packed index: position among the free ones, or -1
-  std::vector<int> free_index;    // per free position: packed index
+  std::vector<int> free_pos;      // per packed index: position among the solved ones, or -1
+  std::vector<int> free_index;    // per solved position: packed index
   std::vector<double> h;          // scaled normal matrix, packed upper triangle
   std::vector<double> r;          // its Cholesky factor
   std::vector<double> e;          // gradient (scaled)
@@ -60,7 +62,7 @@ bool allocate(IterationWork& iw, const MinimiserWork& w) {
     iw.free_pos.assign(at(w.nt), -1);
     iw.free_index.clear();
     for (int m = 0; m < w.nt; ++m) {
-      if (!w.free(m)) continue;
+      if (!w.free(m) || w.links[at(m)] > 0) continue;
       iw.free_pos[at(m)] = static_cast<int>(iw.free_index.size());
       iw.free_index.push_back(m);
     }
@@ -104,6 +106,10 @@ void form_normal_equations(IterationWork& iw, const MinimiserWork& w, const Valu
     if (iw.active.empty()) continue;
     std::sort(iw.active.begin(), iw.active.end());
     iw.active.erase(std::unique(iw.active.begin(), iw.active.end()), iw.active.end());
+    // The positions usually form one run (the free slots of one spectrum, or the sources of a
+    // fully linked series); the accumulation then runs over plain ranges.
+    const int first = iw.active.front();
+    const bool contiguous = iw.active.back() - first + 1 == static_cast<int>(iw.active.size());
     const std::span<double> out(iw.d.data(), iw.d.size());
     for (int j = 1; j <= n; ++j) {
       std::fill(iw.d.begin() + base, iw.d.begin() + base + w.npar, 0.0);
@@ -122,9 +128,14 @@ void form_normal_equations(IterationWork& iw, const MinimiserWork& w, const Valu
         iw.e[at(b)] += r * gb;
         const double wgb = weight * gb;
         double* column = iw.h.data() + packed_index(1, b + 1);
-        for (std::size_t ai = 0; ai <= bi; ++ai) {
-          const int a = iw.active[ai];
-          column[a] += iw.g[at(a)] * wgb;
+        if (contiguous) {
+          const double* g = iw.g.data();
+          for (int a = first; a <= b; ++a) column[a] += g[a] * wgb;
+        } else {
+          for (std::size_t ai = 0; ai <= bi; ++ai) {
+            const int a = iw.active[ai];
+            column[a] += iw.g[at(a)] * wgb;
+          }
         }
       }
     }

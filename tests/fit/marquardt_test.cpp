@@ -216,6 +216,20 @@ TEST_F(MarquardtTest, ZeroGradientRaisesLambdaFromItsFloorToMethodFailure) {
   }
 }
 
+TEST_F(MarquardtTest, OverflowingValuesAndErrorsBecomeBigValue) {
+  // y = 1e-40 p: the correction 1e40 takes p beyond the single-precision range, where it is held
+  // at big_value; its error sigma sqrt(X) / s ~ 1e40 is written as big_value too, not inf.
+  setup(1, 1, {1.0, 1.0, 1.0});
+  TestModel m;
+  m.y = [](int, double, std::span<const double> p) { return 1e-40 * p[0]; };
+  m.dy = [](int, double, std::span<const double>, std::span<double> out) { out[0] = 1e-40; };
+  start(m);
+  iterate(m);
+  EXPECT_EQ(parameter_table.values(1, 1), kBigValue);
+  EXPECT_EQ(parameter_table.errors(1, 1), kBigValue);
+  EXPECT_LT(fit_control.objective, 3.0f);
+}
+
 TEST_F(MarquardtTest, NoFreeParameterEndsInMethodFailure) {
   setup(1, 2, {1.0, 2.0});
   TestModel m = straight_line();
