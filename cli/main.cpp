@@ -15,6 +15,7 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"list", pelmar::cli::list_command, "list FILE.exp      title, point count and points"},
+    {"import", pelmar::cli::import_command, "import FILE [--yes|--no]  spectrometer or text file to EXP"},
 };
 
 int usage(std::FILE* out) {
