@@ -39,9 +39,22 @@ bool item_integer(std::string_view item, std::int64_t& value) {
 bool item_real(std::string_view item, float& value) {
   double v = 0.0;
   if (item.empty() || read_real_field(item, 0, v) != kReadOk) return false;
-  if (!std::isfinite(v) || std::fabs(v) > FLT_MAX) return false;
-  value = static_cast<float>(v);
+  return real_to_float(v, value);
+}
+
+bool real_to_float(double value, float& result) {
+  if (!std::isfinite(value) || std::fabs(value) > FLT_MAX) return false;
+  result = static_cast<float>(value);
   return true;
+}
+
+std::string_view without_trailing_tags(std::string_view item) {
+  while (!item.empty() && item.back() == '>') {
+    const std::size_t open = item.rfind('<');
+    if (open == std::string_view::npos) break;
+    item = item.substr(0, open);
+  }
+  return item;
 }
 
 bool first_integer(std::string_view record, std::int64_t& value) {

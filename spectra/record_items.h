@@ -20,6 +20,12 @@ bool item_integer(std::string_view item, std::int64_t& value);
 // An item that reads as a real that a 4-byte real can hold (no infinity, no NaN).
 bool item_real(std::string_view item, float& value);
 
+// The item without the tags that close it ("140</data>" gives "140").
+std::string_view without_trailing_tags(std::string_view item);
+
+// The value as a 4-byte real; false when it is no finite number within its range.
+bool real_to_float(double value, float& result);
+
 // The first item of the record as an integer.
 bool first_integer(std::string_view record, std::int64_t& value);
 
