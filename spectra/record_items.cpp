@@ -63,6 +63,18 @@ bool first_integer(std::string_view record, std::int64_t& value) {
   return next_item(record, pos, item) && item_integer(item, value);
 }
 
+bool wis_header_comment(std::string_view record, std::string& comment) {
+  static constexpr std::string_view kOpen = "<comment>";
+  static constexpr std::string_view kClose = "</comment>";
+  const std::size_t open = record.find(kOpen);
+  if (open == std::string_view::npos) return false;
+  const std::size_t start = open + kOpen.size();
+  const std::size_t close = record.find(kClose, start);
+  if (close == std::string_view::npos || close - start < 2) return false;
+  comment = std::string(record.substr(start, close - start));
+  return true;
+}
+
 std::string lower_case(std::string_view text) {
   std::string s(text);
   for (char& c : s)

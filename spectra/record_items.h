@@ -29,6 +29,10 @@ bool real_to_float(double value, float& result);
 // The first item of the record as an integer.
 bool first_integer(std::string_view record, std::int64_t& value);
 
+// The comment of a WIS or WS5 header record (in lower case): the text between "<comment>" and
+// "</comment>", when it has at least two characters.
+bool wis_header_comment(std::string_view record, std::string& comment);
+
 // The record as a lower-case copy (ASCII letters only).
 std::string lower_case(std::string_view text);
 

@@ -52,20 +52,6 @@ void set_fit_title(std::string_view title) {
   fit_control.fit_title = title.substr(0, trimmed_size(title));
 }
 
-// The comment of a WIS or WS5 header record in lower case, between "<comment>" and
-// "</comment>", when it has at least two characters.
-bool header_comment(std::string_view record, std::string& comment) {
-  static constexpr std::string_view kOpen = "<comment>";
-  static constexpr std::string_view kClose = "</comment>";
-  const std::size_t open = record.find(kOpen);
-  if (open == std::string_view::npos) return false;
-  const std::size_t start = open + kOpen.size();
-  const std::size_t close = record.find(kClose, start);
-  if (close == std::string_view::npos || close - start < 2) return false;
-  comment = std::string(record.substr(start, close - start));
-  return true;
-}
-
 // A WIS or WS5 header: tag records (the comment among them) up to the first record that reads
 // as a number, which is left in `first` for the counts.  False when the file ends before it.
 bool read_wis_header(RecordFile& data, std::string& comment, bool& has_comment,
@@ -75,7 +61,7 @@ bool read_wis_header(RecordFile& data, std::string& comment, bool& has_comment,
     if (next_record(data, record) != kIoOk) return false;
     record = lower_case(record);
     if (!record.empty() && record[0] == '<') {
-      if (header_comment(record, comment)) has_comment = true;
+      if (wis_header_comment(record, comment)) has_comment = true;
       continue;
     }
     std::string probe = record;

@@ -133,20 +133,6 @@ bool read_dat_block_form(RecordFile& file, const std::string& header, int capaci
   return true;
 }
 
-// The comment of a WIS or WS5 header record (already in lower case): the text between
-// "<comment>" and "</comment>", when it has at least two characters.
-bool header_comment(std::string_view record, std::string& comment) {
-  static constexpr std::string_view kOpen = "<comment>";
-  static constexpr std::string_view kClose = "</comment>";
-  const std::size_t open = record.find(kOpen);
-  if (open == std::string_view::npos) return false;
-  const std::size_t start = open + kOpen.size();
-  const std::size_t close = record.find(kClose, start);
-  if (close == std::string_view::npos || close - start < 2) return false;
-  comment = std::string(record.substr(start, close - start));
-  return true;
-}
-
 // One count per record: a count of 0, a record that is no number, the end of the file or the
 // capacity ends the counts.  With a WIS or WS5 header the tag records before the first number
 // are read first.  False on a read error.
@@ -163,7 +149,7 @@ bool read_count_records(RecordFile& file, bool with_header, int capacity, std::s
       record = lower_case(record);
       if (!record.empty() && record[0] == '<') {
         std::string c;
-        if (header_comment(record, c)) {
+        if (wis_header_comment(record, c)) {
           comment = c;
           has_comment = true;
         }
