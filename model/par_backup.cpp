@@ -131,6 +131,11 @@ void sort_values(std::span<float> keys, std::span<float> companion, int first, i
   quicksort(keys, companion, first, last, [](float a, float b) { return a < b; });
 }
 
+void sort_values(std::span<float> keys, std::span<int> companion, int first, int last) {
+  if (!clip_range(keys.size(), companion.size(), first, last)) return;
+  quicksort(keys, companion, first, last, [](float a, float b) { return a < b; });
+}
+
 int save_par_with_backup(SaveOwner owner, int k, bool backup, bool sort) {
   if (k < 1 || k > kMaxSpectra) return 0;
   const std::string par_path = series_files.par_files(k).str();

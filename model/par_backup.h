@@ -29,5 +29,6 @@ void sort_names(std::span<ParameterName> names, std::span<int> companion, int fi
 
 // Sorts keys(first .. last) into ascending order, moving the 4-byte companion entries with them.
 void sort_values(std::span<float> keys, std::span<float> companion, int first, int last);
+void sort_values(std::span<float> keys, std::span<int> companion, int first, int last);
 
 }  // namespace pelmar

@@ -179,6 +179,11 @@ TEST(Sorts, NamesAndValuesCarryTheirCompanions) {
   EXPECT_EQ(std::min(companion[3], companion[4]), 50);
   EXPECT_EQ(std::max(companion[3], companion[4]), 51);
 
+  std::vector<float> channels = {3.5f, -1.0f, 2.0f};
+  std::vector<int> numbers = {1, 2, 3};
+  sort_values(channels, numbers, 1, 3);
+  EXPECT_EQ(numbers, (std::vector<int>{2, 3, 1}));
+
   // A long sorted and a long constant run sort without deep recursion.
   std::vector<float> many(5000), paired(5000);
   for (int i = 0; i < 5000; ++i) many[static_cast<std::size_t>(i)] = static_cast<float>(i % 2 == 0 ? 1 : i);
