@@ -11,6 +11,7 @@
 #include "model/par_backup.h"
 #include "model_test_support.h"
 #include "platform/hooks.h"
+#include "support/scripted_boxes.h"
 #include "support/temp_dir.h"
 
 namespace pelmar {
@@ -99,9 +100,13 @@ TEST_F(ParBackupTest, AnotherOwnerChangesOnlyTheToolbar) {
   EXPECT_EQ(commands.calls, (std::vector<std::string>{"toolbar 115 on", "toolbar 116 off"}));
 }
 
-TEST_F(ParBackupTest, FileThatCannotBeWrittenGivesZero) {
+TEST_F(ParBackupTest, FileThatCannotBeWrittenGivesZeroAfterAMessage) {
+  testing_support::ScriptedBoxes boxes;
+  boxes.expect("Error", "missing-folder/task.par cannot be created! Disk full?");
   series_files.par_files(1) = dir.file("missing-folder/task.par");
   EXPECT_EQ(save_par_with_backup(SaveOwner::kMainWindow, 1, true, false), 0);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].icon, platform::kIconWarning);
   EXPECT_TRUE(commands.calls.empty());
   EXPECT_EQ(save_par_with_backup(SaveOwner::kMainWindow, 0, false, false), 0);
   EXPECT_EQ(save_par_with_backup(SaveOwner::kMainWindow, 17, false, false), 0);
