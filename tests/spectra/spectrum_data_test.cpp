@@ -318,6 +318,8 @@ TEST_F(Rescaling, OnlyWhenEveryConditionHolds) {
 
 TEST_F(Rescaling, ParameterFileThatCannotBeWrittenLeavesTheData) {
   series_files.par_files(1) = dir.file("no/such/folder/probe.par");
+  ScriptedBoxes boxes;
+  boxes.expect("Error", "probe.par cannot be created!");
   read(kRelative);
   EXPECT_EQ(read_bytes(path), kRelative);
   EXPECT_EQ(parameter_table.values(1, 1), 1.5f);
