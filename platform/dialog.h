@@ -22,7 +22,6 @@ enum ControlStyle : unsigned {
   kStyleDisabled = 0x02,
   kStyleHidden = 0x04,
   kStyleGroup = 0x10,       // starts a group (radio buttons)
-  kStyleMultiline = 0x20,
   kStyleCentre = 0x40,      // static: centred text
   kStyleRight = 0x80,       // static: right-aligned text
   kStyleDropDownList = 0x100,   // combo box without an edit field
