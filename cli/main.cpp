@@ -2,11 +2,39 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cli/commands.h"
+#include "platform/fp_trap.h"
+
+namespace {
+
+struct Command {
+  const char* name;
+  int (*run)(int argc, char** argv);
+  const char* usage;
+};
+
+constexpr Command kCommands[] = {
+    {"list", pelmar::cli::list_command, "list FILE.exp      title, point count and points"},
+};
+
+int usage(std::FILE* out) {
+  std::fputs("usage: pelmar-cli COMMAND ARGS\n", out);
+  for (const auto& c : kCommands) std::fprintf(out, "  pelmar-cli %s\n", c.usage);
+  return out == stdout ? 0 : 2;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc < 2 || std::strcmp(argv[1], "--help") == 0) {
-    std::puts("usage: pelmar-cli list FILE.exp");
-    return argc < 2 ? 2 : 0;
+  if (argc < 2) return usage(stderr);
+  if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) return usage(stdout);
+  for (const auto& c : kCommands) {
+    if (std::strcmp(argv[1], c.name) == 0) {
+      int code = 0;
+      pelmar::platform::run_trapped([&] { code = c.run(argc - 2, argv + 2); });
+      return code;
+    }
   }
   std::fprintf(stderr, "pelmar-cli: unknown command %s\n", argv[1]);
-  return 2;
+  return usage(stderr);
 }

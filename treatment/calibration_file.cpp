@@ -1,1 +1,46 @@
-// Placeholder until the first treatment routine lands.
+#include "treatment/calibration_file.h"
+
+#include "common/record_file.h"
+#include "common/record_format.h"
+#include "platform/hooks.h"
+
+namespace pelmar {
+
+std::string calibration_record_1(const CalibrationValues& v) {
+  return fmt("(3X,F9.6,F9.6)", v.constant, v.constant_error);
+}
+
+std::string calibration_record_2(const CalibrationValues& v) {
+  return fmt("(3X,F9.4,F9.4)", v.zero_channel, v.zero_channel_error);
+}
+
+int write_calibration_file(const std::string& path, const CalibrationValues& v) {
+  RecordFile file;
+  int status = file.open(path, FileStatus::Replace, FileAction::Write);
+  if (status != kIoOk) return status;
+  status = file.write_record(calibration_record_1(v));
+  if (status == kIoOk) status = file.write_record(calibration_record_2(v));
+  const int closed = file.close();
+  return status != kIoOk ? status : closed;
+}
+
+int read_calibration_file(const std::string& path, CalibrationValues& v) {
+  RecordFile file;
+  bool ok = file.open(path, FileStatus::Old, FileAction::Read) == kIoOk;
+  CalibrationValues read;
+  std::string record;
+  ok = ok && file.read_record(record) == kIoOk &&
+       scan(record, "(3X,2F9.0)", read.constant, read.constant_error) == 0;
+  ok = ok && file.read_record(record) == kIoOk &&
+       scan(record, "(3X,2F9.0)", read.zero_channel, read.zero_channel_error) == 0;
+  file.close();
+  if (!ok) {
+    platform::message_box("Calibration will not be done: error in the calibration file!", "Error",
+                          platform::kOk, platform::kIconWarning);
+    return 0;
+  }
+  v = read;
+  return 1;
+}
+
+}  // namespace pelmar

@@ -1,0 +1,8 @@
+// The commands of pelmar-cli; each takes the arguments after its name and returns the exit code.
+#pragma once
+
+namespace pelmar::cli {
+
+int list_command(int argc, char** argv);
+
+}  // namespace pelmar::cli

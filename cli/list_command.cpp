@@ -1,0 +1,35 @@
+// pelmar-cli list FILE.exp: the title, point count, velocity flag and points of an EXP file.
+#include "cli/commands.h"
+
+#include <cstdio>
+
+#include "common/spectrum_records.h"
+#include "common/state_records.h"
+#include "spectra/exp_file.h"
+
+namespace pelmar::cli {
+
+int list_command(int argc, char** argv) {
+  if (argc != 1) {
+    std::fputs("usage: pelmar-cli list FILE.exp\n", stderr);
+    return 2;
+  }
+  TitleText title;
+  int n = 0;
+  raw_spectrum = RawSpectrum{};
+  if (read_exp_file(argv[0], title, n, raw_spectrum.x.begin(), raw_spectrum.y.begin(),
+                    kMaxRawPoints) != 1) {
+    std::fprintf(stderr, "pelmar-cli: cannot read the experimental-data file %s\n", argv[0]);
+    return 1;
+  }
+  raw_spectrum.point_count = n;
+  std::printf("Title: %s\n", title.str().c_str());
+  std::printf("Points: %d\n", n);
+  std::printf("Velocity-calibrated: %s\n", state_flags.velocity_calibrated ? "yes" : "no");
+  for (int i = 1; i <= n; ++i)
+    std::printf("%6d %14.7g %14.7g\n", i, static_cast<double>(raw_spectrum.x(i)),
+                static_cast<double>(raw_spectrum.y(i)));
+  return 0;
+}
+
+}  // namespace pelmar::cli

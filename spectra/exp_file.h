@@ -1,0 +1,41 @@
+// The experimental-data file (".exp"): the system's own text form of one measured spectrum.
+// Header (" N title"), the marker record " 1", one record per point (" i x y [w]"), and the end
+// record " 0"; the operation that made the file may add a second end record.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "common/record_file.h"
+#include "common/series_files.h"
+
+namespace pelmar {
+
+// The writers put records 1 to N+3 on an open unit and leave it open; x, y, w hold N values.
+// Counts: x and y as integers truncated toward zero.
+void write_exp_counts(RecordFile& unit, const TitleText& title, int n, const float* x,
+                      const float* y);
+// x by the velocity rule, y with 7 decimals.
+void write_exp_xy(RecordFile& unit, const TitleText& title, int n, const float* x, const float* y);
+// x by the velocity rule, y by the count rule, w as the integer part of w + 0.5.
+void write_exp_weighted(RecordFile& unit, const TitleText& title, int n, const float* x,
+                        const float* y, const float* w);
+
+// The second end record: " 0", or " 0 " and the measuring time with three decimals.
+std::string exp_second_end_record(double measuring_time);
+
+// Decimals of x and of y in the nine-character fields of the writers.
+int exp_x_decimals(double x);
+int exp_y_decimals(double y);
+
+// Reads an EXP file in free or fixed form into x and y (room for `capacity` points, stored by
+// point number from index 0 = point 1).  Returns 1 when read, 0 when the file cannot be opened,
+// its first record cannot be read, or its point count lies outside 0..capacity.  Sets
+// state_flags.velocity_calibrated.  Shows no message.
+int read_exp_file(const std::string& path, TitleText& title, int& point_count, float* x, float* y,
+                  int capacity);
+
+// Whether a header record is in free form (else fixed form).
+bool exp_header_is_free_form(std::string_view header);
+
+}  // namespace pelmar

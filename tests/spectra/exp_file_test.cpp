@@ -1,0 +1,202 @@
+// The experimental-data file: the three writers byte for byte against hand-written files, and the
+// reader on free and fixed forms and on broken input.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/state_records.h"
+#include "spectra/exp_file.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace pelmar;
+using testing_support::read_bytes;
+using testing_support::TempDir;
+using testing_support::write_bytes;
+
+std::string fixture(const char* name) { return std::string(PELMAR_FIXTURES) + "/exp/" + name; }
+
+// Runs a writer on a new file and returns the bytes written.
+template <typename Writer>
+std::string written_bytes(const TempDir& dir, Writer writer) {
+  RecordFile unit;
+  const std::string path = dir.file("out.exp");
+  EXPECT_EQ(unit.open(path, FileStatus::Replace, FileAction::Write), kIoOk);
+  writer(unit);
+  unit.close();
+  return read_bytes(path);
+}
+
+TEST(ExpWriters, WeightedFileMatchesHandWrittenBytes) {
+  TempDir dir;
+  const float x[] = {-10.0f, 0.0f, 9.5f, 100.0f};
+  const float y[] = {1.0f, 12.5f, 123.4f, 1000.0f};
+  const float w[] = {0.49f, 0.5f, 1.0f, 2.6f};
+  const std::string bytes = written_bytes(dir, [&](RecordFile& u) {
+    write_exp_weighted(u, TitleText("alpha-Fe 295 K"), 4, x, y, w);
+  });
+  EXPECT_EQ(bytes, read_bytes(fixture("weighted.exp")));
+}
+
+TEST(ExpWriters, XyFileUsesTheVelocityRuleAndSevenDecimals) {
+  TempDir dir;
+  const float x[] = {-12.34567f, -1.234567f, 1.234567f, 12.34567f};
+  const float y[] = {0.9876543f, 1.0f, 9.9999f, 10.0f};
+  const std::string bytes =
+      written_bytes(dir, [&](RecordFile& u) { write_exp_xy(u, TitleText("relative"), 4, x, y); });
+  EXPECT_EQ(bytes, read_bytes(fixture("xy.exp")));
+}
+
+TEST(ExpWriters, CountsAreTruncatedTowardZeroAndA64CharacterTitleIsKept) {
+  TempDir dir;
+  const std::string title64 = "0123456789012345678901234567890123456789012345678901234567890123";
+  const float x[] = {1.0f, 2.0f, 3.0f};
+  const float y[] = {1234.9f, -0.7f, 0.0f};
+  const std::string bytes =
+      written_bytes(dir, [&](RecordFile& u) { write_exp_counts(u, TitleText(title64), 3, x, y); });
+  EXPECT_EQ(bytes, read_bytes(fixture("counts64.exp")));
+
+  TitleText title;
+  int n = 0;
+  std::vector<float> rx(16, -1.0f), ry(16, -1.0f);
+  ASSERT_EQ(read_exp_file(fixture("counts64.exp"), title, n, rx.data(), ry.data(), 16), 1);
+  EXPECT_EQ(title.view(), title64);
+  EXPECT_EQ(n, 3);
+  EXPECT_EQ(ry[0], 1234.0f);
+  EXPECT_EQ(rx[2], 3.0f);
+  EXPECT_EQ(ry[2], 0.0f);   // a count of 0 stays 0
+}
+
+TEST(ExpWriters, EmptyTitleGivesBlankNBlankAndTheSecondEndRecord) {
+  TempDir dir;
+  const float v[] = {5.0f};
+  const std::string bytes =
+      written_bytes(dir, [&](RecordFile& u) { write_exp_counts(u, TitleText(), 1, v, v); });
+  EXPECT_EQ(bytes, " 1 \r\n 1\r\n 1 5 5\r\n 0\r\n");
+  EXPECT_EQ(exp_second_end_record(0.0), " 0");
+  EXPECT_EQ(exp_second_end_record(3600.25), " 0 3600.250");
+}
+
+TEST(ExpReader, ReadsBackWhatTheWritersWrote) {
+  TitleText title;
+  int n = 0;
+  std::vector<float> x(8), y(8);
+  ASSERT_EQ(read_exp_file(fixture("weighted.exp"), title, n, x.data(), y.data(), 8), 1);
+  EXPECT_EQ(title.view(), "alpha-Fe 295 K");
+  EXPECT_EQ(n, 4);
+  EXPECT_EQ(x[0], -10.0f);
+  EXPECT_EQ(y[1], 12.5f);
+  EXPECT_FLOAT_EQ(y[2], 123.4f);
+  EXPECT_TRUE(state_flags.velocity_calibrated);
+  // The asterisk record is no number: point 4 keeps what the caller had.
+  EXPECT_EQ(x[3], 0.0f);
+
+  ASSERT_EQ(read_exp_file(fixture("xy.exp"), title, n, x.data(), y.data(), 8), 1);
+  EXPECT_FLOAT_EQ(x[3], 12.34567f);
+  EXPECT_FLOAT_EQ(y[0], 0.9876543f);
+}
+
+struct ReadCase {
+  const char* name;
+  std::string bytes;
+  int result;
+  int n;
+  std::string title;
+  std::vector<std::pair<float, float>> points;   // expected (x, y) of points 1..
+  bool velocity;
+};
+
+TEST(ExpReader, FreeAndFixedFormsAndBrokenRecords) {
+  const ReadCase cases[] = {
+      {"channel spectrum of two-number records", " 3 two\r\n 1\r\n 1 100\r\n 2 200\r\n 3 300\r\n 0\r\n",
+       1, 3, "two", {{1, 100}, {2, 200}, {3, 300}}, false},
+      {"velocity scale", " 2 v\n 1\n 1 -12.5 1.0\n 2 12.5 0.98\n 0\n", 1, 2, "v",
+       {{-12.5f, 1.0f}, {12.5f, 0.98f}}, true},
+      {"first x of 1 is the channel scale", " 1 c\n 1\n 1 1.0 7\n 0\n", 1, 1, "c", {{1, 7}}, false},
+      {"no end record", " 2 t\n 1\n 1 -1 5\n 2 1 6", 1, 2, "t", {{-1, 5}, {1, 6}}, true},
+      {"reading stops at point number 0", " 2 t\n 1\n 1 -1 5\n 0\n 2 1 6\n", 1, 2, "t",
+       {{-1, 5}, {0, 0}}, true},
+      {"point numbers outside 1..N and bad records are skipped",
+       " 2 t\n 1\n 9 1 1\n -3 1 1\n x y z\n 1 -2 3.5\n 2 4 abc\n 2 4 8\n 1 1e39 2\n 0\n", 1, 2, "t",
+       {{-2, 3.5f}, {4, 8}}, true},
+      {"four digits in column 1 are the fixed form",
+       "1024title\n  1  -4.0     2.0\n", 1, 102, "4title", {{-4, 2}}, true},
+      {"two-digit N with the title at once is fixed",
+       " 64 Title\n  1   -1.5    10.0\n  2    1.5    20.0\n", 1, 64, " Title", {{-1.5f, 10}, {1.5f, 20}},
+       true},
+      {"fixed form record with blank y is a two-number record",
+       " 64 T\n  2    7.0\n  0\n", 1, 64, " T", {{0, 0}, {2, 7}}, false},
+      {"trailing blanks of the title are dropped", " 1 name   \n 1 -1 2\n", 1, 1, "name", {{-1, 2}},
+       true},
+      {"empty file", "", 0, -7, "", {}, false},
+      {"point count beyond the capacity", " 9999 big\n 1\n 1 1 1\n", 0, -7, "", {}, false},
+      {"point count not a number", " abc def\n", 0, -7, "", {}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.file("in.exp");
+    write_bytes(path, c.bytes);
+    TitleText title("unchanged");
+    int n = -7;
+    std::vector<float> x(200, 0.0f), y(200, 0.0f);
+    state_flags.velocity_calibrated = !c.velocity;
+    ASSERT_EQ(read_exp_file(path, title, n, x.data(), y.data(), 200), c.result);
+    EXPECT_EQ(n, c.n);
+    if (c.result == 0) {
+      EXPECT_EQ(title.view(), "unchanged");
+      continue;
+    }
+    EXPECT_EQ(title.view(), c.title);
+    for (std::size_t i = 0; i < c.points.size(); ++i) {
+      EXPECT_FLOAT_EQ(x[i], c.points[i].first) << "point " << i + 1;
+      EXPECT_FLOAT_EQ(y[i], c.points[i].second) << "point " << i + 1;
+    }
+    EXPECT_EQ(state_flags.velocity_calibrated, c.velocity);
+  }
+}
+
+TEST(ExpReader, MissingFileGivesZeroWithoutMessage) {
+  TitleText title;
+  int n = 5;
+  float x[1], y[1];
+  EXPECT_EQ(read_exp_file("/nonexistent/pelmar/a.exp", title, n, x, y, 1), 0);
+  EXPECT_EQ(n, 5);
+}
+
+TEST(ExpHeader, FormIsTold) {
+  EXPECT_TRUE(exp_header_is_free_form(" 512 alpha"));
+  EXPECT_TRUE(exp_header_is_free_form(" 2048 alpha"));
+  EXPECT_TRUE(exp_header_is_free_form(" 100 x"));
+  EXPECT_FALSE(exp_header_is_free_form("1024title"));
+  EXPECT_FALSE(exp_header_is_free_form(" 64 Title"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ExpReader, HostileBytesNeverWritePastTheCapacity) {
+  using namespace pelmar;
+  std::uint32_t seed = 12345;
+  auto next = [&] { seed = seed * 1664525u + 1013904223u; return seed >> 24; };
+  const std::string alphabet = " 0123456789.-+eE,\t\r\n*/x";
+  for (int round = 0; round < 200; ++round) {
+    testing_support::TempDir dir;
+    std::string bytes = " 4 hostile\r\n";
+    const int length = static_cast<int>(next()) * 8;
+    for (int i = 0; i < length; ++i)
+      bytes += (round % 2) ? static_cast<char>(next()) : alphabet[next() % alphabet.size()];
+    const std::string path = dir.file("h.exp");
+    testing_support::write_bytes(path, bytes);
+    TitleText title;
+    int n = 0;
+    std::vector<float> x(4, 0.0f), y(4, 0.0f);   // exactly the capacity: ASan sees any overrun
+    EXPECT_EQ(read_exp_file(path, title, n, x.data(), y.data(), 4), 1);
+    EXPECT_EQ(n, 4);
+  }
+}
+
+}  // namespace

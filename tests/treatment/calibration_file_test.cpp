@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include "support/scripted_boxes.h"
+#include "support/temp_dir.h"
+#include "treatment/calibration_file.h"
+
+namespace {
+
+using namespace pelmar;
+using testing_support::read_bytes;
+using testing_support::ScriptedBoxes;
+using testing_support::TempDir;
+using testing_support::write_bytes;
+
+TEST(CalibrationFile, WritesTwoRecordsByteForByteAndReadsThemBack) {
+  TempDir dir;
+  const std::string path = dir.file("a.cal");
+  const CalibrationValues v{0.123456, 0.000123, 256.5, 0.0123};
+  ASSERT_EQ(write_calibration_file(path, v), 0);
+  EXPECT_EQ(read_bytes(path), "    0.123456 0.000123\r\n    256.5000   0.0123\r\n");
+  CalibrationValues back;
+  ASSERT_EQ(read_calibration_file(path, back), 1);
+  EXPECT_DOUBLE_EQ(back.constant, 0.123456);
+  EXPECT_DOUBLE_EQ(back.constant_error, 0.000123);
+  EXPECT_DOUBLE_EQ(back.zero_channel, 256.5);
+  EXPECT_DOUBLE_EQ(back.zero_channel_error, 0.0123);
+}
+
+TEST(CalibrationFile, FieldsAreReadFromColumnsFourToTwentyOne) {
+  TempDir dir;
+  const std::string path = dir.file("b.cal");
+  // Numbers written by hand in the columns, one without a decimal point, LF record ends.
+  write_bytes(path, "xyz   0.25     0.001 junk\n         511      1.5\n");
+  CalibrationValues v;
+  ASSERT_EQ(read_calibration_file(path, v), 1);
+  EXPECT_DOUBLE_EQ(v.constant, 0.25);
+  EXPECT_DOUBLE_EQ(v.constant_error, 0.001);
+  EXPECT_DOUBLE_EQ(v.zero_channel, 511.0);
+  EXPECT_DOUBLE_EQ(v.zero_channel_error, 1.5);
+}
+
+TEST(CalibrationFile, BrokenFilesAreReportedAndChangeNothing) {
+  const char* broken[] = {"", "    0.123456 0.000123\r\n", "    abc      0.1\r\n   1   1\r\n"};
+  for (const char* bytes : broken) {
+    SCOPED_TRACE(bytes);
+    TempDir dir;
+    const std::string path = dir.file("c.cal");
+    write_bytes(path, bytes);
+    ScriptedBoxes boxes;
+    boxes.expect("Error", "Calibration will not be done: error in the calibration file!");
+    CalibrationValues v{1, 2, 3, 4};
+    EXPECT_EQ(read_calibration_file(path, v), 0);
+    EXPECT_EQ(v.constant, 1);
+    EXPECT_EQ(boxes.shown().at(0).icon, platform::kIconWarning);
+  }
+  ScriptedBoxes boxes;
+  boxes.expect("Error", "Calibration will not be done");
+  CalibrationValues v;
+  EXPECT_EQ(read_calibration_file("/nonexistent/pelmar/x.cal", v), 0);
+}
+
+}  // namespace

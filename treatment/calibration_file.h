@@ -1,0 +1,27 @@
+// The calibration file: record 1 holds the calibration constant (mm/s per channel) and its error,
+// record 2 the zero velocity (the channel of the spectrum middle) and its error.
+#pragma once
+
+#include <string>
+
+namespace pelmar {
+
+struct CalibrationValues {
+  double constant = 0.0;        // mm/s per channel
+  double constant_error = 0.0;
+  double zero_channel = 0.0;    // channel of zero velocity
+  double zero_channel_error = 0.0;
+};
+
+// The two records as written: (3X,F9.6,F9.6) and (3X,F9.4,F9.4).
+std::string calibration_record_1(const CalibrationValues& v);
+std::string calibration_record_2(const CalibrationValues& v);
+
+// Writes the file (new or replaced); an I/O status, 0 on success.
+int write_calibration_file(const std::string& path, const CalibrationValues& v);
+
+// Reads the four numbers with (3X,2F9.0).  Returns 1 when read; otherwise shows "Calibration
+// will not be done: error in the calibration file!" and returns 0.
+int read_calibration_file(const std::string& path, CalibrationValues& v);
+
+}  // namespace pelmar
