@@ -241,7 +241,8 @@ int run_rendered_dialog(const DialogTemplate& dialog_template, const DialogProc&
   if (!state.is_open()) return state.result();
   if (g_shown_callback) {
     QTimer::singleShot(0, &dialog, [&dialog] {
-      if (g_shown_callback) g_shown_callback(dialog);
+      const auto callback = g_shown_callback;   // it may replace itself
+      if (callback) callback(dialog);
     });
   }
   const int code = dialog.exec();

@@ -72,7 +72,8 @@ FileDialogResult show_file_dialog(const FileDialogRequest& request) {
     configure_file_dialog(dialog, request);
     if (g_shown_callback)
       QTimer::singleShot(0, &dialog, [&dialog] {
-        if (g_shown_callback) g_shown_callback(dialog);
+        const auto callback = g_shown_callback;   // it may replace itself
+      if (callback) callback(dialog);
       });
     if (dialog.exec() != QDialog::Accepted) return {};
     const QStringList chosen = dialog.selectedFiles();
