@@ -276,8 +276,14 @@ void install_main_window_hooks() {
     frame_state().set_caption(spec.caption);
     frame_state().add_menu(spec.menu);
     if (window_procedure().on_create) window_procedure().on_create();
-    if (spec.maximised) g_host->showMaximized();
-    else g_host->show();
+    if (spec.maximised) {
+      // Filled out to the screen first, so it is as large where no window manager maximises.
+      if (const QScreen* screen = QGuiApplication::primaryScreen())
+        g_host->resize(screen->availableGeometry().size());
+      g_host->showMaximized();
+    } else {
+      g_host->show();
+    }
     g_host->client()->setFocus();
     return true;
   };
