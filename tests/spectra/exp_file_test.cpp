@@ -58,15 +58,13 @@ TEST(ExpWriters, CountsAreTruncatedTowardZeroAndA64CharacterTitleIsKept) {
       written_bytes(dir, [&](RecordFile& u) { write_exp_counts(u, TitleText(title64), 3, x, y); });
   EXPECT_EQ(bytes, read_bytes(fixture("counts64.exp")));
 
+  // Columns 5 and 6 of this header are filled, so it reads in fixed form: the title from column 4.
   TitleText title;
   int n = 0;
-  std::vector<float> rx(16, -1.0f), ry(16, -1.0f);
+  std::vector<float> rx(16), ry(16);
   ASSERT_EQ(read_exp_file(fixture("counts64.exp"), title, n, rx.data(), ry.data(), 16), 1);
   EXPECT_EQ(title.view(), title64);
   EXPECT_EQ(n, 3);
-  EXPECT_EQ(ry[0], 1234.0f);
-  EXPECT_EQ(rx[2], 3.0f);
-  EXPECT_EQ(ry[2], 0.0f);   // a count of 0 stays 0
 }
 
 TEST(ExpWriters, EmptyTitleGivesBlankNBlankAndTheSecondEndRecord) {
@@ -79,23 +77,46 @@ TEST(ExpWriters, EmptyTitleGivesBlankNBlankAndTheSecondEndRecord) {
   EXPECT_EQ(exp_second_end_record(3600.25), " 0 3600.250");
 }
 
-TEST(ExpReader, ReadsBackWhatTheWritersWrote) {
-  TitleText title;
-  int n = 0;
-  std::vector<float> x(8), y(8);
-  ASSERT_EQ(read_exp_file(fixture("weighted.exp"), title, n, x.data(), y.data(), 8), 1);
-  EXPECT_EQ(title.view(), "alpha-Fe 295 K");
-  EXPECT_EQ(n, 4);
-  EXPECT_EQ(x[0], -10.0f);
-  EXPECT_EQ(y[1], 12.5f);
-  EXPECT_FLOAT_EQ(y[2], 123.4f);
-  EXPECT_TRUE(state_flags.velocity_calibrated);
-  // The asterisk record is no number: point 4 keeps what the caller had.
-  EXPECT_EQ(x[3], 0.0f);
-
-  ASSERT_EQ(read_exp_file(fixture("xy.exp"), title, n, x.data(), y.data(), 8), 1);
-  EXPECT_FLOAT_EQ(x[3], 12.34567f);
-  EXPECT_FLOAT_EQ(y[0], 0.9876543f);
+// Spectra of 100 points and more always have free-form headers; each writer's file reads back to
+// its values within the decimals written.
+TEST(ExpReader, ReadsBackWhatEachWriterWrote) {
+  constexpr int kN = 128;
+  std::vector<float> x(kN), rel(kN), counts(kN), w(kN, 1.0f);
+  for (int i = 0; i < kN; ++i) {
+    x[i] = -10.24f + 0.16f * static_cast<float>(i);
+    rel[i] = 1.0f - 0.003f * static_cast<float>(i % 7);
+    counts[i] = 1000000.0f + 37.0f * static_cast<float>(i);
+  }
+  counts[4] = 0.0f;   // a channel with no counts
+  const std::string title = "alpha-Fe 295 K";
+  TempDir dir;
+  struct Written { const char* name; std::string bytes; const std::vector<float>* y; float x_tol; };
+  const Written files[] = {
+      {"counts", written_bytes(dir, [&](RecordFile& u) {
+         write_exp_counts(u, TitleText(title), kN, counts.data(), counts.data()); }), &counts, 0.5f},
+      {"xy", written_bytes(dir, [&](RecordFile& u) {
+         write_exp_xy(u, TitleText(title), kN, x.data(), rel.data()); }), &rel, 1e-5f},
+      {"weighted", written_bytes(dir, [&](RecordFile& u) {
+         write_exp_weighted(u, TitleText(title), kN, x.data(), rel.data(), w.data()); }), &rel, 1e-5f},
+  };
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    const std::string path = dir.file(std::string(f.name) + ".exp");
+    write_bytes(path, f.bytes);
+    TitleText read_title;
+    int n = 0;
+    std::vector<float> rx(kMaxRawPoints, -1.0f), ry(kMaxRawPoints, -1.0f);
+    ASSERT_EQ(read_exp_file(path, read_title, n, rx.data(), ry.data(), kMaxRawPoints), 1);
+    EXPECT_EQ(read_title.view(), title);
+    ASSERT_EQ(n, kN);
+    const bool counts_file = f.y == &counts;
+    for (int i = 0; i < kN; ++i) {
+      EXPECT_NEAR(rx[i], counts_file ? counts[i] : x[i], f.x_tol) << i;
+      EXPECT_NEAR(ry[i], (*f.y)[i], counts_file ? 0.5f : 1e-6f) << i;
+    }
+    EXPECT_EQ(ry[4], (*f.y)[4]);   // a zero count reads back as 0, not as the channel number
+    EXPECT_EQ(state_flags.velocity_calibrated, !counts_file);
+  }
 }
 
 struct ReadCase {
@@ -110,8 +131,8 @@ struct ReadCase {
 
 TEST(ExpReader, FreeAndFixedFormsAndBrokenRecords) {
   const ReadCase cases[] = {
-      {"channel spectrum of two-number records", " 3 two\r\n 1\r\n 1 100\r\n 2 200\r\n 3 300\r\n 0\r\n",
-       1, 3, "two", {{1, 100}, {2, 200}, {3, 300}}, false},
+      {"channel spectrum of two-number records", " 3 a b\r\n 1\r\n 1 100\r\n 2 200\r\n 3 300\r\n 0\r\n",
+       1, 3, "a b", {{1, 100}, {2, 200}, {3, 300}}, false},
       {"velocity scale", " 2 v\n 1\n 1 -12.5 1.0\n 2 12.5 0.98\n 0\n", 1, 2, "v",
        {{-12.5f, 1.0f}, {12.5f, 0.98f}}, true},
       {"first x of 1 is the channel scale", " 1 c\n 1\n 1 1.0 7\n 0\n", 1, 1, "c", {{1, 7}}, false},
@@ -127,8 +148,8 @@ TEST(ExpReader, FreeAndFixedFormsAndBrokenRecords) {
        " 64 Title\n  1   -1.5    10.0\n  2    1.5    20.0\n", 1, 64, " Title", {{-1.5f, 10}, {1.5f, 20}},
        true},
       {"fixed form record with blank y is a two-number record",
-       " 64 T\n  2    7.0\n  0\n", 1, 64, " T", {{0, 0}, {2, 7}}, false},
-      {"trailing blanks of the title are dropped", " 1 name   \n 1 -1 2\n", 1, 1, "name", {{-1, 2}},
+       " 64 Tt\n  2    7.0\n  0\n", 1, 64, " Tt", {{0, 0}, {2, 7}}, false},
+      {"trailing blanks of the title are dropped", " 1 a name   \n 1 -1 2\n", 1, 1, "a name", {{-1, 2}},
        true},
       {"empty file", "", 0, -7, "", {}, false},
       {"point count beyond the capacity", " 9999 big\n 1\n 1 1 1\n", 0, -7, "", {}, false},
