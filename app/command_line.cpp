@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include "app/shell_state.h"
+#include "common/fit_control.h"
 #include "common/series_files.h"
 #include "platform/hooks.h"
 
@@ -23,7 +24,7 @@ std::string command_line_from_arguments(const std::vector<std::string>& argument
 }
 
 bool apply_command_line(std::string_view line) {
-  if (line.empty() || series_files.member_count != 1) return false;
+  if (line.empty() || fit_control.spectrum_count != 1) return false;
   const std::size_t n = line.size();
   series_files.data_files(1) = n < 3 ? std::string_view() : line.substr(1, n - 2);
   const std::size_t dot = line.rfind('.');

@@ -1,6 +1,7 @@
 #include "app/message_loop.h"
 
 #include "app/shell_state.h"
+#include "common/fit_control.h"
 #include "common/series_files.h"
 #include "common/state_records.h"
 #include "platform/file_times.h"
@@ -15,10 +16,11 @@ namespace {
 
 FitRunLink make_link() {
   FitRunLink link;
-  link.begin_fit_run = [] {};
+  // Until the fit-run driver is linked in, a requested run fails at its start.
+  link.begin_fit_run = [] { fit_control.stop_code = kStopMethodFailure; };
   link.advance_fit_run = [] {};
   link.finish_fit_run = [] {};
-  link.stop_code = [] { return 8; };   // no fit engine: a run cannot go on
+  link.stop_code = [] { return fit_control.stop_code; };
   link.show_singlet_summary_editor = [](int) {};
   link.show_doublet_summary_editor = [](int) {};
   link.show_sextet_summary_editor = [](int) {};
@@ -97,7 +99,7 @@ void fit_step_pass() {
     }
     case 2: {
       const int stop = link.stop_code ? link.stop_code() : 0;
-      if (stop == kStopUserRequest) {
+      if (stop == kStopOperator) {
         trapped(link.finish_fit_run);
         run_state.fit_run_state = 0;
       } else if (stop != 0) {

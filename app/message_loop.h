@@ -7,8 +7,9 @@
 
 namespace pelmar {
 
-// The fit run and the summary tables as the loop calls them.  The fit engine and the summary
-// tables install their routines here; until then a requested run ends at once.
+// The fit run and the summary tables as the loop calls them.  The fit-run driver and the summary
+// tables install their routines here; until then a requested run ends at its start.  The stop
+// code is that of fit_control.
 struct FitRunLink {
   std::function<void()> begin_fit_run;
   std::function<void()> advance_fit_run;   // one approximation over all spectra
@@ -21,9 +22,6 @@ struct FitRunLink {
 
 FitRunLink& fit_run_link();
 void reset_fit_run_link();
-
-// The stop code of a user's STOP.
-inline constexpr int kStopUserRequest = 6;
 
 // One idle pass.  Returns true while the fit run state is 1 or 2 (the loop must not wait).
 bool idle_pass();

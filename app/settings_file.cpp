@@ -7,6 +7,7 @@
 
 #include "app/shell_state.h"
 #include "common/field_format.h"
+#include "common/fit_control.h"
 #include "common/model_description.h"
 #include "common/record_file.h"
 #include "common/record_format.h"
@@ -216,7 +217,7 @@ SettingsValues settings_from_records() {
     v.members(k).par = series_files.par_files(k).view();
     v.members(k).title = series_files.titles(k).view();
   }
-  v.timlim = shell_state.timlim;
+  v.timlim = fit_control.timlim;
   v.approximations_limit = model_description.approximations_limit;
   v.accuracy_q = tool_settings.accuracy_q;
   v.accuracy_alpha = tool_settings.accuracy_alpha;
@@ -230,7 +231,7 @@ SettingsValues settings_from_records() {
   v.fold_step = tool_settings.fold_step;
   v.fold_step_count = tool_settings.fold_step_count;
   v.decimal_comma = state_flags.decimal_comma;
-  v.spectrum_count = std::clamp(series_files.member_count, 1, kMaxSpectra);
+  v.spectrum_count = std::clamp(fit_control.spectrum_count, 1, kMaxSpectra);
   return v;
 }
 
@@ -241,7 +242,7 @@ void apply_settings(const SettingsValues& v) {
     series_files.par_files(k) = v.members(k).par.view();
     series_files.titles(k) = v.members(k).title.view();
   }
-  shell_state.timlim = v.timlim;
+  fit_control.timlim = v.timlim;
   model_description.approximations_limit = v.approximations_limit;
   tool_settings.accuracy_q = v.accuracy_q;
   tool_settings.accuracy_alpha = v.accuracy_alpha;
@@ -255,6 +256,7 @@ void apply_settings(const SettingsValues& v) {
   tool_settings.fold_step = v.fold_step;
   tool_settings.fold_step_count = v.fold_step_count;
   state_flags.decimal_comma = v.decimal_comma;
+  fit_control.spectrum_count = v.spectrum_count;
   series_files.member_count = v.spectrum_count;
 }
 

@@ -1,5 +1,6 @@
 #include "app/shell_state.h"
 
+#include "common/fit_control.h"
 #include "common/model_description.h"
 #include "common/state_records.h"
 #include "spectra/file_dialogs.h"
@@ -25,7 +26,7 @@ void set_start_defaults() {
     series_files.titles(k) = "";
   }
   run_state.display_state = 1;
-  shell_state.timlim = 600;
+  fit_control.timlim = 600;
   model_description.approximations_limit = 50;
   tool_settings.accuracy_q = 1;
   tool_settings.accuracy_alpha = 1;
@@ -43,6 +44,7 @@ void set_start_defaults() {
   shell_state.editor_watch = false;
   state_flags.comparison_shown = false;
   shell.watched_data_time = 0;
+  fit_control.spectrum_count = 1;
   series_files.member_count = 1;
 }
 

@@ -58,7 +58,6 @@ inline constexpr int kStopMessageCount = 11;
 inline constexpr int kCommandLineLength = 256;
 
 struct ShellState {
-  int timlim = 600;                    // time limit of a fit run, seconds
   std::string settings_folder;
   PathText settings_file_path;         // settings folder + "/Mirlex.ini"
   PathText start_bitmap_path;          // ... "/Mirlex.bmp"

@@ -9,6 +9,7 @@
 #include "app/message_loop.h"
 #include "app/settings_file.h"
 #include "app/shell_state.h"
+#include "common/fit_control.h"
 #include "common/state_records.h"
 #include "platform/settings_folder.h"
 #include "resources/accelerators.h"
@@ -73,6 +74,7 @@ int start_up(const std::vector<std::string>& arguments) {
   shell_state.help_file_path = folder + "/ZezivizE.dev";
   series_files.model_spec_path_current = current_folder_file("stdmx.qx");
 
+  fit_control.spectrum_count = 1;
   series_files.member_count = 1;
   SettingsValues settings = settings_from_records();
   read_settings_file(std::string(shell_state.settings_file_path.view()), settings);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/command_line.h"
+#include "common/fit_control.h"
 #include "common/series_files.h"
 #include "support/scripted_boxes.h"
 
@@ -33,11 +34,11 @@ TEST(CommandLine, AQuotedPathNamesTheDataFileTaskAndParameterFile) {
 
 TEST(CommandLine, IgnoredForASeriesOfSeveralMembersOrWhenEmpty) {
   series_files = SeriesFiles{};
-  series_files.member_count = 2;
+  fit_control.spectrum_count = 2;
   series_files.data_files(1) = "/kept.exp";
   EXPECT_FALSE(apply_command_line("\"/data/sample.exp\""));
   EXPECT_EQ(series_files.data_files(1).view(), "/kept.exp");
-  series_files.member_count = 1;
+  fit_control.spectrum_count = 1;
   EXPECT_FALSE(apply_command_line(""));
   EXPECT_EQ(series_files.data_files(1).view(), "/kept.exp");
 }

@@ -8,6 +8,7 @@
 #include "app/app_fixture.h"
 #include "app/message_loop.h"
 #include "app/start_up.h"
+#include "common/fit_control.h"
 #include "common/series_files.h"
 #include "common/state_records.h"
 #include "platform/dialog.h"
@@ -61,7 +62,7 @@ TEST_F(MessageLoop, OneApproximationPerIdlePassAndStopFinishesTheRun) {
     EXPECT_TRUE(idle_pass());
     EXPECT_EQ(fit.advances, pass);
   }
-  fit.stop = kStopUserRequest;   // STOP between two passes
+  fit.stop = kStopOperator;   // STOP between two passes
   EXPECT_FALSE(idle_pass());
   EXPECT_EQ(fit.finishes, 1);
   EXPECT_EQ(fit.advances, 3);
@@ -129,7 +130,7 @@ TEST_F(MessageLoop, TheLoopHandlesPostedCommandsBeforeEachStepAndWaitsOnlyWhenId
   std::vector<std::string> order;
   set_command_handler(200, [this, &order] {
     order.push_back("stop");
-    if (fit.stop == 0) fit.stop = kStopUserRequest;
+    if (fit.stop == 0) fit.stop = kStopOperator;
   });
   fit_run_link().advance_fit_run = [this, &order] {
     ++fit.advances;
@@ -146,6 +147,15 @@ TEST_F(MessageLoop, TheLoopHandlesPostedCommandsBeforeEachStepAndWaitsOnlyWhenId
   EXPECT_EQ(order, (std::vector<std::string>{"advance", "advance", "stop"}));
   EXPECT_EQ(fit.finishes, 1);
   EXPECT_EQ(waits, 1);   // only once the run had ended
+}
+
+TEST_F(MessageLoop, WithoutAFitRunDriverARequestedRunEndsAtItsStart) {
+  reset_fit_run_link();
+  fit_control.stop_code = 0;
+  run_state.fit_run_state = 1;
+  EXPECT_FALSE(idle_pass());
+  EXPECT_EQ(run_state.fit_run_state, 0);
+  EXPECT_EQ(fit_control.stop_code, kStopMethodFailure);
 }
 
 TEST_F(MessageLoop, QuitEndsTheLoopWithItsCode) {

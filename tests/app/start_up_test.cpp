@@ -9,6 +9,7 @@
 #include "app/main_window.h"
 #include "app/settings_file.h"
 #include "app/start_up.h"
+#include "common/fit_control.h"
 #include "common/model_description.h"
 #include "common/state_records.h"
 #include "platform/frame.h"
@@ -34,7 +35,7 @@ using StartUp = AppStart;
 
 TEST_F(StartUp, WithoutSettingsFileEveryDefaultHolds) {
   ASSERT_EQ(start_up({}), 1);
-  EXPECT_EQ(shell_state.timlim, 600);
+  EXPECT_EQ(fit_control.timlim, 600);
   EXPECT_EQ(model_description.approximations_limit, 50);
   EXPECT_EQ(tool_settings.accuracy_q, 1);
   EXPECT_EQ(tool_settings.accuracy_alpha, 1);
@@ -43,7 +44,7 @@ TEST_F(StartUp, WithoutSettingsFileEveryDefaultHolds) {
   EXPECT_EQ(tool_settings.fold_step, 0.04f);
   EXPECT_EQ(tool_settings.fold_step_count, 1000);
   EXPECT_FALSE(state_flags.decimal_comma);
-  EXPECT_EQ(series_files.member_count, 1);
+  EXPECT_EQ(fit_control.spectrum_count, 1);
   EXPECT_EQ(series_files.task_names(1).view(), "");
   EXPECT_EQ(series_files.data_files(1).view(), "");
   EXPECT_EQ(run_state.display_state, 1);
@@ -141,10 +142,10 @@ TEST_F(StartUp, ARestoredSeriesOfTwoIgnoresTheCommandLineButStillAsksForSettings
   std::filesystem::copy_file(std::string(PELMAR_FIXTURES) + "/settings/two_members.ini",
                              settings_path());
   ASSERT_EQ(start_up({"/other/x.exp"}), 1);
-  EXPECT_EQ(series_files.member_count, 2);
+  EXPECT_EQ(fit_control.spectrum_count, 2);
   EXPECT_EQ(series_files.data_files(1).view(), "/data/sample.exp");
   EXPECT_EQ(series_files.titles(2).view(), "t2");
-  EXPECT_EQ(shell_state.timlim, 900);
+  EXPECT_EQ(fit_control.timlim, 900);
   EXPECT_EQ(tool_settings.fold_points(2), 256.25f);
   EXPECT_TRUE(state_flags.decimal_comma);
   EXPECT_EQ(frame_state().menu_state(136), platform::kMenuChecked);
