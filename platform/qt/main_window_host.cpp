@@ -1,5 +1,7 @@
 #include "platform/qt/main_window_host.h"
 
+#include <limits>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
