@@ -1,7 +1,7 @@
-// Mixed-radix in-place FFT: decimation in frequency over the prime factors of the length (fours
-// first, then a two, then the odd primes up to 23), followed by the digit-reversal permutation.
-// The twiddle factors and the permutation cycles are tabulated once per length and kept in a
-// small cache, so that repeated transforms of the lengths of a fit never allocate.
+// Mixed-radix in-place FFT: decimation in frequency over the prime factors of the length (fours,
+// a two, odd primes up to 23, arranged as a palindrome), followed by the digit-reversal
+// permutation.  The twiddle factors and the permutation are tabulated once per length and kept
+// in a small cache, so that repeated transforms of the lengths of a fit never allocate.
 #include "fit/fft.h"
 
 #include <array>
@@ -262,14 +262,12 @@ namespace wide {
 
 bool portable_only = false;
 
-bool use_wide_kernels() {
 #ifdef PELMAR_FFT_WIDE
+bool use_wide_kernels() {
   static const bool available = __builtin_cpu_supports("avx2");
   return available && !portable_only;
-#else
-  return false;
-#endif
 }
+#endif
 
 void transform(double* x, const Plan& plan, bool negative) {
 #ifdef PELMAR_FFT_WIDE

@@ -15,7 +15,7 @@
 #include "common/parameter_table.h"
 #include "fit/single_precision.h"
 #include "fit/stop_tests.h"
-#include "platform/repaint.h"
+#include "common/repaint.h"
 
 namespace pelmar {
 
@@ -175,7 +175,7 @@ bool factorize(IterationWork& iw) {
   }
   if (status == kCholeskyFailed) return false;
   if (status == kCholeskyShifted) {
-    platform::repaint_status_strip(kDisplaySingularMatrix);
+    repaint_status_strip(kDisplaySingularMatrix);
     ms.marquardt_on = true;
   }
   return true;

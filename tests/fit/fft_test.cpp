@@ -307,6 +307,24 @@ TEST(RealFftUnscramble, ForwardThenInverseStepGivesFourTimesThePoints) {
   }
 }
 
+TEST(RealFftUnscramble, AfterTheComplexTransformGivesTwiceTheUnscaledCoefficients) {
+  // The two public steps in a row are the forward real transform without its scaling by 1/n
+  // (coefficients 0..n/2-1) and 1/(2n) (Nyquist pair).
+  for (int n : {8, 30, 2772}) {
+    const std::vector<double> x = random_values(static_cast<std::size_t>(n) + 2, 60u + static_cast<unsigned>(n));
+    std::vector<double> steps = x, reference = x;
+    int isn = 2;
+    complex_fft(steps.data(), steps.data() + 1, n / 2, n / 2, n / 2, isn);
+    real_fft_unscramble(steps.data(), steps.data() + 1, n / 2, isn);
+    int direction = 1;
+    real_fft(reference.data(), n, direction);
+    for (int i = 0; i < n + 2; ++i) {
+      const double factor = i < n ? n : 2.0 * n;
+      EXPECT_NEAR(steps[static_cast<std::size_t>(i)], factor * reference[static_cast<std::size_t>(i)], 1e-12 * n) << n << " " << i;
+    }
+  }
+}
+
 TEST(FftLengthOk, AdmissibleAndRefusedLengths) {
   struct Case { int length; int expected; };
   const Case cases[] = {
