@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cli/check_command.h"
 #include "cli/commands.h"
 #include "platform/fp_trap.h"
 
@@ -15,6 +16,9 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"list", pelmar::cli::list_command, "list FILE.exp      title, point count and points"},
+    {"check",
+     [](int argc, char** argv) { return argc == 1 ? pelmar::cli::run_check_command(argv[0]) : 2; },
+     "check FILE.par     listing and diagnostic counts of a parameter file"},
 };
 
 int usage(std::FILE* out) {

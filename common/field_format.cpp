@@ -17,8 +17,8 @@ namespace {
 // expansion of a double (at most 1074 fraction digits) used when rounding left of the point.
 constexpr std::size_t kDigitRoom = 2400;
 constexpr int kMaxExponentDigits = 9;
-constexpr int kExactFractionDigits = 1074;
-constexpr int kMaxSingleDecimals = 30;   // 10^d stays well inside the single-precision range   // a double's binary fraction ends within these
+constexpr int kExactFractionDigits = 1074;   // a double's binary fraction ends within these
+constexpr int kMaxSingleDecimals = 30;       // 10^d stays well inside the single-precision range
 
 bool valid_width(int width) { return width >= 1 && width <= kMaxFieldWidth; }
 

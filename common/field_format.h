@@ -42,7 +42,9 @@ std::string format_exponent(double value, int width, int decimals, int exponent_
 
 // [kP]Gw.d[Ee]: fixed form with trailing blanks (4, or e+2) when 0.1 <= |x| < 10^d after
 // rounding to d digits (and for 0), else the exponent form.  The scale factor changes only the
-// exponent form.
+// exponent form.  As in Fortran, the bounds are compared in the precision of the value: a double
+// that is exactly a single-precision value is taken as one, so a REAL(4) value just below a
+// bound switches where a Fortran program switches it.
 std::string format_general(double value, int width, int decimals, int exponent_digits = 0,
                            int scale = 0);
 

@@ -26,7 +26,7 @@ struct Step {
   int width = -1;   // data descriptors (-1: A without width)
   int decimals = -1;   // d of F, E, G; m of Iw.m (-1 when absent)
   int exponent = 0;    // e of Ee, Ge (0 when absent)
-  int number = 0;      // X/T/TL count, scale factor, literal offset, matching group step
+  int number = 0;      // X/T/TL count, scale factor, literal offset
   int length = 0;      // literal length
 
   bool is_data() const { return kind <= kText; }
@@ -203,10 +203,7 @@ class PatternParser {
         steps().push_back(st);
         if (depth == 1) pattern_->reversion = begin;
         if (!parse_list(depth + 1)) return false;
-        Step end{Step::kGroupEnd};
-        end.number = static_cast<int>(begin);
-        steps()[begin].number = static_cast<int>(steps().size());
-        steps().push_back(end);
+        steps().push_back(Step{Step::kGroupEnd});
         continue;
       }
       if (letter == 'P') {
@@ -260,6 +257,11 @@ struct TextHash {
 };
 
 constexpr std::size_t kMaxCachedPatterns = 4096;
+// Bounds on one run of a pattern, so that nested repeat counts can neither hang the program nor
+// fill its memory: steps taken, and bytes written over all records (each record counting 64
+// more for its own keeping).
+constexpr long kMaxSteps = long{1} << 24;
+constexpr std::size_t kMaxOutputBytes = std::size_t{1} << 24;
 
 // The parsed pattern of a text, from the calling thread's cache.  The reference stays valid
 // until the next call.
@@ -303,10 +305,13 @@ class RecordWriter {
  public:
   // Writes s at the current column (over what is there, extending the record).
   void put(std::string_view s) {
+    if (column_ + s.size() > kMaxRecordLength) {
+      overflow_ = true;
+      return;
+    }
     if (column_ > record_.size()) record_.resize(column_, ' ');
     record_.replace(column_, std::min(s.size(), record_.size() - column_), s);
     column_ += s.size();
-    if (record_.size() > kMaxRecordLength) overflow_ = true;
   }
   void skip(std::size_t n) {   // nX: n blanks
     column_ += n;
@@ -316,6 +321,8 @@ class RecordWriter {
   void column(std::size_t c) { column_ = c; }
   void back(std::size_t n) { column_ = column_ > n ? column_ - n : 0; }
   void new_record() {
+    written_ += record_.size() + 64;
+    if (written_ > kMaxOutputBytes) overflow_ = true;
     records_.push_back(std::move(record_));
     record_.clear();
     column_ = 0;
@@ -331,6 +338,7 @@ class RecordWriter {
   std::vector<std::string> records_;
   std::string record_;
   std::size_t column_ = 0;
+  std::size_t written_ = 0;
   bool overflow_ = false;
 };
 
@@ -563,7 +571,8 @@ std::vector<std::string> format_records(std::string_view pattern,
   std::size_t next = 0;   // next value
   int scale = 0;
   std::size_t i = 0;
-  while (!out.overflow()) {
+  for (long taken = 0; !out.overflow(); ++taken) {
+    if (taken == kMaxSteps) return {"*"};
     if (i == p.steps.size()) {   // the final parenthesis
       if (next == values.size() || !p.reversion_has_data) break;
       out.new_record();
@@ -617,7 +626,8 @@ int read_record_fields(std::string_view record, std::string_view pattern,
   std::size_t next = 0;
   std::size_t column = 0;
   int scale = 0;
-  for (std::size_t i = 0;; ++i) {
+  for (std::size_t i = 0, taken = 0;; ++i, ++taken) {
+    if (taken == static_cast<std::size_t>(kMaxSteps)) return kReadBadPattern;
     if (i == p.steps.size()) return next == targets.size() ? kReadOk : kReadEnd;
     const Step& st = p.steps[i];
     switch (st.kind) {

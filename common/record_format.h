@@ -103,7 +103,8 @@ std::string fmt(std::string_view pattern, const Args&... args) {
 
 // Reads the targets from one record by the pattern (columns past the end of the record read as
 // blanks; quoted texts and nX skip columns, Tn and TLn move to a column).  Iw reads integers,
-// Fw.d, Ew.d and Gw.d reals (Gw.d also integers and texts), Aw texts.  Returns 0; the status of
+// Fw.d, Ew.d and Gw.d reals (Gw.d also integers and texts), Aw texts (A without a width: the
+// target's size; for a std::string without one, the rest of the record).  Returns 0; the status of
 // the first field that failed (the targets before it are set, it and the rest are not); kReadEnd
 // when targets remain at a "/" or at the end of the pattern (they would need the next record);
 // kReadBadPattern for a malformed pattern or a descriptor that does not suit its target.

@@ -39,6 +39,8 @@ struct StateFlags {
   bool summaries_at_fit_start = false;
   bool editor_running = false;
   bool par_read_only_accepted = false;
+  bool doublet_line2_intensity_flag = false;     // the looked-up doublet has an HI2D parameter
+  bool doublet_positions_by_line_flag = false;   // its P01D has mode N (line positions)
 };
 
 // A file's last-write time as the shell remembers it; 0 means none.

@@ -89,6 +89,9 @@ TEST(PatternWriter, ValuesOfTheWrongKindAndBadPatterns) {
                              "(17(16(15(14(13(12(11(10(9(8(7(6(5(4(3(2(1(I1)))))))))))))))))"};
   for (const char* p : malformed) EXPECT_EQ(write(p, ints(1)), (Records{"*"})) << p;
   EXPECT_EQ(write("(A)", {std::string(kMaxRecordLength + 1, 'a')}), (Records{"*"}));
+  // Nested repeat counts can neither hang nor fill the memory.
+  EXPECT_EQ(write("(65536(65536(65536(X,TL1))))", {}), (Records{"*"}));
+  EXPECT_EQ(write("(65536(65536(/)))", {}), (Records{"*"}));
   // A reversion part without data descriptors ends the output instead of looping.
   EXPECT_EQ(write("(I3,2('-'))", ints(3)), (Records{"  1--"}));
 }
@@ -155,6 +158,7 @@ TEST(PatternReader, StatusesOfFailedReads) {
   EXPECT_EQ(scan("12", "(I5)", x), kReadBadPattern);
   EXPECT_EQ(scan("12", "(A5)", x), kReadBadPattern);
   EXPECT_EQ(scan("12", "(I5", a), kReadBadPattern);
+  EXPECT_EQ(scan("12", "(65536(65536(65536(X))),I2)", a), kReadBadPattern);
 }
 
 TEST(ListRead, SeparatorsNullValuesRepeatsAndEnds) {

@@ -1,0 +1,50 @@
+// The record through which the parts of a fit agree on a run: its counts, approximation numbers,
+// the control values of the parameter file, the convergence measures, the stop code.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+#include "common/capacities.h"
+#include "common/fixed_array.h"
+#include "common/text_field.h"
+
+namespace pelmar {
+
+// One step below the largest finite single-precision value: "infinite" for the objective, Q, R.
+inline constexpr float kBigValue = std::bit_cast<float>(std::uint32_t{0x7F7FFFFE});
+
+// Fields in the order of the system's record; the initial values are those of a reset.
+struct FitControl {
+  int param_count = kMaxSlots;      // NPAR, parameters per spectrum
+  int point_count = kMaxPoints;     // N, points per spectrum
+  int spectrum_count = 1;           // NSPEC
+  int stop_code = 0;                // StopCode
+  int a0 = 0;                       // approximation number at the start of the run (A0)
+  int approximation_no = 0;
+  int alim = 0;                     // ALIM
+  float objective = 0.0f;
+  float dlim = 0.0f;                // DLIM
+  float q_value = 0.0f;
+  float qlim = 0.0f;                // QLIM
+  float r_value = 0.0f;
+  float rlim = 0.0f;                // RLIM
+  int q_count = 0;
+  int nqlim = 0;                    // NQLIM
+  int r_count = 0;
+  int nrlim = 0;                    // NRLIM
+  int elapsed_s = 0;
+  int timlim = 0;                   // TIMLIM, seconds
+  int clock_state = -100000;        // negative: the run clock is not started
+  BlankText<8> method_label;
+  float lambda_shown = 0.0f;
+  BlankText<kTitleLength> fit_title{" NO NAME"};
+  Array1<float, 4> cntrl;           // CNTRL1..CNTRL4
+  float big_value = kBigValue;
+  BlankText<8> option;              // OPTION
+  int q_limiting_param = 0;
+};
+
+extern FitControl fit_control;
+
+}  // namespace pelmar

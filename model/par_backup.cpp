@@ -1,0 +1,163 @@
+#include "model/par_backup.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "common/fit_control.h"
+#include "common/model_description.h"
+#include "common/model_records.h"
+#include "common/record_file.h"
+#include "common/record_format.h"
+#include "common/series_files.h"
+#include "model/parameter_file.h"
+#include "model/text_routines.h"
+#include "platform/hooks.h"
+
+namespace pelmar {
+namespace {
+
+// Quicksort with the first element as pivot.  The smaller part is sorted by recursion and the
+// larger one by the loop, which keeps the depth logarithmic; the result is the same as sorting the
+// left part first.
+template <typename Key, typename Companion, typename Less>
+void quicksort(std::span<Key> keys, std::span<Companion> companion, int first, int last, Less less) {
+  auto key = [&](int i) -> Key& { return keys[static_cast<std::size_t>(i - 1)]; };
+  auto swap_entries = [&](int a, int b) {
+    std::swap(key(a), key(b));
+    std::swap(companion[static_cast<std::size_t>(a - 1)], companion[static_cast<std::size_t>(b - 1)]);
+  };
+  while (first < last) {
+    int i = first, j = last;
+    do {
+      while (i < last && !less(key(first), key(i))) ++i;    // key(i) <= key(first)
+      while (j > first && !less(key(j), key(first))) --j;   // key(j) >= key(first)
+      if (i < j) swap_entries(i, j);
+    } while (i < j);
+    swap_entries(first, j);
+    if (j - first < last - j) {
+      quicksort(keys, companion, first, j - 1, less);
+      first = j + 1;
+    } else {
+      quicksort(keys, companion, j + 1, last, less);
+      last = j - 1;
+    }
+  }
+}
+
+// first..last clipped to the arrays (1-based); false when nothing is left to sort.
+bool clip_range(std::size_t keys, std::size_t companion, int& first, int& last) {
+  const int size = static_cast<int>(std::min(keys, companion));
+  first = std::max(first, 1);
+  last = std::min(last, size);
+  return first < last;
+}
+
+std::string join_path(const std::string& folder, const std::string& name) {
+  if (folder.empty() || folder.back() == '/' || folder.back() == '\\') return folder + name;
+  return folder + "/" + name;
+}
+
+bool can_open_for_reading(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return false;
+  std::fclose(f);
+  return true;
+}
+
+bool copy_over(const std::string& from, const std::string& to) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(from, ec)) return false;
+  std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);
+  return !ec;
+}
+
+// Waits while another application holds the file; the answer is not used by the save.
+void wait_until_free(const std::string& path) { (void)path; }
+
+void set_command_enabled(SaveOwner owner, int command, bool enabled) {
+  if (owner == SaveOwner::kMainWindow) platform::hooks().set_menu_enabled(command, enabled);
+  platform::hooks().set_toolbar_enabled(command, enabled);
+}
+
+// Puts the component parameters (between the background coefficients and the width-correction
+// and source parameters) into name order; every member's values, errors, bounds and series links
+// follow the same permutation, so each stays with its name.
+void sort_component_parameters() {
+  const int n = std::clamp(fit_control.param_count, 0, kMaxSlots);
+  const int first = std::max(background_model.background_param_count, 0) + 1;
+  const int last = n - 3 * std::abs(model_description.transmission_mode) -
+                   (model_description.width_correction ? 1 : 0);
+  if (first >= last) return;
+
+  ParameterTable& t = parameter_table;
+  std::vector<int> order(static_cast<std::size_t>(kMaxSlots));
+  for (int i = 1; i <= kMaxSlots; ++i) order[static_cast<std::size_t>(i - 1)] = i;
+  sort_names(std::span<ParameterName>(t.names.data.data(), t.names.data.size()), order, first, last);
+
+  const int count = last - first + 1;
+  auto permute = [&](auto& array) {
+    using T = std::remove_reference_t<decltype(array(1, 1))>;
+    std::vector<T> old(static_cast<std::size_t>(count));
+    for (int k = 1; k <= kMaxSpectra; ++k) {
+      for (int i = first; i <= last; ++i) old[static_cast<std::size_t>(i - first)] = array(i, k);
+      for (int i = first; i <= last; ++i) {
+        array(i, k) = old[static_cast<std::size_t>(order[static_cast<std::size_t>(i - 1)] - first)];
+      }
+    }
+  };
+  permute(t.values);
+  permute(t.errors);
+  permute(t.lower);
+  permute(t.upper);
+  permute(t.series_link);
+}
+
+}  // namespace
+
+void sort_names(std::span<ParameterName> names, std::span<int> companion, int first, int last) {
+  if (!clip_range(names.size(), companion.size(), first, last)) return;
+  quicksort(names, companion, first, last,
+            [](const ParameterName& a, const ParameterName& b) { return a.view() < b.view(); });
+}
+
+void sort_values(std::span<float> keys, std::span<float> companion, int first, int last) {
+  if (!clip_range(keys.size(), companion.size(), first, last)) return;
+  quicksort(keys, companion, first, last, [](float a, float b) { return a < b; });
+}
+
+int save_par_with_backup(SaveOwner owner, int k, bool backup, bool sort) {
+  if (k < 1 || k > kMaxSpectra) return 0;
+  const std::string par_path = series_files.par_files(k).str();
+  const std::string stem = join_path(series_files.par_folder.str(), series_files.task_names(k).str());
+
+  if (backup) {
+    const std::string bak = stem + ".bak";
+    const std::string bk1 = stem + ".bk1";
+    if (can_open_for_reading(bak)) {
+      wait_until_free(bak);
+      wait_until_free(bk1);
+      copy_over(bak, bk1);
+    }
+    if (copy_over(par_path, bak)) set_command_enabled(owner, kUndoCommand, true);
+  }
+  if (sort) sort_component_parameters();
+
+  wait_until_free(par_path);
+  const int unit_no = par_unit(k);
+  if (open_unit(par_path, unit_no, 'W') != 0) return 0;
+  RecordFile& out = unit(unit_no);
+  out.write_record(fmt("(A)", model_description.model_code.view()));
+  write_par_parameters(k, series_files.titles(k), unit_no);
+  out.close();
+
+  if (backup) set_command_enabled(owner, kRedoCommand, false);
+  return 1;
+}
+
+}  // namespace pelmar

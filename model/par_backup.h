@@ -1,0 +1,33 @@
+// Saving the parameter file of a series member after a change of the model, optionally keeping
+// the previous file as a two-level backup (".bak", ".bk1") for Undo and putting the component
+// parameters into name order; and the two quicksorts it and the calibration code use.
+#pragma once
+
+#include <span>
+
+#include "common/parameter_table.h"
+
+namespace pelmar {
+
+// The window that asks for the save: only the main window's menu holds Undo and Redo; the toolbar
+// buttons are changed whoever asks.
+enum class SaveOwner { kMainWindow, kOtherWindow };
+
+inline constexpr int kUndoCommand = 115;
+inline constexpr int kRedoCommand = 116;
+
+// Rewrites the parameter file of member k from the model code, the member's title, column k of the
+// parameter table and the control values.  With `backup`, the previous ".bak" first becomes ".bk1"
+// and the parameter file becomes ".bak" (Undo is enabled when that copy succeeds); with `sort` the
+// component parameters are put into name order.  Result 1 when the file was written, 0 otherwise;
+// a save with backup that wrote the file greys Redo.
+int save_par_with_backup(SaveOwner owner, int k, bool backup, bool sort);
+
+// Sorts names(first .. last) (1-based) into ascending character order, moving companion(i) with
+// name(i).  Not stable.
+void sort_names(std::span<ParameterName> names, std::span<int> companion, int first, int last);
+
+// Sorts keys(first .. last) into ascending order, moving the 4-byte companion entries with them.
+void sort_values(std::span<float> keys, std::span<float> companion, int first, int last);
+
+}  // namespace pelmar
