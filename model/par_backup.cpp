@@ -131,6 +131,11 @@ void sort_values(std::span<float> keys, std::span<float> companion, int first, i
   quicksort(keys, companion, first, last, [](float a, float b) { return a < b; });
 }
 
+void sort_values(std::span<float> keys, std::span<int> companion, int first, int last) {
+  if (!clip_range(keys.size(), companion.size(), first, last)) return;
+  quicksort(keys, companion, first, last, [](float a, float b) { return a < b; });
+}
+
 int save_par_with_backup(SaveOwner owner, int k, bool backup, bool sort) {
   if (k < 1 || k > kMaxSpectra) return 0;
   const std::string par_path = series_files.par_files(k).str();
@@ -150,7 +155,12 @@ int save_par_with_backup(SaveOwner owner, int k, bool backup, bool sort) {
 
   wait_until_free(par_path);
   const int unit_no = par_unit(k);
-  if (open_unit(par_path, unit_no, 'W') != 0) return 0;
+  if (open_unit(par_path, unit_no, 'W') != 0) {
+    // None of the callers looks at the result, so the failure is shown here.
+    platform::message_box("File " + par_path + " cannot be created! Disk full?", "Error", platform::kOk,
+                          platform::kIconWarning);
+    return 0;
+  }
   RecordFile& out = unit(unit_no);
   out.write_record(fmt("(A)", model_description.model_code.view()));
   write_par_parameters(k, series_files.titles(k), unit_no);

@@ -19,8 +19,9 @@ inline constexpr int kRedoCommand = 116;
 // Rewrites the parameter file of member k from the model code, the member's title, column k of the
 // parameter table and the control values.  With `backup`, the previous ".bak" first becomes ".bk1"
 // and the parameter file becomes ".bak" (Undo is enabled when that copy succeeds); with `sort` the
-// component parameters are put into name order.  Result 1 when the file was written, 0 otherwise;
-// a save with backup that wrote the file greys Redo.
+// component parameters are put into name order.  Result 1 when the file was written, 0 (after a
+// message) when it could not be opened for writing; a save with backup that wrote the file greys
+// Redo.
 int save_par_with_backup(SaveOwner owner, int k, bool backup, bool sort);
 
 // Sorts names(first .. last) (1-based) into ascending character order, moving companion(i) with
@@ -29,5 +30,6 @@ void sort_names(std::span<ParameterName> names, std::span<int> companion, int fi
 
 // Sorts keys(first .. last) into ascending order, moving the 4-byte companion entries with them.
 void sort_values(std::span<float> keys, std::span<float> companion, int first, int last);
+void sort_values(std::span<float> keys, std::span<int> companion, int first, int last);
 
 }  // namespace pelmar

@@ -19,13 +19,23 @@ char at(std::string_view text, int p) {
   return (p >= 1 && p <= static_cast<int>(text.size())) ? text[static_cast<std::size_t>(p - 1)] : ' ';
 }
 
-// text(p .. p+width-1), clipped to the text (the rest reads as blanks).
+// text(p .. p+width-1) with the columns outside the text as blanks.
 std::string field_of(std::string_view text, int p, int width) {
   std::string field;
   if (width <= 0) return field;
-  field.reserve(static_cast<std::size_t>(std::min(width, 1000)));
-  for (int i = 0; i < width && i < 1000; ++i) field.push_back(at(text, p + i));
+  field.reserve(static_cast<std::size_t>(width));
+  for (int i = 0; i < width; ++i) field.push_back(at(text, p + i));
   return field;
+}
+
+// The part of text(p .. p+width-1) inside the text: what a numeric field reads (blanks are
+// ignored, so the columns outside add nothing).
+std::string_view numeric_field_of(std::string_view text, int p, int width) {
+  const long long first = std::max<long long>(p, 1);
+  const long long last = std::min<long long>(static_cast<long long>(p) + width - 1,
+                                             static_cast<long long>(text.size()));
+  if (width <= 0 || first > last) return {};
+  return text.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1));
 }
 
 // Writes s at text(p ..), dropping columns outside the text.
@@ -96,7 +106,7 @@ int substring_index(int l1, std::string_view text1, int p1, int l2, std::string_
 
 int decode_integer(std::string_view text, int p, int width, int& value) {
   std::int64_t v = 0;
-  const int status = read_integer_field(field_of(text, p, width), v);
+  const int status = read_integer_field(numeric_field_of(text, p, width), v);
   if (status != kReadOk) return status;
   if (v > INT32_MAX || v < INT32_MIN) return kReadOverflow;
   value = static_cast<int>(v);
@@ -105,7 +115,7 @@ int decode_integer(std::string_view text, int p, int width, int& value) {
 
 int decode_real(std::string_view text, int p, int width, float& value) {
   double v = 0.0;
-  const int status = read_real_field(field_of(text, p, width), 0, v);
+  const int status = read_real_field(numeric_field_of(text, p, width), 0, v);
   if (status != kReadOk) return status;
   if (std::isnan(v) || std::fabs(v) > static_cast<double>(FLT_MAX)) return kReadOverflow;
   value = static_cast<float>(v);

@@ -11,6 +11,7 @@
 #include "model/par_backup.h"
 #include "model_test_support.h"
 #include "platform/hooks.h"
+#include "support/scripted_boxes.h"
 #include "support/temp_dir.h"
 
 namespace pelmar {
@@ -99,9 +100,13 @@ TEST_F(ParBackupTest, AnotherOwnerChangesOnlyTheToolbar) {
   EXPECT_EQ(commands.calls, (std::vector<std::string>{"toolbar 115 on", "toolbar 116 off"}));
 }
 
-TEST_F(ParBackupTest, FileThatCannotBeWrittenGivesZero) {
+TEST_F(ParBackupTest, FileThatCannotBeWrittenGivesZeroAfterAMessage) {
+  testing_support::ScriptedBoxes boxes;
+  boxes.expect("Error", "missing-folder/task.par cannot be created! Disk full?");
   series_files.par_files(1) = dir.file("missing-folder/task.par");
   EXPECT_EQ(save_par_with_backup(SaveOwner::kMainWindow, 1, true, false), 0);
+  ASSERT_EQ(boxes.shown().size(), 1u);
+  EXPECT_EQ(boxes.shown()[0].icon, platform::kIconWarning);
   EXPECT_TRUE(commands.calls.empty());
   EXPECT_EQ(save_par_with_backup(SaveOwner::kMainWindow, 0, false, false), 0);
   EXPECT_EQ(save_par_with_backup(SaveOwner::kMainWindow, 17, false, false), 0);
@@ -178,6 +183,11 @@ TEST(Sorts, NamesAndValuesCarryTheirCompanions) {
   EXPECT_EQ(companion[6], 0);
   EXPECT_EQ(std::min(companion[3], companion[4]), 50);
   EXPECT_EQ(std::max(companion[3], companion[4]), 51);
+
+  std::vector<float> channels = {3.5f, -1.0f, 2.0f};
+  std::vector<int> numbers = {1, 2, 3};
+  sort_values(channels, numbers, 1, 3);
+  EXPECT_EQ(numbers, (std::vector<int>{2, 3, 1}));
 
   // A long sorted and a long constant run sort without deep recursion.
   std::vector<float> many(5000), paired(5000);
