@@ -21,7 +21,6 @@
 #include "common/model_records.h"
 #include "common/parameter_table.h"
 #include "common/spectrum_records.h"
-#include "common/tool_settings.h"
 #include "continuous_model_builder.h"
 #include "fit/evaluation_grid.h"
 #include "fit/model_components.h"
@@ -67,7 +66,6 @@ class ContinuousPasses : public testing::Test {
     parameter_table = ParameterTable{};
     background_model = BackgroundModel{};
     model_description = ModelDescription{};
-    tool_settings = ToolSettings{};
     compiled_model = CompiledModel{};
     paging_control = PagingControl{};
   }
@@ -76,7 +74,6 @@ class ContinuousPasses : public testing::Test {
     paging_control = PagingControl{};
     compiled_model = CompiledModel{};
     model_description = ModelDescription{};
-    tool_settings = ToolSettings{};
   }
 
   void spectrum(int n, float x1, float xn) {
@@ -96,10 +93,8 @@ class ContinuousPasses : public testing::Test {
 
   void open(const MixedModelSpec& spec, int model_class, int q, int alpha, std::int64_t memory = 0) {
     fit_control.param_count = next_slot - 1;
-    tool_settings.accuracy_q = q;
-    tool_settings.accuracy_alpha = alpha;
     fit_testing::build_mixed_model(spec, model_class);
-    ASSERT_EQ(setup_model_grid(), kGridOk);
+    ASSERT_EQ(setup_model_grid(q, alpha), kGridOk);
     if (memory > 0) paging_control.memory_capacity = memory;
     ASSERT_GE(open_paged_storage(transform_work, kPagingUnit, dir.file(kPagingFileName), paging_control.matrix_rows,
                                  paging_control.matrix_columns + 3),
