@@ -1,0 +1,20 @@
+# Regenerates the example tasks into OUT with GENERATOR and compares every file byte for byte with
+# the committed ones in EXAMPLES.  Run by CTest: cmake -DGENERATOR=... -DEXAMPLES=... -DOUT=... -P
+file(REMOVE_RECURSE "${OUT}")
+file(MAKE_DIRECTORY "${OUT}")
+execute_process(COMMAND "${GENERATOR}" "${OUT}" RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "make_examples failed: ${status}")
+endif()
+file(GLOB generated RELATIVE "${OUT}" "${OUT}/*")
+list(LENGTH generated count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "make_examples wrote nothing")
+endif()
+foreach(name ${generated})
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${OUT}/${name}" "${EXAMPLES}/${name}"
+                  RESULT_VARIABLE different)
+  if(NOT different EQUAL 0)
+    message(FATAL_ERROR "examples/${name} is not what make_examples writes")
+  endif()
+endforeach()

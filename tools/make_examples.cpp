@@ -1,0 +1,243 @@
+// make_examples: writes the example tasks of examples/ (experimental-data and parameter files).
+//
+// Each spectrum is computed from closed-form line shapes, independently of the program's model
+// code: the transmission T(v) = 1 - sum of Lorentzian lines h / (1 + (2 (v - p) / G)^2) (peak
+// height h, position p, full width at half maximum G) on a velocity grid v_j = (j - 257) dv,
+// j = 1..512.  The counts of a point are drawn from the Poisson distribution of mean B0 T(v_j)
+// (B0 the baseline counts) with a fixed seed.  The files are written as the program writes a
+// spectrum transformed to the velocity scale: y = counts / B0 and the weight B0^2 / counts (the
+// inverse variance of y), followed by a second end record.  The parameter files hold start values
+// displaced from the generating values, laid out as the program's own dialogs write them.
+//
+// Line positions (mm/s):
+//   57Fe sextet: IS + P c_l with c = -1.35667, -0.78556, -0.21444, 0.21444, 0.78556, 1.35667
+//     (the lines m = -1/2 -> -3/2 ... of the ground-state splitting P, excited to ground ratio
+//     0.57111); the hyperfine field is P / 0.118654 mm/s per tesla (33.0 T: P = 3.915608).
+//     Line heights h1 : h2 : h3 = 1 : HP2 : HP3 for lines (1,6), (2,5), (3,4).
+//   doublet: IS -/+ QS/2, both lines of the same height and width.
+//   singlet: its position.
+//
+// Usage: make_examples OUTPUT_FOLDER
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "common/fit_control.h"
+#include "common/model_description.h"
+#include "common/parameter_table.h"
+#include "common/record_file.h"
+#include "common/series_files.h"
+#include "model/parameter_file.h"
+#include "spectra/exp_file.h"
+
+namespace {
+
+constexpr int kPoints = 512;
+constexpr int kCentreChannel = 257;   // v = 0
+
+struct Line {
+  double position, height, width;
+};
+
+// One parameter of a parameter file: generating value, start value written to the file.
+struct Parameter {
+  const char* name;
+  double truth;
+  double start;
+};
+
+struct Task {
+  const char* name;           // file stem
+  const char* title;          // at most 64 characters
+  const char* model_code;     // sextets, doublets, singlets as two digits each
+  double step;                // mm/s per point
+  double baseline;            // B0, counts
+  std::uint64_t seed;
+  std::vector<Line> lines;
+  std::vector<Parameter> parameters;   // in the order of the file
+};
+
+constexpr double kFe57Coefficients[6] = {-1.35667, -0.78556, -0.21444, 0.21444, 0.78556, 1.35667};
+constexpr double kMmsPerTesla = 1.0 / 8.427827;
+
+std::vector<Line> sextet(double shift, double field_tesla, double height, double ratio2, double ratio3,
+                         double width) {
+  const double splitting = field_tesla * kMmsPerTesla;
+  const double heights[6] = {1.0, ratio2, ratio3, ratio3, ratio2, 1.0};
+  std::vector<Line> lines;
+  for (int l = 0; l < 6; ++l) lines.push_back({shift + splitting * kFe57Coefficients[l], height * heights[l], width});
+  return lines;
+}
+
+std::vector<Line> doublet(double shift, double splitting, double height, double width) {
+  return {{shift - splitting / 2, height, width}, {shift + splitting / 2, height, width}};
+}
+
+double transmission(const std::vector<Line>& lines, double v) {
+  double t = 1.0;
+  for (const Line& l : lines) {
+    const double h = 2.0 * (v - l.position) / l.width;
+    t -= l.height / (1.0 + h * h);
+  }
+  return t;
+}
+
+// Uniform on [0, 1) from the 53 high bits of the generator (the generator is fully specified by
+// the standard, so the sequence is the same everywhere).
+double uniform(std::mt19937_64& g) { return static_cast<double>(g() >> 11) * 0x1.0p-53; }
+
+// Poisson variate of mean mu >= 10 by the transformed rejection method with squeeze (W. Hörmann,
+// "The transformed rejection method for generating Poisson random variables", 1993).
+long poisson(std::mt19937_64& g, double mu) {
+  const double slam = std::sqrt(mu);
+  const double loglam = std::log(mu);
+  const double b = 0.931 + 2.53 * slam;
+  const double a = -0.059 + 0.02483 * b;
+  const double invalpha = 1.1239 + 1.1328 / (b - 3.4);
+  const double vr = 0.9277 - 3.6224 / (b - 2);
+  for (;;) {
+    const double u = uniform(g) - 0.5;
+    const double v = uniform(g);
+    const double us = 0.5 - std::fabs(u);
+    const double k = std::floor((2 * a / us + b) * u + mu + 0.43);
+    if (us >= 0.07 && v <= vr) return static_cast<long>(k);
+    if (k < 0 || (us < 0.013 && v > us)) continue;
+    if (std::log(v) + std::log(invalpha) - std::log(a / (us * us) + b) <= -mu + k * loglam - std::lgamma(k + 1))
+      return static_cast<long>(k);
+  }
+}
+
+bool write_exp(const Task& t, const std::string& folder) {
+  std::mt19937_64 g(t.seed);
+  std::vector<float> x(kPoints), y(kPoints), w(kPoints);
+  for (int j = 1; j <= kPoints; ++j) {
+    const double v = (j - kCentreChannel) * t.step;
+    const long counts = poisson(g, t.baseline * transmission(t.lines, v));
+    x[j - 1] = static_cast<float>(v);
+    y[j - 1] = static_cast<float>(counts / t.baseline);
+    w[j - 1] = static_cast<float>(t.baseline * t.baseline / static_cast<double>(counts));
+  }
+  pelmar::RecordFile out;
+  if (out.open(folder + "/" + t.name + ".exp", pelmar::FileStatus::Replace, pelmar::FileAction::Write) != 0)
+    return false;
+  pelmar::write_exp_weighted(out, pelmar::TitleText(t.title), kPoints, x.data(), y.data(), w.data());
+  out.write_record(pelmar::exp_second_end_record(0.0));
+  return out.close() == 0;
+}
+
+bool write_par(const Task& t, const std::string& folder) {
+  using namespace pelmar;
+  fit_control = FitControl{};
+  fit_control.param_count = static_cast<int>(t.parameters.size());
+  fit_control.cntrl.fill(0.0f);
+  parameter_table = ParameterTable{};
+  for (std::size_t i = 0; i < t.parameters.size(); ++i) {
+    const int slot = static_cast<int>(i) + 1;
+    parameter_table.names(slot) = t.parameters[i].name;
+    parameter_table.values(slot, 1) = static_cast<float>(t.parameters[i].start);
+    parameter_table.errors(slot, 1) = 1.0f;
+  }
+  const std::string path = folder + "/" + t.name + ".par";
+  if (unit(par_unit(1)).open(path, FileStatus::Replace, FileAction::Write) != 0) return false;
+  model_description.model_code = t.model_code;
+  unit(par_unit(1)).write_record(model_description.model_code.view());
+  write_par_parameters(1, TitleText(t.title));
+  return unit(par_unit(1)).close() == 0;
+}
+
+std::vector<Task> tasks() {
+  std::vector<Task> list;
+  // alpha-iron calibration foil: IS 0, 33.0 T, areas 3:2:1, one width.
+  list.push_back({"alpha-fe",
+                  "alpha-Fe foil 25 um, 295 K, 57Fe, velocity scale (synthetic)",
+                  "010000",
+                  0.04,
+                  1.0e6,
+                  20240113,
+                  sextet(0.0, 33.0, 0.18, 2.0 / 3.0, 1.0 / 3.0, 0.28),
+                  {{"B1R1", 1.0, 1.002},
+                   {"HI1S01I", 0.18, 0.15},
+                   {"HP2S01S", 2.0 / 3.0, 0.6},
+                   {"HP3S01S", 1.0 / 3.0, 0.3},
+                   {"P01S01F", 33.0 * kMmsPerTesla, 3.85},
+                   {"P01S01I", 0.0, 0.03},
+                   {"S01S01I", 0.28, 0.32}}});
+  // Sodium nitroprusside-like doublet: IS -0.257, QS 1.70 (the parameter is half the splitting).
+  list.push_back({"snp-doublet",
+                  "Na2[Fe(CN)5NO].2H2O-like absorber, 295 K, 57Fe (synthetic)",
+                  "000100",
+                  0.016,
+                  5.0e5,
+                  20240213,
+                  doublet(-0.257, 1.70, 0.12, 0.25),
+                  {{"B1R1", 1.0, 0.998},
+                   {"HI1D01S", 0.12, 0.10},
+                   {"P01D01Q", 0.85, 0.80},
+                   {"P01D01S", -0.257, -0.20},
+                   {"S01D01S", 0.25, 0.30}}});
+  // 119Sn: a singlet (SnO2-like) and a doublet (SnO-like).
+  std::vector<Line> tin = doublet(2.70, 1.40, 0.07, 0.90);
+  tin.push_back({0.02, 0.10, 0.85});
+  list.push_back({"tin-oxides",
+                  "SnO2 + SnO mixture, 295 K, 119Sn, velocity scale (synthetic)",
+                  "000101",
+                  0.032,
+                  4.0e5,
+                  20240313,
+                  tin,
+                  {{"B1R1", 1.0, 1.001},
+                   {"HI1D01S", 0.07, 0.06},
+                   {"HI1L01N", 0.10, 0.09},
+                   {"P01D01Q", 0.70, 0.65},
+                   {"P01D01S", 2.70, 2.60},
+                   {"P01L01N", 0.02, 0.0},
+                   {"S01D01S", 0.90, 1.0},
+                   {"S01L01N", 0.85, 0.95}}});
+  // A series: one Fe3+ doublet at 295 K and 80 K; the quadrupole splitting (0.70) is the same in
+  // both and is linked in the fit, the isomer shift grows by the second-order Doppler shift.
+  list.push_back({"fe3-295k",
+                  "Fe3+ oxide-hydroxide, 295 K, 57Fe (synthetic series 1/2)",
+                  "000100",
+                  0.016,
+                  3.0e5,
+                  20240413,
+                  doublet(0.35, 0.70, 0.08, 0.30),
+                  {{"B1R1", 1.0, 1.0},
+                   {"HI1D01S", 0.08, 0.07},
+                   {"P01D01Q", 0.35, 0.30},
+                   {"P01D01S", 0.35, 0.30},
+                   {"S01D01S", 0.30, 0.35}}});
+  list.push_back({"fe3-80k",
+                  "Fe3+ oxide-hydroxide, 80 K, 57Fe (synthetic series 2/2)",
+                  "000100",
+                  0.016,
+                  2.5e5,
+                  20240513,
+                  doublet(0.46, 0.70, 0.09, 0.32),
+                  {{"B1R1", 1.0, 1.0},
+                   {"HI1D01S", 0.09, 0.08},
+                   {"P01D01Q", 0.35, 0.30},
+                   {"P01D01S", 0.46, 0.40},
+                   {"S01D01S", 0.32, 0.35}}});
+  return list;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fputs("usage: make_examples OUTPUT_FOLDER\n", stderr);
+    return 2;
+  }
+  const std::string folder = argv[1];
+  for (const Task& t : tasks()) {
+    if (!write_exp(t, folder) || !write_par(t, folder)) {
+      std::fprintf(stderr, "make_examples: cannot write %s in %s\n", t.name, folder.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}
