@@ -190,12 +190,13 @@ Complex slot_derivative(int slot, const ParameterValues& params) {
   const int offset = slot >= 1 && slot <= kDerivativeOffsetSlots ? cm.continuous_deriv_offset(slot) : 0;
   if (offset <= 0 || !segment_tables_valid(cm)) return result;
   const double p = parameter_of(params, slot);
-  ByteReader reader(cm.byte_code, offset, byte_code_end(cm));
-  for (int l = reader.next(); l != 0; l = reader.next()) {
-    const int g = reader.next();
-    const int exponent = reader.next();
-    const int index = reader.next();
-    if (reader.exhausted()) break;
+  int position = offset;
+  DerivativeEntry e;
+  while (read_derivative_entry(cm.byte_code, byte_code_end(cm), position, e)) {
+    const int l = e.line;
+    const int g = e.segment;
+    const int exponent = e.exponent;
+    const int index = e.coefficient_index;
     if (l < first_line(cm) || l > last_line(cm) || g < 1 || g > kMaxSegments || exponent == 0) continue;
     const int s = cm.continuous_segment_submatrix(g);
     if (s < 1 || s > continuous_entries(cm)) continue;

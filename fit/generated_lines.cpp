@@ -106,12 +106,13 @@ void read_derivative_lists(const ParameterValues& params) {
     d.first[static_cast<std::size_t>(slot)] = used;
     if (offset <= 0) continue;
     const double p = parameter_of(params, slot);
-    ByteReader reader(cm.byte_code, offset, byte_code_end(cm));
-    for (int l = reader.next(); l != 0 && used < kMaxDerivativeTerms; l = reader.next()) {
-      const int g = reader.next();
-      const int exponent = reader.next();
-      const int index = reader.next();
-      if (reader.exhausted()) break;
+    int position = offset;
+    DerivativeEntry e;
+    while (used < kMaxDerivativeTerms && read_derivative_entry(cm.byte_code, byte_code_end(cm), position, e)) {
+      const int l = e.line;
+      const int g = e.segment;
+      const int exponent = e.exponent;
+      const int index = e.coefficient_index;
       if (l > lines || g < 1 || g > kMaxSegments || exponent == 0) continue;
       const int s = cm.segment_submatrix(g);
       if (s < 1 || s > submatrix_count(cm)) continue;

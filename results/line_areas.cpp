@@ -139,25 +139,21 @@ double line_area(int l, bool continuous) {
   return shape * distribution;
 }
 
-// Adds the derivatives by slot i from one derivative list.  The line number of an entry takes
-// the bytes before the last three (one byte, or more when the entries are wider), high first.
+// Adds the derivatives by slot i from one derivative list.
 void add_list_derivatives(int offset, int i, const Array1<float, kMaxSlots>& p) {
   if (offset <= 0) return;
   const CompiledModel& cm = compiled_model;
   const int nd = discrete_lines();
   const int nl = all_lines();
-  const int line_bytes = std::max(kDerivativeEntryBytes - 3, 1);
   const SegmentTables discrete = discrete_tables();
   const SegmentTables continuous = continuous_tables();
-  ByteReader reader(offset, code_end());
-  for (;;) {
-    int l = 0;
-    for (int byte = 0; byte < line_bytes; ++byte) l = l * 256 + reader.next();
-    if (l == 0) break;
-    const int g = reader.next();
-    const int exponent = reader.next();
-    const int index = reader.next();
-    if (reader.exhausted()) break;
+  int position = offset;
+  DerivativeEntry e;
+  while (read_derivative_entry(cm.byte_code, code_end(), position, e)) {
+    const int l = e.line;
+    const int g = e.segment;
+    const int exponent = e.exponent;
+    const int index = e.coefficient_index;
     if (l > nl || g < 1 || g > kMaxSegments || exponent == 0) continue;
     const SegmentTables& tables = l <= nd ? discrete : continuous;
     const int s = (*tables.submatrix_of)(g);

@@ -74,13 +74,8 @@ inline void build_discrete_model(const DiscreteModelSpec& spec, int model_class)
     const auto& list = lists[static_cast<std::size_t>(slot)];
     if (list.empty()) continue;
     cm.discrete_deriv_offset(slot) = position;
-    for (const Entry& e : list) {
-      emit(e.line);
-      emit(e.segment);
-      emit(e.exponent);
-      emit(e.index);
-    }
-    emit(0);
+    for (const Entry& e : list) write_derivative_entry(cm.byte_code, position, {e.line, e.segment, e.exponent, e.index});
+    write_derivative_list_end(cm.byte_code, position);
   }
   int g = 0;
   for (int s = 1; s <= 3; ++s) {

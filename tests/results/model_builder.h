@@ -153,19 +153,19 @@ class ModelBuilder {
       }
       ++line;
     }
-    const int line_bytes = kDerivativeEntryBytes - 3;
     for (int slot = spec_.background + 1; slot <= spec_.n && slot <= kDerivativeOffsetSlots; ++slot) {
       const auto& list = lists[static_cast<std::size_t>(slot)];
       if (list.empty()) continue;
       offsets(slot) = static_cast<int>(code_.size()) + 1;
       for (const Entry& e : list) {
-        for (int byte = line_bytes - 1; byte >= 0; --byte)
-          code_.push_back(static_cast<std::uint8_t>((e.line >> (8 * byte)) & 0xFF));
+        // The line number in two bytes, low byte first, as the compiler writes it.
+        code_.push_back(static_cast<std::uint8_t>(e.line & 0xFF));
+        code_.push_back(static_cast<std::uint8_t>((e.line >> 8) & 0xFF));
         code_.push_back(static_cast<std::uint8_t>(e.segment));
         code_.push_back(static_cast<std::uint8_t>(e.exponent));
         code_.push_back(static_cast<std::uint8_t>(e.index));
       }
-      for (int byte = 0; byte < line_bytes; ++byte) code_.push_back(0);
+      for (int byte = 0; byte < kDerivativeEndBytes; ++byte) code_.push_back(0);
     }
   }
 
