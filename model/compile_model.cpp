@@ -9,6 +9,7 @@
 #include "common/field_format.h"
 #include "common/fit_control.h"
 #include "common/model_description.h"
+#include "common/model_lines.h"
 #include "common/model_records.h"
 #include "common/record_file.h"
 #include "common/series_files.h"
@@ -131,6 +132,7 @@ int Compilation::run() {
   matrix_model.line_count = 0;
   matrix_model.column_count = 0;
   matrix_model.lines_per_kind.fill(0);
+  model_lines = ModelLines{};
   series_ = fit_control.spectrum_count > 1;
 
   // Step 4: the banner.
@@ -378,6 +380,9 @@ int Compilation::compile_components() {
 
   // Step 18.
   fill_coefficients(matrix_model, compiled_model);
+  // The lines of each kind's components and the compiled line of every row, for the results.
+  model_lines.lines_per_kind = matrix_model.lines_per_kind;
+  model_lines.row_to_line = compiled_model.row_to_line;
   return finish(names_differ_ ? kCompileModelDiffers : kCompileOk);
 }
 
