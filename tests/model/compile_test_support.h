@@ -14,8 +14,9 @@
 
 namespace pelmar::testing_support {
 
-inline std::string shipped_standard_matrix() {
-  return std::string(PELMAR_FIXTURES) + "/../../resources/stdmx.qx";
+inline const std::string& shipped_standard_matrix() {
+  static const std::string path = std::string(PELMAR_FIXTURES) + "/../../resources/stdmx.qx";
+  return path;
 }
 
 inline std::string compiler_fixture(std::string_view name) {
