@@ -77,7 +77,9 @@ bool copy_over(const std::string& from, const std::string& to) {
   return !ec;
 }
 
-// Waits while another application holds the file; the answer is not used by the save.
+// The save does not use the answer of the wait for a file held by another application.  That
+// wait belongs to the shared file utilities, which this library does not link yet: until it does,
+// the save goes ahead at once.
 void wait_until_free(const std::string& path) { (void)path; }
 
 void set_command_enabled(SaveOwner owner, int command, bool enabled) {
