@@ -4,5 +4,6 @@
 namespace pelmar::cli {
 
 int list_command(int argc, char** argv);
+int import_command(int argc, char** argv);
 
 }  // namespace pelmar::cli

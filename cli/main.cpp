@@ -16,8 +16,8 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"list", pelmar::cli::list_command, "list FILE.exp      title, point count and points"},
-    {"check",
-     [](int argc, char** argv) { return argc == 1 ? pelmar::cli::run_check_command(argv[0]) : 2; },
+    {"import", pelmar::cli::import_command, "import FILE [--yes|--no]  spectrometer or text file to EXP"},
+    {"check", [](int argc, char** argv) { return argc == 1 ? pelmar::cli::run_check_command(argv[0]) : 2; },
      "check FILE.par     listing and diagnostic counts of a parameter file"},
 };
 

@@ -1,5 +1,6 @@
 // The record through which the parts of a fit agree on a run: its counts, approximation numbers,
-// the control values of the parameter file, the convergence measures, the stop code.
+// the control values of the parameter file, the convergence measures, the stop code; and the
+// stop codes with the stop-reason texts of the protocol.
 #pragma once
 
 #include <bit>
@@ -13,6 +14,32 @@ namespace pelmar {
 
 // One step below the largest finite single-precision value: "infinite" for the objective, Q, R.
 inline constexpr float kBigValue = std::bit_cast<float>(std::uint32_t{0x7F7FFFFE});
+
+// Why a run stopped; 0 while it runs.
+enum StopCodes {
+  kStopNone = 0,
+  kStopRTest = 1,
+  kStopQTest = 2,
+  kStopObjective = 3,
+  kStopApproximations = 4,
+  kStopTimeLimit = 5,
+  kStopOperator = 6,
+  kStopBounds = 7,
+  kStopMethodFailure = 8,
+  kStopZeroGradient = 9,
+  kStopZeroApproximation = 10,
+  kStopUnknown = 11,
+  kStopFactorizationFailure = 12,
+};
+inline constexpr int kStopReasonCount = 12;
+
+using StopReasonText = BlankText<36>;
+
+// The stop-reason texts of codes 1..12 written to the protocol, blank-padded to 36 characters.
+extern const Array1<StopReasonText, kStopReasonCount> STOP_REASON_TABLE;
+
+// The entry of STOP_REASON_TABLE for a code; 36 blanks for a code outside 1..12.
+StopReasonText stop_reason(int code);
 
 // Fields in the order of the system's record; the initial values are those of a reset.
 struct FitControl {
@@ -46,5 +73,9 @@ struct FitControl {
 };
 
 extern FitControl fit_control;
+
+// Column titles of the spectrum points table (x, fitted, measured, difference, weight), as the
+// fit data reset sets them; the results table sets the first one by the velocity calibration.
+extern Array1<BlankText<8>, 5> spectrum_column_titles;
 
 }  // namespace pelmar

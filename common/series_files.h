@@ -26,6 +26,8 @@ struct SeriesFiles {
   PathText editor_command_line;
   PathText watched_data_file;
   PathText last_text_file;
+  TitleText mcs_sample_id, mcs_detector_id;      // identification strings of the last MCS file
+  Array1<BlankText<72>, 6> web_header_lines;     // text lines of the last WEB file
 };
 
 // File units of series member k.

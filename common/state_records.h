@@ -30,6 +30,7 @@ struct StateFlags {
   bool experiment_only_mode = true;   // no parameter file for the task yet
   bool component_mode = false;
   bool data_kind_text = false;        // TXT, WIS or WS5 data rather than EXP
+  bool data_kind_wis = false;         // WIS or WS5: tag records before the counts
   bool emission_spectrum = false;
   bool calibration_spectrum = false;
   bool decimal_comma = false;

@@ -1,0 +1,107 @@
+#include "fit/cholesky.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "fit/single_precision.h"
+
+namespace pelmar {
+
+namespace {
+
+constexpr double kShiftLimit = 1000.0;
+// The first restart shift when the pivot and the tolerance are both 0.
+constexpr double kSmallestRestartShift = 1e-30;
+
+// Packs H + shift*I into r.
+void pack_shifted(const double* h, int n, double* r, double shift) {
+  std::copy(h, h + packed_length(n), r);
+  for (int c = 1; c <= n; ++c) r[packed_index(c, c)] += shift;
+}
+
+}  // namespace
+
+void cholesky_shifted(const double* h, int n, double* r, float& lambda, float tol, int& status) {
+  if (n < 1) return;
+  const double tolerance = std::fabs(static_cast<double>(tol));
+  bool shifted = false;
+  bool small_pivot = false;
+  double shift = lambda;
+  for (;;) {
+    pack_shifted(h, n, r, shift);
+    bool restart = false;
+    for (int j = 1; j <= n && !restart; ++j) {
+      const double* col_j = r + packed_index(1, j);
+      double inverse = 0.0;
+      for (int c = j; c <= n; ++c) {
+        double* col_c = r + packed_index(1, c);
+        double f = col_c[j - 1];
+        for (int k = 0; k < j - 1; ++k) f -= col_j[k] * col_c[k];
+        if (c == j) {
+          if (f <= tolerance * std::fabs(col_c[j - 1])) {
+            if (f <= 0.0) {
+              // Not positive definite: start again with a larger shift.  Doubling at least keeps
+              // the restarts finite for an indefinite matrix.
+              double next = std::max(std::fabs(f) + 10.0 * tolerance, 2.0 * shift);
+              if (!(next > 0.0)) next = kSmallestRestartShift;
+              shifted = true;
+              lambda = to_single(next);
+              if (next >= kShiftLimit) {
+                status = kCholeskyFailed;
+                return;
+              }
+              shift = lambda;
+              restart = true;
+              break;
+            }
+            if (!shifted) small_pivot = true;
+          }
+          const double root = std::sqrt(f);
+          col_c[j - 1] = root;
+          inverse = 1.0 / root;
+        } else {
+          col_c[j - 1] = f * inverse;
+        }
+      }
+    }
+    if (!restart) break;
+  }
+  status = shifted ? kCholeskyShifted : (small_pivot ? kCholeskySmallPivot : kCholeskyOk);
+}
+
+int cholesky_solve(double* b, int n, int nrhs, const double* r, std::size_t packed_len, int mode,
+                   int* zero_index) {
+  if (n < 1 || nrhs < 1 || mode < 1 || mode > 3 || packed_len < packed_length(n)) return -1;
+  for (int rhs = 0; rhs < nrhs; ++rhs) {
+    double* x = b + static_cast<std::size_t>(rhs) * static_cast<std::size_t>(n);
+    if (mode & 2) {
+      // R^T y = b, forward: row i of R^T is column i of R.
+      for (int i = 1; i <= n; ++i) {
+        const double* col = r + packed_index(1, i);
+        double s = x[i - 1];
+        for (int k = 0; k < i - 1; ++k) s -= col[k] * x[k];
+        if (col[i - 1] == 0.0) {
+          if (zero_index) *zero_index = i;
+          return 1;
+        }
+        x[i - 1] = s / col[i - 1];
+      }
+    }
+    if (mode & 1) {
+      // R x = y, backward by columns.
+      for (int c = n; c >= 1; --c) {
+        const double* col = r + packed_index(1, c);
+        if (col[c - 1] == 0.0) {
+          if (zero_index) *zero_index = c;
+          return 1;
+        }
+        x[c - 1] /= col[c - 1];
+        const double xc = x[c - 1];
+        for (int k = 0; k < c - 1; ++k) x[k] -= col[k] * xc;
+      }
+    }
+  }
+  return 0;
+}
+
+}  // namespace pelmar

@@ -1,0 +1,39 @@
+// Cholesky factorization of the scaled normal equations with an automatic diagonal shift, and the
+// triangular solutions with the packed factor.
+#pragma once
+
+#include <cstddef>
+
+namespace pelmar {
+
+// A packed upper triangle stored by columns (column c holds rows 1..c): the 0-based offset of
+// element (r, c), 1 <= r <= c, and the length of a triangle of order n.
+inline std::size_t packed_index(int r, int c) {
+  return static_cast<std::size_t>(c) * static_cast<std::size_t>(c - 1) / 2 +
+         static_cast<std::size_t>(r - 1);
+}
+inline std::size_t packed_length(int n) {
+  return n < 1 ? 0 : static_cast<std::size_t>(n) * static_cast<std::size_t>(n + 1) / 2;
+}
+
+// Status of cholesky_shifted.
+inline constexpr int kCholeskyOk = 0;
+inline constexpr int kCholeskyShifted = 1;     // a diagonal shift was needed; lambda holds it
+inline constexpr int kCholeskySmallPivot = 2;  // only small positive pivots occurred
+inline constexpr int kCholeskyFailed = -1;     // no factor with a shift below 1000
+
+// Factorizes H + shift*I = R^T R.  h and r are packed upper triangles of order n (r may not alias
+// h); the shift starts as lambda.  A pivot F <= tol*|diagonal with shift| is small when positive;
+// when not positive the factorization starts again with the shift |F| + 10*tol, and at least
+// twice the previous shift, which is stored in lambda; a shift of 1000 or more gives up.
+// The magnitude of tol is used.  With n < 1 nothing is done and status is left as it is.
+void cholesky_shifted(const double* h, int n, double* r, float& lambda, float tol, int& status);
+
+// Solves with the packed factor r (A = R^T R) for nrhs right-hand sides stored by columns in b
+// (column length n), in place: mode 2 solves R^T y = b, mode 1 solves R x = y, mode 3 both.
+// Returns 0; 1 when a zero diagonal element was met (its 1-based index in *zero_index; the
+// solution is then incomplete); -1 when n, nrhs, the packed length or the mode is invalid.
+int cholesky_solve(double* b, int n, int nrhs, const double* r, std::size_t packed_len, int mode,
+                   int* zero_index = nullptr);
+
+}  // namespace pelmar

@@ -1,0 +1,348 @@
+#include "fit/marquardt.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <vector>
+
+#include "common/fit_control.h"
+#include "common/spectrum_records.h"
+#include "common/state_records.h"
+#include "fit/cholesky.h"
+#include "fit/fit_control.h"
+#include "fit/line_search.h"
+#include "fit/minimiser_work.h"
+#include "common/parameter_table.h"
+#include "fit/single_precision.h"
+#include "fit/stop_tests.h"
+#include "common/repaint.h"
+
+namespace pelmar {
+
+namespace {
+
+constexpr float kLambdaFloor = 1e-4f;
+constexpr float kLambdaLimit = 10000.0f;
+constexpr float kStepLimitFloor = 1e-5f;
+
+std::size_t at(int m) { return static_cast<std::size_t>(m); }
+
+// Work arrays of one approximation, kept between calls so their storage is reused.  The normal
+// equations are formed only over the free parameters that are not linked: a fixed or a linked
+// parameter has a unit diagonal, a zero row and a zero correction (a linked one's derivatives
+// go to its source, and its value and error are copied from there), so leaving it out changes
+// no value.
+struct IterationWork {
+  std::vector<int> free_pos;      // per packed index: position among the solved ones, or -1
+  std::vector<int> free_index;    // per solved position: packed index
+  std::vector<double> h;          // scaled normal matrix, packed upper triangle
+  std::vector<double> r;          // its Cholesky factor
+  std::vector<double> e;          // gradient (scaled)
+  std::vector<double> s;          // scale factors
+  std::vector<double> dhat;       // scaled correction
+  std::vector<double> y;          // work vector
+  std::vector<double> delta;      // correction, per packed index
+  std::vector<double> delta_newton;
+  std::vector<double> d;          // derivative buffer, per packed index
+  std::vector<double> g;          // derivative row folded over the links, per free position
+  std::vector<int> fold;          // per slot of a spectrum: free position receiving its derivative
+  std::vector<int> active;        // free positions that receive derivatives from a spectrum
+};
+
+IterationWork g_work;
+
+void give_up(const ReportCallback& report) {
+  fit_control.stop_code = kStopFactorizationFailure;
+  if (report) report();
+  copy_stop_settings();
+}
+
+bool allocate(IterationWork& iw, const MinimiserWork& w) {
+  try {
+    iw.free_pos.assign(at(w.nt), -1);
+    iw.free_index.clear();
+    for (int m = 0; m < w.nt; ++m) {
+      if (!w.free(m) || w.links[at(m)] > 0) continue;
+      iw.free_pos[at(m)] = static_cast<int>(iw.free_index.size());
+      iw.free_index.push_back(m);
+    }
+    const int nf = static_cast<int>(iw.free_index.size());
+    iw.h.assign(packed_length(nf), 0.0);
+    iw.r.resize(packed_length(nf));
+    iw.e.assign(at(nf), 0.0);
+    iw.s.assign(at(nf), 1.0);
+    iw.dhat.resize(at(nf));
+    iw.y.resize(at(nf));
+    iw.g.assign(at(nf), 0.0);
+    iw.delta.assign(at(w.nt), 0.0);
+    iw.delta_newton.assign(at(w.nt), 0.0);
+    iw.d.assign(at(w.nt), 0.0);
+    iw.fold.assign(at(w.npar), -1);
+    iw.active.reserve(at(w.npar));
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+// Accumulates H (upper triangle) and e over every point of every spectrum.
+void form_normal_equations(IterationWork& iw, const MinimiserWork& w, const ValueCallback& value,
+                           const DerivativeCallback& derivatives) {
+  const int n = std::clamp(fit_control.point_count, 0, kMaxPoints);
+  SpectrumPoints& sp = spectrum_points;
+  for (int k = 1; k <= w.nspec; ++k) {
+    const int base = (k - 1) * w.npar;
+    iw.active.clear();
+    for (int i = 0; i < w.npar; ++i) {
+      const int m = base + i;
+      int dest = -1;
+      if (w.links[at(m)] > 0)
+        dest = iw.free_pos[at(w.link_target(m))];
+      else if (w.free(m))
+        dest = iw.free_pos[at(m)];
+      iw.fold[at(i)] = dest;
+      if (dest >= 0) iw.active.push_back(dest);
+    }
+    if (iw.active.empty()) continue;
+    std::sort(iw.active.begin(), iw.active.end());
+    iw.active.erase(std::unique(iw.active.begin(), iw.active.end()), iw.active.end());
+    // The positions usually form one run (the free slots of one spectrum, or the sources of a
+    // fully linked series); the accumulation then runs over plain ranges.
+    const int first = iw.active.front();
+    const bool contiguous = iw.active.back() - first + 1 == static_cast<int>(iw.active.size());
+    const std::span<double> out(iw.d.data(), iw.d.size());
+    for (int j = 1; j <= n; ++j) {
+      std::fill(iw.d.begin() + base, iw.d.begin() + base + w.npar, 0.0);
+      derivatives(value, w.npar, kMaxPoints, sp.x, out, j, k);
+      const double weight = sp.weight(k, j);
+      if (weight == 0.0) continue;   // adds nothing to H or e
+      for (int a : iw.active) iw.g[at(a)] = 0.0;
+      for (int i = 0; i < w.npar; ++i)
+        if (iw.fold[at(i)] >= 0) iw.g[at(iw.fold[at(i)])] += iw.d[at(base + i)];
+      const double r =
+          weight * (static_cast<double>(sp.measured(k, j)) - static_cast<double>(sp.model(k, j)));
+      for (std::size_t bi = 0; bi < iw.active.size(); ++bi) {
+        const int b = iw.active[bi];
+        const double gb = iw.g[at(b)];
+        if (gb == 0.0) continue;
+        iw.e[at(b)] += r * gb;
+        const double wgb = weight * gb;
+        double* column = iw.h.data() + packed_index(1, b + 1);
+        if (contiguous) {
+          const double* g = iw.g.data();
+          for (int a = first; a <= b; ++a) column[a] += g[a] * wgb;
+        } else {
+          for (std::size_t ai = 0; ai <= bi; ++ai) {
+            const int a = iw.active[ai];
+            column[a] += iw.g[at(a)] * wgb;
+          }
+        }
+      }
+    }
+  }
+}
+
+// Scales H to a unit diagonal and e with it.
+void scale_normal_equations(IterationWork& iw) {
+  const int nf = static_cast<int>(iw.free_index.size());
+  for (int a = 1; a <= nf; ++a) {
+    double& diagonal = iw.h[packed_index(a, a)];
+    const double d = diagonal > 0.0 ? std::sqrt(diagonal) : 0.0;
+    diagonal = 1.0;
+    if (d == 0.0) {
+      iw.s[at(a - 1)] = 1.0;
+      continue;
+    }
+    iw.s[at(a - 1)] = d;
+    iw.e[at(a - 1)] /= d;
+    double* column = iw.h.data() + packed_index(1, a);
+    for (int b = 1; b < a; ++b) column[b - 1] = column[b - 1] / iw.s[at(b - 1)] / d;
+  }
+}
+
+// Factorizes H + lambda*I and reacts to the status; false when the factorization gave up.
+bool factorize(IterationWork& iw) {
+  MinimiserState& ms = minimiser_state;
+  const int nf = static_cast<int>(iw.free_index.size());
+  int status = kCholeskyOk;
+  cholesky_shifted(iw.h.data(), nf, iw.r.data(), ms.lambda, ms.cholesky_tol, status);
+  if (status == kCholeskySmallPivot) {
+    // Small pivot: shift by the tolerance once; a second small pivot is accepted as it is.
+    ms.lambda = ms.cholesky_tol;
+    status = kCholeskyOk;
+    cholesky_shifted(iw.h.data(), nf, iw.r.data(), ms.lambda, ms.cholesky_tol, status);
+    if (status == kCholeskySmallPivot) status = kCholeskyOk;
+  }
+  if (status == kCholeskyFailed) return false;
+  if (status == kCholeskyShifted) {
+    repaint_status_strip(kDisplaySingularMatrix);
+    ms.marquardt_on = true;
+  }
+  return true;
+}
+
+// Solves for the scaled correction, forms delta and returns g0, the slope of the objective's
+// linear model along the correction (half of it).
+double solve_correction(IterationWork& iw) {
+  const int nf = static_cast<int>(iw.free_index.size());
+  std::copy(iw.e.begin(), iw.e.end(), iw.dhat.begin());
+  if (nf > 0) cholesky_solve(iw.dhat.data(), nf, 1, iw.r.data(), iw.r.size(), 3);
+  double g0 = 0.0;
+  for (int a = 0; a < nf; ++a) g0 -= iw.dhat[at(a)] * iw.e[at(a)];
+  std::fill(iw.delta.begin(), iw.delta.end(), 0.0);
+  for (int a = 0; a < nf; ++a)
+    iw.delta[at(iw.free_index[at(a)])] = iw.dhat[at(a)] / iw.s[at(a)];
+  return g0;
+}
+
+// lambda from the current correction: |s*delta|^2 / |R^-T (s*delta)|^2, at least lambda_min.
+float first_marquardt_lambda(IterationWork& iw, float lambda_min) {
+  const int nf = static_cast<int>(iw.free_index.size());
+  double a = 0.0;
+  for (int p = 0; p < nf; ++p) {
+    iw.y[at(p)] = iw.s[at(p)] * iw.delta[at(iw.free_index[at(p)])];
+    a += iw.y[at(p)] * iw.y[at(p)];
+  }
+  if (nf > 0) cholesky_solve(iw.y.data(), nf, 1, iw.r.data(), iw.r.size(), 2);
+  double b = 0.0;
+  for (int p = 0; p < nf; ++p) b += iw.y[at(p)] * iw.y[at(p)];
+  const float lambda = b != 0.0 ? to_single(a / b) : lambda_min;
+  return std::max(lambda, lambda_min);
+}
+
+// Diagonal entry a (1-based) of (R^T R)^-1: |R^-T e_a|^2, by forward substitution from row a.
+double inverse_diagonal(IterationWork& iw, int a) {
+  const int nf = static_cast<int>(iw.free_index.size());
+  double sum = 0.0;
+  for (int i = a; i <= nf; ++i) {
+    const double* column = iw.r.data() + packed_index(1, i);
+    double v = i == a ? 1.0 : 0.0;
+    for (int k = a; k < i; ++k) v -= column[k - 1] * iw.y[at(k - 1)];
+    v /= column[i - 1];
+    iw.y[at(i - 1)] = v;
+    sum += v * v;
+  }
+  return sum;
+}
+
+// New error estimates of the free parameters, written back into the parameter table.
+void estimate_errors(IterationWork& iw, MinimiserWork& w, float f0) {
+  const MinimiserState& ms = minimiser_state;
+  const double f = fit_control.objective;
+  const int n = fit_control.point_count;
+  const int nf = static_cast<int>(iw.free_index.size());
+  if (ms.lambda >= 1.0f) {
+    if (n > ms.free_count && f0 > 0.0f && f >= 0.0) {
+      const double factor = std::sqrt(f / f0);
+      for (int m : iw.free_index) w.errors[at(m)] = to_single(w.errors[at(m)] * factor);
+    }
+  } else {
+    const double sigma = n > ms.free_count ? std::sqrt(std::max(f, 0.0) / (n - ms.free_count))
+                                           : 1.0;
+    for (int a = 1; a <= nf; ++a) {
+      const double x = inverse_diagonal(iw, a);
+      w.errors[at(iw.free_index[at(a - 1)])] =
+          to_single(sigma * std::sqrt(std::fabs(x)) / iw.s[at(a - 1)]);
+    }
+  }
+  write_packed_errors(w, w.errors);
+}
+
+}  // namespace
+
+void fit_iteration(const ValueCallback& value, const DerivativeCallback& derivatives,
+                   const ReportCallback& report) {
+  FitControl& fc = fit_control;
+  MinimiserState& ms = minimiser_state;
+  MinimiserWork& w = minimiser_work;
+  IterationWork& iw = g_work;
+
+  pack_parameters(w, fc.approximation_no == fc.a0);
+  const float f0 = fc.objective;
+  ++fc.approximation_no;
+  for (int k = 1; k <= w.nspec; ++k) ++parameter_table.approximation(k);
+
+  const float lambda_min = std::max(0.5f * ms.lambda, kLambdaFloor);
+  ms.lambda = 0.0f;
+  ms.marquardt_on = false;
+  fc.lambda_shown = 1.0f;
+
+  if (!allocate(iw, w)) {
+    give_up(report);
+    return;
+  }
+  form_normal_equations(iw, w, value, derivatives);
+  scale_normal_equations(iw);
+
+  // The correction loop: an undamped attempt first, then Marquardt corrections with growing
+  // lambda; with CNTRL2 != 0 a successful Newton attempt is compared with one Marquardt attempt.
+  enum class State { Open, ComparisonPending, Rerun };
+  State state = State::Open;
+  float last_step_limit = kBigValue;   // no search: no bound test
+  float f_newton = 0.0f;
+  double g0_newton = 0.0;
+  for (;;) {
+    if (!factorize(iw)) {
+      give_up(report);
+      return;
+    }
+    const double g0 = solve_correction(iw);
+    bool accept = false;
+    if (g0 < 0.0) {
+      const int backtracks = ms.marquardt_on ? 0 : 1;
+      LineSearchResult ls =
+          bounded_line_search(value, w, iw.delta, f0, 2.0 * g0, 1.0f, backtracks);
+      last_step_limit = ls.step_limit;
+      ms.step_length = ls.step;
+      if (state == State::Open) {
+        if (ls.result == 0) {
+          if (ms.newton_accept || ms.marquardt_on) {
+            accept = true;
+          } else {
+            f_newton = fc.objective;
+            iw.delta_newton = iw.delta;
+            g0_newton = g0;
+            state = State::ComparisonPending;
+          }
+        }
+      } else if (std::isgreater(f_newton, fc.objective)) {
+        accept = true;   // the Marquardt correction reached a lower objective
+      } else {
+        state = State::Rerun;
+        iw.delta = iw.delta_newton;
+        ls = bounded_line_search(value, w, iw.delta, f0, 2.0 * g0_newton, 1.0f, 0);
+        last_step_limit = ls.step_limit;
+        ms.step_length = ls.step;
+        accept = true;
+      }
+    }
+    if (accept) break;
+    // Marquardt control.
+    if (!ms.marquardt_on) {
+      ms.marquardt_on = true;
+      ms.lambda = first_marquardt_lambda(iw, lambda_min);
+    } else if (ms.lambda > kLambdaLimit) {
+      fc.stop_code = kStopMethodFailure;
+      break;
+    } else {
+      ms.lambda = to_single(10.0 * ms.lambda);
+    }
+  }
+
+  estimate_errors(iw, w, f0);
+  update_q_r(w.errors, iw.delta, f0);
+  fc.q_value = fc.q_value / (1.0f + ms.lambda);
+  if (last_step_limit < kStepLimitFloor) fc.stop_code = kStopBounds;
+  check_stop();
+  if (!ms.marquardt_on) {
+    fc.method_label = ms.lambda > 0.0f ? kLabelNewtonShifted : kLabelNewton;
+    fc.lambda_shown = ms.step_length;
+  } else {
+    fc.method_label = kLabelMarquardt;
+    fc.lambda_shown = ms.lambda;
+  }
+  if (report) report();
+  if (fc.stop_code != kStopNone) copy_stop_settings();
+}
+
+}  // namespace pelmar

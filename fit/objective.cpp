@@ -1,0 +1,48 @@
+#include "fit/objective.h"
+
+#include <algorithm>
+
+#include "common/fit_control.h"
+#include "common/spectrum_records.h"
+#include "common/parameter_table.h"
+#include "fit/single_precision.h"
+
+namespace pelmar {
+
+bool params_within_bounds() {
+  const int nspec = std::clamp(fit_control.spectrum_count, 0, kMaxSpectra);
+  const int npar = std::clamp(fit_control.param_count, 0, kMaxSlots);
+  const ParameterTable& t = parameter_table;
+  for (int k = 1; k <= nspec; ++k) {
+    for (int i = 1; i <= npar; ++i) {
+      if (!(t.errors(i, k) > 0.0f) || !(t.lower(i, k) < t.upper(i, k))) continue;
+      const float v = t.values(i, k);
+      if (!(v >= t.lower(i, k) && v <= t.upper(i, k))) return false;
+    }
+  }
+  return true;
+}
+
+float objective_function(const ValueCallback& value) {
+  if (!params_within_bounds()) return kBigValue;
+  const int nspec = std::clamp(fit_control.spectrum_count, 0, kMaxSpectra);
+  const int n = std::clamp(fit_control.point_count, 0, kMaxPoints);
+  SpectrumPoints& sp = spectrum_points;
+  double total = 0.0;
+  for (int k = 1; k <= nspec; ++k) {
+    double sum = 0.0;
+    for (int j = 1; j <= n; ++j) {
+      const float y = value(kMaxPoints, k, sp.x, j);
+      sp.model(k, j) = y;
+      const double w = sp.weight(k, j);
+      if (w == 0.0) continue;   // a point without weight adds nothing, whatever its value
+      const double d = static_cast<double>(sp.measured(k, j)) - static_cast<double>(y);
+      sum += w * d * d;
+    }
+    parameter_table.residual_sum(k) = sum;
+    total += sum;
+  }
+  return to_single(total);
+}
+
+}  // namespace pelmar

@@ -1,0 +1,49 @@
+// Sequential binary input of the spectrometer readers: fixed-size fields taken one after another
+// from a file in little- or big-endian byte order.  After the first field that cannot be read
+// whole no later field is read; the stream remembers why it stopped.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace pelmar {
+
+class ByteStream {
+ public:
+  enum Status { kGood = 0, kEnd = -1, kShort = 1 };   // kEnd: no byte left; kShort: a field cut off
+
+  explicit ByteStream(bool big_endian = false) : big_endian_(big_endian) {}
+  ByteStream(const ByteStream&) = delete;
+  ByteStream& operator=(const ByteStream&) = delete;
+  ~ByteStream() { close(); }
+
+  bool open(const std::string& path);   // an existing file, for reading
+  void close();
+
+  // Each returns true when the whole field was read; the target is unchanged otherwise.
+  bool bytes(unsigned char* out, int count);
+  bool skip(int count);
+  bool u8(std::uint8_t& value);
+  bool i16(std::int16_t& value);
+  bool i32(std::int32_t& value);
+  bool f32_bits(std::uint32_t& value);   // a 4-byte real as its bit pattern
+
+  Status status() const { return status_; }
+  bool good() const { return status_ == kGood; }
+
+ private:
+  std::uint32_t assemble(const unsigned char* b, int count) const;
+
+  std::FILE* file_ = nullptr;
+  bool big_endian_;
+  Status status_ = kGood;
+};
+
+// Properties of a 4-byte real given by its bit pattern, tested without floating-point operations
+// (a signalling NaN from a file must never reach the arithmetic).
+inline bool f32_is_finite(std::uint32_t bits) { return ((bits >> 23) & 0xFFu) != 0xFFu; }
+inline bool f32_is_zero(std::uint32_t bits) { return (bits & 0x7FFFFFFFu) == 0; }
+float f32_from_bits(std::uint32_t bits);
+
+}  // namespace pelmar

@@ -1,0 +1,14 @@
+// Reader of Ortec MCS spectrometer files: a 256-byte little-endian header, then one 4-byte count
+// per channel.
+#pragma once
+
+#include <string>
+
+namespace pelmar {
+
+// Reads the file into imported_channels and the identification strings of its header into
+// series_files, then runs the missing-point and reversed-scale checks.  1 when the spectrum was
+// read and accepted; 0 after "Error in file " and the path.
+int read_mcs_file(const std::string& path);
+
+}  // namespace pelmar

@@ -1,0 +1,322 @@
+#include "spectra/spectrum_data.h"
+
+#include <cstdint>
+#include <string>
+
+#include "common/field_format.h"
+#include "common/fit_control.h"
+#include "common/model_description.h"
+#include "common/parameter_table.h"
+#include "common/record_file.h"
+#include "common/series_files.h"
+#include "common/spectrum_records.h"
+#include "common/state_records.h"
+#include "model/par_backup.h"
+#include "spectra/exp_file.h"
+#include "spectra/file_utils.h"
+#include "spectra/record_items.h"
+
+namespace pelmar {
+namespace {
+
+// Statistics of the counts for the emission test: the sum of the first ten, minimum, maximum.
+struct CountStatistics {
+  double sum10 = 0.0;
+  double maximum = 0.0;
+  double minimum = 3.4028233e38;
+  void add(int i, double count) {
+    if (i <= 10) sum10 += count;
+    if (count > maximum) maximum = count;
+    if (count < minimum) minimum = count;
+  }
+  bool emission() const { return sum10 / 10.0 < (minimum + maximum) / 2.0; }
+};
+
+int next_record(RecordFile& file, std::string& record) {
+  const int status = file.read_record(record);
+  if (status == kIoOk && record.size() > kDataRecordLength) record.resize(kDataRecordLength);
+  return status;
+}
+
+// The points of member k before a read fills them: no point of an earlier spectrum stays.
+void clear_member(int k) {
+  for (int j = 1; j <= kMaxPoints; ++j) {
+    spectrum_points.x(k, j) = 0.0f;
+    spectrum_points.measured(k, j) = 0.0f;
+    spectrum_points.weight(k, j) = 1.0f;
+  }
+}
+
+void set_fit_title(std::string_view title) {
+  title = title.substr(0, kTitleLength);
+  fit_control.fit_title = title.substr(0, trimmed_size(title));
+}
+
+// A WIS or WS5 header: tag records (the comment among them) up to the first record that reads
+// as a number, which is left in `first` for the counts.  False when the file ends before it.
+bool read_wis_header(RecordFile& data, std::string& comment, bool& has_comment,
+                     std::string& first) {
+  std::string record;
+  for (;;) {
+    if (next_record(data, record) != kIoOk) return false;
+    record = lower_case(record);
+    if (!record.empty() && record[0] == '<') {
+      if (wis_header_comment(record, comment)) has_comment = true;
+      continue;
+    }
+    std::string probe = record;
+    int used = static_cast<int>(trimmed_size(probe));
+    float value = 0.0f;
+    if (used > 0 && parse_real_field(probe, used, value) == 0) {
+      first = record;
+      return true;
+    }
+  }
+}
+
+// Counts of a TXT file, or of a WIS or WS5 file after its header: numbers separated by blanks,
+// commas or record ends (closing tags after a number are ignored) up to a count of 0, an item
+// that is no number, the end of the file or the capacity.
+void read_counts(int k, RecordFile& data, std::string record, bool have_record,
+                 CountStatistics& stats, int& n) {
+  n = 0;
+  for (;;) {
+    if (!have_record && data.read_record(record) != kIoOk) return;   // records of any length
+    have_record = false;
+    std::size_t pos = 0;
+    std::string_view item;
+    while (next_item(record, pos, item)) {
+      float value = 0.0f;
+      if (!item_real(without_trailing_tags(item), value) || value == 0.0f || n >= kMaxPoints)
+        return;
+      ++n;
+      spectrum_points.x(k, n) = static_cast<float>(n);
+      spectrum_points.measured(k, n) = value;
+      spectrum_points.weight(k, n) = 1.0f;
+      stats.add(n, value);
+    }
+  }
+}
+
+// A TXT, WIS or WS5 file.  False when a WIS or WS5 file ends before its counts.
+bool read_text_member(int k, RecordFile& data, bool wis, CountStatistics& stats) {
+  std::string comment, first;
+  bool has_comment = false;
+  if (wis && !read_wis_header(data, comment, has_comment, first)) return false;
+  clear_member(k);
+  int n = 0;
+  read_counts(k, data, first, wis, stats, n);
+  // A laser calibration measurement varies a lot about its mean.  The file carries no measuring
+  // time: it is 0, which no calculation may take as a divisor.
+  state_flags.calibration_spectrum = n > 0 && 2.0 * (stats.maximum - stats.minimum) > stats.maximum;
+  if (state_flags.calibration_spectrum) shell.measuring_time = 0.0;
+  if (has_comment && !state_flags.calibration_spectrum)
+    set_fit_title(comment);
+  else
+    set_fit_title("?\?-?\?-" + series_files.task_names(1).str());
+  if (n < 1) {
+    run_state.read_status = kReadBadPointCount;
+    return true;
+  }
+  fit_control.point_count = n;
+  return true;
+}
+
+struct PointItems {
+  std::int64_t i = 0;
+  double x = 0.0, y = 0.0, w = 0.0;
+};
+
+// A point record in fixed form: columns 1-3 i, 4-12 x, 13-21 y, 22-30 w; a field that cannot be
+// converted leaves the values read before it and 0 for the rest.
+void fixed_point_items(std::string_view record, PointItems& p) {
+  auto field = [&](std::size_t at, std::size_t width) {
+    return at < record.size() ? record.substr(at, width) : std::string_view();
+  };
+  std::int64_t i = 0;
+  if (read_integer_field(field(0, 3), i) != kReadOk) return;
+  p.i = i;
+  double* targets[] = {&p.x, &p.y, &p.w};
+  for (int j = 0; j < 3; ++j) {
+    double v = 0.0;
+    float f = 0.0f;
+    if (read_real_field(field(3 + 9 * static_cast<std::size_t>(j), 9), 0, v) != kReadOk ||
+        !real_to_float(v, f))
+      return;
+    *targets[j] = f;
+  }
+}
+
+// A point record in free form: i, x, y and w separated by blanks; a missing or unreadable x, y or
+// w is 0.  False when the record holds no point number.
+bool free_point_items(std::string_view record, PointItems& p) {
+  std::size_t pos = 0;
+  std::string_view item;
+  if (!next_item(record, pos, item) || !item_integer(item, p.i)) return false;
+  double* targets[] = {&p.x, &p.y, &p.w};
+  for (double* t : targets) {
+    float v = 0.0f;
+    if (!next_item(record, pos, item)) break;
+    *t = item_real(item, v) ? v : 0.0f;
+  }
+  return true;
+}
+
+// An EXP file.  Returns false when the read ended with a status that skips the common end.
+bool read_exp_member(int k, RecordFile& data, CountStatistics& stats) {
+  std::string header;
+  if (next_record(data, header) != kIoOk) {
+    run_state.read_status = kReadWrongFormat;
+    return false;
+  }
+  const bool free_form = exp_header_is_free_form(header);
+  std::int64_t n = 0;
+  std::string_view title;
+  if (free_form) {
+    if (!first_integer(header, n)) {
+      run_state.read_status = kReadWrongFormat;
+      return false;
+    }
+    const std::size_t blank = header.find(' ', 1);
+    if (blank != std::string::npos) title = std::string_view(header).substr(blank + 1);
+  } else {
+    if (read_integer_field(std::string_view(header).substr(0, 3), n) != kReadOk) {
+      run_state.read_status = kReadWrongFormat;
+      return false;
+    }
+    if (header.size() > 3) title = std::string_view(header).substr(3);
+  }
+  set_fit_title(title);
+  if (n > kMaxPoints) {
+    run_state.read_status = kReadTooManyPoints;
+    return false;
+  }
+  if (n < 1) {
+    run_state.read_status = kReadBadPointCount;
+    return false;
+  }
+  fit_control.point_count = static_cast<int>(n);
+  shell.measuring_time = 0.0;
+  state_flags.calibration_spectrum = false;
+  clear_member(k);
+
+  std::string record;
+  while (next_record(data, record) == kIoOk) {
+    PointItems p;
+    if (free_form) {
+      std::size_t pos = 0;
+      std::string_view item;
+      if (!next_item(record, pos, item)) continue;   // a blank record
+      if (!free_point_items(record, p)) {
+        run_state.read_status = kReadWrongFormat;
+        return false;
+      }
+    } else {
+      fixed_point_items(record, p);
+    }
+    if (p.i == 1 && p.x == 0.0) continue;   // the marker record
+    if (p.i < 0 || p.i > n) {
+      run_state.read_status = kReadBadPointNumber;
+      return false;
+    }
+    if (p.i == 0) {
+      if (p.x == 0.0) continue;   // the first end record
+      // The end record of a laser calibration measurement carries its measuring time.
+      shell.measuring_time = p.x;
+      state_flags.calibration_spectrum = true;
+      shell.marked_ranges.fill(0);
+      break;
+    }
+    const int i = static_cast<int>(p.i);
+    if (p.y != 0.0) {
+      spectrum_points.x(k, i) = static_cast<float>(p.x);
+      spectrum_points.measured(k, i) = static_cast<float>(p.y);
+    } else {   // a point number and one count
+      spectrum_points.x(k, i) = static_cast<float>(i);
+      spectrum_points.measured(k, i) = static_cast<float>(p.x);
+    }
+    spectrum_points.weight(k, i) = p.w != 0.0 ? static_cast<float>(p.w) : 1.0f;
+    if (k == 1) stats.add(i, spectrum_points.measured(k, i));
+  }
+  return true;
+}
+
+// The background shapes with one line for the whole spectrum (not 3 and 6, which have one for
+// each half): the digit after B1 and the mode letter of the first parameter name.
+bool single_background_line() {
+  const char shape = parameter_table.names(1)[3];
+  return shape == '1' || shape == '2' || shape == '4' || shape == '5' || shape == '7' ||
+         shape == '8';
+}
+
+// A relative spectrum whose background level B1 lies between 1 and 2 is brought to level 1:
+// the parameter file gets B1 = 1, the data file and the points in memory the counts divided by
+// B1.  Only an EXP data file is rewritten (a spectrometer text file keeps its own form).
+void rescale_to_level_one(int k) {
+  const float b1 = parameter_table.values(1, k);
+  parameter_table.values(1, k) = 1.0f;
+  if (save_par_with_backup(SaveOwner::kMainWindow, k, false, false) != 1) {
+    parameter_table.values(1, k) = b1;   // the model keeps the level of the data
+    return;
+  }
+  const int n = fit_control.point_count;
+  Array1<float, kMaxPoints> divided;
+  for (int j = 1; j <= n; ++j) divided(j) = spectrum_points.measured(k, j) / b1;
+
+  RecordFile& data = unit(data_unit(k));
+  const std::string path = data.path();
+  if (data.open(path, FileStatus::Replace, FileAction::Write) != kIoOk) {
+    parameter_table.values(1, k) = b1;
+    save_par_with_backup(SaveOwner::kMainWindow, k, false, false);
+    return;
+  }
+  write_exp_weighted(data, series_files.titles(k), n, spectrum_points.x.row(k), divided.begin(),
+                     spectrum_points.weight.row(k));
+  data.write_record(exp_second_end_record(0.0));
+  for (int j = 1; j <= n; ++j) spectrum_points.measured(k, j) = divided(j);
+}
+
+}  // namespace
+
+std::string_view read_status_text(int status) {
+  switch (status) {
+    case kReadBadPointCount: return "Error in the number of points declaration.";
+    case kReadTooManyPoints: return "Inacceptable number of experimental points.";
+    case kReadBadPointNumber: return "Error in the point number.";
+    case kReadWrongFormat: return "Wrong file format.";
+    default: return "";
+  }
+}
+
+void read_spectrum_data(int k) {
+  if (k < 1 || k > kMaxSpectra) return;
+  RecordFile& data = unit(data_unit(k));
+  if (!data.is_open()) return;
+  run_state.read_status = kReadDone;
+  CountStatistics stats;
+
+  const bool wis = state_flags.data_kind_wis;
+  const bool text = wis || state_flags.data_kind_text;
+  if (text) {
+    if (!read_text_member(k, data, wis, stats)) {
+      data.close();   // a WIS or WS5 file without counts: nothing is changed
+      return;
+    }
+    if (run_state.read_status != kReadDone) return;
+  } else if (!read_exp_member(k, data, stats)) {
+    return;
+  }
+
+  // The emission test of a series is decided by member 1 (counts of EXP members after the first
+  // are not gathered).
+  if (text || k == 1) state_flags.emission_spectrum = stats.emission();
+  state_flags.velocity_calibrated = spectrum_points.x(1, 1) < 0.0f;
+  series_files.titles(k) = fit_control.fit_title.trimmed();
+
+  const float b1 = parameter_table.values(1, k);
+  if (!text && !state_flags.experiment_only_mode && single_background_line() && b1 > 1.0f &&
+      b1 < 2.0f && model_description.approximations_limit > 0)
+    rescale_to_level_one(k);
+}
+
+}  // namespace pelmar

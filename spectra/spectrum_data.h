@@ -1,0 +1,28 @@
+// Loading the measured spectrum of one series member from its data file (EXP, TXT, WIS or WS5)
+// into the series records, with the properties the rest of the system takes from it.
+#pragma once
+
+#include <string_view>
+
+namespace pelmar {
+
+// Values of run_state.read_status after read_spectrum_data.
+inline constexpr int kReadDone = 0;
+inline constexpr int kReadBadPointCount = 1;     // point count below 1
+inline constexpr int kReadTooManyPoints = 2;     // point count above 2048
+inline constexpr int kReadBadPointNumber = 3;    // a point number below 0 or above N
+inline constexpr int kReadWrongFormat = 4;       // the header cannot be converted
+
+// The text a caller shows for a read status (caption "Error", followed by
+// "\n\nComputation will be terminated!"); empty for kReadDone.
+std::string_view read_status_text(int status);
+
+// Reads member k (1..16) from its data unit (30 + k), open for reading at the start of the file;
+// state_flags.data_kind_wis / data_kind_text tell a WIS or WS5 file / a TXT file, neither an EXP
+// file.  Sets the points of member k, the point count and title of the fit, the member's title,
+// read_status and the flags of the spectrum, and for a relative spectrum whose background level
+// lies between 1 and 2 rescales spectrum, data file and parameter file to level 1.  The caller
+// closes the unit and reports a non-zero read_status.
+void read_spectrum_data(int k);
+
+}  // namespace pelmar
