@@ -17,6 +17,7 @@
 #include "common/series_files.h"
 #include "model/parameter_file.h"
 #include "model/text_routines.h"
+#include "common/file_wait.h"
 #include "platform/hooks.h"
 
 namespace pelmar {
@@ -78,9 +79,8 @@ bool copy_over(const std::string& from, const std::string& to) {
 }
 
 // The save does not use the answer of the wait for a file held by another application.  That
-// wait belongs to the shared file utilities, which this library does not link yet: until it does,
-// the save goes ahead at once.
-void wait_until_free(const std::string& path) { (void)path; }
+// Waits while another program holds the file; the answer is not used.
+void wait_until_free(const std::string& path) { wait_file_not_in_use(path); }
 
 void set_command_enabled(SaveOwner owner, int command, bool enabled) {
   if (owner == SaveOwner::kMainWindow) platform::hooks().set_menu_enabled(command, enabled);

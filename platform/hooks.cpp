@@ -3,6 +3,11 @@
 #include <cstdio>
 #include <deque>
 
+#include "platform/dialog.h"
+#include "platform/file_dialog.h"
+#include "platform/frame.h"
+#include "platform/window.h"
+
 namespace pelmar::platform {
 namespace {
 
@@ -14,6 +19,7 @@ std::deque<int>& posted_queue() {
 Hooks make_defaults() {
   Hooks h;
   h.message_box = [](const MessageBoxRequest& r) {
+    ModalScope modal;
     std::fprintf(stderr, "%s: %s\n", r.caption.c_str(), r.text.c_str());
     return default_answer(r);
   };
@@ -21,12 +27,55 @@ Hooks make_defaults() {
   h.invalidate = [](const Rect*, bool) {};
   h.update_now = [] {};
   h.invalidate_status_strip = [] {};
-  h.set_menu_enabled = [](int, bool) {};
-  h.set_toolbar_enabled = [](int, bool) {};
-  h.set_button_enabled = [](int, bool) {};
+  h.set_menu_enabled = [](int id, bool on) { frame_state().set_menu_enabled(id, on); };
+  h.set_toolbar_enabled = [](int id, bool on) { frame_state().set_toolbar_enabled(id, on); };
+  h.set_button_enabled = [](int id, bool on) { frame_state().set_button_enabled(id, on); };
   h.focus_main_window = [](int) {};
   h.help_popup = [](std::string_view, Point) { return 0; };
   h.cursor_position = [] { return Point{}; };
+  h.set_menu_checked = [](int id, bool on) { frame_state().set_menu_checked(id, on); };
+  h.set_cursor = [](int, bool, bool) {};
+  h.run_dialog = run_headless_dialog;
+  h.file_dialog = [](const FileDialogRequest&) {
+    ModalScope modal;
+    return FileDialogResult{};
+  };
+  h.start_process = [](const std::string&, const std::vector<std::string>&) { return 0; };
+  h.process_exit_code = [](int, int&) { return false; };
+  h.end_process = [](int) {};
+  h.create_main_window = [](const MainWindowSpec& spec) {
+    frame_state().set_caption(spec.caption);
+    frame_state().add_menu(spec.menu);
+    if (window_procedure().on_create) window_procedure().on_create();
+    return true;
+  };
+  h.create_toolbar = [](const std::vector<ToolbarButton>& buttons) {
+    frame_state().add_toolbar(buttons);
+    return 22;
+  };
+  h.create_button = [](int id, const std::string& text, Rect rect, bool enabled) {
+    frame_state().add_button(id, text, rect, enabled);
+  };
+  h.move_control = [](int id, Rect rect) { frame_state().move_button(id, rect); };
+  h.install_accelerators = [](const std::vector<Accelerator>&) {};
+  h.window_metrics = [] { return WindowMetrics{}; };
+  h.client_rect = [] {
+    const WindowMetrics m;
+    return Rect{0, 0, m.screen_width, m.screen_height};
+  };
+  h.set_caption = [](const std::string& caption) { frame_state().set_caption(caption); };
+  h.set_start_picture = [](std::span<const std::uint8_t>) { return true; };
+  // Without a display only posted commands can arrive: deliver them until none is left.
+  h.pump_messages = [] {
+    int command = 0;
+    while (!quit_requested() && take_posted_command(command)) send_command(command);
+    return !quit_requested();
+  };
+  // Nothing else can ever arrive, so waiting would never end: end the loop instead.
+  h.wait_message = [] {
+    if (!quit_requested()) request_quit(0);
+  };
+  h.post_quit = [](int exit_code) { request_quit(exit_code); };
   return h;
 }
 
@@ -54,6 +103,10 @@ Hooks& hooks() {
 void reset_hooks() {
   hooks() = make_defaults();
   posted_queue().clear();
+  frame_state().clear();
+  clear_quit();
+  clear_dialog_users();
+  set_window_procedure({});
 }
 
 int message_box(std::string_view text, std::string_view caption, int buttons, int icon,

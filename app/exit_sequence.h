@@ -1,0 +1,10 @@
+// The end of the program, run by Exit and by the window's close alike, once: the external editor
+// is ended, the settings file written and the message loop asked to end.
+#pragma once
+
+namespace pelmar {
+
+// Runs the sequence unless it ran already.
+void run_exit_sequence();
+
+}  // namespace pelmar

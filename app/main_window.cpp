@@ -1,0 +1,191 @@
+#include "app/main_window.h"
+
+#include <cstdint>
+
+#include "app/command_table.h"
+#include "app/exit_sequence.h"
+#include "app/shell_state.h"
+#include "app/start_picture.h"
+#include "common/state_records.h"
+#include "platform/frame.h"
+#include "platform/hooks.h"
+#include "platform/window.h"
+#include "resources/accelerators.h"
+#include "resources/main_menu.h"
+#include "resources/toolbar.h"
+#include "resources/version.h"
+#include "spectra/file_utils.h"
+
+namespace pelmar {
+
+namespace {
+
+// The point where the file dialogs' help appears.
+constexpr platform::Point kFileDialogHelpPoint{750, 500};
+
+platform::Rect button_rect(int left, int width) {
+  const int top = ui_handles.status_line_top - ui_handles.line_height / 2;
+  return {left, top, left + width, top + (5 * ui_handles.line_height) / 4};
+}
+
+}  // namespace
+
+int register_main_class() {
+  ui_handles.program_cursor_name = "NoxelCur";
+  return 1;
+}
+
+std::string main_window_caption() {
+  return "Mössbauer Spectra Pelmar, version (" + std::string(resources::product_version()) + ")";
+}
+
+int create_main_window() {
+  platform::WindowProcedure procedure;
+  procedure.on_create = on_create;
+  procedure.on_command = main_window_command;
+  procedure.on_destroy = on_destroy;
+  procedure.on_file_dialog_help = on_file_dialog_help;
+  procedure.on_paint = on_paint;
+  platform::set_window_procedure(std::move(procedure));
+  shell_state.base_caption = main_window_caption();
+  platform::MainWindowSpec spec;
+  spec.caption = shell_state.base_caption;
+  spec.menu = resources::main_menu();
+  spec.maximised = true;
+  if (!platform::hooks().create_main_window(spec)) return 0;
+  ui_handles.window_created = true;
+  if (!shell_state.command_line_copy.empty()) platform::post_command(98);
+  return 1;
+}
+
+void on_create() {
+  platform::Hooks& h = platform::hooks();
+  platform::WindowMetrics metrics = h.window_metrics();
+  ui_handles.line_height = metrics.line_height;
+  ui_handles.toolbar_height = h.create_toolbar(resources::main_toolbar());
+  shell.frame_top = ui_handles.toolbar_height + 2 * ui_handles.line_height;
+  shell_state.transmission_corrected = false;
+  shell_state.summary_reopen = false;
+  shell_state.clicks_pending = 0;
+  ui_handles.screen_width = metrics.screen_width;
+  ui_handles.screen_height = metrics.screen_height;
+  ui_handles.marker_size = 16;
+  ui_handles.second_cursor_name = "NoxelCur1";
+  metrics = h.window_metrics();
+  ui_handles.line_height = metrics.line_height;
+  ui_handles.char_width = metrics.char_width;
+  ui_handles.client_width = ui_handles.screen_width;
+  ui_handles.status_line_top = ui_handles.screen_height - 5 * ui_handles.line_height;
+  ui_handles.last_client_right = 0;
+  ui_handles.last_client_bottom = 0;
+  state_flags.isotope_fe57 = true;
+  h.set_menu_checked(130, true);
+  h.set_menu_checked(state_flags.decimal_comma ? 136 : 135, true);
+  ui_handles.start_bitmap_loaded =
+      load_start_picture(std::string(shell_state.start_bitmap_path.view()));
+  const int width = ui_handles.client_width;
+  const int c = ui_handles.char_width;
+  for (const auto& b : resources::push_buttons())
+    h.create_button(b.id, std::string(b.text), button_rect(width - b.left_chars * c, b.width_chars * c),
+                    false);
+  h.install_accelerators(ui_handles.accelerator_table != nullptr ? *ui_handles.accelerator_table
+                                                                 : resources::main_accelerators());
+}
+
+bool main_window_command(int id) {
+  const int command = static_cast<std::int16_t>(static_cast<std::uint16_t>(id & 0xFFFF));
+  ui_handles.last_command_id = command;
+  return run_command(command);
+}
+
+std::string file_dialog_help_text(int last_command_id) {
+  switch (last_command_id) {
+    case 102:
+    case 103:
+    case 104:
+      return "This dialogue serves for setting of the calibration file name. The best solution is "
+             "to keep the default name (derived from the measurement label) by clicking on the "
+             "“Save” button.";
+    case 112:
+      return "This dialogue serves for setting of the file name containing data of selected "
+             "components as well as of the envelope curve in the form of space separated columns "
+             "(“blanking”) suitable for the creation of graphs. The best solution is to keep the "
+             "default name (derived from the measurement label) by clicking on the “Save” button.";
+    case 140:
+      return "This dialogue is used to set the name of the text file the intermediate results of "
+             "parameters should be saved to. It is identical with the file for the common input "
+             "and output of parameters. In addition, the default name corresponds to it. The file "
+             "name extension can be chosen arbitrarily (“text file”) or set to *.P (“file of "
+             "intermediate results”), that allows to add some other distinction later.";
+    case 143:
+      return "This dialogue is used to set the name of the file the resulting report in the RTF "
+             "format should be saved to. The file contains final physical values of individual "
+             "components characteristics together with their summary and also a simple figure "
+             "with a final fit of the spectrum.";
+    case 144:
+      return "This dialogue is used to set the name of the BMP file where the simple figure with a "
+             "final fit of the spectrum should be saved to. This is a compressed bitmap with up "
+             "to 16 colours.";
+    default:
+      return {};
+  }
+}
+
+std::string combine_dialog_help_text(int step) {
+  switch (step) {
+    case 1:
+      return "Path and name of the file the all other spectra will be added to. The file can be "
+             "in any of acceptable formats, also in a velocity scale.";
+    case 2:
+      return "Opens up to 256 files that will be added to the basic one. The files must not differ "
+             "from the basic file in the length, eventually, their velocity range must be close "
+             "enough to those of the basic file.";
+    case 3: return "Path and name of the file the result of summation will be saved to.";
+    case 4:
+      return "Opens file, the next spectrum will be subtracted from. The file can be in any of "
+             "acceptable formats.";
+    case 5:
+      return "Opens file that will be subtracted from the basic one. The file must not differ from "
+             "the basic file in the length, eventually, its velocity range must be close enough "
+             "to those of the basic file.";
+    case 6: return "Path and name of the file the result of subtraction will be saved to.";
+    default: return {};
+  }
+}
+
+void on_file_dialog_help() {
+  if (const std::string text = file_dialog_help_text(ui_handles.last_command_id); !text.empty())
+    show_help_popup(text, kFileDialogHelpPoint);
+  if (const std::string text = combine_dialog_help_text(shell_state.combine_dialog_step);
+      !text.empty())
+    show_help_popup(text, kFileDialogHelpPoint);
+}
+
+// Every paint compares the client size with the size seen before; when it changed, the status
+// line and the push buttons follow the new size, and a later change repaints once more.
+void on_paint() {
+  const platform::Rect client = platform::hooks().client_rect();
+  const int right = client.right;
+  const int bottom = client.bottom;
+  if (right == ui_handles.last_client_right && bottom == ui_handles.last_client_bottom) return;
+  const int l = ui_handles.line_height;
+  const int c = ui_handles.char_width;
+  ui_handles.client_width = right;
+  ui_handles.status_line_top = bottom - l;
+  shell.frame_bottom = ui_handles.status_line_top - 4 * l;
+  struct Move {
+    int id;
+    int left_chars;
+  };
+  static constexpr Move kMoves[] = {{205, 9}, {200, 18}, {201, 27}, {202, 36}, {203, 45}, {204, 54}};
+  for (const auto& m : kMoves)
+    platform::hooks().move_control(m.id, button_rect(right - m.left_chars * c, 8 * c));
+  const bool first = ui_handles.last_client_right == 0 || ui_handles.last_client_bottom == 0;
+  ui_handles.last_client_right = right;
+  ui_handles.last_client_bottom = bottom;
+  if (!first) platform::hooks().invalidate(nullptr, true);
+}
+
+void on_destroy() { run_exit_sequence(); }
+
+}  // namespace pelmar

@@ -1,0 +1,136 @@
+#include "app/message_loop.h"
+
+#include "app/shell_state.h"
+#include "common/fit_control.h"
+#include "common/series_files.h"
+#include "common/state_records.h"
+#include "platform/file_times.h"
+#include "platform/fp_trap.h"
+#include "platform/hooks.h"
+#include "platform/window.h"
+#include "spectra/file_utils.h"
+
+namespace pelmar {
+
+namespace {
+
+FitRunLink make_link() {
+  FitRunLink link;
+  // Until the fit-run driver is linked in, a requested run fails at its start.
+  link.begin_fit_run = [] { fit_control.stop_code = kStopMethodFailure; };
+  link.advance_fit_run = [] {};
+  link.finish_fit_run = [] {};
+  link.stop_code = [] { return fit_control.stop_code; };
+  link.show_singlet_summary_editor = [](int) {};
+  link.show_doublet_summary_editor = [](int) {};
+  link.show_sextet_summary_editor = [](int) {};
+  return link;
+}
+
+// The system's own computations run with floating-point traps on.
+void trapped(const std::function<void()>& step) {
+  if (step) platform::run_trapped(step);
+}
+
+// The last-write time of a file, after waiting while another program holds it.
+std::int64_t file_time(const std::string& path) {
+  wait_file_not_in_use(path);
+  return platform::last_write_time(path);
+}
+
+}  // namespace
+
+FitRunLink& fit_run_link() {
+  static FitRunLink link = make_link();
+  return link;
+}
+
+void reset_fit_run_link() { fit_run_link() = make_link(); }
+
+void editor_watch_pass() {
+  platform::Hooks& h = platform::hooks();
+  if (shell_state.editor_watch && ui_handles.editor_process != 0) {
+    int code = 0;
+    // An exit code that cannot be obtained leaves the previous one in force.
+    if (h.process_exit_code(ui_handles.editor_process, code)) shell_state.editor_exit_code = code;
+  } else {
+    shell_state.editor_exit_code = 0;
+  }
+  if (!shell_state.editor_watch || shell_state.editor_exit_code == platform::kStillActive) return;
+  shell_state.editor_watch = false;
+  if (state_flags.experiment_only_mode) {
+    const std::int64_t time = file_time(std::string(series_files.watched_data_file.view()));
+    if (time == 0) return;   // the time cannot be read: nothing to compare
+    if (shell.watched_data_time == 0 || time != shell.watched_data_time) {
+      h.focus_main_window(0);
+      platform::post_command(81);
+    }
+    return;
+  }
+  const std::int64_t time = file_time(std::string(series_files.par_files(1).view()));
+  if (time == 0 || shell.remembered_par_time == 0 || time == shell.remembered_par_time) return;
+  h.focus_main_window(0);
+  ui_handles.current_cursor = platform::kCursorWait;
+  h.set_cursor(platform::kCursorWait, false, true);
+  h.set_menu_enabled(115, true);
+  h.set_toolbar_enabled(115, true);
+  h.set_menu_enabled(116, false);
+  h.set_toolbar_enabled(116, false);
+  h.set_button_enabled(204, true);
+  platform::post_command(204);
+}
+
+void fit_step_pass() {
+  FitRunLink& link = fit_run_link();
+  switch (run_state.fit_run_state) {
+    case 1: {
+      trapped(link.begin_fit_run);
+      const int k = shell_state.current_spectrum;
+      if (shell_state.show_singlets_summary && link.show_singlet_summary_editor)
+        link.show_singlet_summary_editor(k);
+      if (shell_state.show_doublets_summary && link.show_doublet_summary_editor)
+        link.show_doublet_summary_editor(k);
+      if (shell_state.show_sextets_summary && link.show_sextet_summary_editor)
+        link.show_sextet_summary_editor(k);
+      ui_handles.current_cursor = platform::kCursorProgram;
+      platform::hooks().set_cursor(platform::kCursorProgram, true, true);
+      run_state.fit_run_state = link.stop_code && link.stop_code() == 0 ? 2 : 0;
+      break;
+    }
+    case 2: {
+      const int stop = link.stop_code ? link.stop_code() : 0;
+      if (stop == kStopOperator) {
+        trapped(link.finish_fit_run);
+        run_state.fit_run_state = 0;
+      } else if (stop != 0) {
+        run_state.fit_run_state = 0;
+      } else {
+        trapped(link.advance_fit_run);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+bool idle_pass() {
+  if (platform::modal_depth() == 0) {
+    editor_watch_pass();
+    fit_step_pass();
+  }
+  return run_state.fit_run_state == 1 || run_state.fit_run_state == 2;
+}
+
+int run_message_loop() {
+  platform::Hooks& h = platform::hooks();
+  for (;;) {
+    if (!h.pump_messages()) break;
+    const bool busy = idle_pass();
+    if (platform::quit_requested()) break;
+    if (!busy) h.wait_message();
+  }
+  return platform::quit_code();
+}
+
+}  // namespace pelmar

@@ -1,0 +1,78 @@
+#include "app/shell_state.h"
+
+#include "common/fit_control.h"
+#include "common/model_description.h"
+#include "common/state_records.h"
+#include "spectra/file_dialogs.h"
+
+namespace pelmar {
+
+ToolSettings tool_settings;
+UiHandles ui_handles;
+PrintSetup print_setup;
+ShellState shell_state;
+
+std::string_view stop_message(int stop_code) {
+  if (stop_code < 1) return {};
+  const int index = stop_code > kStopMessageCount ? kStopMessageCount : stop_code;
+  return shell_state.stop_messages[static_cast<std::size_t>(index - 1)];
+}
+
+void set_start_defaults() {
+  for (int k = 1; k <= kMaxSpectra; ++k) {
+    series_files.task_names(k) = "";
+    series_files.data_files(k) = "";
+    series_files.par_files(k) = "";
+    series_files.titles(k) = "";
+  }
+  run_state.display_state = 1;
+  fit_control.timlim = 600;
+  model_description.approximations_limit = 50;
+  tool_settings.accuracy_q = 1;
+  tool_settings.accuracy_alpha = 1;
+  series_files.calibration_file = "";
+  series_files.calibration_folder = "";
+  series_files.editor_path = "NOTEPAD.EXE";
+  series_files.last_text_file = "";
+  file_dialog_paths.last_binary_file = "";
+  tool_settings.spectrometer_index = 1;
+  tool_settings.fold_points.fill(512.5f);
+  tool_settings.fold_step = 0.04f;
+  tool_settings.fold_step_count = 1000;
+  state_flags.decimal_comma = false;
+  tool_settings.fold_point_computation = 0;
+  shell_state.editor_watch = false;
+  state_flags.comparison_shown = false;
+  shell.watched_data_time = 0;
+  fit_control.spectrum_count = 1;
+  series_files.member_count = 1;
+}
+
+void set_run_defaults() {
+  state_flags.experiment_only_mode = false;
+  run_state.display_state = 1;
+  run_state.fit_run_state = -1;
+  print_setup = PrintSetup{};
+  shell_state.stop_messages = {
+      "Stopped due to test of parameter R.",
+      "Stopped due to test of parameter Q.",
+      "Stopped due to object. function test.",
+      "Stopped due to number of approximation.",
+      "Stopped due to time limit.",
+      "Stopped due to user request.",
+      "Stopped due to parameter bounds.",
+      "Stopped due to method failure.",
+      "Stopped due to zero gradient.",
+      "Stopped due to zero approximation restriction.",
+      "Stopped.",
+  };
+  shell_state.print_spectrum = true;
+  shell_state.print_field_distribution = true;
+  shell_state.print_qs_distribution = true;
+  shell_state.print_overview = true;
+  shell_state.new_page_portrait = false;
+  shell_state.combine_dialog_step = 0;
+  shell_state.summary_cell_colours = {0xFFFF7F, 0xB2B2B2, 0xE5E5E5, 0x7FFFFF};
+}
+
+}  // namespace pelmar

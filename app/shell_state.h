@@ -1,0 +1,99 @@
+// The records of the application shell: tool settings restored from the settings file, the
+// window handles and metrics, the paths of the settings folder, the stop texts, the page-setup
+// values and the switches the shell keeps for the run.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/fixed_array.h"
+#include "common/series_files.h"
+#include "platform/frame.h"
+
+namespace pelmar {
+
+// Settings of the tools that the settings file keeps.
+struct ToolSettings {
+  int accuracy_q = 1;                  // "Q"
+  int accuracy_alpha = 1;              // "Alpha"
+  int spectrometer_index = 1;          // 1 = A .. 26 = Z
+  Array1<float, 26> fold_points;       // folding point per spectrometer letter
+  float fold_step = 0.04f;
+  int fold_step_count = 1000;
+  int fold_point_computation = 0;      // 0: the folding point is given
+};
+
+// The main window's handles and metrics.
+struct UiHandles {
+  int line_height = 0;        // character height plus external leading of the window's font
+  int char_width = 0;         // average character width
+  int client_width = 0;
+  int status_line_top = 0;
+  int screen_width = 0;
+  int screen_height = 0;
+  int toolbar_height = 0;
+  int marker_size = 16;
+  int last_client_right = 0;    // the client size seen by the previous paint
+  int last_client_bottom = 0;
+  int editor_process = 0;       // the external editor started last, 0 when none
+  int current_cursor = 0;
+  int last_command_id = 0;
+  bool start_bitmap_loaded = false;
+  bool window_created = false;
+  std::string program_cursor_name;     // "NoxelCur"
+  std::string second_cursor_name;      // "NoxelCur1"
+  const std::vector<platform::Accelerator>* accelerator_table = nullptr;
+};
+
+// Page values in hundredths of a millimetre (not saved in the settings file).
+struct PrintSetup {
+  int paper_width = 21010, paper_height = 29690;
+  std::array<int, 4> min_margins{750, 750, 750, 750};   // left, top, right, bottom
+  std::array<int, 4> margins{1000, 1000, 1000, 1000};
+};
+
+inline constexpr int kStopMessageCount = 11;
+inline constexpr int kCommandLineLength = 256;
+
+struct ShellState {
+  std::string settings_folder;
+  PathText settings_file_path;         // settings folder + "/Mirlex.ini"
+  PathText start_bitmap_path;          // ... "/Mirlex.bmp"
+  PathText help_file_path;             // ... "/ZezivizE.dev"
+  std::string command_line_copy;       // at most kCommandLineLength - 1 characters
+  std::string base_caption;
+  bool editor_watch = false;
+  int editor_exit_code = 0;            // the editor's exit code seen by the last watch
+  int current_spectrum = 1;            // the spectrum shown and edited
+  bool show_singlets_summary = false;  // open the summary table once the next run has started
+  bool show_doublets_summary = false;
+  bool show_sextets_summary = false;
+  bool summary_reopen = false;
+  bool transmission_corrected = false;
+  int clicks_pending = 0;
+  bool print_spectrum = true, print_field_distribution = true, print_qs_distribution = true,
+       print_overview = true;
+  bool new_page_portrait = false;
+  int combine_dialog_step = 0;         // which file dialog of Add or Subtract spectra is open
+  bool exit_done = false;              // the exit sequence ran
+  std::array<std::string, kStopMessageCount> stop_messages;   // STOP_MESSAGES, 1-based below
+  std::array<unsigned, 4> summary_cell_colours{};
+};
+
+extern ToolSettings tool_settings;
+extern UiHandles ui_handles;
+extern PrintSetup print_setup;
+extern ShellState shell_state;
+
+// The stop text of a stop code: codes above 11 show the eleventh.
+std::string_view stop_message(int stop_code);
+
+// The defaults WinMain sets before the settings file is read (the series names through the
+// editor watch and data write time) and after it (modes, run states, page setup, stop texts,
+// print selection, summary colours).
+void set_start_defaults();
+void set_run_defaults();
+
+}  // namespace pelmar

@@ -1,0 +1,98 @@
+#include "app/start_up.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "app/command_line.h"
+#include "app/command_table.h"
+#include "app/main_window.h"
+#include "app/message_loop.h"
+#include "app/settings_file.h"
+#include "app/shell_state.h"
+#include "common/fit_control.h"
+#include "common/state_records.h"
+#include "platform/settings_folder.h"
+#include "resources/accelerators.h"
+#include "spectra/file_dialogs.h"
+
+namespace pelmar {
+
+namespace {
+
+// The path up to and including its last folder separator, or "" when it has none.
+std::string folder_with_separator(std::string_view path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
+}
+
+std::string current_folder_file(const char* name) {
+  std::error_code error;
+  const auto current = std::filesystem::current_path(error);
+  return error ? std::string(name) : (current / name).string();
+}
+
+}  // namespace
+
+void derive_dialog_extensions() {
+  FileDialogPaths& f = file_dialog_paths;
+  f.binary_default_ext = "mcs";
+  f.text_default_ext = "txt";
+  f.exp_default_ext = "exp";
+  const std::string_view binary = f.last_binary_file.view();
+  const std::string_view text = series_files.last_text_file.view();
+  if (binary.empty() && !text.empty()) {
+    if (const std::string e = extension_of(text); !e.empty()) f.text_default_ext = e.substr(0, 8);
+  }
+  if (!binary.empty()) {
+    std::string e = extension_of(binary);
+    if (e.size() >= 3 && e.substr(0, 2) == "ms") e[2] = '*';
+    if (!e.empty()) f.binary_default_ext = e.substr(0, 8);
+  }
+  if (const std::string e = extension_of(series_files.data_files(1).view()); !e.empty())
+    f.exp_default_ext = e.substr(0, 8);
+}
+
+void derive_working_folders() {
+  series_files.data_folder = folder_with_separator(series_files.data_files(1).view());
+  series_files.par_folder = folder_with_separator(series_files.par_files(1).view());
+  const std::string calibration = folder_with_separator(series_files.calibration_file.view());
+  if (!calibration.empty()) series_files.calibration_folder = calibration;
+}
+
+int start_up(const std::vector<std::string>& arguments) {
+  shell_state = ShellState{};
+  ui_handles = UiHandles{};
+  reset_command_handlers();
+  shell_state.command_line_copy = command_line_from_arguments(arguments);
+  set_start_defaults();
+
+  shell_state.settings_folder = platform::settings_folder();
+  const std::string& folder = shell_state.settings_folder;
+  shell_state.settings_file_path = folder + "/" + kSettingsFileName;
+  series_files.model_spec_path_settings = folder + "/stdmx.qx";
+  shell_state.start_bitmap_path = folder + "/Mirlex.bmp";
+  shell_state.help_file_path = folder + "/ZezivizE.dev";
+  series_files.model_spec_path_current = current_folder_file("stdmx.qx");
+
+  fit_control.spectrum_count = 1;
+  series_files.member_count = 1;
+  SettingsValues settings = settings_from_records();
+  read_settings_file(std::string(shell_state.settings_file_path.view()), settings);
+  apply_settings(settings);
+
+  apply_command_line(shell_state.command_line_copy);
+  derive_dialog_extensions();
+  derive_working_folders();
+  set_run_defaults();
+
+  if (register_main_class() == 0) return 0;
+  ui_handles.accelerator_table = &resources::main_accelerators();
+  return create_main_window();
+}
+
+int win_main(const std::vector<std::string>& arguments) {
+  if (start_up(arguments) == 0) return 0;
+  return run_message_loop();
+}
+
+}  // namespace pelmar

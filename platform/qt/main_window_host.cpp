@@ -1,0 +1,371 @@
+#include "platform/qt/main_window_host.h"
+
+#include <limits>
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QStyle>
+#include <QToolBar>
+
+#include "platform/mnemonics.h"
+#include "platform/qt/key_sequences.h"
+#include "platform/window.h"
+
+namespace pelmar::platform::qt {
+
+namespace {
+
+MainWindowHost* g_host = nullptr;
+
+QString to_qt(const std::string& s) { return QString::fromStdString(s); }
+
+// A menu text: "\b" (the right-aligned accelerator column) becomes the tab the desktop uses.
+QString menu_text(const std::string& text) {
+  QString t = to_qt(text);
+  t.replace(QChar('\b'), QChar('\t'));
+  return t;
+}
+
+QIcon toolbar_icon(int image) {
+  static constexpr QStyle::StandardPixmap kPictures[] = {
+      QStyle::SP_DirOpenIcon,           QStyle::SP_FileDialogDetailedView,
+      QStyle::SP_DialogSaveButton,      QStyle::SP_FileDialogContentsView,
+      QStyle::SP_ArrowBack,             QStyle::SP_ArrowForward,
+      QStyle::SP_ArrowUp,               QStyle::SP_ArrowDown,
+      QStyle::SP_MediaSkipBackward,     QStyle::SP_MediaSkipForward,
+      QStyle::SP_ComputerIcon,          QStyle::SP_FileDialogListView,
+      QStyle::SP_MessageBoxInformation,
+  };
+  if (image < 0 || image >= static_cast<int>(std::size(kPictures))) return {};
+  const QIcon icon = QApplication::style()->standardIcon(kPictures[image]);
+  return QIcon(icon.pixmap(16, 16).scaled(16, 15));
+}
+
+}  // namespace
+
+Qt::CursorShape cursor_shape(int cursor) {
+  switch (cursor) {
+    case kCursorWait: return Qt::WaitCursor;
+    case kCursorProgram: return Qt::CrossCursor;
+    case kCursorPick: return Qt::PointingHandCursor;
+    case kCursorHidden: return Qt::BlankCursor;
+    default: return Qt::ArrowCursor;
+  }
+}
+
+// --- ClientWidget ---
+
+ClientWidget::ClientWidget(QWidget* parent) : QWidget(parent) {
+  setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+  setContextMenuPolicy(Qt::PreventContextMenu);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void ClientWidget::set_class_cursor(int cursor) {
+  class_cursor_ = cursor;
+  setCursor(cursor_shape(cursor));
+}
+
+// A current pointer lasts until the pointer moves; then the class cursor is back.
+void ClientWidget::set_current_cursor(int cursor) { setCursor(cursor_shape(cursor)); }
+
+void ClientWidget::mouseMoveEvent(QMouseEvent* event) {
+  setCursor(cursor_shape(class_cursor_));
+  QWidget::mouseMoveEvent(event);
+}
+
+void ClientWidget::invalidate(const Rect* rect) {
+  const QRect r = rect == nullptr
+                      ? this->rect()
+                      : QRect(rect->left, rect->top, rect->right - rect->left,
+                              rect->bottom - rect->top);
+  dirty_ += r;
+  update(r);
+}
+
+void ClientWidget::update_now() {
+  if (dirty_.isEmpty()) return;
+  const QRegion region = dirty_;
+  dirty_ = QRegion();
+  repaint(region);
+}
+
+void ClientWidget::paintEvent(QPaintEvent*) {
+  dirty_ = QRegion();
+  {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);   // the class background: the stock white brush
+  }
+  if (window_procedure().on_paint) window_procedure().on_paint();
+}
+
+void ClientWidget::resizeEvent(QResizeEvent* event) {
+  if (toolbar != nullptr) toolbar->setGeometry(0, 0, width(), toolbar->sizeHint().height());
+  QWidget::resizeEvent(event);
+}
+
+// --- MainWindowHost ---
+
+MainWindowHost::MainWindowHost(const MainWindowSpec& spec) {
+  setWindowTitle(to_qt(spec.caption));
+  for (const auto& popup : spec.menu) {
+    if (popup.kind != MenuItem::Kind::Popup) continue;
+    QMenu* menu = menuBar()->addMenu(to_qt(popup.text));
+    titles_.emplace_back(menu, popup.text);
+    add_items(menu, popup.items);
+  }
+  client_ = new ClientWidget(this);
+  setCentralWidget(client_);
+  client_->setFocus();
+}
+
+void MainWindowHost::add_items(QMenu* menu, const std::vector<MenuItem>& items) {
+  for (const auto& item : items) {
+    switch (item.kind) {
+      case MenuItem::Kind::Separator:
+        menu->addSeparator();
+        break;
+      case MenuItem::Kind::Popup:
+        add_items(menu->addMenu(menu_text(item.text)), item.items);
+        break;
+      case MenuItem::Kind::Command: {
+        QAction* action = menu->addAction(menu_text(item.text));
+        action->setEnabled(!item.grey);
+        action->setShortcutContext(Qt::WindowShortcut);
+        const int id = item.id;
+        QObject::connect(action, &QAction::triggered, [id] { send_command(id); });
+        addAction(action);   // its shortcut works whatever is shown
+        menu_actions_[id] = action;
+        break;
+      }
+    }
+  }
+}
+
+int MainWindowHost::create_toolbar(const std::vector<ToolbarButton>& buttons) {
+  auto* bar = new QToolBar(client_);
+  bar->setMovable(false);
+  bar->setFloatable(false);
+  bar->setFocusPolicy(Qt::NoFocus);
+  bar->setIconSize(QSize(16, 15));
+  for (const auto& b : buttons) {
+    if (b.command == 0) {
+      bar->addSeparator();
+      continue;
+    }
+    QAction* action = bar->addAction(toolbar_icon(b.image), QString());
+    action->setToolTip(to_qt(b.tooltip));
+    action->setEnabled(b.enabled);
+    const int id = b.command;
+    QObject::connect(action, &QAction::triggered, [id] { send_command(id); });
+    toolbar_actions_[id] = action;
+  }
+  client_->toolbar = bar;
+  const int height = bar->sizeHint().height();
+  bar->setGeometry(0, 0, client_->width(), height);
+  bar->show();
+  return height;
+}
+
+void MainWindowHost::create_button(int id, const std::string& text, Rect rect, bool enabled) {
+  // On a push button of the window a mark is only an underline; here it would become a shortcut
+  // that clashes with the accelerators, so it is dropped.
+  auto* b = new QPushButton(to_qt(remove_mnemonic(text)), client_);
+  b->setFocusPolicy(Qt::NoFocus);
+  b->setAutoDefault(false);
+  b->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+  b->setEnabled(enabled);
+  QObject::connect(b, &QPushButton::clicked, [id] { send_command(id); });
+  b->show();
+  buttons_[id] = b;
+}
+
+void MainWindowHost::move_control(int id, Rect rect) {
+  if (QPushButton* b = button(id))
+    b->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+}
+
+void MainWindowHost::install_accelerators(const std::vector<Accelerator>& accelerators) {
+  for (QShortcut* s : shortcuts_) delete s;
+  shortcuts_.clear();
+  for (auto& [id, action] : menu_actions_) action->setShortcuts({});
+  for (const auto& a : accelerators) {
+    const QList<QKeySequence> sequences = accelerator_sequences(a);
+    if (sequences.isEmpty()) continue;
+    if (QAction* action = menu_action(a.command)) {
+      // A greyed item's accelerator does not fire: the disabled action swallows it.
+      QList<QKeySequence> all = action->shortcuts();
+      all.append(sequences);
+      action->setShortcuts(all);
+      continue;
+    }
+    // Commands without a menu item (the push buttons, 207) always arrive.
+    for (const QKeySequence& sequence : sequences) {
+      auto* shortcut = new QShortcut(sequence, this);
+      shortcut->setContext(Qt::WindowShortcut);
+      const int id = a.command;
+      QObject::connect(shortcut, &QShortcut::activated, [id] { send_command(id); });
+      shortcuts_.push_back(shortcut);
+    }
+  }
+  for (auto& [menu, text] : titles_) menu->setTitle(to_qt(menu_title_text(text, accelerators)));
+}
+
+void MainWindowHost::set_menu_enabled(int id, bool enabled) {
+  if (QAction* a = menu_action(id)) a->setEnabled(enabled);
+}
+
+void MainWindowHost::set_menu_checked(int id, bool checked) {
+  if (QAction* a = menu_action(id)) {
+    a->setCheckable(true);
+    a->setChecked(checked);
+  }
+}
+
+void MainWindowHost::set_toolbar_enabled(int id, bool enabled) {
+  if (QAction* a = toolbar_action(id)) a->setEnabled(enabled);
+}
+
+void MainWindowHost::set_button_enabled(int id, bool enabled) {
+  if (QPushButton* b = button(id)) b->setEnabled(enabled);
+}
+
+bool MainWindowHost::set_start_picture(const QImage& picture) {
+  start_picture_ = picture;
+  return !picture.isNull();
+}
+
+QAction* MainWindowHost::menu_action(int id) const {
+  const auto it = menu_actions_.find(id);
+  return it == menu_actions_.end() ? nullptr : it->second;
+}
+
+QAction* MainWindowHost::toolbar_action(int id) const {
+  const auto it = toolbar_actions_.find(id);
+  return it == toolbar_actions_.end() ? nullptr : it->second;
+}
+
+QPushButton* MainWindowHost::button(int id) const {
+  const auto it = buttons_.find(id);
+  return it == buttons_.end() ? nullptr : it->second;
+}
+
+void MainWindowHost::closeEvent(QCloseEvent* event) {
+  if (window_procedure().on_destroy) window_procedure().on_destroy();
+  event->accept();
+}
+
+MainWindowHost* main_window_host() { return g_host; }
+
+void destroy_main_window_host() {
+  delete g_host;
+  g_host = nullptr;
+}
+
+void install_main_window_hooks() {
+  Hooks& h = hooks();
+  h.create_main_window = [](const MainWindowSpec& spec) {
+    destroy_main_window_host();
+    g_host = new MainWindowHost(spec);
+    frame_state().set_caption(spec.caption);
+    frame_state().add_menu(spec.menu);
+    if (window_procedure().on_create) window_procedure().on_create();
+    if (spec.maximised) {
+      // Filled out to the screen first, so it is as large where no window manager maximises.
+      if (const QScreen* screen = QGuiApplication::primaryScreen())
+        g_host->resize(screen->availableGeometry().size());
+      g_host->showMaximized();
+    } else {
+      g_host->show();
+    }
+    g_host->client()->setFocus();
+    return true;
+  };
+  h.create_toolbar = [](const std::vector<ToolbarButton>& buttons) {
+    frame_state().add_toolbar(buttons);
+    return g_host ? g_host->create_toolbar(buttons) : 0;
+  };
+  h.create_button = [](int id, const std::string& text, Rect rect, bool enabled) {
+    frame_state().add_button(id, text, rect, enabled);
+    if (g_host) g_host->create_button(id, text, rect, enabled);
+  };
+  h.move_control = [](int id, Rect rect) {
+    frame_state().move_button(id, rect);
+    if (g_host) g_host->move_control(id, rect);
+  };
+  h.install_accelerators = [](const std::vector<Accelerator>& accelerators) {
+    if (g_host) g_host->install_accelerators(accelerators);
+  };
+  h.set_menu_enabled = [](int id, bool on) {
+    frame_state().set_menu_enabled(id, on);
+    if (g_host) g_host->set_menu_enabled(id, on);
+  };
+  h.set_menu_checked = [](int id, bool on) {
+    frame_state().set_menu_checked(id, on);
+    if (g_host) g_host->set_menu_checked(id, on);
+  };
+  h.set_toolbar_enabled = [](int id, bool on) {
+    frame_state().set_toolbar_enabled(id, on);
+    if (g_host) g_host->set_toolbar_enabled(id, on);
+  };
+  h.set_button_enabled = [](int id, bool on) {
+    frame_state().set_button_enabled(id, on);
+    if (g_host) g_host->set_button_enabled(id, on);
+  };
+  h.window_metrics = [] {
+    WindowMetrics m;
+    const QFont font = g_host ? g_host->client()->font() : QApplication::font();
+    const QFontMetrics fm(font);
+    m.line_height = fm.height() + std::max(0, fm.leading());
+    m.char_width = fm.averageCharWidth();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      m.screen_width = screen->geometry().width();
+      m.screen_height = screen->geometry().height();
+    }
+    return m;
+  };
+  h.client_rect = [] {
+    if (!g_host) return Rect{};
+    const QRect r = g_host->client()->rect();
+    return Rect{0, 0, r.width(), r.height()};
+  };
+  h.set_caption = [](const std::string& caption) {
+    frame_state().set_caption(caption);
+    if (g_host) g_host->setWindowTitle(QString::fromStdString(caption));
+  };
+  h.set_start_picture = [](std::span<const std::uint8_t> bmp) {
+    if (!g_host || bmp.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+      return false;
+    const QImage picture = QImage::fromData(bmp.data(), static_cast<int>(bmp.size()), "BMP");
+    return g_host->set_start_picture(picture);
+  };
+  h.invalidate = [](const Rect* rect, bool) {
+    if (g_host) g_host->client()->invalidate(rect);
+  };
+  h.update_now = [] {
+    if (g_host) g_host->client()->update_now();
+  };
+  h.invalidate_status_strip = [] {
+    if (g_host) g_host->client()->invalidate(nullptr);
+  };
+  h.focus_main_window = [](int) {
+    if (!g_host) return;
+    g_host->activateWindow();
+    g_host->client()->setFocus();
+  };
+  h.set_cursor = [](int cursor, bool class_cursor, bool current) {
+    if (!g_host) return;
+    if (class_cursor) g_host->client()->set_class_cursor(cursor);
+    if (current) g_host->client()->set_current_cursor(cursor);
+  };
+}
+
+}  // namespace pelmar::platform::qt

@@ -1,0 +1,41 @@
+// The main window as a window procedure: the layer delivers command numbers, the system's close,
+// the file dialogs' Help and paint passes to it; plus the quit request of the message loop and
+// the count of modal loops running (no idle work while one is open).
+#pragma once
+
+#include <functional>
+
+namespace pelmar::platform {
+
+struct WindowProcedure {
+  std::function<void()> on_create;               // while the window is being made
+  std::function<bool(int command)> on_command;   // false: not handled (the default procedure)
+  std::function<void()> on_destroy;              // the close box, Alt+F4
+  std::function<void()> on_file_dialog_help;     // Help of a file dialog the window owns
+  std::function<void()> on_paint;                // after the background was erased
+};
+
+void set_window_procedure(WindowProcedure procedure);
+const WindowProcedure& window_procedure();
+
+// Delivers a command at once (as a sent message).  False when nothing handled it.
+bool send_command(int command);
+
+// The quit request: set by post_quit, read by the loop.
+void request_quit(int exit_code);
+bool quit_requested();
+int quit_code();
+void clear_quit();
+
+// Modal loops (dialogs, message boxes, file dialogs) running now.  Hosts open a ModalScope
+// while they run one.
+int modal_depth();
+class ModalScope {
+ public:
+  ModalScope();
+  ~ModalScope();
+  ModalScope(const ModalScope&) = delete;
+  ModalScope& operator=(const ModalScope&) = delete;
+};
+
+}  // namespace pelmar::platform

@@ -1,0 +1,177 @@
+// The Qt renderer of dialog templates, message boxes and file dialogs: the behaviours the
+// layer relies on (keys, close box, user-only notifications, Help), pinned on the real widgets.
+#include <gtest/gtest.h>
+
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <string>
+#include <vector>
+
+#include "platform/dialog.h"
+#include "platform/qt/dialog_renderer.h"
+#include "platform/qt/file_dialog.h"
+#include "platform/qt/message_box.h"
+#include "platform_qt/qt_fixture.h"
+#include "resources/title_dialogs.h"
+#include "spectra/title_dialogs.h"
+
+namespace pelmar::platform::qt {
+namespace {
+
+struct Event {
+  int id;
+  int notify;
+  bool operator==(const Event&) const = default;
+};
+
+// An edit and a Cancel button; no OK button and no default push button.
+DialogTemplate edit_template() {
+  DialogTemplate t;
+  t.name = "EditBox";
+  t.caption = "Edit";
+  t.cx = 120;
+  t.cy = 40;
+  t.controls = {{10, ControlKind::Edit, "", 5, 5, 110, 12, 0},
+                {2, ControlKind::PushButton, "Cancel", 60, 22, 50, 14, 0}};
+  return t;
+}
+
+class DialogQt : public QtPlatform {
+ protected:
+  std::vector<Event> events;
+  DialogProc recording(bool end_on_commands) {
+    DialogProc p;
+    p.on_command = [this, end_on_commands](Dialog& d, int id, int notify) {
+      events.push_back({id, notify});
+      if (end_on_commands && (id == 1 || id == 2)) d.end_dialog(id == 1 ? 11 : 12);
+    };
+    return p;
+  }
+  // Runs the dialog; act runs once it is shown.
+  int run(const DialogTemplate& t, const DialogProc& p, std::function<void(RenderedDialog&)> act) {
+    set_dialog_shown_callback([act](RenderedDialog& d) {
+      set_dialog_shown_callback({});
+      act(d);
+    });
+    const int result = run_dialog(t, p);
+    set_dialog_shown_callback({});
+    return result;
+  }
+};
+
+TEST_F(DialogQt, TypedKeysGiveOneChangeEachAndProgramTextsAreNotUserSignals) {
+  events.clear();
+  const int result = run(edit_template(), recording(true), [this](RenderedDialog& d) {
+    auto* edit = qobject_cast<QLineEdit*>(d.control(10));
+    ASSERT_NE(edit, nullptr);
+    events.clear();
+    QTest::keyClicks(edit, "abc");
+    EXPECT_EQ(events, (std::vector<Event>{{10, kEnChange}, {10, kEnChange}, {10, kEnChange}}));
+    QTest::keyClick(edit, Qt::Key_Escape);
+  });
+  EXPECT_EQ(result, 12);
+}
+
+TEST_F(DialogQt, EnterWithoutAnOkButtonSendsIdOk) {
+  const int result = run(edit_template(), recording(true), [](RenderedDialog& d) {
+    QTest::keyClick(d.control(10), Qt::Key_Return);
+  });
+  EXPECT_EQ(result, 11);
+  EXPECT_EQ(events.back(), (Event{1, kBnClicked}));
+}
+
+TEST_F(DialogQt, TheCloseBoxAsksTheProcedureWhichMayKeepTheDialogOpen) {
+  int closes = 0;
+  DialogProc p;
+  p.on_command = [&closes](Dialog& d, int id, int) {
+    if (id == 2 && ++closes == 2) d.end_dialog(0);
+  };
+  const int result = run(edit_template(), p, [&closes](RenderedDialog& d) {
+    d.close();
+    EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(d.isVisible());   // the procedure did not end it
+    d.close();
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(closes, 2);
+}
+
+TEST_F(DialogQt, TitleBoxRendersAtItsDialogUnitsAndRefusesALongTitle) {
+  title_buffer = "proposal";
+  int boxes = 0;
+  hooks().message_box = [&boxes](const MessageBoxRequest& r) {
+    ++boxes;
+    EXPECT_EQ(r.text, "Number of character is greater then 64!");
+    return kIdOk;
+  };
+  const int result = run(resources::title_box_template(), title_box_proc(), [](RenderedDialog& d) {
+    EXPECT_EQ(d.size(), QSize(mul_div(200, d.base_x(), 4), mul_div(51, d.base_y(), 8)));
+    auto* edit = qobject_cast<QLineEdit*>(d.control(resources::kTitleField));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), "proposal");
+    EXPECT_EQ(edit->geometry().left(), mul_div(7, d.base_x(), 4));
+    edit->selectAll();
+    QTest::keyClicks(edit, QString(65, 'x'));
+    QTest::mouseClick(d.control(1), Qt::LeftButton);
+    EXPECT_TRUE(d.isVisible());
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::mouseClick(d.control(1), Qt::LeftButton);
+  });
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(boxes, 1);
+  EXPECT_EQ(title_buffer.view(), std::string(64, 'x'));
+}
+
+TEST_F(DialogQt, F1AsksForHelpOnTheFocusedControl) {
+  std::vector<int> helped;
+  DialogProc p = recording(true);
+  p.on_help = [&helped](Dialog&, int id, Point) { helped.push_back(id); };
+  run(edit_template(), p, [](RenderedDialog& d) {
+    d.control(10)->setFocus();
+    QTest::keyClick(d.control(10), Qt::Key_F1);
+    QTest::keyClick(d.control(10), Qt::Key_Escape);
+  });
+  EXPECT_EQ(helped, (std::vector<int>{10}));
+}
+
+TEST_F(DialogQt, AYesNoBoxIgnoresEscape) {
+  MessageBoxRequest r;
+  r.text = "Do you want to clean after the last task?";
+  r.caption = "Question";
+  r.buttons = kYesNo;
+  r.icon = kIconQuestion;
+  when_modal([](QWidget* w) {
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_TRUE(w->isVisible());
+    auto* box = qobject_cast<QMessageBox*>(w);
+    ASSERT_NE(box, nullptr);
+    box->button(QMessageBox::No)->click();
+  });
+  EXPECT_EQ(message_box(r.text, r.caption, r.buttons, r.icon), kIdNo);
+}
+
+TEST_F(DialogQt, FileDialogsCarryTheHelpButtonAndTheDesktopFilters) {
+  int helped = 0;
+  FileDialogRequest r;
+  r.title = "Open calibration file";
+  r.filter_list = "calibration files (*.CAL)|*.CAL|all files (*.*)|*.*||";
+  r.default_extension = "cal";
+  r.on_help = [&helped] { ++helped; };
+  QFileDialog dialog;
+  configure_file_dialog(dialog, r);
+  EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
+  EXPECT_EQ(dialog.nameFilters(), (QStringList{"calibration files (*.CAL)", "all files (*)"}));
+  EXPECT_EQ(dialog.defaultSuffix(), "cal");
+  auto* box = dialog.findChild<QDialogButtonBox*>("buttonBox");
+  ASSERT_NE(box, nullptr);
+  QPushButton* help = box->button(QDialogButtonBox::Help);
+  ASSERT_NE(help, nullptr);
+  help->click();
+  EXPECT_EQ(helped, 1);
+}
+
+}  // namespace
+}  // namespace pelmar::platform::qt

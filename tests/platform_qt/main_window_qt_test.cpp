@@ -1,0 +1,198 @@
+// The real main window on Qt: its menus, toolbar and push buttons after start-up, the keys that
+// reach the commands, and the end through Exit or the close box.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "app/command_table.h"
+#include "app/message_loop.h"
+#include "app/start_up.h"
+#include "platform/frame.h"
+#include "common/state_records.h"
+#include "platform/qt/main_window_host.h"
+#include "spectra/title_dialogs.h"
+#include "platform_qt/qt_fixture.h"
+#include "support/temp_dir.h"
+
+namespace pelmar::platform::qt {
+namespace {
+
+class MainWindowQt : public QtPlatform {
+ protected:
+  testing_support::TempDir dir;
+  std::vector<int> arrived;
+  std::optional<std::string> saved_xdg;
+
+  void SetUp() override {
+    QtPlatform::SetUp();
+    if (const char* v = std::getenv("XDG_CONFIG_HOME")) saved_xdg = v;
+    setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
+    reset_command_handlers();
+    reset_fit_run_link();
+    ASSERT_EQ(start_up({}), 1);
+    ASSERT_NE(main_window_host(), nullptr);
+    for (int id : command_ids())
+      if (id != 105) set_command_handler(id, [this, id] { arrived.push_back(id); });
+    QMainWindow* w = main_window_host();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  }
+  void TearDown() override {
+    reset_command_handlers();
+    if (saved_xdg) setenv("XDG_CONFIG_HOME", saved_xdg->c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
+    QtPlatform::TearDown();
+  }
+  QWidget* client() { return main_window_host()->client(); }
+  void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::keyClick(client(), k, mods);
+    QCoreApplication::processEvents();
+  }
+};
+
+TEST_F(MainWindowQt, StartsMaximisedWithMenusToolbarAndDisabledButtons) {
+  MainWindowHost* w = main_window_host();
+  EXPECT_TRUE(w->windowState() & Qt::WindowMaximized);
+  EXPECT_EQ(w->windowTitle(), QString::fromUtf8("Mössbauer Spectra Pelmar, version (0.1.0)"));
+
+  QStringList titles;
+  for (QAction* a : w->menuBar()->actions()) titles << a->text();
+  EXPECT_EQ(titles, (QStringList{"Ex&periment", "&Model", "Compute", "&Customize", "&Help"}));
+  ASSERT_NE(w->menu_action(80), nullptr);
+  EXPECT_EQ(w->menu_action(80)->text(), "Fi&les...");
+  EXPECT_EQ(w->menu_action(117)->text(), "Add... \tCtrl+num+");
+  EXPECT_FALSE(w->menu_action(101)->isEnabled());
+  EXPECT_TRUE(w->menu_action(130)->isChecked());
+
+  auto* bar = w->findChild<QToolBar*>();
+  ASSERT_NE(bar, nullptr);
+  int buttons = 0;
+  std::vector<int> enabled;
+  for (int id : {80, 98, 140, 101, 115, 116, 128, 129, 150, 151, 145, 146, 300}) {
+    QAction* a = w->toolbar_action(id);
+    ASSERT_NE(a, nullptr) << id;
+    ++buttons;
+    if (a->isEnabled()) enabled.push_back(id);
+  }
+  EXPECT_EQ(buttons, 13);
+  EXPECT_EQ(enabled, (std::vector<int>{80, 98, 300}));
+  EXPECT_EQ(w->toolbar_action(98)->toolTip(), "Set data and parameters for fitting...");
+  EXPECT_TRUE(w->toolbar_action(146)->toolTip().isEmpty());
+  EXPECT_EQ(bar->geometry().top(), 0);
+
+  const std::pair<int, const char*> texts[] = {{205, "Distr."}, {200, "STOP"}, {201, "Fitting"},
+                                               {202, "Logfile"}, {203, "Edit"}, {204, "Zero"}};
+  for (const auto& [id, text] : texts) {
+    QPushButton* b = w->button(id);
+    ASSERT_NE(b, nullptr) << id;
+    EXPECT_EQ(b->text(), text);
+    EXPECT_FALSE(b->isEnabled()) << id;
+    EXPECT_EQ(b->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(b->parentWidget(), client());
+  }
+}
+
+TEST_F(MainWindowQt, ToolbarAndButtonsDeliverTheirCommands) {
+  MainWindowHost* w = main_window_host();
+  w->toolbar_action(98)->trigger();
+  hooks().set_button_enabled(201, true);
+  EXPECT_TRUE(w->button(201)->isEnabled());
+  QTest::mouseClick(w->button(201), Qt::LeftButton);
+  EXPECT_EQ(arrived, (std::vector<int>{98, 201}));
+}
+
+TEST_F(MainWindowQt, AcceleratorsOfGreyItemsAreSilentButtonKeysAlwaysArrive) {
+  key(Qt::Key_Period);                       // 205, a button's key: always
+  key(Qt::Key_Delete);                       // 127: greyed item, silent
+  key(Qt::Key_Escape);                       // 200
+  key(Qt::Key_Return);                       // 201
+  key(Qt::Key_Enter, Qt::KeypadModifier);    // 201 from the keypad
+  key(Qt::Key_E, Qt::AltModifier);           // 203 ("&Edit" must not swallow it)
+  key(Qt::Key_O, Qt::AltModifier);           // 202, not the "Compute" menu
+  EXPECT_EQ(arrived, (std::vector<int>{205, 200, 201, 201, 203, 202}));
+
+  arrived.clear();
+  hooks().set_menu_enabled(127, true);
+  key(Qt::Key_Delete);
+  key(Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier);   // 117
+  key(Qt::Key_Plus, Qt::ControlModifier);                        // the main-row "+": nothing
+  key(Qt::Key_F1);                                                // 302
+  EXPECT_EQ(arrived, (std::vector<int>{127, 117, 302}));
+}
+
+TEST_F(MainWindowQt, PostedCommandsArriveThroughTheLoopInOrder) {
+  set_command_handler(302, [this] {
+    arrived.push_back(302);
+    hooks().post_quit(0);
+  });
+  post_command(80);
+  post_command(98);
+  post_command(302);
+  EXPECT_EQ(run_message_loop(), 0);
+  EXPECT_EQ(arrived, (std::vector<int>{80, 98, 302}));
+}
+
+TEST_F(MainWindowQt, ExitAndTheCloseBoxWriteTheSettingsFileOnceAndEndTheLoop) {
+  const std::string settings = dir.file("pelmar/Mirlex.ini");
+  QTimer::singleShot(0, [] { main_window_host()->close(); });
+  EXPECT_EQ(run_message_loop(), 0);
+  EXPECT_TRUE(std::filesystem::exists(settings));
+  std::filesystem::remove(settings);
+  EXPECT_TRUE(send_command(105));   // after the close: the sequence does not run again
+  EXPECT_FALSE(std::filesystem::exists(settings));
+}
+
+TEST_F(MainWindowQt, ExitFromTheMenuEndsTheLoop) {
+  const std::string settings = dir.file("pelmar/Mirlex.ini");
+  QTimer::singleShot(0, [] { main_window_host()->menu_action(105)->trigger(); });
+  EXPECT_EQ(run_message_loop(), 0);
+  EXPECT_TRUE(std::filesystem::exists(settings));
+  EXPECT_TRUE(main_window_host()->isVisible());   // Exit does not destroy the window
+}
+
+// The fit steps once per idle pass of the real loop, and not at all while a dialog that a
+// command opened is on the screen.
+TEST_F(MainWindowQt, NoApproximationWhileADialogIsOpen) {
+  int advances = 0;
+  int stop = 0;
+  int at_open = -1;
+  int while_open = -1;
+  FitRunLink& link = fit_run_link();
+  link.stop_code = [&stop] { return stop; };
+  link.advance_fit_run = [&] {
+    ++advances;
+    if (advances == 3) post_command(120);   // a command that opens a dialog
+    if (advances == 10) {
+      stop = 1;
+      hooks().post_quit(0);
+    }
+  };
+  set_command_handler(120, [&] {
+    when_modal([&](QWidget* dialog) {
+      at_open = advances;
+      QTest::qWait(100);   // the dialog's own loop runs meanwhile
+      while_open = advances;
+      QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    title_box();
+  });
+  run_state.fit_run_state = 2;
+  EXPECT_EQ(run_message_loop(), 0);
+  EXPECT_EQ(at_open, 3);
+  EXPECT_EQ(while_open, 3);
+  EXPECT_EQ(advances, 10);
+  EXPECT_EQ(run_state.fit_run_state, 2);   // the quit came before the pass that ends the run
+}
+
+}  // namespace
+}  // namespace pelmar::platform::qt
