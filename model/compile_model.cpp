@@ -7,6 +7,7 @@
 
 #include "common/compiled_model.h"
 #include "common/field_format.h"
+#include "common/file_wait.h"
 #include "common/fit_control.h"
 #include "common/model_description.h"
 #include "common/model_records.h"
@@ -27,7 +28,6 @@
 #include "model/parameter_file.h"
 #include "model/scanner.h"
 #include "platform/hooks.h"
-#include "spectra/file_utils.h"
 
 namespace pelmar {
 
