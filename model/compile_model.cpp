@@ -15,7 +15,6 @@
 #include "common/series_files.h"
 #include "common/spectrum_records.h"
 #include "common/state_records.h"
-#include "common/tool_settings.h"
 #include "model/byte_code.h"
 #include "model/compile_listing.h"
 #include "model/data_verification.h"
@@ -71,7 +70,7 @@ void close_files(int k) {
 
 class Compilation {
  public:
-  Compilation(int k, int command) : k_(k), command_(command) {}
+  Compilation(int k, int command, int q, int alpha) : k_(k), command_(command), q_(q), alpha_(alpha) {}
   int run();
   bool listing_cancelled = false;
 
@@ -88,6 +87,8 @@ class Compilation {
 
   int k_;
   int command_;
+  int q_;                   // the accuracy settings
+  int alpha_;
   bool series_ = false;
   bool names_differ_ = false;
   int count_ = 0;           // parameters in the file
@@ -147,7 +148,7 @@ int Compilation::run() {
   if (!text_data) {
     const std::string path = series_files.data_files(k_).str();
     const DataVerification v =
-        verify_experimental_data(data_unit(k_), kListing, tool_settings.accuracy_q, tool_settings.accuracy_alpha, k_,
+        verify_experimental_data(data_unit(k_), kListing, q_, alpha_, k_,
                                  fit_control.spectrum_count, series_reference.point_count, cannot_open_detail(path));
     if (v.point_count_differs) return leave(kCompilePointCountDiffers);
     point_count_ = std::max(v.point_count, 0);
@@ -357,8 +358,8 @@ int Compilation::compile_components() {
   // Both transform lengths of the passes must suit the Fourier transform: L = Q·N·Alpha (checked
   // with the data, or here for text data) and, in the classes that transform, M = Q·N.
   if (point_count_ > 0) {
-    const long long q = tool_settings.accuracy_q;
-    const long long fine = q * point_count_ * tool_settings.accuracy_alpha;
+    const long long q = q_;
+    const long long fine = q * point_count_ * alpha_;
     bool refused = false;
     if (state_flags.data_kind_text || state_flags.data_kind_wis) {
       if (fine > kMaxTransformLength) listing_diagnostic(kListing, 15);
@@ -393,7 +394,8 @@ std::string compile_listing_path(int k, int command) {
 
 std::string model_description_path(int k) { return task_file(k, ".m"); }
 
-int compile_model(int k, int& errors, int& warnings, int& comments, int command) {
+int compile_model(int k, int& errors, int& warnings, int& comments, int command, int accuracy_q,
+                  int accuracy_alpha) {
   if (k < 1 || k > kMaxSpectra) {
     errors = 1;
     warnings = 0;
@@ -408,7 +410,7 @@ int compile_model(int k, int& errors, int& warnings, int& comments, int command)
   wait_file_not_in_use(model_path);
   unit(kModelFileUnit).open(model_path, FileStatus::Replace, FileAction::Write);
   const std::string listing_path = compile_listing_path(k, command);
-  Compilation compilation(k, command);
+  Compilation compilation(k, command, accuracy_q, accuracy_alpha);
   compilation.listing_cancelled = wait_file_not_in_use(listing_path) < 0;
   int result = kCompileStopped;
   if (unit(kCompileListingUnit).open(listing_path, FileStatus::Replace, FileAction::Write) != kIoOk) {

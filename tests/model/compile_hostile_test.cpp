@@ -51,12 +51,12 @@ TEST_F(CompileHostileTest, RandomDataAndParameterFiles) {
       par = "010101/\r\n" + par;
     }
     fit_control.spectrum_count = 1 + round % 2;
-    tool_settings.accuracy_q = 1 + static_cast<int>(random() % 8);
-    tool_settings.accuracy_alpha = 1 + static_cast<int>(random() % 8);
+    const int q = 1 + static_cast<int>(random() % 8);
+    const int alpha = 1 + static_cast<int>(random() % 8);
     write_member(dir, 1, "task", "", "");
     testing_support::write_bytes(dir.file("task.exp"), exp);
     testing_support::write_bytes(dir.file("task.par"), par);
-    const auto run = compile_member(1);
+    const auto run = compile_member(1, 0, q, alpha);
     EXPECT_GE(run.result, -3);
     EXPECT_LE(run.result, 1);
     if (run.result >= 0) {
