@@ -70,7 +70,7 @@ void close_files(int k) {
 
 class Compilation {
  public:
-  Compilation(int k, int command, int q, int alpha) : k_(k), command_(command), q_(q), alpha_(alpha) {}
+  Compilation(int k, int q, int alpha) : k_(k), q_(q), alpha_(alpha) {}
   int run();
   bool listing_cancelled = false;
 
@@ -86,7 +86,6 @@ class Compilation {
   int compile_components();
 
   int k_;
-  int command_;
   int q_;                   // the accuracy settings
   int alpha_;
   bool series_ = false;
@@ -94,7 +93,6 @@ class Compilation {
   int count_ = 0;           // parameters in the file
   int last_free_ = 0;       // the last slot whose error estimate is not 0
   int point_count_ = 0;     // N of the data (0 when unknown)
-  bool stop_early_ = false; // a return of -2 found while reading the parameters
   BlankText<20> code_;
   BlankText<kTitleLength> data_title_;
   bool data_title_known_ = false;
@@ -223,7 +221,6 @@ bool Compilation::verify_parameters() {
 
   if (count_ == 0) {
     listing_diagnostic(kListing, 16);
-    stop_early_ = true;
     return true;
   }
   if (series_) {
@@ -267,7 +264,6 @@ bool Compilation::verify_parameters() {
 
 // Steps 9 to 18.
 int Compilation::compile_components() {
-  if (stop_early_) return stop();
   const std::span<const ParameterName> names(compile_table.names.begin(), static_cast<std::size_t>(count_));
 
   // Step 9.
@@ -410,7 +406,7 @@ int compile_model(int k, int& errors, int& warnings, int& comments, int command,
   wait_file_not_in_use(model_path);
   unit(kModelFileUnit).open(model_path, FileStatus::Replace, FileAction::Write);
   const std::string listing_path = compile_listing_path(k, command);
-  Compilation compilation(k, command, accuracy_q, accuracy_alpha);
+  Compilation compilation(k, accuracy_q, accuracy_alpha);
   compilation.listing_cancelled = wait_file_not_in_use(listing_path) < 0;
   int result = kCompileStopped;
   if (unit(kCompileListingUnit).open(listing_path, FileStatus::Replace, FileAction::Write) != kIoOk) {
