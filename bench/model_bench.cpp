@@ -29,7 +29,7 @@ namespace {
 
 using namespace pelmar;
 using fit_testing::DiscreteLine;
-using fit_testing::DiscreteModelSpec;
+using fit_testing::DiscreteModelLayout;
 
 int next_slot = 1;
 
@@ -42,13 +42,13 @@ int parameter(float value) {
   return slot;
 }
 
-void add_line(DiscreteModelSpec& spec, int width, int intensity, int ratio, std::vector<fit_testing::Term> position) {
+void add_line(DiscreteModelLayout& spec, int width, int intensity, int ratio, std::vector<fit_testing::Term> position) {
   fit_testing::Segment ratio_segment;
   if (ratio != 0) ratio_segment.push_back({ratio, 1, 1.0});
   spec.lines.push_back(DiscreteLine{{{width, 1, 1.0}}, {{intensity, 1, 1.0}}, ratio_segment, position});
 }
 
-void add_sextet(DiscreteModelSpec& spec, float shift, float field) {
+void add_sextet(DiscreteModelLayout& spec, float shift, float field) {
   const int a = parameter(0.05f), r2 = parameter(0.667f), r3 = parameter(0.333f);
   const int d = parameter(shift), h = parameter(field), w = parameter(0.3f);
   const double r = 0.5711;
@@ -73,13 +73,13 @@ void add_field_distribution(std::vector<DiscreteLine>& lines, float shift, float
   }
 }
 
-void add_doublet(DiscreteModelSpec& spec, float shift, float half_splitting) {
+void add_doublet(DiscreteModelLayout& spec, float shift, float half_splitting) {
   const int a = parameter(0.08f), d = parameter(shift), q = parameter(half_splitting), w = parameter(0.3f);
   add_line(spec, w, a, 0, {{d, 1, 1.0}, {q, 1, -1.0}});
   add_line(spec, w, a, 0, {{d, 1, 1.0}, {q, 1, 1.0}});
 }
 
-void add_singlet(DiscreteModelSpec& spec, float position) {
+void add_singlet(DiscreteModelLayout& spec, float position) {
   const int a = parameter(0.1f), x0 = parameter(position), w = parameter(0.3f);
   add_line(spec, w, a, 0, {{x0, 1, 1.0}});
 }
@@ -112,7 +112,7 @@ bool build(const Setup& s) {
   background_model = BackgroundModel{};
   background_model.background_param_count = 1;
   parameter(1e6f);
-  DiscreteModelSpec spec;
+  DiscreteModelLayout spec;
   spec.segments = {1, 2, 1};
   for (int i = 0; i < s.sextets; ++i) add_sextet(spec, 0.1f * static_cast<float>(i), 3.0f + 0.5f * static_cast<float>(i));
   for (int i = 0; i < s.doublets; ++i) add_doublet(spec, 0.3f + 0.2f * static_cast<float>(i), 0.4f + 0.3f * static_cast<float>(i));
