@@ -36,7 +36,9 @@ ModelCode scan_model_code(std::string_view code, bool emission, const std::strin
   m.field.fill(' ');
   const std::string_view code20 = code.substr(0, std::min<std::size_t>(code.size(), kModelCodeLength));
   std::copy(code20.begin(), code20.end(), m.field.begin());
-  const std::string_view text(m.field.data(), kModelCodeLength);
+  // The scanner reads the 20 characters as they are; only the field loses the part after "/".
+  const std::string original(m.field.data(), kModelCodeLength);
+  const std::string_view text(original);
 
   const std::size_t slash = text.find('/');
   int start = 1;
