@@ -10,7 +10,6 @@
 #include "common/compiled_model.h"
 #include "common/fit_control.h"
 #include "common/spectrum_records.h"
-#include "common/tool_settings.h"
 #include "fit/fft.h"
 #include "fit/line_shapes.h"
 #include "fit/model_components.h"
@@ -38,12 +37,12 @@ int refuse(EvaluationGrid& grid, int npar) {
 
 }  // namespace
 
-int setup_model_grid() {
+int setup_model_grid(int accuracy_q, int accuracy_alpha) {
   EvaluationGrid& grid = evaluation_grid;
   forget_model_passes();
   const int n = fit_control.point_count;
-  const int q = tool_settings.accuracy_q;
-  const int alpha = tool_settings.accuracy_alpha;
+  const int q = accuracy_q;
+  const int alpha = accuracy_alpha;
   const int model_class = compiled_model.model_class;
   const int npar = std::clamp(fit_control.param_count, 0, kMaxSlots);
   if (n < 2 || n > kMaxPoints || q < 1 || q > kMaxAccuracySetting || alpha < 1 ||

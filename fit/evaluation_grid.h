@@ -29,18 +29,20 @@ struct EvaluationGrid {
 
 extern EvaluationGrid evaluation_grid;
 
+inline constexpr int kMaxAccuracySetting = 8;   // Q and Alpha are 1..8
+
 inline constexpr int kGridOk = 0;
 inline constexpr int kGridRefused = -1;
 
 // Fills the evaluation grid from spectrum 1, the point and parameter counts of the fit control,
-// Q and Alpha of the tool settings and the model class; sets matrix_rows (L + 2 in classes 1 and
+// the settings Q (accuracy_q) and Alpha (accuracy_alpha) and the model class; sets matrix_rows (L + 2 in classes 1 and
 // 2, M + 2 in 3 and 4, N in 5) and matrix_columns (NPAR + 1) of the paging control; tabulates the
 // phase kernel K(c) = 2Δt·e^(−2πi·cΔt·x0′), c = 0..R/2 − 1, the last one halved, into positions
 // 1..R of the work buffer in classes 1, 3 and 4.  Forgets the latest model pass.
 // Returns kGridOk, or kGridRefused (nothing tabulated, matrix_rows 0) for a grid that cannot be
 // evaluated: fewer than 2 or more than 2048 points, Q or Alpha outside 1..8, no model class, a
 // step of 0 or out of range, or a transform length the Fourier transform does not take.
-int setup_model_grid();
+int setup_model_grid(int accuracy_q, int accuracy_alpha);
 
 // output[(i − 1)·|stride|] = shape(t_i), t_i = (i − 1)·dt + t0 in single precision, i = 1..count.
 template <typename Shape>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace pelmar {
 
@@ -35,6 +36,27 @@ void householder(int mode, int lpivot, int l1, int m, double* u, int iue, double
   b = 1.0 / b;
   // Positions in c are 1-based, as the strides describe them.
   auto cc = [&](long i) -> double& { return c[i - 1]; };
+  if (icv == 1 && ice != 1) {
+    // Vectors in consecutive storage with their elements far apart (the rows of a column-major
+    // matrix): the same sums, in the same order for each vector, formed element by element
+    // across the vectors so that memory is read in order.
+    const long base = static_cast<long>(ice) * (lpivot - 1);
+    std::vector<double> sums(static_cast<std::size_t>(ncv));
+    for (int j = 1; j <= ncv; ++j) sums[static_cast<std::size_t>(j - 1)] = cc(base + j) * up;
+    for (int i = l1; i <= m; ++i) {
+      const double ui = uu(i);
+      const long offset = base + static_cast<long>(ice) * (i - lpivot);
+      for (int j = 1; j <= ncv; ++j) sums[static_cast<std::size_t>(j - 1)] += cc(offset + j) * ui;
+    }
+    for (double& s : sums) s *= b;
+    for (int j = 1; j <= ncv; ++j) cc(base + j) += sums[static_cast<std::size_t>(j - 1)] * up;
+    for (int i = l1; i <= m; ++i) {
+      const double ui = uu(i);
+      const long offset = base + static_cast<long>(ice) * (i - lpivot);
+      for (int j = 1; j <= ncv; ++j) cc(offset + j) += sums[static_cast<std::size_t>(j - 1)] * ui;
+    }
+    return;
+  }
   long i2 = 1 - icv + static_cast<long>(ice) * (lpivot - 1);
   const long incr = static_cast<long>(ice) * (l1 - lpivot);
   for (int j = 1; j <= ncv; ++j) {

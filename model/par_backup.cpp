@@ -17,6 +17,7 @@
 #include "common/series_files.h"
 #include "model/parameter_file.h"
 #include "model/text_routines.h"
+#include "common/file_wait.h"
 #include "platform/hooks.h"
 
 namespace pelmar {
@@ -77,8 +78,9 @@ bool copy_over(const std::string& from, const std::string& to) {
   return !ec;
 }
 
-// Waits while another application holds the file; the answer is not used by the save.
-void wait_until_free(const std::string& path) { (void)path; }
+// The save does not use the answer of the wait for a file held by another application.  That
+// Waits while another program holds the file; the answer is not used.
+void wait_until_free(const std::string& path) { wait_file_not_in_use(path); }
 
 void set_command_enabled(SaveOwner owner, int command, bool enabled) {
   if (owner == SaveOwner::kMainWindow) platform::hooks().set_menu_enabled(command, enabled);

@@ -196,7 +196,7 @@ int kind_rows(int kind) {
 
 bool areas_computable(int n) {
   const int b = background_model.background_param_count;
-  if (b < 1 || n <= b || n > kMaxSlots) return false;
+  if (b < 1 || n < b || n > kMaxSlots) return false;
   if (compiled_model.discrete_line_count < 0 || compiled_model.discrete_line_count > kMaxLines ||
       compiled_model.line_count < compiled_model.discrete_line_count ||
       compiled_model.line_count > kMaxLines)

@@ -30,7 +30,7 @@ int kind_count();
 int kind_rows(int kind);
 
 // True when the background parameters, n, the line counts of the compiled model and the line
-// layout of the kinds fit their tables: 1 <= b < n <= 205, every kind 1..35 lines per
+// layout of the kinds fit their tables: 1 <= b <= n <= 205, every kind 1..35 lines per
 // component, all rows within the compiled lines.
 bool areas_computable(int n);
 

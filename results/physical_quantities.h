@@ -88,8 +88,9 @@ struct PhysicalQuantities {
 // values, the compiled model and the calibration file: kind by kind, each kind's components in
 // order and then the kind's own values, as the writers take them.  Also leaves result_work
 // filled as compute_physical_quantities does.  A calibration file that cannot be opened or read
-// shows the calibration message; then, as for an unusable model, kQuantitiesNone is returned
-// and q holds no components.
+// shows the calibration message; then, as for an unusable model or a covariance matrix of an
+// order below n, kQuantitiesNone is returned and q holds no components.  A model without
+// components gives kQuantitiesDerived with none.
 int derive_physical_quantities(int n, int k, const CovarianceMatrix& c, PhysicalQuantities& q);
 
 }  // namespace pelmar

@@ -7,14 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "common/file_wait.h"
 #include "platform/hooks.h"
 
 namespace pelmar {
-
-// > 0: the file exists and is free; 0: it does not exist or cannot be opened; -1: the user
-// cancelled the wait, or the file could not be opened after it had been reported in use.
-// A file is in use while another process holds a write lock on it (fcntl or flock).
-int wait_file_not_in_use(const std::string& path);
 
 // Reads a real from a dialog field: the first comma of the field becomes a point (in the caller's
 // text), leading blanks and tabs are skipped, trailing tags ("...<b>") are ignored.  Returns 0 on

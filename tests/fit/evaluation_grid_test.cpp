@@ -10,7 +10,6 @@
 #include "common/compiled_model.h"
 #include "common/fit_control.h"
 #include "common/spectrum_records.h"
-#include "common/tool_settings.h"
 #include "fit/paged_storage.h"
 
 namespace pelmar {
@@ -20,14 +19,12 @@ class Grid : public testing::Test {
  protected:
   void SetUp() override {
     fit_control = FitControl{};
-    tool_settings = ToolSettings{};
     paging_control = PagingControl{};
     compiled_model.model_class = kClassDiscrete;
     fit_control.param_count = 7;
   }
   void TearDown() override {
     compiled_model.model_class = 0;
-    tool_settings = ToolSettings{};
     paging_control = PagingControl{};
   }
   // Spectrum 1 of n points from a to b in equal steps.
@@ -36,16 +33,19 @@ class Grid : public testing::Test {
     for (int j = 1; j <= n; ++j) spectrum_points.x(1, j) = a + (b - a) * static_cast<float>(j - 1) / static_cast<float>(n - 1);
   }
   void settings(int q, int alpha, int model_class) {
-    tool_settings.accuracy_q = q;
-    tool_settings.accuracy_alpha = alpha;
+    accuracy_q = q;
+    accuracy_alpha = alpha;
     compiled_model.model_class = model_class;
   }
+  int setup() { return setup_model_grid(accuracy_q, accuracy_alpha); }
+  int accuracy_q = 1;
+  int accuracy_alpha = 1;
 };
 
 TEST_F(Grid, WidenedAndSubdividedGridOfA512PointSpectrum) {
   spectrum(512, -10.0f, 10.0f);
   settings(2, 3, kClassContinuousDiscreteTransmission);
-  ASSERT_EQ(setup_model_grid(), kGridOk);
+  ASSERT_EQ(setup(), kGridOk);
   const EvaluationGrid& g = evaluation_grid;
   const double h = 20.0 / 511.0;
   EXPECT_NEAR(g.grid_step, h, 1e-7);
@@ -74,7 +74,7 @@ TEST_F(Grid, RowOffsetPutsEveryDataPointOnACoarseRow) {
     SCOPED_TRACE(testing::Message() << "N " << c.n << " Q " << c.q << " class " << c.model_class);
     spectrum(c.n, -5.0f, 7.0f);
     settings(c.q, 2, c.model_class);
-    ASSERT_EQ(setup_model_grid(), kGridOk);
+    ASSERT_EQ(setup(), kGridOk);
     const EvaluationGrid& g = evaluation_grid;
     EXPECT_EQ(g.row_offset, c.offset);
     // Data point j lies on coarse row offset + j, at x1 + (j − 1)·h.
@@ -96,7 +96,7 @@ TEST_F(Grid, MatrixRowsFollowTheModelClass) {
                        Case{kClassContinuousDiscrete, 514}, Case{kClassContinuous, 514}, Case{kClassDiscrete, 256}}) {
     SCOPED_TRACE(testing::Message() << "class " << c.model_class);
     settings(2, 4, c.model_class);
-    ASSERT_EQ(setup_model_grid(), kGridOk);
+    ASSERT_EQ(setup(), kGridOk);
     EXPECT_EQ(paging_control.matrix_rows, c.rows);
     EXPECT_EQ(paging_control.matrix_columns, 8);
     EXPECT_EQ(evaluation_grid.aliases_above, 1);
@@ -110,7 +110,7 @@ TEST_F(Grid, KernelIsThePhaseShiftToTheGridStartWithItsLastValueHalved) {
     SCOPED_TRACE(testing::Message() << "class " << model_class);
     settings(2, 2, model_class);
     transform_work.resize(kTransformWorkLength);
-    ASSERT_EQ(setup_model_grid(), kGridOk);
+    ASSERT_EQ(setup(), kGridOk);
     const EvaluationGrid& g = evaluation_grid;
     const int rows = paging_control.matrix_rows;
     const double dt = g.frequency_step;
@@ -129,7 +129,7 @@ TEST_F(Grid, KernelIsThePhaseShiftToTheGridStartWithItsLastValueHalved) {
 TEST_F(Grid, KernelOfAGridStartingAtZeroIsReal) {
   spectrum(128, 0.0f, 12.7f);
   settings(1, 1, kClassContinuous);
-  ASSERT_EQ(setup_model_grid(), kGridOk);
+  ASSERT_EQ(setup(), kGridOk);
   const double two_dt = 2.0 * evaluation_grid.frequency_step;
   for (int c = 0; c < 64; ++c) {
     EXPECT_EQ(transform_work(2 * c + 1), static_cast<float>(two_dt));
@@ -143,7 +143,7 @@ TEST_F(Grid, ClassesWithoutContinuousLinesGetNoKernel) {
   for (const int model_class : {kClassDiscreteTransmission, kClassDiscrete}) {
     settings(2, 2, model_class);
     for (int i = 1; i <= 1000; ++i) transform_work(i) = 42.0;
-    ASSERT_EQ(setup_model_grid(), kGridOk);
+    ASSERT_EQ(setup(), kGridOk);
     for (int i = 1; i <= 1000; ++i) ASSERT_EQ(transform_work(i), 42.0);
   }
 }
@@ -166,13 +166,13 @@ TEST_F(Grid, RefusesGridsThatCannotBeEvaluated) {
     }
     settings(c.q, c.alpha, c.model_class);
     paging_control.matrix_rows = 99;
-    EXPECT_EQ(setup_model_grid(), kGridRefused);
+    EXPECT_EQ(setup(), kGridRefused);
     EXPECT_EQ(paging_control.matrix_rows, 0);
   }
   // The same odd point count is fine without transforms.
   spectrum(511, 0.0f, 1.0f);
   settings(1, 2, kClassDiscrete);
-  EXPECT_EQ(setup_model_grid(), kGridOk);
+  EXPECT_EQ(setup(), kGridOk);
 }
 
 }  // namespace

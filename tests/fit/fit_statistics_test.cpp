@@ -287,10 +287,10 @@ void jacobi_eigen(std::vector<std::vector<long double>> a, std::vector<long doub
   for (std::size_t i = 0; i < n; ++i) values[i] = a[i][i];
 }
 
-// With the parameters in units of their certified values the relative singular value limit
-// drops nothing for eight of the problems, and the Part's formula is the textbook one that NIST
-// certifies; converting the errors back (times the unit) gives the certified standard
-// deviations.  Lanczos3 and Bennett5 keep a singular value below 1e-4 of the largest in every
+// The statistics drop singular values below 1e-4 of the largest, which the textbook covariance
+// that NIST certifies does not.  With the parameters in units of their certified values the
+// limit drops nothing for eight of the problems, so the two agree there; converting the errors
+// back (times the unit) gives the certified standard deviations.  Lanczos3 and Bennett5 keep a singular value below 1e-4 of the largest in every
 // scaling (their columns are nearly dependent), so the dropped direction makes their errors
 // smaller than the certified ones; the next test checks those against the truncated sum.
 TEST(FitStatistics, NistCertifiedStandardDeviations) {
@@ -307,7 +307,9 @@ TEST(FitStatistics, NistCertifiedStandardDeviations) {
       if (truncated) {
         EXPECT_LT(sd, certified * (1 + 5e-4)) << "b" << i + 1;
       } else {
-        EXPECT_NEAR(sd, certified, 5e-4 * certified) << "b" << i + 1;
+        // 5 significant digits (3 are asked for); the single-precision model values and data limit
+        // them to about 6.
+        EXPECT_NEAR(sd, certified, 1e-5 * certified) << "b" << i + 1;
       }
     }
   }

@@ -17,7 +17,6 @@
 #include "common/model_records.h"
 #include "common/parameter_table.h"
 #include "common/spectrum_records.h"
-#include "common/tool_settings.h"
 #include "compiled_model_builder.h"
 #include "fit/background.h"
 #include "fit/evaluation_grid.h"
@@ -77,7 +76,6 @@ class ModelFixture : public testing::Test {
     background_model = BackgroundModel{};
     component_counts = ComponentCounts{};
     model_description = ModelDescription{};
-    tool_settings = ToolSettings{};
     compiled_model = CompiledModel{};
     paging_control = PagingControl{};
     next_slot = 1;
@@ -87,7 +85,6 @@ class ModelFixture : public testing::Test {
     paging_control = PagingControl{};
     compiled_model = CompiledModel{};
     model_description = ModelDescription{};
-    tool_settings = ToolSettings{};
   }
 
   // `count` spectra of n points from a to b.
@@ -122,10 +119,8 @@ class ModelFixture : public testing::Test {
   void open(const DiscreteModelSpec& spec, int model_class, int q, int alpha, std::int64_t memory = 0) {
     fit_control.param_count = next_slot - 1;
     component_counts.component_kind_count = 1;
-    tool_settings.accuracy_q = q;
-    tool_settings.accuracy_alpha = alpha;
     build_discrete_model(spec, model_class);
-    ASSERT_EQ(setup_model_grid(), kGridOk);
+    ASSERT_EQ(setup_model_grid(q, alpha), kGridOk);
     if (memory > 0) paging_control.memory_capacity = memory;
     ASSERT_GE(open_paged_storage(transform_work, kPagingUnit, dir.file(kPagingFileName), paging_control.matrix_rows,
                                  paging_control.matrix_columns + 3),

@@ -498,6 +498,14 @@ TEST_F(PhysicalQuantitiesTest, BrokenModelsDeriveNothing) {
   EXPECT_EQ(derive(), kQuantitiesDerived);
   EXPECT_EQ(q_->components[2].fraction_of_total.value, 0.0f);
   EXPECT_FALSE(q_->components[2].isomer_shift.present);
+  // A model of the background alone is derived, with no component and no kind.
+  ModelSpec background_only;
+  background_only.n = 1;
+  load(background_only, kValues, kNames);
+  EXPECT_EQ(derive(1), kQuantitiesDerived);
+  EXPECT_EQ(q_->component_total, 0);
+  EXPECT_EQ(q_->kind_total, 0);
+  EXPECT_EQ(q_->converted.value(1), 1e5f);
 }
 
 TEST_F(PhysicalQuantitiesTest, LinesWithADistributionAndProductsOfSegments) {
