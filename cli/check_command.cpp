@@ -63,7 +63,8 @@ int run_check_command(const char* path) {
   int errors = 0;
   int warnings = 0;
   int comments = 0;
-  const int result = compile_model(1, errors, warnings, comments, 0);
+  // The accuracy settings as the program starts with them.
+  const int result = compile_model(1, errors, warnings, comments, 0, 1, 1);
 
   const std::string listing = compile_listing_path(1, 0);
   RecordFile lines;

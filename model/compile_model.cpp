@@ -7,6 +7,7 @@
 
 #include "common/compiled_model.h"
 #include "common/field_format.h"
+#include "common/file_wait.h"
 #include "common/fit_control.h"
 #include "common/model_description.h"
 #include "common/model_records.h"
@@ -14,7 +15,6 @@
 #include "common/series_files.h"
 #include "common/spectrum_records.h"
 #include "common/state_records.h"
-#include "common/tool_settings.h"
 #include "model/byte_code.h"
 #include "model/compile_listing.h"
 #include "model/data_verification.h"
@@ -27,7 +27,6 @@
 #include "model/parameter_file.h"
 #include "model/scanner.h"
 #include "platform/hooks.h"
-#include "spectra/file_utils.h"
 
 namespace pelmar {
 
@@ -71,7 +70,7 @@ void close_files(int k) {
 
 class Compilation {
  public:
-  Compilation(int k, int command) : k_(k), command_(command) {}
+  Compilation(int k, int q, int alpha) : k_(k), q_(q), alpha_(alpha) {}
   int run();
   bool listing_cancelled = false;
 
@@ -87,13 +86,13 @@ class Compilation {
   int compile_components();
 
   int k_;
-  int command_;
+  int q_;                   // the accuracy settings
+  int alpha_;
   bool series_ = false;
   bool names_differ_ = false;
   int count_ = 0;           // parameters in the file
   int last_free_ = 0;       // the last slot whose error estimate is not 0
   int point_count_ = 0;     // N of the data (0 when unknown)
-  bool stop_early_ = false; // a return of -2 found while reading the parameters
   BlankText<20> code_;
   BlankText<kTitleLength> data_title_;
   bool data_title_known_ = false;
@@ -147,7 +146,7 @@ int Compilation::run() {
   if (!text_data) {
     const std::string path = series_files.data_files(k_).str();
     const DataVerification v =
-        verify_experimental_data(data_unit(k_), kListing, tool_settings.accuracy_q, tool_settings.accuracy_alpha, k_,
+        verify_experimental_data(data_unit(k_), kListing, q_, alpha_, k_,
                                  fit_control.spectrum_count, series_reference.point_count, cannot_open_detail(path));
     if (v.point_count_differs) return leave(kCompilePointCountDiffers);
     point_count_ = std::max(v.point_count, 0);
@@ -222,7 +221,6 @@ bool Compilation::verify_parameters() {
 
   if (count_ == 0) {
     listing_diagnostic(kListing, 16);
-    stop_early_ = true;
     return true;
   }
   if (series_) {
@@ -266,7 +264,6 @@ bool Compilation::verify_parameters() {
 
 // Steps 9 to 18.
 int Compilation::compile_components() {
-  if (stop_early_) return stop();
   const std::span<const ParameterName> names(compile_table.names.begin(), static_cast<std::size_t>(count_));
 
   // Step 9.
@@ -357,8 +354,8 @@ int Compilation::compile_components() {
   // Both transform lengths of the passes must suit the Fourier transform: L = Q·N·Alpha (checked
   // with the data, or here for text data) and, in the classes that transform, M = Q·N.
   if (point_count_ > 0) {
-    const long long q = tool_settings.accuracy_q;
-    const long long fine = q * point_count_ * tool_settings.accuracy_alpha;
+    const long long q = q_;
+    const long long fine = q * point_count_ * alpha_;
     bool refused = false;
     if (state_flags.data_kind_text || state_flags.data_kind_wis) {
       if (fine > kMaxTransformLength) listing_diagnostic(kListing, 15);
@@ -393,7 +390,8 @@ std::string compile_listing_path(int k, int command) {
 
 std::string model_description_path(int k) { return task_file(k, ".m"); }
 
-int compile_model(int k, int& errors, int& warnings, int& comments, int command) {
+int compile_model(int k, int& errors, int& warnings, int& comments, int command, int accuracy_q,
+                  int accuracy_alpha) {
   if (k < 1 || k > kMaxSpectra) {
     errors = 1;
     warnings = 0;
@@ -408,7 +406,7 @@ int compile_model(int k, int& errors, int& warnings, int& comments, int command)
   wait_file_not_in_use(model_path);
   unit(kModelFileUnit).open(model_path, FileStatus::Replace, FileAction::Write);
   const std::string listing_path = compile_listing_path(k, command);
-  Compilation compilation(k, command);
+  Compilation compilation(k, accuracy_q, accuracy_alpha);
   compilation.listing_cancelled = wait_file_not_in_use(listing_path) < 0;
   int result = kCompileStopped;
   if (unit(kCompileListingUnit).open(listing_path, FileStatus::Replace, FileAction::Write) != kIoOk) {

@@ -53,7 +53,10 @@ std::string compile_listing_path(int k, int command);
 std::string model_description_path(int k);
 
 // Compiles series member k (1..16) and returns one of the results above; the counts of errors,
-// warnings and comments of the listing are copied to the out-parameters.
-int compile_model(int k, int& errors, int& warnings, int& comments, int command);
+// warnings and comments of the listing are copied to the out-parameters.  accuracy_q and
+// accuracy_alpha are the accuracy settings Q and Alpha of the tools (1..8), which give the
+// transform lengths Q·N·Alpha and Q·N.
+int compile_model(int k, int& errors, int& warnings, int& comments, int command, int accuracy_q,
+                  int accuracy_alpha);
 
 }  // namespace pelmar

@@ -53,7 +53,8 @@ constexpr std::string_view kNotDistinct = "PARAMETER NAMES ARE NOT MUTUALLY DIST
 constexpr std::string_view kTooManySubmatrices = "THE UPPER LIMIT OF SUBMATRICES EXCEEDED";
 constexpr std::string_view kTooManySegments = "THE UPPER LIMIT OF SEGMENTS EXCEEDED";
 constexpr std::string_view kIncomplete = "MATRIX IS NOT COMPLETE DUE TO UNSUFFICIENT COLUMN SPECIFICATIONS";
-constexpr std::string_view kTooManyValues = "MORE THAN 27 DISTINCT ABSOLUTE VALUES OF NON-ZERO MATRIX ENTRIES";
+constexpr std::string_view kTooManyValues =
+    "MORE THAN 27 DISTINCT ABSOLUTE VALUES OF NON-ZERO MATRIX ENTRIES";
 constexpr std::string_view kZeroColumn = "ZERO COLUMN ENTRY OCCURRS IN THE MATRIX";
 
 constexpr std::string_view kStandardHeader = " THE SCANN OF STANDARD COLUMN SPECIFICATIONS FOLLOWS";
@@ -63,12 +64,19 @@ constexpr std::string_view kIrrelevantHeader = " THE IRRELEVANT COLUMN NAMES ARE
 constexpr int kListingWidth = 80;
 constexpr int kMaxExponent = 255;
 
-bool is_letter(char c) { return c >= 'A' && c <= 'Z'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_number_start(char c) { return is_digit(c) || c == '.' || c == '+' || c == '-'; }
+bool is_letter(char c) {
+  return c >= 'A' && c <= 'Z';
+}
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+bool is_number_start(char c) {
+  return is_digit(c) || c == '.' || c == '+' || c == '-';
+}
 
 std::string_view current_item() {
-  return scanner.item_text.view().substr(0, static_cast<std::size_t>(std::clamp(scanner.item_length, 0, kMaxItemLength)));
+  return scanner.item_text.view().substr(
+      0, static_cast<std::size_t>(std::clamp(scanner.item_length, 0, kMaxItemLength)));
 }
 
 void write_listing(std::string_view text) {
@@ -81,7 +89,9 @@ void issue(int number, std::string_view detail) {
                    static_cast<int>(detail.size()));
 }
 
-bool at_end_marker() { return scanner.current_char == '@' && !scanner.in_quote; }
+bool at_end_marker() {
+  return scanner.current_char == '@' && !scanner.in_quote;
+}
 
 // The rest of a statement up to its "@" is passed over character by character, so that what it
 // holds gives no further diagnostics.
@@ -89,7 +99,9 @@ void skip_statement() {
   while (!at_end_marker()) next_char();
 }
 
-bool input_ended() { return scanner.current_column == kInputEndedColumn; }
+bool input_ended() {
+  return scanner.current_column == kInputEndedColumn;
+}
 
 // Puts a text alone into the scanner record (columns 1-8, the end marker after it) and reads its
 // first item.
@@ -120,14 +132,17 @@ struct Groups {
   Array2<float, kMaxComponentKinds, kMaxMatrixLines> values;
 };
 Groups groups;
-std::array<float, kMaxMatrixLines> list_values;   // a parenthesised list being read
+std::array<float, kMaxMatrixLines> list_values;  // a parenthesised list being read
 
 class Generator {
  public:
-  Generator(const ComponentCounts& counts, std::span<const ParameterName> names,
-            int background_param_count, bool supplementary_open, MatrixModel& matrix)
-      : counts_(counts), names_(names), background_param_count_(background_param_count),
-        supplementary_open_(supplementary_open), m_(matrix) {}
+  Generator(const ComponentCounts& counts, std::span<const ParameterName> names, int background_param_count,
+            bool supplementary_open, MatrixModel& matrix)
+      : counts_(counts),
+        names_(names),
+        background_param_count_(background_param_count),
+        supplementary_open_(supplementary_open),
+        m_(matrix) {}
 
   int run();
 
@@ -431,7 +446,9 @@ bool Generator::key_less(int a, int b) const {
   return u(x[7]) < u(y[7]);
 }
 
-bool Generator::key_equal(int a, int b) const { return !key_less(a, b) && !key_less(b, a); }
+bool Generator::key_equal(int a, int b) const {
+  return !key_less(a, b) && !key_less(b, a);
+}
 
 // Step 5: the Shell sort with the gaps 2^k - 1, then the walk that counts the submatrices and
 // segments.
@@ -564,8 +581,7 @@ int Generator::read_pattern(BlankText<kParameterNameLength>& pattern) {
   return 1;
 }
 
-bool Generator::pattern_valid_at(int position, char c,
-                                 const BlankText<kParameterNameLength>& pattern) const {
+bool Generator::pattern_valid_at(int position, char c, const BlankText<kParameterNameLength>& pattern) const {
   if (c == '/') return true;
   switch (position) {
     case 1: return is_letter(c);
@@ -585,7 +601,7 @@ bool Generator::read_groups() {
   for (;;) {
     const char c = scanner.current_char;
     if (c == ',' || c == ';' || c == '@') {
-      push(0.0f);   // an empty place
+      push(0.0f);  // an empty place
     } else if (c == '*') {
       next_item(1);
       float value = 0.0f;

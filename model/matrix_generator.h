@@ -15,11 +15,11 @@
 
 namespace pelmar {
 
-inline constexpr int kMaxMatrixLines = 999;      // NL
+inline constexpr int kMaxMatrixLines = 999;  // NL
 inline constexpr int kMaxMatrixColumns = 999;
 inline constexpr int kMaxLinesPerComponent = 35;
 inline constexpr int kMaxDistinctCoefficients = 27;
-inline constexpr int kKindLettersLength = 52;    // name list of one-letter entries: ",S,D,L..."
+inline constexpr int kKindLettersLength = 52;  // name list of one-letter entries: ",S,D,L..."
 
 // Units on which the model compiler opens the two files the generator reads.
 inline constexpr int kStandardMatrixUnit = 90;
@@ -29,22 +29,28 @@ inline constexpr int kSupplementaryUnit = 91;
 inline int column_code_of(int actual, int exponent, int own) {
   return actual * 1000000 + exponent * 1000 + own;
 }
-inline int column_actual(int code) { return code / 1000000; }
-inline int column_exponent(int code) { return (code / 1000) % 1000; }
-inline int column_own(int code) { return code % 1000; }
+inline int column_actual(int code) {
+  return code / 1000000;
+}
+inline int column_exponent(int code) {
+  return (code / 1000) % 1000;
+}
+inline int column_own(int code) {
+  return code % 1000;
+}
 
 // The result of compile_model_spec.  Columns are held in sorted order (the order of the
 // submatrices and segments); column_code keeps each column's number in parameter-file order.
 struct MatrixModel {
   int component_kind_count = 0;
-  Array1<int, kMaxComponentKinds> component_counts;   // components of each kind
+  Array1<int, kMaxComponentKinds> component_counts;  // components of each kind
   Array1<int, kMaxComponentKinds> lines_per_kind;
-  BlankText<kKindLettersLength> kind_letters;         // character 2k is the letter of kind k
-  int line_count = 0;                                 // NL
+  BlankText<kKindLettersLength> kind_letters;  // character 2k is the letter of kind k
+  int line_count = 0;                          // NL
   int column_count = 0;
   Array1<ParameterName, kMaxMatrixColumns> column_names;
   Array1<int, kMaxMatrixColumns> column_code;
-  Array1<int, kMaxMatrixColumns> column_kind;         // from the name check
+  Array1<int, kMaxMatrixColumns> column_kind;  // from the name check
   Array1<int, kMaxMatrixColumns> column_component;
   Array1<int, kMaxMatrixColumns> column_line;
   // (line, column): 0 no entry, +k the k-th distinct value, -k its negative.

@@ -33,7 +33,8 @@ constexpr std::string_view kStandardKindLetters = "SDL";
 int standard_kinds(const MatrixModel& m) {
   const int present = std::min(m.component_kind_count, kRelationKinds);
   for (int k = 1; k <= present; ++k) {
-    if (m.kind_letters[static_cast<std::size_t>(2 * k - 1)] != kStandardKindLetters[static_cast<std::size_t>(k - 1)]) {
+    if (m.kind_letters[static_cast<std::size_t>(2 * k - 1)] !=
+        kStandardKindLetters[static_cast<std::size_t>(k - 1)]) {
       return 0;
     }
   }
@@ -75,12 +76,12 @@ void clear_where(MatrixModel& m, int first, int last, int cleared, int by) {
   }
 }
 
-struct OwnRule {   // R1: a determining class cleared by own classes after it
+struct OwnRule {  // R1: a determining class cleared by own classes after it
   ColumnClass determining;
   std::array<ColumnClass, 3> own;
   int own_count;
 };
-struct CrossRule {   // R3: the first class cleared by the second
+struct CrossRule {  // R3: the first class cleared by the second
   ColumnClass cleared;
   ColumnClass by;
 };
@@ -125,13 +126,11 @@ constexpr OwnRule kDoubletOwn[] = {
     {{"S02D", 'O'}, {{{"S02D", 'N'}, {"S01D", 'S'}}}, 2},
 };
 constexpr ColumnClass kDoubletChains[] = {
-    {"HI1D", 'T'}, {"HI1D", 'O'}, {"HI2D", 'O'}, {"HP2D", 'O'},
-    {"S01D", 'T'}, {"S01D", 'O'}, {"S02D", 'O'},
+    {"HI1D", 'T'}, {"HI1D", 'O'}, {"HI2D", 'O'}, {"HP2D", 'O'}, {"S01D", 'T'}, {"S01D", 'O'}, {"S02D", 'O'},
 };
 constexpr CrossRule kDoubletCross[] = {
-    {{"HI1D", 'O'}, {"HI1D", 'T'}}, {{"HI2D", 'O'}, {"HI1D", 'T'}},
-    {{"HI1D", 'T'}, {"HI1D", 'O'}}, {{"HI1D", 'T'}, {"HI2D", 'O'}},
-    {{"S01D", 'O'}, {"S01D", 'T'}}, {{"S02D", 'O'}, {"S01D", 'T'}},
+    {{"HI1D", 'O'}, {"HI1D", 'T'}}, {{"HI2D", 'O'}, {"HI1D", 'T'}}, {{"HI1D", 'T'}, {"HI1D", 'O'}},
+    {{"HI1D", 'T'}, {"HI2D", 'O'}}, {{"S01D", 'O'}, {"S01D", 'T'}}, {{"S02D", 'O'}, {"S01D", 'T'}},
     {{"S01D", 'T'}, {"S01D", 'O'}}, {{"S01D", 'T'}, {"S02D", 'O'}},
 };
 
@@ -195,7 +194,9 @@ bool is_determining_intensity(int kind, char mode) {
   }
 }
 
-bool starts_with(const ParameterName& name, std::string_view code) { return name.view().substr(0, 4) == code; }
+bool starts_with(const ParameterName& name, std::string_view code) {
+  return name.view().substr(0, 4) == code;
+}
 
 void append(Array2<int, kMaxKindComponents, 5>& list, int kind, int value) {
   for (int i = 1; i <= kMaxKindComponents; ++i) {
@@ -390,7 +391,8 @@ void build_relation_tables(const MatrixModel& m, int background_param_count) {
     for (int z = 1; z <= count[k]; ++z) {
       if (component_relations.IntensityRef(z, kind) != -1) continue;
       for (int n = z + 1; n <= count[k]; ++n) {
-        if (own.ratio_intensity[k][static_cast<std::size_t>(n)]) component_relations.IntensityRef(n, kind) = z;
+        if (own.ratio_intensity[k][static_cast<std::size_t>(n)])
+          component_relations.IntensityRef(n, kind) = z;
       }
     }
   }

@@ -10,9 +10,9 @@
 
 namespace pelmar {
 
-inline constexpr int kMaxKindComponents = 99;   // components of one kind; also global numbers
-inline constexpr int kRelationKinds = 3;        // 1 sextets, 2 doublets, 3 singlets
-inline constexpr int kIntensityLines = 9;       // lines of line_intensity_column
+inline constexpr int kMaxKindComponents = 99;  // components of one kind; also global numbers
+inline constexpr int kRelationKinds = 3;       // 1 sextets, 2 doublets, 3 singlets
+inline constexpr int kIntensityLines = 9;      // lines of line_intensity_column
 
 // Entry (n, kind) for component n = 0..99 of a kind 1..3: 0 independent, m > 0 tied to the
 // determining component m of the same kind, -1 a determining component.
@@ -35,18 +35,18 @@ struct ComponentRelations {
 // Lists of determining components in column order, 0 after the last.  Sextet and doublet ratio
 // lists and all per-kind lists hold global component numbers (sextets, doublets, singlets).
 struct DeterminingList {
-  Array2<int, kMaxKindComponents, 5> intensity_determining_list;   // (i, kind)
+  Array2<int, kMaxKindComponents, 5> intensity_determining_list;  // (i, kind)
   Array2<int, kMaxKindComponents, kRelationKinds> width_determining_list;
   Array1<int, kMaxKindComponents> doublet_ratio_determining_list;
-  Array1<int, kMaxKindComponents> sextet_ratio_determining_list;   // HP2S and HP3S merged
+  Array1<int, kMaxKindComponents> sextet_ratio_determining_list;  // HP2S and HP3S merged
   int last_ratio2_sextet = 0;
   int last_ratio3_sextet = 0;
 };
 
 // The hyperfine-field and quadrupole-splitting distributions of the model.
 struct DistributionFields {
-  int distribution_sextet = 0;    // the last sextet with DK1S of mode F or C
-  int distribution_doublet = 0;   // global number of the last doublet with DK1D of mode Q
+  int distribution_sextet = 0;   // the last sextet with DK1S of mode F or C
+  int distribution_doublet = 0;  // global number of the last doublet with DK1D of mode Q
   Array1<int, kMaxKindComponents> sextet_distribution_flag;
   Array1<int, kMaxKindComponents> doublet_distribution_flag;
 };
@@ -62,7 +62,7 @@ extern DeterminingList determining_list;
 extern Array2<int, kIntensityLines, kMaxKindComponents> line_intensity_column;
 extern Array1<ComponentLabel, kMaxKindComponents> component_labels;
 extern DistributionFields distribution_fields;
-extern int total_components;   // sextets + doublets + singlets of the compiled model
+extern int total_components;  // sextets + doublets + singlets of the compiled model
 
 // Clears the distribution fields and their flag tables.
 void clear_distribution_fields();

@@ -8,7 +8,6 @@
 #include "common/fit_control.h"
 #include "common/model_description.h"
 #include "common/record_file.h"
-#include "common/tool_settings.h"
 #include "fit/evaluation_grid.h"
 #include "model/compile_listing.h"
 #include "model/model_chart.h"
@@ -87,7 +86,7 @@ void write_model_description_file(int model_unit, int listing_unit, int model_cl
   listing_record(listing_unit, origin_record);
 }
 
-void write_model_description(int protocol_unit, int model_unit) {
+void write_model_description(int protocol_unit, int model_unit, int accuracy_q, int accuracy_alpha) {
   RecordFile& out = unit(protocol_unit);
   RecordFile& in = unit(model_unit);
   in.rewind();
@@ -97,9 +96,9 @@ void write_model_description(int protocol_unit, int model_unit) {
   out.write_record("");
   out.write_record(" ACCURACY PARAMETERS OF MODEL FUNCTION EVALUATION ELIMINATING:");
   out.write_record(" -DISCRETIZATION ERROR IN T-DOMAIN AND/OR TRUNCATION ERROR IN F-DOMAIN: A=" +
-                   format_integer(tool_settings.accuracy_alpha, 3));
+                   format_integer(accuracy_alpha, 3));
   out.write_record(" -TRUNCATION ERROR IN T-DOMAIN AND/OR DISCRETIZATION ERROR IN F-DOMAIN: Q=" +
-                   format_integer(tool_settings.accuracy_q, 3));
+                   format_integer(accuracy_q, 3));
   out.write_record("");
   const double first = evaluation_grid.grid_first_x;
   const double step = evaluation_grid.grid_step;

@@ -248,10 +248,8 @@ TEST_F(CompileModelTest, TransformLengthsOfBothGridsMustSuitTheTransform) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     testing_support::reset_compile_state();
-    tool_settings.accuracy_q = c.q;
-    tool_settings.accuracy_alpha = c.alpha;
     member(1, "task", velocity_exp(c.n), c.distribution ? par("010000", kDistributionSextet) : par("000001", kSinglet));
-    const CompileRun run = compile_member(1);
+    const CompileRun run = compile_member(1, 0, c.q, c.alpha);
     EXPECT_EQ(run.result, c.result);
     if (c.result == kCompileStopped) {
       EXPECT_EQ(run.numbers, std::vector<int>{2});
@@ -308,7 +306,7 @@ TEST_F(CompileModelTest, ListingThatCannotBeCreatedIsShownAndCountsAsAnError) {
   testing_support::ScriptedBoxes boxes;
   boxes.expect("Error", "File " + dir.file("absent/task.pr") + " cannot be created! Disk full?");
   int errors = -1, warnings = -1, comments = -1;
-  EXPECT_EQ(compile_model(1, errors, warnings, comments, 0), kCompileStopped);
+  EXPECT_EQ(compile_model(1, errors, warnings, comments, 0, 1, 1), kCompileStopped);
   EXPECT_EQ(errors, 1);
   EXPECT_EQ(warnings, 0);
   EXPECT_EQ(comments, 0);

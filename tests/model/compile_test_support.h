@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "common/compiled_model.h"
-#include "common/tool_settings.h"
 #include "model/compile_model.h"
 #include "model_test_support.h"
 
 namespace pelmar::testing_support {
 
-inline std::string shipped_standard_matrix() {
-  return std::string(PELMAR_FIXTURES) + "/../../resources/stdmx.qx";
+inline const std::string& shipped_standard_matrix() {
+  static const std::string path = std::string(PELMAR_FIXTURES) + "/../../resources/stdmx.qx";
+  return path;
 }
 
 inline std::string compiler_fixture(std::string_view name) {
@@ -86,9 +86,9 @@ inline void write_member(const TempDir& dir, int k, const std::string& task, con
   if (!par.empty()) write_bytes(dir.file(task + ".par"), par);
 }
 
-inline CompileRun compile_member(int k, int command = 0) {
+inline CompileRun compile_member(int k, int command = 0, int q = 1, int alpha = 1) {
   CompileRun run;
-  run.result = compile_model(k, run.errors, run.warnings, run.comments, command);
+  run.result = compile_model(k, run.errors, run.warnings, run.comments, command, q, alpha);
   run.listing_path = compile_listing_path(k, command);
   run.listing_bytes = read_bytes(run.listing_path);
   run.listing = split_records(run.listing_bytes);
@@ -98,7 +98,6 @@ inline CompileRun compile_member(int k, int command = 0) {
 
 inline void reset_compile_state() {
   reset_model_state();
-  tool_settings = ToolSettings{};
   series_reference = SeriesReference{};
   clear_compiled_model(compiled_model);
   series_files.model_spec_path_settings = shipped_standard_matrix();

@@ -7,7 +7,6 @@
 
 #include "common/fit_control.h"
 #include "common/model_description.h"
-#include "common/tool_settings.h"
 #include "fit/evaluation_grid.h"
 #include "model/model_description_file.h"
 #include "model_test_support.h"
@@ -28,16 +27,15 @@ class ModelDescriptionCopyTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testing_support::reset_model_state();
-    tool_settings = ToolSettings{};
     evaluation_grid = EvaluationGrid{};
   }
   void TearDown() override { testing_support::reset_model_state(); }
 
-  std::vector<std::string> copy(const std::string& description) {
+  std::vector<std::string> copy(const std::string& description, int q = 1, int alpha = 1) {
     write_bytes(dir.file("task.m"), description);
     unit(kModelFileUnit).open(dir.file("task.m"), FileStatus::Old, FileAction::Read);
     unit(kProtocol).open(dir.file("task.pr"), FileStatus::Replace, FileAction::Write);
-    write_model_description(kProtocol, kModelFileUnit);
+    write_model_description(kProtocol, kModelFileUnit, q, alpha);
     unit(kModelFileUnit).close();
     unit(kProtocol).close();
     return split_records(read_bytes(dir.file("task.pr")));
@@ -49,14 +47,13 @@ class ModelDescriptionCopyTest : public ::testing::Test {
 TEST_F(ModelDescriptionCopyTest, HeaderThenTheDescriptionUpToItsEndRecord) {
   model_description.weight_option = 2;
   model_description.model_code = "010000";
-  tool_settings.accuracy_alpha = 3;
-  tool_settings.accuracy_q = 2;
   fit_control.point_count = 256;
   evaluation_grid.grid_first_x = -10.5f;
   evaluation_grid.grid_step = 0.08f;
   const std::vector<std::string> protocol =
       copy(crlf({" MODEL: D WITHOUT TRANSMISSION      ", " RELATIVE BACKGROUND NO.  1", "", "   ",
-                 "END OF MODEL DESCRIPTION   ", "not copied"}));
+                 "END OF MODEL DESCRIPTION   ", "not copied"}),
+           2, 3);
   // -10.5 + 256 x 0.08 = 9.98; the step below 0.1 is written in exponent form.
   EXPECT_EQ(protocol,
             (std::vector<std::string>{
