@@ -38,15 +38,21 @@ int trailing_slots() {
   return 3 * std::abs(model_description.transmission_mode) + (model_description.width_correction ? 1 : 0);
 }
 
-void recompile(int k) {
+// The accuracy settings Q and Alpha of the call.
+struct Accuracy {
+  int q;
+  int alpha;
+};
+
+void recompile(int k, const Accuracy& accuracy) {
   int errors = 0, warnings = 0, comments = 0;
-  compile_model(k, errors, warnings, comments, 0);
+  compile_model(k, errors, warnings, comments, 0, accuracy.q, accuracy.alpha);
 }
 
 // The grid of the compiled model with the work storage opened for it and the kernel in place.
-void prepare_evaluation() {
+void prepare_evaluation(const Accuracy& accuracy) {
   const int rows_before = paging_control.matrix_rows;
-  if (setup_model_grid() != kGridOk) return;
+  if (setup_model_grid(accuracy.q, accuracy.alpha) != kGridOk) return;
   const PagingControl& pc = paging_control;
   if (pc.paging_unit < 0 || pc.matrix_rows != rows_before || pc.stored_columns < pc.matrix_columns + 3) {
     std::string folder(series_files.data_folder.view());
@@ -106,8 +112,9 @@ void reopen_model_file_and_protocol(int k) {
 
 }  // namespace
 
-void write_results_table(int k) {
+void write_results_table(int k, int accuracy_q, int accuracy_alpha) {
   if (k < 1 || k > kMaxSpectra) return;
+  const Accuracy accuracy{accuracy_q, accuracy_alpha};
   const int n = std::min(fit_control.point_count, kMaxPoints);
   // Step 1.
   if (!unit(results_unit(k)).is_open() || n < 1) return;
@@ -134,7 +141,7 @@ void write_results_table(int k) {
   unit(kModelFileUnit).close();
   unit(protocol_unit(k)).close();
   state_flags.results_recompile = true;
-  recompile(k);
+  recompile(k, accuracy);
   place_background_markers(k);
 
   // Step 6.
@@ -165,9 +172,9 @@ void write_results_table(int k) {
     unit(protocol_unit(k)).close();
     {
       const RestructuredReference reference;
-      recompile(k);
+      recompile(k, accuracy);
     }
-    prepare_evaluation();
+    prepare_evaluation(accuracy);
   }
   auto saved = std::make_unique<ParameterValues>();
   for (int i = 1; i <= kMaxSlots; ++i) (*saved)(i) = parameter_table.values(i, k);
@@ -182,8 +189,8 @@ void write_results_table(int k) {
   fitted.restore();
   if (restructured) {
     copy->finish();
-    recompile(k);
-    prepare_evaluation();
+    recompile(k, accuracy);
+    prepare_evaluation(accuracy);
     reopen_model_file_and_protocol(k);
   }
 

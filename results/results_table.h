@@ -14,7 +14,8 @@ namespace pelmar {
 // to a copy of the parameter file and compiled from it: the user's parameter file is never
 // changed, the copy is removed, and the fitted model is compiled again (then the model file and
 // the protocol are reopened).  Nothing happens when the results-table unit is not open or the
-// spectrum has no points.
-void write_results_table(int k);
+// spectrum has no points.  accuracy_q and accuracy_alpha are the accuracy settings Q and Alpha of
+// the tools, with which the fit set up its grid.
+void write_results_table(int k, int accuracy_q, int accuracy_alpha);
 
 }  // namespace pelmar

@@ -14,7 +14,6 @@
 #include "common/parameter_table.h"
 #include "common/spectrum_records.h"
 #include "common/state_records.h"
-#include "common/tool_settings.h"
 #include "fit/compiled_model_builder.h"
 #include "fit/evaluation_grid.h"
 #include "fit/model_components.h"
@@ -38,7 +37,6 @@ class ComponentSubspectra : public testing::Test {
     parameter_table = ParameterTable{};
     compiled_model = CompiledModel{};
     model_description = ModelDescription{};
-    tool_settings = ToolSettings{};
     paging_control = PagingControl{};
     line_intensity_column.fill(0);
     background_model.background_param_count = 1;
@@ -91,12 +89,10 @@ TEST_F(ComponentSubspectra, ALorentzianComponentOnAFlatBackground) {
   kinds(0, 0, 2);
   line_intensity_column(1, 1) = 1;   // slot 2
   line_intensity_column(1, 2) = 4;   // slot 5
-  tool_settings.accuracy_q = 1;
-  tool_settings.accuracy_alpha = 1;
-  fit_testing::DiscreteModelSpec spec;
+  fit_testing::DiscreteModelLayout spec;
   spec.lines = {{{{4, 1, 1.0}}, {{2, 1, 1.0}}, {{3, 1, 1.0}}}, {{{7, 1, 1.0}}, {{5, 1, 1.0}}, {{6, 1, 1.0}}}};
   fit_testing::build_discrete_model(spec, kClassDiscrete);
-  ASSERT_EQ(setup_model_grid(), kGridOk);
+  ASSERT_EQ(setup_model_grid(1, 1), kGridOk);
   ASSERT_GE(open_paged_storage(transform_work, kPagingUnit, dir_.file(kPagingFileName), paging_control.matrix_rows,
                                paging_control.matrix_columns + 3),
             0);

@@ -42,7 +42,6 @@ struct Parameter {
 // Fresh records for a compilation, with the standard matrix file of the program.
 void reset_state() {
   reset_model_state();
-  tool_settings = ToolSettings{};
   series_reference = SeriesReference{};
   clear_compiled_model(compiled_model);
   const std::string matrix = shipped_standard_matrix();
@@ -90,7 +89,7 @@ class ResultsTable : public testing::Test {
     }
     const CompileRun run = compile_member(1);
     ASSERT_EQ(run.result, kCompileOk) << run.listing_bytes;
-    ASSERT_EQ(setup_model_grid(), kGridOk);
+    ASSERT_EQ(setup_model_grid(1, 1), kGridOk);
     ASSERT_GE(open_paged_storage(transform_work, kPagingUnit, dir_.file(kPagingFileName), paging_control.matrix_rows,
                                  paging_control.matrix_columns + 3),
               0);
@@ -128,7 +127,7 @@ TEST_F(ResultsTable, ARatioModelIsEvaluatedFromACopyWithAbsoluteIntensities) {
                          {"S01L02N", 0.3f}});
   ASSERT_GE(determining_list.intensity_determining_list(1, 3), 1);
 
-  write_results_table(1);
+  write_results_table(1, 1, 1);
 
   expect_singlet_curve(1, 0.2, -1.5, 0.4);
   expect_singlet_curve(2, 0.2 * 0.5, 2.0, 0.3);
@@ -176,7 +175,7 @@ TEST_F(ResultsTable, TheRestructuredModelOfALaterSeriesMemberCompiles) {
                {"P01D02Q", 1.0f},
                {"S01D02S", 0.3f}},
               2, 2);
-  write_results_table(2);
+  write_results_table(2, 1, 1);
   // Two Lorentzian lines per doublet: heights, positions, width.
   auto expect_doublet = [&](int c, double h1, double p1, double h2, double p2, double w) {
     for (int j = 1; j <= 16; ++j) {
@@ -205,7 +204,7 @@ TEST_F(ResultsTable, AModelWithoutRatiosTouchesNoFileAndLeavesTheUnitsClosed) {
                          {"S01L02N", 0.3f}});
   const auto written = std::filesystem::last_write_time(dir_.file("two.par"));
 
-  write_results_table(1);
+  write_results_table(1, 1, 1);
 
   expect_singlet_curve(1, 0.2, -1.5, 0.4);
   expect_singlet_curve(2, 0.1, 2.0, 0.3);
@@ -227,7 +226,7 @@ TEST_F(ResultsTable, NothingHappensWithoutAResultsTableUnit) {
                          {"S01L02N", 0.3f}});
   unit(results_unit(1)).close();
   plot_ranges.x_min = 123.0f;
-  write_results_table(1);
+  write_results_table(1, 1, 1);
   EXPECT_EQ(plot_ranges.x_min, 123.0f);
   EXPECT_TRUE(unit(protocol_unit(1)).is_open());
   EXPECT_FALSE(std::filesystem::exists(dir_.file("two.pr1")));
