@@ -16,7 +16,7 @@
 
 namespace pelmar::fit_testing {
 
-struct MixedModelSpec {
+struct MixedModelLayout {
   std::array<int, 3> discrete_segments = {1, 1, 1};
   std::vector<DiscreteLine> discrete;        // segments of width, intensity, position
   std::array<int, 4> continuous_segments = {1, 1, 1, 1};
@@ -25,11 +25,11 @@ struct MixedModelSpec {
 
 // Fills compiled_model; a slot gets a derivative list when its error estimate in spectrum 1 is
 // not 0 (terms of exponent 0 never enter one).  Compiled line numbers: the discrete lines first.
-inline void build_mixed_model(const MixedModelSpec& spec, int model_class) {
+inline void build_mixed_model(const MixedModelLayout& layout, int model_class) {
   CompiledModel& cm = compiled_model;
   cm = CompiledModel{};
   std::vector<double> distinct = {1.0};
-  for (const auto* lines : {&spec.discrete, &spec.continuous}) {
+  for (const auto* lines : {&layout.discrete, &layout.continuous}) {
     for (const DiscreteLine& line : *lines) {
       for (const Segment& segment : line) {
         for (const Term& t : segment) {
@@ -78,22 +78,22 @@ inline void build_mixed_model(const MixedModelSpec& spec, int model_class) {
     }
   };
 
-  const int nd = static_cast<int>(spec.discrete.size());
-  const int nc = static_cast<int>(spec.continuous.size());
-  emit_part(spec.discrete, 1, cm.discrete_deriv_offset);
+  const int nd = static_cast<int>(layout.discrete.size());
+  const int nc = static_cast<int>(layout.continuous.size());
+  emit_part(layout.discrete, 1, cm.discrete_deriv_offset);
   cm.continuous_code_start = position;
-  emit_part(spec.continuous, nd + 1, cm.continuous_deriv_offset);
+  emit_part(layout.continuous, nd + 1, cm.continuous_deriv_offset);
 
   int g = 0;
   for (int s = 1; s <= 3; ++s) {
     cm.submatrix_first_segment(s) = g + 1;
-    for (int i = 0; i < spec.discrete_segments[static_cast<std::size_t>(s - 1)]; ++i) cm.segment_submatrix(++g) = s;
+    for (int i = 0; i < layout.discrete_segments[static_cast<std::size_t>(s - 1)]; ++i) cm.segment_submatrix(++g) = s;
     cm.submatrix_last_segment(s) = g;
   }
   g = 0;
   for (int s = 1; s <= 4; ++s) {
     cm.continuous_first_segment(s) = g + 1;
-    for (int i = 0; i < spec.continuous_segments[static_cast<std::size_t>(s - 1)]; ++i) {
+    for (int i = 0; i < layout.continuous_segments[static_cast<std::size_t>(s - 1)]; ++i) {
       cm.continuous_segment_submatrix(++g) = s;
     }
     cm.continuous_last_segment(s) = g;

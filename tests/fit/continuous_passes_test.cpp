@@ -32,7 +32,7 @@ namespace pelmar {
 namespace {
 
 using fit_testing::DiscreteLine;
-using fit_testing::MixedModelSpec;
+using fit_testing::MixedModelLayout;
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kLn2 = std::numbers::ln2;
@@ -91,9 +91,9 @@ class ContinuousPasses : public testing::Test {
   }
   float& value(int slot) { return parameter_table.values(slot, 1); }
 
-  void open(const MixedModelSpec& spec, int model_class, int q, int alpha, std::int64_t memory = 0) {
+  void open(const MixedModelLayout& layout, int model_class, int q, int alpha, std::int64_t memory = 0) {
     fit_control.param_count = next_slot - 1;
-    fit_testing::build_mixed_model(spec, model_class);
+    fit_testing::build_mixed_model(layout, model_class);
     ASSERT_EQ(setup_model_grid(q, alpha), kGridOk);
     if (memory > 0) paging_control.memory_capacity = memory;
     ASSERT_GE(open_paged_storage(transform_work, kPagingUnit, dir.file(kPagingFileName), paging_control.matrix_rows,
@@ -235,13 +235,13 @@ TEST_P(AliasedLines, NarrowLinesMatchTheirPeriodicLorentziansAndTheErrorFallsWit
   const int dw = parameter(0.5f);
   const int da = parameter(0.25f);
   const int dx = parameter(1.7f);
-  MixedModelSpec spec;
-  spec.continuous = {continuous_line(width, a1, x1, spread), continuous_line(width, a2, x2, spread)};
-  if (c.model_class == kClassContinuousDiscrete) spec.discrete = {discrete_line(dw, da, dx)};
+  MixedModelLayout layout;
+  layout.continuous = {continuous_line(width, a1, x1, spread), continuous_line(width, a2, x2, spread)};
+  if (c.model_class == kClassContinuousDiscrete) layout.discrete = {discrete_line(dw, da, dx)};
   double previous = 1.0;
   for (const int alpha : {2, 3, 8}) {
     SCOPED_TRACE(testing::Message() << "Alpha " << alpha);
-    open(spec, c.model_class, 2, alpha);
+    open(layout, c.model_class, 2, alpha);
     const std::vector<double> f = values();
     double error = 0.0;
     for (int j = 1; j <= points(); ++j) {
@@ -273,10 +273,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ContinuousPasses, DistributionOfOneNarrowFieldIsTheSextetOfThatField) {
   spectrum(256, -8.0f, 8.0f);
   const Sextet s = sextet(0.3f, 0.6f, 0.667f, 0.333f, 0.1f, 4.9f, 1e-3f);
-  MixedModelSpec spec;
-  spec.continuous_segments = {1, 2, 1, 1};
-  spec.continuous = sextet_lines(s);
-  open(spec, kClassContinuous, 2, 2);
+  MixedModelLayout layout;
+  layout.continuous_segments = {1, 2, 1, 1};
+  layout.continuous = sextet_lines(s);
+  open(layout, kClassContinuous, 2, 2);
   const std::vector<double> f = values();
   for (int j = 1; j <= points(); ++j) {
     ASSERT_NEAR(f[static_cast<std::size_t>(j - 1)], periodic_sextet(s, value(s.field), x_of(j)), 2e-4 * value(s.intensity))
@@ -287,10 +287,10 @@ TEST_F(ContinuousPasses, DistributionOfOneNarrowFieldIsTheSextetOfThatField) {
 TEST_F(ContinuousPasses, GaussianDistributionOfFieldsMatchesADirectSumOfSextetsOverTheFields) {
   spectrum(256, -8.0f, 8.0f);
   const Sextet s = sextet(0.3f, 0.6f, 0.667f, 0.333f, 0.1f, 4.9f, 0.8f);
-  MixedModelSpec spec;
-  spec.continuous_segments = {1, 2, 1, 1};
-  spec.continuous = sextet_lines(s);
-  open(spec, kClassContinuous, 2, 3);
+  MixedModelLayout layout;
+  layout.continuous_segments = {1, 2, 1, 1};
+  layout.continuous = sextet_lines(s);
+  open(layout, kClassContinuous, 2, 3);
   const std::vector<double> f = values();
   const double h0 = value(s.field);
   const double spread = value(s.spread);
@@ -327,23 +327,23 @@ TEST_P(DerivativeColumns, EveryColumnMatchesCentralDifferencesOfValuePasses) {
   const int unused = parameter(1.0f);   // enters no line: its column is 0
   const Sextet s = sextet(0.35f, 0.3f, 0.667f, 0.333f, 0.1f, 4.9f, 0.6f);
   const int fixed = parameter(0.2f, 0.0f);
-  MixedModelSpec spec;
-  spec.continuous_segments = {1, 2, 1, 1};
-  spec.continuous = sextet_lines(s);
+  MixedModelLayout layout;
+  layout.continuous_segments = {1, 2, 1, 1};
+  layout.continuous = sextet_lines(s);
   // A quadrupole doublet with a splitting distribution: lines at shift ∓ splitting/2, each with
   // distribution width (FWHM) of half the splitting's, the shift fixed.
   const int dq = parameter(0.9f);
   const int dspread = parameter(0.3f);
   const int da = parameter(0.2f);
   for (const double sign : {-0.5, 0.5}) {
-    spec.continuous.push_back({{{s.width, 1, 1.0}}, {{da, 1, 1.0}}, {}, {{fixed, 1, 1.0}, {dq, 1, sign}},
+    layout.continuous.push_back({{{s.width, 1, 1.0}}, {{da, 1, 1.0}}, {}, {{fixed, 1, 1.0}, {dq, 1, sign}},
                                {{dspread, 1, 0.5}}});
   }
   if (c.model_class != kClassContinuous) {
     const int w = parameter(0.4f);
     const int a = parameter(0.25f);
     const int x0 = parameter(-1.2f);
-    spec.discrete = {discrete_line(w, a, x0)};
+    layout.discrete = {discrete_line(w, a, x0)};
   }
   background_model.spectrum_middle = 0.1f;
   if (c.width_correction) {
@@ -356,7 +356,7 @@ TEST_P(DerivativeColumns, EveryColumnMatchesCentralDifferencesOfValuePasses) {
     model_description.source_param(kSourceGaussianWidth) = parameter(0.12f);
     model_description.source_param(kSourceLorentzianWidth) = parameter(0.2f);
   }
-  open(spec, c.model_class, c.q, c.alpha);
+  open(layout, c.model_class, c.q, c.alpha);
   expect_derivatives_match_differences(2e-4);
   const auto columns = derivatives();
   for (const double d : columns[static_cast<std::size_t>(unused - 1)]) EXPECT_EQ(d, 0.0);
@@ -392,13 +392,13 @@ TEST_F(ContinuousPasses, Class1IsTheConvolutionOfTheSourceWithTheTransmissionOfT
   const int srcs = model_description.source_param(kSourceArea) = parameter(1.3f);
   model_description.source_param(kSourceGaussianWidth) = parameter(0.0f);
   const int srcwl = model_description.source_param(kSourceLorentzianWidth) = parameter(0.25f);
-  MixedModelSpec spec;
+  MixedModelLayout layout;
   for (const double sign : {-0.5, 0.5}) {
-    spec.continuous.push_back({{{width, 1, 1.0}}, {{area, 1, 1.0}}, {{shift, 1, 1.0}, {splitting, 1, sign}},
+    layout.continuous.push_back({{{width, 1, 1.0}}, {{area, 1, 1.0}}, {{shift, 1, 1.0}, {splitting, 1, sign}},
                                {{spread, 1, 1.0}}});
   }
-  spec.discrete = {discrete_line(sw, sa, sx)};
-  open(spec, kClassContinuousDiscreteTransmission, 2, 4);
+  layout.discrete = {discrete_line(sw, sa, sx)};
+  open(layout, kClassContinuousDiscreteTransmission, 2, 4);
   const std::vector<double> f = values();
 
   // T(s(y)) on a fine mesh of one period from the grid start: the continuous lines periodic (each
@@ -446,15 +446,15 @@ TEST_F(ContinuousPasses, PagedMatrixGivesTheValuesAndDerivativesOfTheMatrixInMem
   const int a = parameter(0.25f);
   const int x0 = parameter(1.2f);
   for (int i = 0; i < 4; ++i) parameter(1.0f);   // slots in no line
-  MixedModelSpec spec;
-  spec.continuous_segments = {1, 2, 1, 1};
-  spec.continuous = sextet_lines(s);
-  spec.discrete = {discrete_line(w, a, x0)};
+  MixedModelLayout layout;
+  layout.continuous_segments = {1, 2, 1, 1};
+  layout.continuous = sextet_lines(s);
+  layout.discrete = {discrete_line(w, a, x0)};
   std::vector<double> f[2];
   std::vector<std::vector<double>> d[2];
   for (const int paged : {0, 1}) {
     // Q = 8: 8194 rows of 18 columns exceed the least memory capacity, so the matrix is paged.
-    open(spec, kClassContinuousDiscrete, 8, 2, paged ? 1 : 0);
+    open(layout, kClassContinuousDiscrete, 8, 2, paged ? 1 : 0);
     ASSERT_EQ(paging_control.paging_unit, paged ? kPagingUnit : 0);
     f[paged] = values();
     d[paged] = derivatives();

@@ -23,7 +23,7 @@ namespace pelmar {
 namespace {
 
 using fit_testing::build_mixed_model;
-using fit_testing::MixedModelSpec;
+using fit_testing::MixedModelLayout;
 
 constexpr double kPi = std::numbers::pi;
 
@@ -40,11 +40,11 @@ class ContinuousLines : public testing::Test {
       params(i) = values[i - 1];
       parameter_table.errors(i, 1) = i == 8 ? 0.0f : 0.1f;
     }
-    MixedModelSpec spec;
-    spec.discrete = {{{{2, 1, 1.0}}, {{10, 1, 1.0}}, {{5, 1, 1.0}}}};
+    MixedModelLayout layout;
+    layout.discrete = {{{{2, 1, 1.0}}, {{10, 1, 1.0}}, {{5, 1, 1.0}}}};
     // Width 1 segment; intensity 2 (intensity and ratio, a product); position 1; distribution 1.
-    spec.continuous_segments = {1, 2, 1, 1};
-    spec.continuous = {
+    layout.continuous_segments = {1, 2, 1, 1};
+    layout.continuous = {
         // G = W, A = P3, x0 = P5 − 1.5·H, D = 1.5·σ.
         {{{2, 1, 1.0}}, {{3, 1, 1.0}}, {}, {{5, 1, 1.0}, {6, 1, -1.5}}, {{7, 1, 1.5}}},
         // G = W + 0.5·P8, A = P3·P4², x0 = P5 + 0.5·H, D = −0.5·σ.
@@ -54,7 +54,7 @@ class ContinuousLines : public testing::Test {
         // No distribution width at all: the entry keeps 0, a plain Lorentzian.
         {{{2, 1, 1.0}}, {{3, 1, 0.5}}, {}, {{5, 1, 1.0}, {6, 0, -0.25}}, {}},
     };
-    build_mixed_model(spec, kClassContinuousDiscrete);
+    build_mixed_model(layout, kClassContinuousDiscrete);
   }
   void TearDown() override {
     compiled_model = CompiledModel{};
