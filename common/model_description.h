@@ -9,8 +9,8 @@ namespace pelmar {
 
 struct ModelDescription {
   BlankText<20> model_code;          // first record of the parameter file
-  int runs_without_approximations = 0;
-  int total_runs = 0;
+  int sequence_run_count = 0;        // runs started in the current fit sequence (record 1)
+  int approximation_total = 0;       // approximations made in the current fit sequence (record 1)
   int approximations_limit = 50;     // requested in Settings
   int transmission_mode = 0;         // 0 thin absorber, +1 transmission integral, -1 emission
   bool width_correction = false;     // the model has SCORR

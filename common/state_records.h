@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "common/fixed_array.h"
+#include "common/text_field.h"
 
 namespace pelmar {
 
@@ -43,6 +44,7 @@ struct StateFlags {
   bool par_read_only_accepted = false;
   bool doublet_line2_intensity_flag = false;     // the looked-up doublet has an HI2D parameter
   bool doublet_positions_by_line_flag = false;   // its P01D has mode N (line positions)
+  bool calibration_file_present = false;         // the calibration file of the settings is in use
 };
 
 // A file's last-write time as the shell remembers it; 0 means none.
@@ -56,6 +58,7 @@ struct ShellCells {
   Array1<int, 4> marked_ranges;        // first and last channel of two marked ranges
   int frame_left = 0, frame_right = 0, frame_top = 0, frame_bottom = 0;   // GraphFrame
   double measuring_time = 0.0;         // seconds, of a laser calibration measurement
+  BlankText<10> display_format{"(f12.4,a)"};   // values in dialogs: (f12.6,a) in mm/s
 };
 
 extern RunState run_state;

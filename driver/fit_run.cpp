@@ -1,0 +1,424 @@
+#include "driver/fit_run.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "common/file_wait.h"
+#include "common/fit_control.h"
+#include "common/model_description.h"
+#include "common/model_records.h"
+#include "common/parameter_table.h"
+#include "common/record_file.h"
+#include "common/repaint.h"
+#include "common/series_files.h"
+#include "common/spectrum_records.h"
+#include "common/state_records.h"
+#include "common/tool_settings.h"
+#include "driver/run_files.h"
+#include "fit/evaluation_grid.h"
+#include "fit/fit_control.h"
+#include "fit/fit_protocol.h"
+#include "fit/fit_statistics.h"
+#include "fit/marquardt.h"
+#include "fit/model_components.h"
+#include "fit/model_value.h"
+#include "fit/paged_storage.h"
+#include "graphs/plot_ranges.h"
+#include "model/model_description_file.h"
+#include "model/parameter_file.h"
+#include "platform/file_times.h"
+#include "platform/hooks.h"
+#include "results/fit_results.h"
+#include "results/physical_quantities.h"
+#include "results/results_table.h"
+#include "spectra/spectrum_data.h"
+
+namespace pelmar {
+
+int fit_run_shown_spectrum = 1;
+
+namespace {
+
+// The approximations a run may make when neither the parameter file nor the settings limit them.
+constexpr int kDefaultApproximationMargin = 50;
+
+// The work storage of the run: 0 in memory, the paging unit when it lives in the paging file,
+// -1 while no run has opened it.
+int work_unit = -1;
+
+int series_count() { return std::clamp(fit_control.spectrum_count, 1, kMaxSpectra); }
+int npar() { return std::clamp(fit_control.param_count, 0, kMaxSlots); }
+
+void error_message(const std::string& text, int icon = platform::kIconError) {
+  platform::message_box(text, "Error", platform::kOk, icon);
+}
+
+// The text of a file that the start of a run cannot open.
+void cannot_open_message(const std::string& path) {
+  error_message("File " + path + " cannot be opened!" + kStartFailureEnding);
+}
+
+void open_protocol_for_append(int k) {
+  unit(protocol_unit(k)).open(protocol_path(k), FileStatus::Unknown, FileAction::Write, true);
+}
+
+void close_paging_file() {
+  if (work_unit > 0) close_paged_storage(true);
+  work_unit = -1;
+}
+
+void remember_par_time() {
+  shell.remembered_par_time = platform::last_write_time(series_files.par_files(1).str());
+}
+
+// Closes everything the start may have opened and ends the run with stop code 11.
+void fail_start() {
+  for (int k = 1; k <= series_count(); ++k) {
+    unit(protocol_unit(k)).close();
+    unit(par_unit(k)).close();
+    unit(data_unit(k)).close();
+    unit(results_unit(k)).close();
+  }
+  unit(kModelFileUnit).close();
+  close_paging_file();
+  fit_control.stop_code = kStopUnknown;
+}
+
+std::string_view par_read_status_text(int status) {
+  switch (status) {
+    case 1: return kParNoParametersMessage;
+    case 2: return kParTooManyParametersMessage;
+    default: return kParReadErrorsMessage;
+  }
+}
+
+// Record 1 of the parameter file of member k, written anew on its unit: the model code with the
+// counters of the fit sequence, or alone.  A file the user accepted as read-only is not written.
+void rewrite_header_records(bool counters) {
+  for (int k = 1; k <= series_count(); ++k) {
+    unit(par_unit(k)).close();
+    const std::string path = series_files.par_files(k).str();
+    if (state_flags.par_read_only_accepted) {
+      platform::message_box("It is not possible to write into the file " + path + "!", "Attention!",
+                            platform::kOk, platform::kIconWarning);
+      continue;
+    }
+    if (unit(par_unit(k)).open(path, FileStatus::Replace, FileAction::Write) == kIoOk)
+      write_header_record(par_unit(k), counters);
+  }
+}
+
+// A calibration file stays in use for a velocity-calibrated series only when its name has "v"
+// right before its extension.
+void check_calibration_file_name() {
+  const std::string_view name = series_files.calibration_file.view();
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string_view::npos && dot > 0 && name[dot - 1] != 'v') {
+    state_flags.calibration_file_present = false;
+    series_files.calibration_file = "";
+  }
+}
+
+// The graph ranges of spectrum c after an evaluation.
+void set_plot_ranges(int c) {
+  const int n = std::clamp(fit_control.point_count, 1, kMaxPoints);
+  const SpectrumPoints& sp = spectrum_points;
+  const float second = n >= 2 ? sp.x(c, 2) : sp.x(c, 1);
+  plot_ranges.x_min = std::min(0.0f, 2.0f * sp.x(c, 1) - second);
+  plot_ranges.x_max = sp.x(c, n);
+  float low = 1e15f, high = -1e15f;
+  for (int j = 1; j <= n; ++j) {
+    low = std::min({low, sp.model(c, j), sp.measured(c, j)});
+    high = std::max({high, sp.model(c, j), sp.measured(c, j)});
+  }
+  plot_ranges.y_min = low;
+  plot_ranges.y_max = high;
+}
+
+// The parameter and data files of every member, read at the start of a run.  False after a start
+// failure (message shown).
+bool read_parameter_files() {
+  run_state.read_status = 0;
+  for (int k = 1; k <= series_count(); ++k) {
+    const std::string path = series_files.par_files(k).str();
+    if (wait_file_not_in_use(path) < 0) return false;
+    if (unit(par_unit(k)).open(path, FileStatus::Old, FileAction::Read) != kIoOk) {
+      cannot_open_message(path);
+      return false;
+    }
+    read_header_record(par_unit(k));
+    read_parameter_file(k);
+    unit(par_unit(k)).close();
+    parameter_table.approximation(k) = parameter_table.first_approximation(k);
+  }
+  const bool transmission = model_description.model_code.view().find("TR") != std::string_view::npos;
+  model_description.transmission_mode = transmission ? (state_flags.emission_spectrum ? -1 : 1) : 0;
+  if (run_state.read_status > 0) {
+    error_message(std::string(par_read_status_text(run_state.read_status)));
+    return false;
+  }
+  return true;
+}
+
+bool read_data_files() {
+  run_state.read_status = 0;
+  for (int k = 1; k <= series_count(); ++k) {
+    const std::string path = series_files.data_files(k).str();
+    if (unit(data_unit(k)).open(path, FileStatus::Old, FileAction::Read) != kIoOk) {
+      cannot_open_message(path);
+      return false;
+    }
+    read_spectrum_data(k);
+    unit(data_unit(k)).close();
+    if (run_state.read_status > 0) {
+      error_message(std::string(read_status_text(run_state.read_status)) + kStartFailureEnding);
+      return false;
+    }
+  }
+  return true;
+}
+
+// The model file stays open for reading through the run; the protocols copy it at the end.
+bool open_model_file() {
+  const std::string path = model_file_path();
+  if (wait_file_not_in_use(path) < 0) return false;
+  if (unit(kModelFileUnit).open(path, FileStatus::Old, FileAction::Read) != kIoOk) {
+    cannot_open_message(path);
+    return false;
+  }
+  return true;
+}
+
+bool open_work_storage() {
+  setup_model_grid(tool_settings.accuracy_q, tool_settings.accuracy_alpha);
+  const PagingControl& pc = paging_control;
+  work_unit = open_paged_storage(transform_work, kPagingUnit, paging_file_path(), pc.matrix_rows,
+                                 pc.matrix_columns + 3);
+  if (work_unit < 0) {
+    error_message(kPagingFailureText);
+    return false;
+  }
+  place_kernel_column(transform_work);
+  return true;
+}
+
+void open_results_tables() {
+  for (int k = 1; k <= series_count(); ++k) {
+    const std::string path = results_table_path(k);
+    wait_file_not_in_use(path);
+    if (unit(results_unit(k)).open(path, FileStatus::Replace, FileAction::Write) != kIoOk)
+      error_message("File " + path + " cannot be created! Disk full?", platform::kIconWarning);
+  }
+}
+
+// The end of a run inside its start: a zero-approximation run, or start values that already met a
+// stop test.  The files the run kept open are closed.
+void end_run_at_start() {
+  close_paging_file();
+  for (int k = 1; k <= series_count(); ++k) {
+    unit(par_unit(k)).close();
+    unit(data_unit(k)).close();
+    unit(results_unit(k)).close();
+  }
+  unit(kModelFileUnit).close();
+  remember_par_time();
+}
+
+}  // namespace
+
+void begin_fit_run() {
+  FitControl& fc = fit_control;
+  ModelDescription& md = model_description;
+  const int nspec = series_count();
+  work_unit = -1;
+  reset_fit_data();
+
+  for (int k = 1; k <= nspec; ++k) {
+    if (wait_file_not_in_use(protocol_path(k)) < 0) return fail_start();
+    open_protocol_for_append(k);
+  }
+  if (!read_parameter_files()) return fail_start();
+  if (fc.alim == 0) fc.alim = fc.a0 + kDefaultApproximationMargin;
+  // The approximation limit of the settings counts the approximations of the whole fit sequence.
+  if (md.approximations_limit > 0) fc.alim = md.approximations_limit + fc.a0 - md.approximation_total;
+  if (!read_data_files()) return fail_start();
+
+  if (md.weight_option == 0)
+    md.weight_option = 2;
+  else if (md.weight_option < 1 || md.weight_option > 5)
+    md.weight_option = 1;
+  if (state_flags.velocity_calibrated) {
+    shell.display_format = "(f12.6,a)";
+    check_calibration_file_name();
+  } else {
+    shell.display_format = "(f12.4,a)";
+  }
+  poisson_weights();
+  if (!open_model_file() || !open_work_storage()) return fail_start();
+  // Only a start that found all its files keeps the history copy and turns the backups over.
+  if (md.approximations_limit > 0) {
+    for (int k = 1; k <= nspec; ++k) {
+      if (make_history_copy(k) < 0 || rotate_run_backups(k) < 0) return fail_start();
+    }
+  }
+  open_results_tables();
+  state_flags.distribution_view = false;
+
+  start_fit(model_value_at_point, model_derivatives_at_point, fit_step_report);
+  for (int k = 1; k <= nspec; ++k) {
+    fit_statistics(model_value_at_point, model_derivatives_at_point, k, false);
+    unit(protocol_unit(k)).close();
+  }
+  if (fc.stop_code == kStopNone) return;
+  if (fc.stop_code == kStopZeroApproximation) {
+    md.approximations_limit = shell.saved_approximations_limit;
+    if (!state_flags.component_mode) repaint_status_strip(kDisplayFitFinished);
+  }
+  end_run_at_start();
+}
+
+void advance_fit_run() {
+  FitControl& fc = fit_control;
+  const int nspec = series_count();
+  // Between two approximations the protocols are complete on disk.
+  for (int k = 1; k <= nspec; ++k) {
+    unit(protocol_unit(k)).close();
+    wait_file_not_in_use(protocol_path(k));
+    open_protocol_for_append(k);
+  }
+  fit_iteration(model_value_at_point, model_derivatives_at_point, fit_step_report);
+  if (fc.stop_code == kStopNone) return;
+
+  repaint_status_strip(kDisplayFitFinished);
+  for (int k = 1; k <= nspec; ++k) {
+    open_protocol_for_append(k);
+    fit_statistics(model_value_at_point, model_derivatives_at_point, k, true);
+    unit(protocol_unit(k)).close();
+  }
+  unit(kModelFileUnit).close();
+  for (int k = 1; k <= nspec; ++k) {
+    wait_file_not_in_use(protocol_path(k));
+    open_protocol_for_append(k);
+    write_stop_line(k);
+  }
+  if (component_counts.component_kind_count > 0) {
+    const std::string path = model_file_path();
+    wait_file_not_in_use(path);
+    unit(kModelFileUnit).open(path, FileStatus::Unknown, FileAction::Read);
+    for (int k = 1; k <= nspec; ++k) write_model_description(protocol_unit(k), kModelFileUnit, tool_settings.accuracy_q, tool_settings.accuracy_alpha);
+  }
+  close_paging_file();
+  unit(kModelFileUnit).close();
+  const bool calibrated = state_flags.velocity_calibrated || state_flags.calibration_file_present;
+  for (int k = 1; k <= nspec; ++k) {
+    unit(protocol_unit(k)).close();
+    unit(par_unit(k)).close();
+    unit(data_unit(k)).close();
+    unit(results_unit(k)).close();
+    if (calibrated && fc.stop_code != kStopMethodFailure) write_fit_results(npar(), k, covariance_matrix(k));
+  }
+  remember_par_time();
+}
+
+void fit_step_report() {
+  FitControl& fc = fit_control;
+  ModelDescription& md = model_description;
+  const ParameterTable& t = parameter_table;
+  const int nspec = series_count();
+  const int c = std::clamp(fit_run_shown_spectrum, 1, nspec);
+  const int a0 = t.first_approximation(c);
+  const int approximation_no = t.approximation(c);
+  fc.a0 = a0;
+  fc.approximation_no = approximation_no;
+  if (md.approximations_limit != 0 && approximation_no > a0) repaint_main_window();
+
+  if (md.approximations_limit == 0) {
+    // Zero-approximation run: the model is evaluated and written, nothing is fitted.
+    fc.q_value = 0.0f;
+    fc.r_value = 0.0f;
+    fc.method_label = "";
+    fc.lambda_shown = 0.0f;
+    fc.stop_code = kStopZeroApproximation;
+    stop_reason_text = stop_reason(kStopZeroApproximation);
+    if (!state_flags.component_mode) {
+      for (int k = 1; k <= nspec; ++k) {
+        record_iteration(k);
+        if (component_counts.component_kind_count > 0) write_model_description(protocol_unit(k), kModelFileUnit, tool_settings.accuracy_q, tool_settings.accuracy_alpha);
+      }
+    }
+    for (int k = 1; k <= nspec; ++k) {
+      compute_physical_quantities(npar(), k);
+      write_protocol_header(k, results_unit(k));
+      write_results_table(k, tool_settings.accuracy_q, tool_settings.accuracy_alpha);
+    }
+    set_plot_ranges(c);
+    repaint_main_window();
+    return;
+  }
+
+  if (approximation_no > a0) ++md.approximation_total;
+  const int s = fc.stop_code;
+  if (s != kStopNone && s != kStopOperator && approximation_no > a0) {
+    // A completed run: record 1 without the counters ends the fit sequence.
+    stop_reason_text = stop_reason(s);
+    rewrite_header_records(false);
+  } else {
+    // The run goes on, the user stopped it, or it stopped before its first approximation.
+    fc.stop_code = kStopNone;
+    if (approximation_no == a0) ++md.sequence_run_count;
+    for (int k = 1; k <= nspec; ++k) record_iteration(k);
+    if (s != kStopNone) rewrite_header_records(true);
+  }
+  if (s != kStopNone && !state_flags.par_read_only_accepted) {
+    // The limit written is that of the whole sequence, as the file gave it.
+    const int saved_alim = fc.alim;
+    fc.alim -= approximation_no - a0;
+    for (int k = 1; k <= nspec; ++k) write_par_parameters(k, series_files.titles(k));
+    fc.alim = saved_alim;
+    fc.a0 = a0;
+    fc.approximation_no = approximation_no;
+  }
+  if (md.sequence_run_count != 1 && approximation_no == a0) {
+    for (int k = 1; k <= nspec; ++k) write_job_date_time_line(k);
+  }
+  fc.stop_code = s;
+  if (s > 0) {
+    for (int k = 1; k <= nspec; ++k) {
+      compute_physical_quantities(npar(), k);
+      write_protocol_header(k, results_unit(k));
+      write_results_table(k, tool_settings.accuracy_q, tool_settings.accuracy_alpha);
+      unit(protocol_unit(k)).close();
+      wait_file_not_in_use(protocol_path(k));
+      open_protocol_for_append(k);
+      stop_reason_text = stop_reason(s);
+      record_iteration(k);
+      unit(protocol_unit(k)).close();
+    }
+  }
+}
+
+void finish_fit_run() {
+  FitControl& fc = fit_control;
+  const MinimiserState& ms = minimiser_state;
+  if (!ms.marquardt_on) {
+    fc.method_label = ms.lambda > 0.0f ? kLabelNewtonShifted : kLabelNewton;
+    fc.lambda_shown = ms.step_length;
+  } else {
+    fc.method_label = kLabelMarquardt;
+    fc.lambda_shown = ms.lambda;
+  }
+  fit_step_report();
+  repaint_status_strip(kDisplayFitFinished);
+  copy_stop_settings();
+  close_paging_file();
+  for (int k = 1; k <= series_count(); ++k) {
+    unit(protocol_unit(k)).close();
+    unit(par_unit(k)).close();
+    unit(results_unit(k)).close();
+  }
+  unit(kModelFileUnit).close();
+  remember_par_time();
+}
+
+}  // namespace pelmar

@@ -1,0 +1,34 @@
+// The fit-run driver: a fit of one spectrum or of a series of up to 16, performed in steps that the
+// message loop calls one per idle pass (the start, one approximation over all spectra per call,
+// the end of a run stopped by the user), with the report that the minimiser calls after every
+// approximation.  It owns the files of the run from its start to its end.
+#pragma once
+
+namespace pelmar {
+
+// Prepares a run: protocols, parameter and data files of every member, the history copy and the
+// backups of the parameter files, the evaluation grid and the work storage, the results tables;
+// then starts the minimiser.  On return the stop code is 0 while the run goes on, 10 after a
+// zero-approximation run (finished here), 11 when the start failed, or the code of a stop test
+// that the start values already met.
+void begin_fit_run();
+
+// One approximation over all spectra; when it ends the run, the statistics, the stopped-due-to
+// line, the model description and the physical quantities follow and the run's files are closed.
+void advance_fit_run();
+
+// The report of the minimiser: at the start of a run, after every approximation and when the
+// factorization gives up; also called by finish_fit_run.
+void fit_step_report();
+
+// Ends a run that the user stopped (stop code 6): the parameter files with the counters of the
+// fit sequence, the line areas and results tables and the approximation log; no statistics.
+void finish_fit_run();
+
+// The spectrum shown in the window (1..16), whose graph ranges a zero-approximation run sets.
+extern int fit_run_shown_spectrum;
+
+// Texts shown (caption "Error") when a file of the run cannot be opened at its start.
+inline constexpr const char* kStartFailureEnding = "\n\nComputation will be terminated!";
+
+}  // namespace pelmar

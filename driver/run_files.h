@@ -1,0 +1,40 @@
+// The files of a fit run of series member k: their paths (protocol, results table, model file,
+// paging file, history copy and the two backups of the parameter file), the history copy and the
+// rotation of the backups, and record 1 of the parameter file with the counters of a fit sequence.
+#pragma once
+
+#include <string>
+
+namespace pelmar {
+
+// data folder + task + ".pr", or ".pr1" when the approximation limit is 0 or below.
+std::string protocol_path(int k);
+// data folder + task + ".gr".
+std::string results_table_path(int k);
+// data folder + task of member 1 + ".m": one model file for the series.
+std::string model_file_path();
+// data folder + "qxwork.$$$".
+std::string paging_file_path();
+// parameter folder + task + ".p" + NN, NN the run counter less 1 in two digits; empty when that
+// number does not fit two digits (a run counter of 0 or above 100).
+std::string history_copy_path(int k);
+// parameter folder + task + ".bak" (level 1) or ".bk1" (level 2).
+std::string backup_path(int k, int level);
+
+// Copies the parameter file of member k to its history copy (replacing one that exists), when
+// the run counter gives one.  Result 0, or -1 when the user cancelled the wait for the file.
+int make_history_copy(int k);
+
+// The two-level backup of member k's parameter file: when ".bak" exists and can be read it is
+// copied over ".bk1"; then the parameter file is copied over ".bak".  Result 0, or -1 when the
+// user cancelled a wait.
+int rotate_run_backups(int k);
+
+// Record 1 of a parameter file, pattern (5A4,2I3): the model code and, while a fit sequence is in
+// progress, the runs started and the approximations made in it (blank fields read as 0, and so
+// does a field that is not a number).
+void read_header_record(int unit_no);
+// Writes record 1 from the model code, with the two counters or (counters false) alone.
+void write_header_record(int unit_no, bool counters);
+
+}  // namespace pelmar

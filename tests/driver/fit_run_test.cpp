@@ -1,0 +1,224 @@
+// The fit run as the message loop drives it: a run stopped by the user and the run that continues
+// its sequence, a zero-approximation run, start values that already meet a stop test, and the
+// start failures.
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cmath>
+
+#include "driver/run_files.h"
+#include "driver_fixture.h"
+#include "platform/file_times.h"
+#include "support/scripted_boxes.h"
+
+namespace pelmar::driver_testing {
+namespace {
+
+using testing_support::ScriptedBoxes;
+
+// Transmission of the alpha-iron example at its start values, in closed form: background 0.998,
+// lines of height 0.15 (1, 6), 0.6 of it (2, 5) and 0.3 of it (3, 4), FWHM 0.32, at
+// 0.03 + 3.85 c with the 57Fe line coefficients c.
+double alpha_fe_start_model(double v) {
+  const double c[6] = {-1.35667, -0.78556, -0.21444, 0.21444, 0.78556, 1.35667};
+  const double ratio[6] = {1.0, 0.6, 0.3, 0.3, 0.6, 1.0};
+  double f = 0.0;
+  for (int l = 0; l < 6; ++l) {
+    const double h = 2.0 * (v - (0.03 + 3.85 * c[l])) / 0.32;
+    f += 0.15 * ratio[l] / (1.0 + h * h);
+  }
+  return 0.998 * (1.0 - f);
+}
+
+using FitRun = DriverTask;
+
+TEST_F(FitRun, AStoppedRunKeepsItsSequenceAndTheNextRunContinuesIt) {
+  use_tasks({"alpha-fe"});
+  const std::string original = read_bytes(file("alpha-fe.par"));
+  ASSERT_EQ(compile(), 0);
+  begin_fit_run();
+  ASSERT_EQ(fit_control.stop_code, kStopNone);
+  EXPECT_EQ(fit_control.alim, 50);
+  advance_fit_run();
+  advance_fit_run();
+  ASSERT_EQ(fit_control.stop_code, kStopNone);
+  fit_control.stop_code = kStopOperator;   // the STOP button between two passes
+  finish_fit_run();
+
+  // Record 1 keeps the sequence: one run, its two approximations counted once more by the STOP.
+  const std::vector<std::string> par = records_of(file("alpha-fe.par"));
+  ASSERT_GE(par.size(), 3u);
+  EXPECT_EQ(par[0], "010000                1  3");
+  const std::string stopped = read_bytes(file("alpha-fe.par"));
+  EXPECT_NE(stopped.find("    *A0=         2"), std::string::npos);
+  EXPECT_NE(stopped.find("  *ALIM=        50"), std::string::npos);
+  EXPECT_EQ(read_bytes(file("alpha-fe.p00")), original);
+  EXPECT_EQ(read_bytes(file("alpha-fe.bak")), original);
+  EXPECT_FALSE(exists(file("alpha-fe.bk1")));
+  const std::string protocol = read_bytes(file("alpha-fe.pr"));
+  EXPECT_NE(protocol.find(" APPROXIMATION:   2"), std::string::npos);
+  EXPECT_EQ(protocol.find("STATISTICS"), std::string::npos);
+  EXPECT_EQ(protocol.find("STOPPED DUE TO"), std::string::npos);
+  EXPECT_EQ(shell.remembered_par_time, platform::last_write_time(file("alpha-fe.par")));
+  EXPECT_FALSE(exists(file("qxwork.$$$")));
+
+  // "Go on with fitting?": the Settings dialog counts the second run of the sequence.
+  run_state.run_counter = 2;
+  ASSERT_EQ(compile(), 0);
+  begin_fit_run();
+  ASSERT_EQ(fit_control.stop_code, kStopNone);
+  EXPECT_EQ(parameter_table.first_approximation(1), 2);
+  EXPECT_EQ(fit_control.alim, 50 + 2 - 3);
+  EXPECT_EQ(read_bytes(file("alpha-fe.p01")), stopped);
+  EXPECT_EQ(read_bytes(file("alpha-fe.bak")), stopped);
+  EXPECT_EQ(read_bytes(file("alpha-fe.bk1")), original);
+  EXPECT_GT(run_to_end(), 0);
+  EXPECT_EQ(fit_control.stop_code, kStopRTest);
+
+  // A completed run ends the sequence: record 1 is the model code alone.
+  EXPECT_EQ(records_of(file("alpha-fe.par"))[0], "010000              ");
+  const std::string continued = read_bytes(file("alpha-fe.pr"));
+  EXPECT_NE(continued.find("\r\n     JOB: alpha-fe"), std::string::npos);
+  EXPECT_EQ(count_of(continued, "*** STATISTICS OF RESULTS ***"), 1);
+  EXPECT_NE(continued.find(" STOPPED DUE TO R-TEST"), std::string::npos);
+  EXPECT_NE(continued.find(" MODEL FUNCTION DEFINED BY"), std::string::npos);
+  // The fitted field lies within 3 standard errors of the 33.0 T that generated the spectrum.
+  const int field_slot = 5;
+  ASSERT_EQ(parameter_table.names(field_slot), std::string_view("P01S01F"));
+  EXPECT_NEAR(parameter_table.values(field_slot, 1), 33.0 / 8.427827, 3 * parameter_table.errors(field_slot, 1));
+  EXPECT_EQ(shell.remembered_par_time, platform::last_write_time(file("alpha-fe.par")));
+}
+
+TEST_F(FitRun, AZeroApproximationRunEvaluatesTheStartAndWritesOnlyItsProtocol) {
+  use_tasks({"alpha-fe"}, 0);
+  const std::string original = read_bytes(file("alpha-fe.par"));
+  ASSERT_EQ(compile(), 0);
+  begin_fit_run();
+  EXPECT_EQ(fit_control.stop_code, kStopZeroApproximation);
+  EXPECT_EQ(model_description.approximations_limit, 50);   // restored for the next Fitting
+  EXPECT_EQ(read_bytes(file("alpha-fe.par")), original);
+  for (const char* suffix : {".pr", ".p00", ".bak", ".bk1"})
+    EXPECT_FALSE(exists(file(std::string("alpha-fe") + suffix))) << suffix;
+  // The results table's recompilation writes its listing last to the same ".pr1".
+  const std::string protocol = read_bytes(file("alpha-fe.pr1"));
+  EXPECT_NE(protocol.find(" THE COMPUTATION WILL BE STARTED"), std::string::npos);
+  EXPECT_EQ(protocol.find("STATISTICS"), std::string::npos);
+  EXPECT_TRUE(exists(file("alpha-fe.gr")));
+  for (int j = 1; j <= fit_control.point_count; ++j) {
+    const double v = spectrum_points.x(1, j);
+    ASSERT_NEAR(spectrum_points.model(1, j), alpha_fe_start_model(v), 2e-6) << v;
+  }
+  EXPECT_EQ(run_state.display_state, kDisplayFitFinished);
+}
+
+TEST_F(FitRun, StartValuesThatMeetAStopTestEndTheRunAtItsStart) {
+  use_tasks({"snp-doublet"});
+  // An objective limit above the start objective stops the run before its first approximation.
+  std::string par = read_bytes(file("snp-doublet.par"));
+  const std::size_t last = par.find("    \r\n@");
+  ASSERT_NE(last, std::string::npos);
+  par.replace(last, 7, ",   \r\n  *DLIM= 1.0E+9\r\n@");
+  write_bytes(file("snp-doublet.par"), par);
+  ASSERT_EQ(compile(), 0);
+  begin_fit_run();
+  EXPECT_EQ(fit_control.stop_code, kStopObjective);
+  EXPECT_EQ(records_of(file("snp-doublet.par"))[0], "000100                1  0");
+  const std::string protocol = read_bytes(file("snp-doublet.pr"));
+  EXPECT_EQ(count_of(protocol, " APPROXIMATION:   0"), 2);
+  EXPECT_EQ(count_of(protocol, " STOPPED DUE TO OBJECT FUNCTION"), 1);
+  EXPECT_EQ(protocol.find("STATISTICS"), std::string::npos);
+  EXPECT_FALSE(unit(par_unit(1)).is_open());
+  EXPECT_FALSE(unit(kModelFileUnit).is_open());
+  EXPECT_FALSE(exists(file("qxwork.$$$")));
+}
+
+// Each file the start needs, made unusable after the compilation.
+struct StartFailure {
+  const char* name;
+  const char* damaged;         // the file removed or rewritten
+  const char* replacement;     // nullptr: removed
+  const char* message;         // fragment of the message shown
+};
+
+class StartFailures : public DriverTask, public testing::WithParamInterface<StartFailure> {};
+
+TEST_P(StartFailures, EndTheRunWithCode11BeforeAnyBackup) {
+  const StartFailure& f = GetParam();
+  use_tasks({"fe3-295k", "fe3-80k"});
+  ASSERT_EQ(compile(), 0);
+  const std::string damaged = file(f.damaged);
+  if (f.replacement == nullptr)
+    std::filesystem::remove(damaged);
+  else
+    write_bytes(damaged, f.replacement);
+  {
+    ScriptedBoxes boxes;
+    boxes.expect("Error", f.message);
+    begin_fit_run();
+  }
+  EXPECT_EQ(fit_control.stop_code, kStopUnknown);
+  for (const char* name : {"fe3-295k.bak", "fe3-80k.bak", "fe3-295k.p00", "fe3-80k.p00", "qxwork.$$$"})
+    EXPECT_FALSE(exists(file(name))) << name;
+  for (int k = 1; k <= 2; ++k) {
+    EXPECT_FALSE(unit(protocol_unit(k)).is_open()) << k;
+    EXPECT_FALSE(unit(par_unit(k)).is_open()) << k;
+    EXPECT_FALSE(unit(data_unit(k)).is_open()) << k;
+  }
+  EXPECT_FALSE(unit(kModelFileUnit).is_open());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MissingOrFaulty, StartFailures,
+    testing::Values(
+        StartFailure{"ParameterFileOfMember2", "fe3-80k.par", nullptr, "fe3-80k.par cannot be opened!\n\nComputation will be terminated!"},
+        StartFailure{"DataFileOfMember2", "fe3-80k.exp", nullptr, "fe3-80k.exp cannot be opened!\n\nComputation will be terminated!"},
+        StartFailure{"ModelFile", "fe3-295k.m", nullptr, "fe3-295k.m cannot be opened!"},
+        StartFailure{"ParameterFileWithErrors", "fe3-80k.par", "000100\r\ntitle\r\nB1R1 = 1,\r\nHI1D01S = 1 + 1 FROM 2,\r\n@\r\n",
+                     "Errors reading parameter file.\n\nComputation will be terminated!"},
+        StartFailure{"ParameterFileWithoutParameters", "fe3-80k.par", "000100\r\ntitle\r\n@\r\n",
+                     "Zero number of parameters or their constrains."},
+        StartFailure{"DataFileWithTooManyPoints", "fe3-295k.exp", " 4096 too long\r\n 1\r\n 0\r\n",
+                     "Inacceptable number of experimental points.\n\nComputation will be terminated!"}),
+    [](const testing::TestParamInfo<StartFailure>& info) { return std::string(info.param.name); });
+
+TEST_F(FitRun, ACancelledWaitForAFileInUseIsAStartFailure) {
+  use_tasks({"fe3-295k", "fe3-80k"});
+  ASSERT_EQ(compile(), 0);
+  const int holder = ::open(file("fe3-80k.par").c_str(), O_RDONLY);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  {
+    ScriptedBoxes boxes;
+    boxes.expect("Error", "is in use by another application", platform::kIdCancel);
+    begin_fit_run();
+  }
+  ::flock(holder, LOCK_UN);
+  ::close(holder);
+  EXPECT_EQ(fit_control.stop_code, kStopUnknown);
+  EXPECT_FALSE(exists(file("fe3-295k.bak")));
+  EXPECT_FALSE(unit(protocol_unit(1)).is_open());
+  EXPECT_FALSE(unit(protocol_unit(2)).is_open());
+}
+
+TEST_F(FitRun, AVelocityCalibratedSeriesKeepsOnlyACalibrationFileMarkedWithV) {
+  const struct {
+    const char* name;
+    bool kept;
+  } cases[] = {{"x.cal", false}, {"xv.cal", true}, {"cal", true}, {".cal", true}};
+  for (const auto& c : cases) {
+    use_tasks({"alpha-fe"}, 0);
+    state_flags.calibration_file_present = true;
+    series_files.calibration_file = c.name;
+    ASSERT_EQ(compile(), 0);
+    begin_fit_run();
+    EXPECT_EQ(fit_control.stop_code, kStopZeroApproximation);
+    EXPECT_EQ(state_flags.calibration_file_present, c.kept) << c.name;
+    EXPECT_EQ(series_files.calibration_file.empty(), !c.kept) << c.name;
+    EXPECT_EQ(shell.display_format, std::string_view("(f12.6,a)"));
+  }
+}
+
+}  // namespace
+}  // namespace pelmar::driver_testing
