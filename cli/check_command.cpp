@@ -23,6 +23,8 @@ bool is_file(const fs::path& p) {
   return fs::is_regular_file(p, ec);
 }
 
+}  // namespace
+
 // The standard matrix file as the Settings command finds it: in the current folder, else in the
 // settings folder; else the copy that comes with the program.
 std::string standard_matrix_file() {
@@ -38,8 +40,6 @@ std::string standard_matrix_file() {
   if (!settings.empty() && is_file(settings / "stdmx.qx")) return (settings / "stdmx.qx").string();
   return (fs::path(PELMAR_RESOURCE_DIR) / "stdmx.qx").string();
 }
-
-}  // namespace
 
 int run_check_command(const char* path) {
   const fs::path par(path);

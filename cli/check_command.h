@@ -3,7 +3,13 @@
 // result.
 #pragma once
 
+#include <string>
+
 namespace pelmar::cli {
+
+// The standard matrix file as the Settings command finds it: in the current folder, else in the
+// settings folder; else the copy that comes with the program.
+std::string standard_matrix_file();
 
 // Result: 0 when the computation could be started, 1 when the compilation found errors or did
 // not complete, 2 when the listing cannot be created.

@@ -4,6 +4,7 @@
 
 #include "cli/check_command.h"
 #include "cli/commands.h"
+#include "cli/fit_command.h"
 #include "platform/fp_trap.h"
 
 namespace {
@@ -19,6 +20,9 @@ constexpr Command kCommands[] = {
     {"import", pelmar::cli::import_command, "import FILE [--yes|--no]  spectrometer or text file to EXP"},
     {"check", [](int argc, char** argv) { return argc == 1 ? pelmar::cli::run_check_command(argv[0]) : 2; },
      "check TASK.par     compile the task (TASK.par with TASK.exp): listing and result"},
+    {"fit", pelmar::cli::fit_command,
+     "fit TASK.par [TASK2.par ...] [--approximations N] [--time S] [--zero] [--link NAME ...]\n"
+     "                     [--calibration FILE]  a whole fit (Ctrl-C stops it as STOP does)"},
 };
 
 int usage(std::FILE* out) {

@@ -7,7 +7,9 @@
 // (B0 the baseline counts) with a fixed seed.  The files are written as the program writes a
 // spectrum transformed to the velocity scale: y = counts / B0 and the weight B0^2 / counts (the
 // inverse variance of y), followed by a second end record.  The parameter files hold start values
-// displaced from the generating values, laid out as the program's own dialogs write them.
+// displaced from the generating values, laid out as the program's own dialogs write them; the
+// start value of the background level stays outside (1, 2), where reading the data for a fit
+// would rescale the spectrum to level 1.
 //
 // Line positions (mm/s):
 //   57Fe sextet: IS + P c_l with c = -1.35667, -0.78556, -0.21444, 0.21444, 0.78556, 1.35667
@@ -158,7 +160,7 @@ std::vector<Task> tasks() {
                   1.0e6,
                   20240113,
                   sextet(0.0, 33.0, 0.18, 2.0 / 3.0, 1.0 / 3.0, 0.28),
-                  {{"B1R1", 1.0, 1.002},
+                  {{"B1R1", 1.0, 0.998},
                    {"HI1S01I", 0.18, 0.15},
                    {"HP2S01S", 2.0 / 3.0, 0.6},
                    {"HP3S01S", 1.0 / 3.0, 0.3},
@@ -188,7 +190,7 @@ std::vector<Task> tasks() {
                   4.0e5,
                   20240313,
                   tin,
-                  {{"B1R1", 1.0, 1.001},
+                  {{"B1R1", 1.0, 0.999},
                    {"HI1D01S", 0.07, 0.06},
                    {"HI1L01N", 0.10, 0.09},
                    {"P01D01Q", 0.70, 0.65},

@@ -1,0 +1,349 @@
+#include "cli/fit_command.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "cli/check_command.h"
+#include "common/fit_control.h"
+#include "common/model_description.h"
+#include "common/parameter_table.h"
+#include "common/record_file.h"
+#include "common/record_format.h"
+#include "common/series_files.h"
+#include "common/state_records.h"
+#include "common/tool_settings.h"
+#include "driver/fit_run.h"
+#include "fit/fit_statistics.h"
+#include "model/compile_model.h"
+#include "model/parameter_file.h"
+#include "results/physical_quantities.h"
+
+namespace pelmar::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kDefaultApproximations = 50;   // the approximation limit of the settings
+constexpr int kFittingCommand = 99;
+constexpr int kZeroCommand = 204;
+
+volatile std::sig_atomic_t stop_requested = 0;
+
+extern "C" void on_interrupt(int) { stop_requested = 1; }
+
+struct FitOptions {
+  std::vector<std::string> par_files;
+  int approximations = kDefaultApproximations;
+  bool zero = false;
+  int time_limit = 0;   // seconds; 0 leaves the parameter file's
+  std::vector<std::string> links;
+  std::string calibration;
+};
+
+int usage() {
+  std::fputs(
+      "usage: pelmar-cli fit TASK.par [TASK2.par ...] [--approximations N] [--time S] [--zero]\n"
+      "                      [--link NAME ...] [--calibration FILE]\n",
+      stderr);
+  return kFitUsage;
+}
+
+bool parse_count(const char* text, int low, int& value) {
+  char* end = nullptr;
+  const long v = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || v < low || v > 1000000) return false;
+  value = static_cast<int>(v);
+  return true;
+}
+
+bool parse_options(int argc, char** argv, FitOptions& o) {
+  for (int i = 0; i < argc; ++i) {
+    const std::string_view a = argv[i];
+    const bool has_value = i + 1 < argc;
+    if (a == "--approximations" && has_value) {
+      if (!parse_count(argv[++i], 0, o.approximations)) return false;
+    } else if (a == "--time" && has_value) {
+      if (!parse_count(argv[++i], 1, o.time_limit)) return false;
+    } else if (a == "--zero") {
+      o.zero = true;
+    } else if (a == "--link" && has_value) {
+      o.links.emplace_back(argv[++i]);
+    } else if (a == "--calibration" && has_value) {
+      o.calibration = argv[++i];
+    } else if (a.starts_with("--")) {
+      return false;
+    } else {
+      o.par_files.emplace_back(a);
+    }
+  }
+  if (o.par_files.empty()) return false;
+  if (o.par_files.size() > static_cast<std::size_t>(kMaxSpectra)) {
+    std::fprintf(stderr, "pelmar-cli: a series has at most %d spectra\n", kMaxSpectra);
+    return false;
+  }
+  return true;
+}
+
+bool is_file(const fs::path& p) {
+  std::error_code ec;
+  return fs::is_regular_file(p, ec);
+}
+
+std::string folder_of(const fs::path& p) {
+  std::string folder = p.parent_path().string();
+  if (!folder.empty()) folder += '/';
+  return folder;
+}
+
+// The lower-case extension of a path, without its dot.
+std::string extension_of(const fs::path& p) {
+  std::string e = p.extension().string();
+  if (!e.empty()) e.erase(0, 1);
+  for (char& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return e;
+}
+
+// The series as the Files dialog leaves it: member k's parameter file, its task name and its data
+// file (the same name with ".exp" beside it), the folders of member 1.
+void set_up_series(const FitOptions& o) {
+  const int n = static_cast<int>(o.par_files.size());
+  SeriesFiles& s = series_files;
+  s.member_count = n;
+  fit_control.spectrum_count = n;
+  for (int k = 1; k <= kMaxSpectra; ++k) {
+    s.titles(k) = "";
+    s.task_names(k) = "";
+    s.par_files(k) = "";
+    s.data_files(k) = "";
+  }
+  for (int k = 1; k <= n; ++k) {
+    const fs::path par(o.par_files[static_cast<std::size_t>(k - 1)]);
+    s.par_files(k) = par.string();
+    s.task_names(k) = par.stem().string();
+    s.data_files(k) = (par.parent_path() / (par.stem().string() + ".exp")).string();
+  }
+  const fs::path first(s.par_files(1).str());
+  s.data_folder = folder_of(s.data_files(1).str());
+  s.par_folder = folder_of(first);
+  s.model_spec_path_settings = standard_matrix_file();
+  const std::string kind = extension_of(s.data_files(1).str());
+  state_flags.data_kind_text = kind == "txt";
+  state_flags.data_kind_wis = kind == "wis" || kind == "ws5";
+  state_flags.experiment_only_mode = false;
+  state_flags.component_mode = false;
+  state_flags.results_recompile = false;
+  state_flags.calibration_file_present = !o.calibration.empty();
+  s.calibration_file = o.calibration;
+  // As the Settings dialog asks "Use it anyway?" about a read-only parameter file and the answer
+  // is yes: the fit runs and the file keeps its contents.
+  state_flags.par_read_only_accepted = false;
+  for (int k = 1; k <= n; ++k) {
+    if (::access(s.par_files(k).str().c_str(), W_OK) != 0 && is_file(s.par_files(k).str())) {
+      std::fprintf(stderr, "pelmar-cli: %s is read-only; the fit does not rewrite it\n",
+                   s.par_files(k).str().c_str());
+      state_flags.par_read_only_accepted = true;
+    }
+  }
+}
+
+// The run counter that numbers the history copies, from columns 21-26 of record 1 of member 1's
+// parameter file: 1 for a new fit sequence, the runs of the sequence + 1 while one is in progress
+// (the columns are not blank).  False when the counters are not acceptable.
+bool set_run_counter() {
+  run_state.run_counter = 0;
+  RecordFile par;
+  if (par.open(series_files.par_files(1).str(), FileStatus::Old, FileAction::Read) != kIoOk) return true;
+  std::string record;
+  const int status = par.read_record(record);
+  par.close();
+  if (status != kIoOk) return true;
+  const std::string_view counters = std::string_view(record).substr(std::min<std::size_t>(record.size(), 20), 6);
+  if (counters.find_first_not_of(' ') != std::string_view::npos) {
+    int runs = 0, approximations = 0;
+    if (scan(record, "(20X,2I3)", runs, approximations) != 0 || runs < 1 || approximations < 0) {
+      std::fputs("Error in the first line of the parameter file!\n", stderr);
+      return false;
+    }
+    run_state.run_counter = runs;
+  }
+  if (model_description.approximations_limit != 0) ++run_state.run_counter;
+  return true;
+}
+
+// Links each named parameter of members 2.. to member 1, as the series link dialog does when
+// every spectrum follows the first.  False when a name is not a parameter of member 1.
+bool set_links(const FitOptions& o) {
+  ParameterTable& t = parameter_table;
+  for (int k = 1; k <= kMaxSpectra; ++k)
+    for (int i = 1; i <= kMaxSlots; ++i) t.series_link(i, k) = 0;
+  if (o.links.empty()) return true;
+  const int par = par_unit(1);
+  if (unit(par).open(series_files.par_files(1).str(), FileStatus::Old, FileAction::Read) != kIoOk) return false;
+  std::string record;
+  unit(par).read_record(record);
+  read_parameter_file(1);
+  unit(par).close();
+  const int npar = std::clamp(fit_control.param_count, 0, kMaxSlots);
+  for (const std::string& name : o.links) {
+    int slot = 0;
+    for (int i = 1; i <= npar; ++i)
+      if (t.names(i) == name) slot = i;
+    if (slot == 0) {
+      std::fprintf(stderr, "pelmar-cli: %s is not a parameter of %s\n", name.c_str(),
+                   series_files.par_files(1).str().c_str());
+      return false;
+    }
+    t.series_link(slot, 1) = -1;
+    for (int k = 2; k <= fit_control.spectrum_count; ++k) t.series_link(slot, k) = 1;
+  }
+  return true;
+}
+
+bool compile_first_member(bool zero) {
+  int errors = 0, warnings = 0, comments = 0;
+  const int result = compile_model(1, errors, warnings, comments, zero ? kZeroCommand : kFittingCommand,
+                                   tool_settings.accuracy_q, tool_settings.accuracy_alpha);
+  const std::string listing = compile_listing_path(1, zero ? kZeroCommand : kFittingCommand);
+  switch (result) {
+    case kCompilePointCountDiffers:
+      std::fprintf(stderr, "%s\n", std::string(kPointCountsDifferMessage).c_str());
+      return false;
+    case kCompileModelDiffers:
+      std::fprintf(stderr, "%s\n", std::string(kModelsDifferMessage).c_str());
+      return false;
+    case kCompileNotCalibrated:
+      std::fprintf(stderr, "%s\n", std::string(kNotCalibratedMessage).c_str());
+      return false;
+    default:
+      break;
+  }
+  std::printf("Input data verification and matrix file generation finished as follows:\n"
+              "  errors: %d  warnings: %d  comments: %d  (listing %s)\n",
+              errors, warnings, comments, listing.c_str());
+  return errors == 0;
+}
+
+void print_approximation() {
+  const FitControl& fc = fit_control;
+  std::printf("%5d  OBJ.FUNCTION=%13.6G  Q=%13.6G  R=%13.6G  %s\n", fc.approximation_no,
+              static_cast<double>(fc.objective), static_cast<double>(fc.q_value),
+              static_cast<double>(fc.r_value), std::string(fc.method_label.trimmed()).c_str());
+  std::fflush(stdout);
+}
+
+void print_quantity(const char* what, const Quantity& q, const char* unit_text) {
+  if (!q.present) return;
+  std::printf("  %-22s %12.5f +- %.5f %s\n", what, static_cast<double>(q.value), static_cast<double>(q.error),
+              unit_text);
+}
+
+const char* kind_name(int kind) {
+  switch (kind) {
+    case 1: return "sextet";
+    case 2: return "doublet";
+    case 3: return "singlet";
+    default: return "component";
+  }
+}
+
+// The physical quantities of every spectrum as the results block of the protocol gives them,
+// from the statistics of the run.
+void print_results() {
+  const int npar = std::clamp(fit_control.param_count, 0, kMaxSlots);
+  static PhysicalQuantities q;
+  for (int k = 1; k <= std::clamp(fit_control.spectrum_count, 1, kMaxSpectra); ++k) {
+    if (derive_physical_quantities(npar, k, covariance_matrix(k), q) != kQuantitiesDerived) continue;
+    std::printf("Spectrum %d (%s):\n", k, series_files.task_names(k).str().c_str());
+    for (int c = 0; c < q.component_total; ++c) {
+      const ComponentQuantities& cq = q.components[static_cast<std::size_t>(c)];
+      std::printf(" %s %d\n", kind_name(cq.kind), cq.component);
+      print_quantity("isomer shift", cq.isomer_shift, "mm/s");
+      print_quantity(cq.kind == 1 ? "quadrupole shift" : "quadrupole splitting", cq.quadrupole, "mm/s");
+      print_quantity("magnetic splitting", cq.magnetic_splitting, "mm/s");
+      print_quantity("hyperfine field", cq.hyperfine_induction, "T");
+      print_quantity("distribution width", cq.distribution_width, "mm/s");
+      print_quantity("line width", cq.width[0], "mm/s");
+      print_quantity("line width 2", cq.width[1], "mm/s");
+      const Quantity fraction{true, cq.fraction_of_total.value, cq.fraction_of_total.delta2};
+      print_quantity("area fraction", fraction, "");
+    }
+  }
+}
+
+// The fit run as the message loop drives it: the start, one approximation per pass, the end after
+// STOP; Ctrl-C between two passes is the STOP button.
+int run_fit(int time_limit) {
+  FitControl& fc = fit_control;
+  stop_requested = 0;
+  struct sigaction action {}, previous {};
+  action.sa_handler = on_interrupt;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, &previous);
+
+  run_state.fit_run_state = 1;
+  while (run_state.fit_run_state == 1 || run_state.fit_run_state == 2) {
+    if (run_state.fit_run_state == 1) {
+      begin_fit_run();
+      if (fc.stop_code != kStopUnknown) print_approximation();
+      if (fc.stop_code == kStopNone && time_limit > 0) fc.timlim = time_limit;
+      run_state.fit_run_state = fc.stop_code == kStopNone ? 2 : 0;
+      continue;
+    }
+    if (stop_requested != 0 && fc.stop_code == kStopNone) fc.stop_code = kStopOperator;
+    if (fc.stop_code == kStopOperator) {
+      finish_fit_run();
+      run_state.fit_run_state = 0;
+    } else if (fc.stop_code != kStopNone) {
+      run_state.fit_run_state = 0;
+    } else {
+      advance_fit_run();
+      print_approximation();
+    }
+  }
+  sigaction(SIGINT, &previous, nullptr);
+
+  if (fc.stop_code == kStopUnknown) {
+    std::fputs("The fit did not start.\n", stderr);
+    return kFitRefused;
+  }
+  std::printf("STOPPED DUE TO %s\n", std::string(stop_reason(fc.stop_code).trimmed()).c_str());
+  if (fc.stop_code == kStopOperator) {
+    std::puts("The parameter files keep the fit sequence; run the command again to go on with fitting.");
+  } else if (fc.stop_code != kStopZeroApproximation && fc.stop_code != kStopMethodFailure) {
+    print_results();
+  }
+  return kFitDone;
+}
+
+}  // namespace
+
+int fit_command(int argc, char** argv) {
+  FitOptions o;
+  if (!parse_options(argc, argv, o)) return usage();
+  if (!o.calibration.empty() && !is_file(o.calibration)) {
+    std::fputs("Calibration file not found!\n", stderr);
+    return kFitUsage;
+  }
+  set_up_series(o);
+  ModelDescription& md = model_description;
+  shell.saved_approximations_limit = o.approximations;
+  md.approximations_limit = o.zero ? 0 : o.approximations;
+  fit_run_shown_spectrum = 1;
+  if (!set_run_counter()) return kFitUsage;
+  if (!set_links(o)) return kFitUsage;
+  if (!compile_first_member(md.approximations_limit == 0)) return kFitRefused;
+  return run_fit(o.time_limit);
+}
+
+}  // namespace pelmar::cli

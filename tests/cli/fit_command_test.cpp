@@ -1,0 +1,228 @@
+// pelmar-cli fit on the example tasks: every fit recovers the values that generated its spectra,
+// Ctrl-C stops a fit as STOP does, a zero-approximation run, refusals and usage errors.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cli/fit_command.h"
+#include "common/fit_control.h"
+#include "common/parameter_table.h"
+#include "fit/fit_statistics.h"
+#include "platform/hooks.h"
+#include "results/physical_quantities.h"
+#include "support/temp_dir.h"
+
+namespace pelmar {
+namespace {
+
+using testing_support::read_bytes;
+using testing_support::TempDir;
+using testing_support::write_bytes;
+
+std::string example(const std::string& name) {
+  return std::string(PELMAR_FIXTURES) + "/../../examples/" + name;
+}
+
+// Copies the example tasks into the folder; their parameter files as arguments.
+std::vector<std::string> copy_tasks(const TempDir& dir, const std::vector<std::string>& tasks) {
+  std::vector<std::string> pars;
+  for (const std::string& t : tasks) {
+    write_bytes(dir.file(t + ".exp"), read_bytes(example(t + ".exp")));
+    write_bytes(dir.file(t + ".par"), read_bytes(example(t + ".par")));
+    pars.push_back(dir.file(t + ".par"));
+  }
+  return pars;
+}
+
+int fit(std::vector<std::string> args, std::string* output = nullptr) {
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  testing::internal::CaptureStdout();
+  const int code = cli::fit_command(static_cast<int>(argv.size()), argv.data());
+  const std::string out = testing::internal::GetCapturedStdout();
+  if (output != nullptr) *output = out;
+  return code;
+}
+
+std::string first_record(const std::string& path) {
+  const std::string bytes = read_bytes(path);
+  return bytes.substr(0, bytes.find("\r\n"));
+}
+
+std::string record_starting(const std::string& path, const std::string& start) {
+  const std::string bytes = read_bytes(path);
+  const std::size_t p = bytes.find("\r\n" + start);
+  if (p == std::string::npos) return {};
+  return bytes.substr(p + 2, bytes.find("\r\n", p + 2) - p - 2);
+}
+
+// A quantity of a component (0-based in the order of the results: sextets, doublets, singlets)
+// of spectrum k, with the value that generated the spectrum.
+struct Expected {
+  int k;
+  int component;
+  const char* quantity;   // IS, QS, H, W (line width), FRACTION, R21, R31
+  double truth;
+};
+
+struct ExampleFit {
+  const char* name;
+  std::vector<std::string> tasks;
+  std::vector<std::string> options;
+  std::vector<Expected> expected;
+};
+
+// Lorentzian areas pi h G / 2: the doublet (2 lines, h 0.07, G 0.90) and the singlet (h 0.10,
+// G 0.85) of the tin example.
+constexpr double kTinDoubletArea = 2 * 0.07 * 0.90;
+constexpr double kTinSingletArea = 0.10 * 0.85;
+constexpr double kTinDoubletFraction = kTinDoubletArea / (kTinDoubletArea + kTinSingletArea);
+
+class ExampleFits : public testing::TestWithParam<ExampleFit> {};
+
+TEST_P(ExampleFits, RecoverTheGeneratingValuesWithinThreeStandardErrors) {
+  const ExampleFit& e = GetParam();
+  TempDir dir;
+  std::vector<std::string> args = copy_tasks(dir, e.tasks);
+  args.insert(args.end(), e.options.begin(), e.options.end());
+  std::string output;
+  ASSERT_EQ(fit(args, &output), cli::kFitDone) << output;
+  ASSERT_TRUE(fit_control.stop_code == kStopRTest || fit_control.stop_code == kStopQTest) << output;
+  EXPECT_NE(output.find("STOPPED DUE TO"), std::string::npos);
+
+  static PhysicalQuantities q;
+  int derived_for = 0;
+  for (const Expected& x : e.expected) {
+    if (derived_for != x.k) {
+      ASSERT_EQ(derive_physical_quantities(fit_control.param_count, x.k, covariance_matrix(x.k), q),
+                kQuantitiesDerived);
+      derived_for = x.k;
+    }
+    ASSERT_LT(x.component, q.component_total);
+    const ComponentQuantities& c = q.components[static_cast<std::size_t>(x.component)];
+    const std::string what = x.quantity;
+    Quantity v;
+    if (what == "IS") v = c.isomer_shift;
+    if (what == "QS") v = c.quadrupole;
+    if (what == "H") v = c.hyperfine_induction;
+    if (what == "W") v = c.width[0];
+    if (what == "FRACTION") v = {true, c.fraction_of_total.value, c.fraction_of_total.delta2};
+    if (what == "R21") v = {c.has_ratios, c.ratio_21.value, c.ratio_21.delta2};
+    if (what == "R31") v = {c.has_ratios, c.ratio_31.value, c.ratio_31.delta2};
+    ASSERT_TRUE(v.present) << what;
+    EXPECT_GT(v.error, 0.0f) << what;
+    EXPECT_NEAR(v.value, x.truth, 3.0 * v.error) << "spectrum " << x.k << " component " << x.component << " " << what;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, ExampleFits,
+    testing::Values(
+        ExampleFit{"AlphaIron", {"alpha-fe"}, {},
+                   {{1, 0, "H", 33.0}, {1, 0, "IS", 0.0}, {1, 0, "W", 0.28}, {1, 0, "R21", 2.0 / 3.0},
+                    {1, 0, "R31", 1.0 / 3.0}}},
+        ExampleFit{"Doublet", {"snp-doublet"}, {}, {{1, 0, "IS", -0.257}, {1, 0, "QS", 1.70}, {1, 0, "W", 0.25}}},
+        ExampleFit{"TinSingletAndDoublet", {"tin-oxides"}, {},
+                   {{1, 0, "IS", 2.70}, {1, 0, "QS", 1.40}, {1, 0, "W", 0.90}, {1, 0, "FRACTION", kTinDoubletFraction},
+                    {1, 1, "IS", 0.02}, {1, 1, "W", 0.85}, {1, 1, "FRACTION", 1.0 - kTinDoubletFraction}}},
+        ExampleFit{"SeriesWithALinkedSplitting", {"fe3-295k", "fe3-80k"}, {"--link", "P01D01Q"},
+                   {{1, 0, "IS", 0.35}, {1, 0, "QS", 0.70}, {1, 0, "W", 0.30},
+                    {2, 0, "IS", 0.46}, {2, 0, "QS", 0.70}, {2, 0, "W", 0.32}}}),
+    [](const testing::TestParamInfo<ExampleFit>& info) { return std::string(info.param.name); });
+
+TEST(CliFit, ALinkedParameterIsOneParameterOfTheSeries) {
+  TempDir dir;
+  std::vector<std::string> args = copy_tasks(dir, {"fe3-295k", "fe3-80k"});
+  ASSERT_EQ(fit(args), cli::kFitDone);
+  const int slot = 3;
+  ASSERT_EQ(parameter_table.names(slot), std::string_view("P01D01Q"));
+  const float free1 = parameter_table.values(slot, 1), free2 = parameter_table.values(slot, 2);
+  EXPECT_NE(free1, free2);
+
+  args = copy_tasks(dir, {"fe3-295k", "fe3-80k"});
+  args.insert(args.end(), {"--link", "P01D01Q"});
+  ASSERT_EQ(fit(args), cli::kFitDone);
+  EXPECT_EQ(parameter_table.values(slot, 1), parameter_table.values(slot, 2));
+  EXPECT_NE(parameter_table.values(4, 1), parameter_table.values(4, 2));   // the shifts stay apart
+  // Both parameter files carry the one value (and its error estimate).
+  EXPECT_EQ(record_starting(dir.file("fe3-295k.par"), "P01D01Q"), record_starting(dir.file("fe3-80k.par"), "P01D01Q"));
+}
+
+TEST(CliFit, CtrlCStopsTheFitBetweenTwoApproximationsAsStopDoes) {
+  TempDir dir;
+  const std::vector<std::string> args = copy_tasks(dir, {"alpha-fe"});
+  // The window is repainted after every approximation; the second repaint brings the Ctrl-C.
+  int repaints = 0;
+  platform::hooks().invalidate = [&repaints](const platform::Rect*, bool) {
+    if (++repaints == 2) std::raise(SIGINT);
+  };
+  std::string output;
+  EXPECT_EQ(fit(args, &output), cli::kFitDone);
+  EXPECT_EQ(fit_control.stop_code, kStopOperator);
+  EXPECT_NE(output.find("STOPPED DUE TO OPERATOR REQUEST"), std::string::npos);
+  EXPECT_EQ(first_record(dir.file("alpha-fe.par")), "010000                1  3");
+  EXPECT_EQ(read_bytes(dir.file("alpha-fe.p00")), read_bytes(example("alpha-fe.par")));
+
+  // The next command goes on with the sequence and completes it.
+  platform::hooks().invalidate = [](const platform::Rect*, bool) {};
+  EXPECT_EQ(fit({args[0]}, &output), cli::kFitDone);
+  EXPECT_EQ(parameter_table.first_approximation(1), 2);
+  EXPECT_EQ(first_record(dir.file("alpha-fe.par")), "010000              ");
+  EXPECT_TRUE(std::filesystem::exists(dir.file("alpha-fe.p01")));
+  EXPECT_NE(output.find("hyperfine field"), std::string::npos);
+}
+
+TEST(CliFit, ZeroApproximationRunEvaluatesWithoutFitting) {
+  TempDir dir;
+  const std::vector<std::string> args = copy_tasks(dir, {"snp-doublet"});
+  std::string output;
+  EXPECT_EQ(fit({"--zero", args[0]}, &output), cli::kFitDone);
+  EXPECT_NE(output.find("STOPPED DUE TO ZERO APPROX. RESTRICTION"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(dir.file("snp-doublet.pr1")));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("snp-doublet.pr")));
+  EXPECT_EQ(read_bytes(dir.file("snp-doublet.par")), read_bytes(example("snp-doublet.par")));
+}
+
+TEST(CliFit, TheTimeLimitOfTheCommandIsTheLimitOfTheRun) {
+  TempDir dir;
+  const std::vector<std::string> args = copy_tasks(dir, {"snp-doublet"});
+  ASSERT_EQ(fit({args[0], "--time", "7", "--approximations", "3"}), cli::kFitDone);
+  EXPECT_EQ(fit_control.stop_code, kStopApproximations);
+  const std::string par = read_bytes(dir.file("snp-doublet.par"));
+  EXPECT_NE(par.find("*TIMLIM=         7"), std::string::npos);
+  EXPECT_NE(par.find("    *A0=         3"), std::string::npos);
+}
+
+TEST(CliFit, AModelWithErrorsIsRefusedWithTheCountsOfItsListing) {
+  TempDir dir;
+  const std::vector<std::string> args = copy_tasks(dir, {"snp-doublet"});
+  std::string par = read_bytes(args[0]);
+  const std::size_t step = par.find("+ 1.000000", par.find("HI1D01S"));
+  par.replace(step, 1, "-");   // a negative error estimate
+  write_bytes(args[0], par);
+  std::string output;
+  EXPECT_EQ(fit({args[0]}, &output), cli::kFitRefused);
+  EXPECT_NE(output.find("errors: 1"), std::string::npos) << output;
+  EXPECT_FALSE(std::filesystem::exists(dir.file("snp-doublet.bak")));
+}
+
+TEST(CliFit, UsageErrors) {
+  TempDir dir;
+  const std::string par = copy_tasks(dir, {"snp-doublet"})[0];
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {par, "--approximations", "many"},
+      {par, "--time", "0"},
+      {par, "--bogus"},
+      {par, "--link", "NOSUCH"},
+      {par, "--calibration", dir.file("absent.cal")},
+      std::vector<std::string>(17, par),
+  };
+  for (const auto& c : cases) EXPECT_EQ(fit(c), cli::kFitUsage) << (c.empty() ? "" : c.back());
+}
+
+}  // namespace
+}  // namespace pelmar
