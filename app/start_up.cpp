@@ -11,6 +11,7 @@
 #include "app/shell_state.h"
 #include "common/fit_control.h"
 #include "common/state_records.h"
+#include "driver/fit_run.h"
 #include "platform/settings_folder.h"
 #include "resources/accelerators.h"
 #include "spectra/file_dialogs.h"
@@ -29,6 +30,24 @@ std::string current_folder_file(const char* name) {
   std::error_code error;
   const auto current = std::filesystem::current_path(error);
   return error ? std::string(name) : (current / name).string();
+}
+
+// The message loop steps a fit through the fit-run driver; every step first tells the driver the
+// spectrum the window shows.
+void link_fit_run_driver() {
+  FitRunLink& link = fit_run_link();
+  link.begin_fit_run = [] {
+    fit_run_shown_spectrum = shell_state.current_spectrum;
+    begin_fit_run();
+  };
+  link.advance_fit_run = [] {
+    fit_run_shown_spectrum = shell_state.current_spectrum;
+    advance_fit_run();
+  };
+  link.finish_fit_run = [] {
+    fit_run_shown_spectrum = shell_state.current_spectrum;
+    finish_fit_run();
+  };
 }
 
 }  // namespace
@@ -63,6 +82,7 @@ int start_up(const std::vector<std::string>& arguments) {
   shell_state = ShellState{};
   ui_handles = UiHandles{};
   reset_command_handlers();
+  link_fit_run_driver();
   shell_state.command_line_copy = command_line_from_arguments(arguments);
   set_start_defaults();
 

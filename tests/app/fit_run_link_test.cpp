@@ -1,0 +1,76 @@
+// The window fits: after the start the message loop steps a requested run through the fit-run
+// driver, one approximation per idle pass, and the user's STOP ends it through finish_fit_run.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/app_fixture.h"
+#include "app/message_loop.h"
+#include "app/shell_state.h"
+#include "app/start_up.h"
+#include "common/fit_control.h"
+#include "common/model_description.h"
+#include "common/parameter_table.h"
+#include "common/series_files.h"
+#include "common/state_records.h"
+#include "model/compile_model.h"
+
+namespace pelmar {
+namespace {
+
+using testing_support::read_bytes;
+using testing_support::write_bytes;
+
+class WindowFit : public AppStart {
+ protected:
+  // The doublet example as member 1, compiled as the Fitting command compiles it.
+  void set_up_task() {
+    ASSERT_EQ(start_up({}), 1);
+    const std::string examples = std::string(PELMAR_FIXTURES) + "/../../examples/";
+    write_bytes(dir.file("snp-doublet.exp"), read_bytes(examples + "snp-doublet.exp"));
+    write_bytes(dir.file("snp-doublet.par"), read_bytes(examples + "snp-doublet.par"));
+    series_files.task_names(1) = "snp-doublet";
+    series_files.data_files(1) = dir.file("snp-doublet.exp");
+    series_files.par_files(1) = dir.file("snp-doublet.par");
+    series_files.data_folder = dir.path().string() + "/";
+    series_files.par_folder = dir.path().string() + "/";
+    const std::string standard_matrix = std::string(PELMAR_FIXTURES) + "/../../resources/stdmx.qx";
+    series_files.model_spec_path_settings = standard_matrix;
+    state_flags.experiment_only_mode = false;
+    run_state.run_counter = 1;
+    int errors = 0, warnings = 0, comments = 0;
+    compile_model(1, errors, warnings, comments, 99, tool_settings.accuracy_q, tool_settings.accuracy_alpha);
+    ASSERT_EQ(errors, 0);
+  }
+};
+
+TEST_F(WindowFit, TheLoopRunsTheFitOneApproximationPerIdlePass) {
+  set_up_task();
+  run_state.fit_run_state = 1;
+  EXPECT_TRUE(idle_pass());   // begin_fit_run
+  EXPECT_EQ(run_state.fit_run_state, 2);
+  EXPECT_EQ(parameter_table.approximation(1), 0);
+  EXPECT_TRUE(idle_pass());   // the first approximation
+  EXPECT_EQ(parameter_table.approximation(1), 1);
+  int passes = 1;
+  while (idle_pass() && passes < 100) ++passes;
+  EXPECT_EQ(run_state.fit_run_state, 0);
+  EXPECT_TRUE(fit_control.stop_code == kStopRTest || fit_control.stop_code == kStopQTest);
+  EXPECT_EQ(run_state.display_state, kDisplayFitFinished);
+  EXPECT_NE(read_bytes(dir.file("snp-doublet.pr")).find(" STOPPED DUE TO "), std::string::npos);
+}
+
+TEST_F(WindowFit, StopBetweenTwoPassesEndsTheRunThroughFinishFitRun) {
+  set_up_task();
+  run_state.fit_run_state = 1;
+  idle_pass();
+  idle_pass();
+  fit_control.stop_code = kStopOperator;   // the STOP button
+  EXPECT_FALSE(idle_pass());
+  EXPECT_EQ(run_state.fit_run_state, 0);
+  const std::string par = read_bytes(dir.file("snp-doublet.par"));
+  EXPECT_EQ(par.substr(0, 26), "000100                1  2");
+}
+
+}  // namespace
+}  // namespace pelmar
