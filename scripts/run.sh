@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Pelmar and runs it on the bundled example spectrum: the window
-# when a display is there, else the command-line driver.
+# Installs what is missing, builds Pelmar and fits the alpha-iron example with the command-line
+# driver, printing the hyperfine field with its error; with a display it then opens the window on
+# the fitted example.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELMAR_BUILD_TESTS=OFF >/dev/null
 cmake --build build
+# The fit rewrites the parameter file, so it works on a copy of the example.
+work=build/example-fit
+rm -rf "$work"
+mkdir -p "$work"
+cp examples/alpha-fe.exp examples/alpha-fe.par "$work/"
+./build/cli/pelmar-cli fit "$work/alpha-fe.par" | tee "$work/fit.log"
+echo
+grep "hyperfine field" "$work/fit.log"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   # The window, with the example's data file on its command line.
-  ./build/app/pelmar "$PWD/examples/alpha-fe.exp"
-else
-  ./build/cli/pelmar-cli list examples/alpha-fe.exp
+  ./build/app/pelmar "$PWD/$work/alpha-fe.exp"
 fi
