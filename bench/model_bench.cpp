@@ -1,0 +1,154 @@
+// One value pass and one derivative pass of the spectrum model, driven through the value and
+// derivative callbacks point by point as the minimiser drives them: (a) a sextet on 512 points
+// without transmission; (b) a sextet and a doublet with the transmission integral on 1024 points,
+// Q = Alpha = 2; (c) 16 spectra of 2048 points with 10 components (6 sextets, 2 doublets,
+// 2 singlets), without and with the transmission integral (Q = Alpha = 1).
+// Run: build/bench/model_bench
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "common/compiled_model.h"
+#include "common/fit_control.h"
+#include "common/model_description.h"
+#include "common/model_records.h"
+#include "common/parameter_table.h"
+#include "common/spectrum_records.h"
+#include "fit/compiled_model_builder.h"
+#include "fit/evaluation_grid.h"
+#include "fit/model_components.h"
+#include "fit/model_value.h"
+#include "fit/paged_storage.h"
+
+namespace {
+
+using namespace pelmar;
+using fit_testing::DiscreteLine;
+using fit_testing::DiscreteModelSpec;
+
+int next_slot = 1;
+
+int parameter(float value) {
+  const int slot = next_slot++;
+  for (int k = 1; k <= kMaxSpectra; ++k) {
+    parameter_table.values(slot, k) = value;
+    parameter_table.errors(slot, k) = 0.1f;
+  }
+  return slot;
+}
+
+void add_line(DiscreteModelSpec& spec, int width, int intensity, int ratio, std::vector<fit_testing::Term> position) {
+  fit_testing::Segment ratio_segment;
+  if (ratio != 0) ratio_segment.push_back({ratio, 1, 1.0});
+  spec.lines.push_back(DiscreteLine{{{width, 1, 1.0}}, {{intensity, 1, 1.0}}, ratio_segment, position});
+}
+
+void add_sextet(DiscreteModelSpec& spec, float shift, float field) {
+  const int a = parameter(0.05f), r2 = parameter(0.667f), r3 = parameter(0.333f);
+  const int d = parameter(shift), h = parameter(field), w = parameter(0.3f);
+  const double r = 0.5711;
+  const double c[6] = {-(0.5 + 1.5 * r), -(0.5 + 0.5 * r), -(0.5 - 0.5 * r), 0.5 - 0.5 * r, 0.5 + 0.5 * r, 0.5 + 1.5 * r};
+  const int ratio[6] = {0, r2, r3, r3, r2, 0};
+  for (int l = 0; l < 6; ++l) add_line(spec, w, a, ratio[l], {{h, 1, c[l]}, {d, 1, 1.0}});
+}
+
+void add_doublet(DiscreteModelSpec& spec, float shift, float half_splitting) {
+  const int a = parameter(0.08f), d = parameter(shift), q = parameter(half_splitting), w = parameter(0.3f);
+  add_line(spec, w, a, 0, {{d, 1, 1.0}, {q, 1, -1.0}});
+  add_line(spec, w, a, 0, {{d, 1, 1.0}, {q, 1, 1.0}});
+}
+
+void add_singlet(DiscreteModelSpec& spec, float position) {
+  const int a = parameter(0.1f), x0 = parameter(position), w = parameter(0.3f);
+  add_line(spec, w, a, 0, {{x0, 1, 1.0}});
+}
+
+struct Setup {
+  int spectra;
+  int points;
+  int q;
+  int alpha;
+  bool transmission;
+  int sextets;
+  int doublets;
+  int singlets;
+};
+
+// Builds the model; false when the grid or the storage cannot be set up.
+bool build(const Setup& s) {
+  fit_control = FitControl{};
+  parameter_table = ParameterTable{};
+  model_description = ModelDescription{};
+  next_slot = 1;
+  fit_control.spectrum_count = s.spectra;
+  fit_control.point_count = s.points;
+  for (int k = 1; k <= s.spectra; ++k) {
+    for (int j = 1; j <= s.points; ++j) {
+      spectrum_points.x(k, j) = -10.0f + 20.0f * static_cast<float>(j - 1) / static_cast<float>(s.points - 1);
+    }
+  }
+  background_model = BackgroundModel{};
+  background_model.background_param_count = 1;
+  parameter(1e6f);
+  DiscreteModelSpec spec;
+  spec.segments = {1, 2, 1};
+  for (int i = 0; i < s.sextets; ++i) add_sextet(spec, 0.1f * static_cast<float>(i), 3.0f + 0.5f * static_cast<float>(i));
+  for (int i = 0; i < s.doublets; ++i) add_doublet(spec, 0.3f + 0.2f * static_cast<float>(i), 0.4f + 0.3f * static_cast<float>(i));
+  for (int i = 0; i < s.singlets; ++i) add_singlet(spec, -1.0f + 2.0f * static_cast<float>(i));
+  if (s.transmission) {
+    model_description.transmission_mode = 1;
+    model_description.source_param(kSourceArea) = parameter(1.0f);
+    model_description.source_param(kSourceGaussianWidth) = parameter(0.05f);
+    model_description.source_param(kSourceLorentzianWidth) = parameter(0.2f);
+  }
+  fit_control.param_count = next_slot - 1;
+  component_counts.component_kind_count = 3;
+  fit_testing::build_discrete_model(spec, s.transmission ? kClassDiscreteTransmission : kClassDiscrete);
+  if (setup_model_grid(s.q, s.alpha) != kGridOk) return false;
+  if (open_paged_storage(transform_work, kPagingUnit, kPagingFileName, paging_control.matrix_rows,
+                         paging_control.matrix_columns + 3) != 0) {
+    return false;
+  }
+  place_kernel_column(transform_work);
+  return true;
+}
+
+void value_and_derivative_passes(benchmark::State& state, Setup s) {
+  if (!build(s)) {
+    state.SkipWithError("model not set up");
+    return;
+  }
+  const int npar = fit_control.param_count;
+  std::vector<double> out(static_cast<std::size_t>(npar) * kMaxSpectra);
+  for (auto _ : state) {
+    double sum = 0.0;
+    for (int k = 1; k <= s.spectra; ++k) {
+      for (int j = 1; j <= s.points; ++j) sum += model_value_at_point(kMaxPoints, k, spectrum_points.x, j);
+    }
+    for (int k = 1; k <= s.spectra; ++k) {
+      for (int j = 1; j <= s.points; ++j) {
+        model_derivatives_at_point(model_value_at_point, npar, kMaxPoints, spectrum_points.x, out, j, k);
+      }
+    }
+    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["spectra"] = s.spectra;
+  state.counters["parameters"] = npar;
+  state.counters["matrix_rows"] = paging_control.matrix_rows;
+  close_paged_storage(true);
+}
+
+BENCHMARK_CAPTURE(value_and_derivative_passes, a_sextet_512_class5, Setup{1, 512, 1, 1, false, 1, 0, 0})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(value_and_derivative_passes, b_sextet_doublet_1024_class2_q2_alpha2,
+                  Setup{1, 1024, 2, 2, true, 1, 1, 0})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(value_and_derivative_passes, c_16x2048_10_components_class5, Setup{16, 2048, 1, 1, false, 6, 2, 2})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(value_and_derivative_passes, c_16x2048_10_components_class2, Setup{16, 2048, 1, 1, true, 6, 2, 2})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,139 @@
+#include "fit/fit_statistics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "common/fit_control.h"
+#include "common/parameter_table.h"
+#include "common/record_file.h"
+#include "common/record_format.h"
+#include "common/series_files.h"
+#include "common/spectrum_records.h"
+#include "fit/fit_protocol.h"
+#include "fit/objective.h"
+#include "fit/single_precision.h"
+#include "fit/svd.h"
+
+namespace pelmar {
+
+Array1<CovarianceMatrix, kMaxSpectra> covariance_matrix;
+
+namespace {
+
+constexpr int kSlotsPerGroup = 4;
+
+// A singular value below this counts as negligible whatever the largest one is, so that no
+// weight 1/s² and no covariance entry (at most 205 such weights times a variance of at most
+// big_value) can overflow.
+constexpr double kSmallestSingularValue = 1e-125;
+
+void put_records(int unit_number, std::string_view pattern, std::span<const FieldArg> values) {
+  for (const std::string& record : format_records(pattern, values))
+    unit(unit_number).write_record(record);
+}
+
+// The statistics block: title, residual sum, standard deviation, then the names, values and new
+// errors of the slots in groups of four.
+void write_statistics_block(int k, int n, double standard_deviation) {
+  const int u = protocol_unit(k);
+  const ParameterTable& t = parameter_table;
+  put_records(u, "(' *** STATISTICS OF RESULTS ***',/)", {});
+  const FieldArg sum[] = {FieldArg(t.residual_sum(k))};
+  put_records(u, "(' RESIDUAL SUM:   ',8X,1P,G15.6)", sum);
+  const FieldArg sd[] = {FieldArg(standard_deviation)};
+  put_records(u, "(' STANDARD DEVIATION:',5X,1P,G15.6)", sd);
+  for (int first = 1; first <= n; first += kSlotsPerGroup) {
+    const int last = std::min(first + kSlotsPerGroup - 1, n);
+    std::vector<FieldArg> names, values, errors;
+    for (int i = first; i <= last; ++i) {
+      names.emplace_back(t.names(i));
+      values.emplace_back(t.values(i, k));
+      errors.emplace_back(t.errors(i, k));
+    }
+    put_records(u, "(/,' PARAMETER:',6X,4(A8,7X))", names);
+    put_records(u, "(' VALUE:',7X,4(1P,G15.6))", values);
+    put_records(u, "(' STAT. ERROR:',1X,4(1P,G15.6))", errors);
+  }
+}
+
+}  // namespace
+
+void fit_statistics(const ValueCallback& value, const DerivativeCallback& derivatives, int k,
+                    bool write) {
+  if (k < 1 || k > kMaxSpectra) return;
+  const int n = std::clamp(fit_control.param_count, 0, kMaxSlots);
+  const int points = std::clamp(fit_control.point_count, 0, kMaxPoints);
+  const int series = std::max(std::clamp(fit_control.spectrum_count, 1, kMaxSpectra), k);
+  ParameterTable& t = parameter_table;
+
+  CovarianceMatrix& c = covariance_matrix(k);
+  c.values.fill(0.0);
+  c.order = n;
+  if (n == 0) return;
+
+  std::vector<bool> free(static_cast<std::size_t>(n) + 1, false);
+  for (int i = 1; i <= n; ++i) free[static_cast<std::size_t>(i)] = t.errors(i, k) > 0.0f;
+
+  // The weighted Jacobian, by columns with the point capacity as leading dimension.
+  constexpr int lda = kMaxPoints;
+  std::vector<double> a(static_cast<std::size_t>(lda) * n, 0.0);
+  std::vector<double> row(static_cast<std::size_t>(series) * n);
+  const std::size_t own = static_cast<std::size_t>(k - 1) * n;
+  for (int j = 1; j <= points; ++j) {
+    std::fill(row.begin(), row.end(), 0.0);
+    derivatives(value, n, kMaxPoints, spectrum_points.x, row, j, k);
+    const float weight = spectrum_points.weight(k, j);
+    const double w = weight > 0.0f ? std::sqrt(static_cast<double>(weight)) : 0.0;
+    for (int i = 1; i <= n; ++i) {
+      if (!free[static_cast<std::size_t>(i)]) continue;
+      a[static_cast<std::size_t>(i - 1) * lda + static_cast<std::size_t>(j - 1)] =
+          row[own + static_cast<std::size_t>(i - 1)] * w;
+    }
+  }
+
+  // Decompose and weigh the singular values: 1/s² for those that count, 0 for the rest.
+  std::vector<double> s(static_cast<std::size_t>(n), 0.0), work(2 * static_cast<std::size_t>(n));
+  std::vector<double> weight(static_cast<std::size_t>(n), 0.0);
+  if (points > 0 && svd_decompose(a.data(), lda, points, n, s.data(), work.data()) == kSvdOk) {
+    const double s1 = s[0];
+    for (std::size_t l = 0; l < s.size(); ++l) {
+      if (!(s[l] > 0.0)) break;
+      if (s[l] / s1 < RELATIVE_SINGULAR_VALUE_LIMIT || s[l] < kSmallestSingularValue) continue;
+      weight[l] = 1.0 / (s[l] * s[l]);
+    }
+  } else {
+    // No decomposition: nothing is known of the parameters, every entry stays 0.
+    std::fill(a.begin(), a.end(), 0.0);
+  }
+
+  // The variance estimate from the whole series at the current parameters.
+  const double ss = objective_function(value);
+  // A sum made negative by negative weights counts as 0.
+  const double variance = std::max(0.0, points > n ? ss / (points - n) : static_cast<double>(ss));
+
+  auto v = [&](int i, int l) {
+    return a[static_cast<std::size_t>(l - 1) * lda + static_cast<std::size_t>(i - 1)];
+  };
+  for (int i = 1; i <= n; ++i) {
+    for (int j = 1; j <= i; ++j) {
+      double sum = 0.0;
+      for (int l = 1; l <= n; ++l) {
+        const double wl = weight[static_cast<std::size_t>(l - 1)];
+        if (wl != 0.0) sum += v(i, l) * v(j, l) * wl;
+      }
+      c(i, j) = variance * sum;
+    }
+  }
+  if (!write) return;
+
+  for (int i = 1; i <= n; ++i)
+    t.errors(i, k) = free[static_cast<std::size_t>(i)] ? to_single(std::sqrt(c(i, i))) : 0.0f;
+  if (!unit(protocol_unit(k)).is_open()) return;
+  write_protocol_header(k, protocol_unit(k));
+  write_statistics_block(k, n, std::sqrt(variance));
+}
+
+}  // namespace pelmar

@@ -1,0 +1,57 @@
+// The statistics of a fit's results: the covariance matrix of the parameters of one spectrum
+// from the singular value decomposition of its weighted Jacobian, the standard errors, and the
+// statistics block of the protocol.
+#pragma once
+
+#include <array>
+#include <cassert>
+#include <cstddef>
+
+#include "common/capacities.h"
+#include "common/fixed_array.h"
+#include "fit/model_callbacks.h"
+
+namespace pelmar {
+
+// Singular values below this fraction of the largest one are dropped from the covariance.
+inline constexpr double RELATIVE_SINGULAR_VALUE_LIMIT = 1e-4;
+
+// The covariance matrix of the fitted parameters of one spectrum: order n (the parameter count
+// when it was formed), stored by columns with leading dimension n; only the lower triangle
+// (row >= column) is formed.  All zero before the first statistics of its spectrum.
+struct CovarianceMatrix {
+  int order = 0;
+  std::array<double, static_cast<std::size_t>(kMaxSlots) * kMaxSlots> values{};
+
+  // Element (i, j) with 1 <= j <= i <= order.
+  double& operator()(int i, int j) {
+    assert(j >= 1 && j <= i && i <= order);
+    return values[static_cast<std::size_t>(j - 1) * order + static_cast<std::size_t>(i - 1)];
+  }
+  double operator()(int i, int j) const {
+    assert(j >= 1 && j <= i && i <= order);
+    return values[static_cast<std::size_t>(j - 1) * order + static_cast<std::size_t>(i - 1)];
+  }
+  // Element (i, j) of the symmetric matrix, taken from the lower triangle; 0 outside the order.
+  double symmetric(int i, int j) const {
+    if (i < j) return symmetric(j, i);
+    if (j < 1 || i > order) return 0.0;
+    return (*this)(i, j);
+  }
+};
+
+// One matrix per spectrum of the series, each the result of the last statistics of its spectrum.
+extern Array1<CovarianceMatrix, kMaxSpectra> covariance_matrix;
+
+// Forms the covariance matrix of spectrum k from the model derivatives at the fitted values,
+// weighted by the square roots of the point weights (a slot whose error estimate is not above 0
+// counts as fixed: its column is zero), scaled by the variance estimate of the fit: the sum of
+// squares over the whole series from objective_function divided by N - n (N points, n slots,
+// fixed ones included), or the sum itself when N <= n.  With write on, it also replaces the
+// errors of spectrum k in the parameter table by the standard errors (0 for a fixed slot) and
+// appends the page header and the statistics block to the protocol of spectrum k when that is
+// open.  Nothing happens for a spectrum number outside 1..16.
+void fit_statistics(const ValueCallback& value, const DerivativeCallback& derivatives, int k,
+                    bool write);
+
+}  // namespace pelmar

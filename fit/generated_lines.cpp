@@ -1,0 +1,181 @@
+// Interpreter of the discrete-line part of the model byte code.  The line terms give, per line and
+// segment, Σ coefficient·P(slot)^exponent; a record entry is the product of its submatrix's
+// non-empty segments.  A parameter's derivative list names the (line, segment, exponent,
+// coefficient) of each of its terms, which with the chain rule through the other segments of the
+// submatrix and the line shape's derivative by that entry gives the derivative of the sum.
+#include "fit/generated_lines.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "common/compiled_model.h"
+#include "common/model_description.h"
+#include "fit/line_shapes.h"
+#include "fit/single_precision.h"
+
+namespace pelmar {
+namespace {
+
+// Reads bytes from a position up to the end of the byte code in use; past it every byte reads as
+// 0 (which ends any list) and the reader is exhausted.
+class ByteReader {
+ public:
+  ByteReader(const ModelByteCode& code, int position, int end) : code_(code), position_(position), end_(end) {}
+  int next() {
+    if (position_ < 1 || position_ > end_) {
+      exhausted_ = true;
+      return 0;
+    }
+    return code_(position_++);
+  }
+  bool exhausted() const { return exhausted_; }
+
+ private:
+  const ModelByteCode& code_;
+  int position_;
+  int end_;
+  bool exhausted_ = false;
+};
+
+int byte_code_end(const CompiledModel& cm) { return std::clamp(cm.byte_code_length, 0, kByteCodeCapacity); }
+
+// p^e for an exponent 0..255; a result beyond the single-precision range is held at its limit.
+double integer_power(double p, int e) {
+  if (e == 0) return 1.0;
+  const double a = std::fabs(p);
+  if (a > 1.0 && e * std::log(a) > std::log(static_cast<double>(FLT_MAX))) {
+    return (p < 0.0 && e % 2 == 1) ? -FLT_MAX : FLT_MAX;
+  }
+  return std::pow(p, e);
+}
+
+double coefficient_of(const CompiledModel& cm, int index) {
+  return index >= 1 && index <= kMaxCoefficients ? cm.coefficient(index) : 0.0;
+}
+
+double parameter_of(const ParameterValues& params, int slot) {
+  return slot >= 1 && slot <= kMaxSlots ? params(slot) : 0.0;
+}
+
+int submatrix_count(const CompiledModel& cm) { return std::clamp(cm.discrete_submatrix_count, 0, 3); }
+
+// True when every discrete submatrix owns a valid run of segments.
+bool segment_tables_valid(const CompiledModel& cm) {
+  for (int s = 1; s <= submatrix_count(cm); ++s) {
+    const int first = cm.submatrix_first_segment(s);
+    const int last = cm.submatrix_last_segment(s);
+    if (first < 1 || last < first || last > kMaxSegments) return false;
+  }
+  return true;
+}
+
+void rebuild_discrete_lines(const ParameterValues& params) {
+  CompiledModel& cm = compiled_model;
+  if (!segment_tables_valid(cm)) return;
+  const int lines = std::clamp(cm.discrete_line_count, 0, kMaxLines);
+  const int scorr = model_description.scorr_param;
+  ByteReader reader(cm.byte_code, 1, byte_code_end(cm));
+  for (int l = 1; l <= lines; ++l) {
+    LineRecord& record = cm.line_records(l);
+    for (int s = 1; s <= submatrix_count(cm); ++s) {
+      bool set = false;
+      double entry = 0.0;
+      for (int g = cm.submatrix_first_segment(s); g <= cm.submatrix_last_segment(s); ++g) {
+        double sum = 0.0;
+        bool any = false;
+        for (int slot = reader.next(); slot != 0; slot = reader.next()) {
+          const int exponent = reader.next();
+          const int index = reader.next();
+          any = true;
+          sum += coefficient_of(cm, index) * integer_power(parameter_of(params, slot), exponent);
+        }
+        if (reader.exhausted()) return;
+        if (!any) {
+          cm.segment_value(l, g) = 1.0f;
+          continue;
+        }
+        const float value = to_single(sum);
+        cm.segment_value(l, g) = value;
+        entry = set ? entry * value : value;
+        set = true;
+      }
+      if (set) record(s) = to_single(entry);
+    }
+    if (scorr > 0 && scorr <= kMaxSlots) record(kEntryWidthCorrection) = params(scorr);
+  }
+}
+
+// The value sum and the lines' derivatives at the last x.
+struct LineStore {
+  bool value_valid = false;
+  bool derivatives_valid = false;
+  float x = 0.0f;
+  double sum = 0.0;
+};
+
+void evaluate_lines(LineStore& store, float x, bool derivatives) {
+  CompiledModel& cm = compiled_model;
+  const int lines = std::clamp(cm.discrete_line_count, 0, kMaxLines);
+  const bool corrected = model_description.scorr_param > 0;
+  double sum = 0.0;
+  for (int l = 1; l <= lines; ++l) {
+    const LineRecord& record = cm.line_records(l);
+    sum += lorentzian_line(0, record, x);
+    if (!derivatives) continue;
+    for (int m = 1; m <= submatrix_count(cm); ++m) cm.line_derivative(l, m) = to_single(lorentzian_line(m, record, x));
+    if (corrected) cm.line_derivative(l, kEntryWidthCorrection) = to_single(lorentzian_line(kEntryWidthCorrection, record, x));
+  }
+  store.x = x;
+  store.sum = sum;
+  store.value_valid = true;
+  store.derivatives_valid = derivatives;
+}
+
+double sum_derivative(int slot, const ParameterValues& params) {
+  const CompiledModel& cm = compiled_model;
+  const int lines = std::clamp(cm.discrete_line_count, 0, kMaxLines);
+  const int scorr = model_description.scorr_param;
+  if (scorr > 0 && slot == scorr) {
+    double sum = 0.0;
+    for (int l = 1; l <= lines; ++l) sum += cm.line_derivative(l, kEntryWidthCorrection);
+    return sum;
+  }
+  const int offset = slot >= 1 && slot <= kDerivativeOffsetSlots ? cm.discrete_deriv_offset(slot) : 0;
+  if (offset <= 0) return 0.0;
+  const double p = parameter_of(params, slot);
+  double result = 0.0;
+  ByteReader reader(cm.byte_code, offset, byte_code_end(cm));
+  for (int l = reader.next(); l != 0; l = reader.next()) {
+    const int g = reader.next();
+    const int exponent = reader.next();
+    const int index = reader.next();
+    if (reader.exhausted()) break;
+    if (l > lines || g < 1 || g > kMaxSegments || exponent == 0) continue;
+    const int s = cm.segment_submatrix(g);
+    if (s < 1 || s > submatrix_count(cm)) continue;
+    double term = exponent * integer_power(p, exponent - 1) * coefficient_of(cm, index);
+    for (int other = cm.submatrix_first_segment(s); other <= cm.submatrix_last_segment(s); ++other) {
+      if (other != g && other >= 1 && other <= kMaxSegments) term *= cm.segment_value(l, other);
+    }
+    result += term * cm.line_derivative(l, s);
+  }
+  return result;
+}
+
+}  // namespace
+
+double generated_lines_sum(LineRequest& request, const ParameterValues& params, float x) {
+  static LineStore store;
+  if (request.refresh != 0) {
+    request.refresh = 0;
+    rebuild_discrete_lines(params);
+    store = LineStore{};
+  }
+  const bool derivative = request.slot != 0;
+  const bool same_x = store.value_valid && store.x == x;
+  if (!same_x || (derivative && !store.derivatives_valid)) evaluate_lines(store, x, derivative);
+  return derivative ? sum_derivative(request.slot, params) : store.sum;
+}
+
+}  // namespace pelmar

@@ -1,0 +1,228 @@
+// Line shapes in velocity and Fourier space.  Each routine keeps the exponential (or the sine and
+// cosine) of its last call and recomputes it only when an input it depends on changes, since the
+// passes ask for the value and then every derivative at one frequency or point.
+#include "fit/line_shapes.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "common/model_description.h"
+#include "common/model_records.h"
+
+namespace pelmar {
+namespace {
+
+double sign_of(double v) { return v > 0.0 ? 1.0 : (v < 0.0 ? -1.0 : 0.0); }
+
+// exp(e) for an exponent e <= 0, exactly 0 at or below the cut.
+double cut_exp(double e) { return e > -kShapeExponentCut ? std::exp(e) : 0.0; }
+
+// The decay factor of a Lorentzian transform at frequency t for width G: e = −π|G||t| and exp(e).
+struct DecayFactor {
+  bool valid = false;
+  double width = 0.0;
+  float t = 0.0f;
+  double e = 0.0;
+  double factor = 0.0;
+
+  void update(double g, float freq) {
+    if (valid && width == g && t == freq) return;
+    valid = true;
+    width = g;
+    t = freq;
+    e = -kPi * std::fabs(g) * std::fabs(static_cast<double>(freq));
+    factor = cut_exp(e);
+  }
+};
+
+bool width_correction_on() { return model_description.width_correction; }
+
+}  // namespace
+
+double gaussian_line(int mode, const ShapeRecord& record, float x) {
+  static struct {
+    bool valid = false;
+    float x = 0.0f, x0 = 0.0f, g = 0.0f;
+    double u = 0.0, q = 0.0, e = 0.0;
+  } cache;
+  if (record.width == 0.0f) return 0.0;
+  if (!cache.valid || cache.x != x || cache.x0 != record.position || cache.g != record.width) {
+    cache.valid = true;
+    cache.x = x;
+    cache.x0 = record.position;
+    cache.g = record.width;
+    cache.u = (static_cast<double>(x) - record.position) / record.width;
+    cache.q = kFourLn2 * cache.u * cache.u;
+    cache.e = cache.q < kShapeExponentCut ? std::exp(-cache.q) : 0.0;
+  }
+  const double g = record.width;
+  const double v = record.amplitude * cache.e;
+  switch (mode) {
+    case 0: return v;
+    case 1: return 2.0 * v * cache.q / g;
+    case 2: return cache.e;
+    case 3: return kEightLn2 * v * cache.u / g;
+    default: return 0.0;
+  }
+}
+
+double lorentzian_line(int mode, const LineRecord& line, float x) {
+  const double g0 = line(kEntryWidth);
+  const double a = line(kEntryIntensity);
+  const double x0 = line(kEntryPosition);
+  const double c = line(kEntryWidthCorrection);
+  const bool corrected = width_correction_on();
+  const double offset = corrected ? x0 - background_model.spectrum_middle : 0.0;
+  const double s = offset * offset;
+  const double g = corrected ? g0 + c * s : g0;
+  if (g == 0.0) return 0.0;
+  const double h = 2.0 * (static_cast<double>(x) - x0) / g;
+  // r = 1/(1 + h²) written so that no square of a huge h is formed.
+  const double r = std::fabs(h) < 1e150 ? 1.0 / (1.0 + h * h) : 0.0;
+  const double hr = h * r;
+  switch (mode) {
+    case 0: return a * r;
+    case 1: return 2.0 * a * hr * hr / g;
+    case 2: return r;
+    case 3: return 4.0 * a * hr * r * (g + 2.0 * c * offset * (static_cast<double>(x) - x0)) / (g * g);
+    case 5: return 2.0 * a * hr * hr * s / g;
+    default: return 0.0;
+  }
+}
+
+double phase_factor(int mode, int part, float amplitude, float position, float t) {
+  static struct {
+    bool valid = false;
+    float t = 0.0f, x0 = 0.0f;
+    double c = 1.0, s = 0.0;
+  } cache;
+  if (!cache.valid || cache.t != t || cache.x0 != position) {
+    cache.valid = true;
+    cache.t = t;
+    cache.x0 = position;
+    const double arg = kTwoPi * static_cast<double>(t) * static_cast<double>(position);
+    cache.c = std::cos(arg);
+    cache.s = std::sin(arg);
+  }
+  const double a = amplitude;
+  const double w = kTwoPi * static_cast<double>(t);
+  if (mode == 0 && part == kRealPart) return a * cache.c;
+  if (mode == 0 && part == kImaginaryPart) return a * cache.s;
+  if (mode == 1 && part == kRealPart) return cache.c;
+  if (mode == 1 && part == kImaginaryPart) return cache.s;
+  if (mode == 2 && part == kRealPart) return -a * w * cache.s;
+  if (mode == 2 && part == kImaginaryPart) return a * w * cache.c;
+  return 0.0;
+}
+
+double lorentzian_ft(int mode, int part, const ShapeRecord& record, float t) {
+  static DecayFactor decay;
+  const double p = phase_factor(std::max(mode - 1, 0), part, record.amplitude, record.position, t);
+  decay.update(record.width, t);
+  const double half = 0.5 * decay.factor;
+  if (mode == 1) {
+    if (record.width == 0.0f) return 0.0;
+    return sign_of(record.width) * kPi * (1.0 + decay.e) * half * p;
+  }
+  return half * kPi * std::fabs(static_cast<double>(record.width)) * p;
+}
+
+double lorentzian_ft_variable_width(int mode, int part, const LineRecord& line, float t) {
+  static DecayFactor decay;
+  const float a = line(kEntryIntensity);
+  const float x0 = line(kEntryPosition);
+  const double c = line(kEntryWidthCorrection);
+  const bool corrected = width_correction_on();
+  const double offset = corrected ? static_cast<double>(x0) - background_model.spectrum_middle : 0.0;
+  const double s = offset * offset;
+  const double g = corrected ? line(kEntryWidth) + c * s : line(kEntryWidth);
+  decay.update(g, t);
+  const double half = 0.5 * decay.factor;
+  const double width_slope = g == 0.0 ? 0.0 : sign_of(g) * kPi * (1.0 + decay.e) * half;
+  const double d = half * kPi * std::fabs(g);
+  switch (mode) {
+    case 1: return width_slope * phase_factor(0, part, a, x0, t);
+    case 3: {
+      const double p = phase_factor(2, part, a, x0, t);
+      if (!corrected) return d * p;
+      return d * p + width_slope * 2.0 * c * offset * phase_factor(0, part, a, x0, t);
+    }
+    case 5: return width_slope * s * phase_factor(0, part, a, x0, t);
+    case 0: return d * phase_factor(0, part, a, x0, t);
+    case 2: return d * phase_factor(1, part, a, x0, t);
+    default: return 0.0;
+  }
+}
+
+double lorentzian_ft_decay(int mode, int part, const ShapeRecord& record, float t) {
+  static DecayFactor decay;
+  const double p = phase_factor(std::max(mode - 1, 0), part, record.amplitude, record.position, t);
+  decay.update(record.width, t);
+  if (mode == 1) {
+    if (record.width == 0.0f) return 0.0;
+    return -kPi * std::fabs(static_cast<double>(t)) * sign_of(record.width) * decay.factor * p;
+  }
+  return decay.factor * p;
+}
+
+double gaussian_ft(int mode, int part, const ShapeRecord& record, float t) {
+  static struct {
+    bool valid = false;
+    float g = 0.0f, t = 0.0f;
+    double a = 0.0, e = 0.0;
+  } cache;
+  const double p = phase_factor(std::max(mode - 1, 0), part, record.amplitude, record.position, t);
+  if (!cache.valid || cache.g != record.width || cache.t != t) {
+    cache.valid = true;
+    cache.g = record.width;
+    cache.t = t;
+    const double tt = t;
+    cache.a = -kPiSquaredOverFourLn2 * record.width * tt * tt;
+    cache.e = cut_exp(cache.a * record.width);
+  }
+  if (mode == 1) return 2.0 * cache.a * cache.e * p;
+  return cache.e * p;
+}
+
+double line_ft(int mode, int part, float width, float t) {
+  if (part == kImaginaryPart) return 0.0;
+  return gaussian_ft(mode, kRealPart, ShapeRecord{width, 1.0f, 0.0f}, t);
+}
+
+double voigt_ft(LineRequest& request, const ParameterValues& params, float t) {
+  static struct {
+    float area = 0.0f, gaussian = 0.0f, lorentzian = 0.0f;
+    bool valid = false;
+    float t = 0.0f;
+    double g0 = 0.0, g1 = 0.0, l0 = 0.0, l1 = 0.0, l2 = 0.0;
+  } source;
+  const auto& slots = model_description.source_param;
+  auto value_at = [&params](int slot) { return slot >= 1 && slot <= kMaxSlots ? params(slot) : 0.0f; };
+  if (request.refresh != 0) {
+    request.refresh = 0;
+    source.area = value_at(slots(kSourceArea));
+    source.gaussian = value_at(slots(kSourceGaussianWidth));
+    source.lorentzian = value_at(slots(kSourceLorentzianWidth));
+    source.valid = false;
+  }
+  if (request.part == kImaginaryPart) return 0.0;
+  if (!source.valid || source.t != t) {
+    source.valid = true;
+    source.t = t;
+    const ShapeRecord gaussian{source.gaussian, 1.0f, 0.0f};
+    const ShapeRecord lorentzian{source.lorentzian, source.area, 0.0f};
+    source.g0 = gaussian_ft(0, kRealPart, gaussian, t);
+    source.g1 = gaussian_ft(1, kRealPart, gaussian, t);
+    source.l0 = lorentzian_ft_decay(0, kRealPart, lorentzian, t);
+    source.l1 = lorentzian_ft_decay(1, kRealPart, lorentzian, t);
+    source.l2 = lorentzian_ft_decay(2, kRealPart, lorentzian, t);
+  }
+  const int i = request.slot;
+  if (i == 0) return source.g0 * source.l0;
+  if (i == slots(kSourceLorentzianWidth)) return source.g0 * source.l1;
+  if (i == slots(kSourceArea)) return source.g0 * source.l2;
+  if (i == slots(kSourceGaussianWidth)) return source.g1 * source.l0;
+  return 0.0;
+}
+
+}  // namespace pelmar

@@ -1,0 +1,507 @@
+// The statistics of results: covariance and standard errors of linear models in closed form
+// (weights, fixed slots, identical columns, fewer points than slots, a series of two spectra),
+// the NIST StRD certified standard deviations, and the statistics block byte for byte.
+#include "fit/fit_statistics.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/record_file.h"
+#include "common/series_files.h"
+#include "fit/fit_protocol.h"
+#include "fit_test_support.h"
+#include "strd_problems.h"
+#include "support/temp_dir.h"
+
+namespace pelmar {
+namespace {
+
+using testing_support::read_bytes;
+using testing_support::TempDir;
+
+// A model linear in its parameters, y(j, k) = Σ_i p_i(k) · column_i(j), with the callbacks the
+// statistics take.  Columns are indexed [slot - 1][point - 1].
+struct LinearModel {
+  std::vector<std::vector<double>> columns;
+
+  double y(int k, int j) const {
+    double v = 0;
+    for (std::size_t i = 0; i < columns.size(); ++i)
+      v += parameter_table.values(static_cast<int>(i) + 1, k) * columns[i][static_cast<std::size_t>(j - 1)];
+    return v;
+  }
+  ValueCallback value() const {
+    return [this](int, int k, const PointX&, int j) { return static_cast<float>(y(k, j)); };
+  }
+  DerivativeCallback derivatives() const {
+    return [this](const ValueCallback&, int npar, int, const PointX&, std::span<double> out, int j,
+                  int k) {
+      for (std::size_t i = 0; i < columns.size(); ++i)
+        out[static_cast<std::size_t>((k - 1) * npar) + i] = columns[i][static_cast<std::size_t>(j - 1)];
+    };
+  }
+};
+
+// Sets spectrum k: the values and error estimates of its slots, its points measured as the
+// model plus the given residuals, and its weights.
+void set_spectrum(int k, const LinearModel& m, const std::vector<float>& values,
+                  const std::vector<float>& estimates, const std::vector<double>& residuals,
+                  const std::vector<float>& weights) {
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    parameter_table.values(static_cast<int>(i) + 1, k) = values[i];
+    parameter_table.errors(static_cast<int>(i) + 1, k) = estimates[i];
+  }
+  for (std::size_t j = 0; j < residuals.size(); ++j) {
+    const int point = static_cast<int>(j) + 1;
+    spectrum_points.x(k, point) = static_cast<float>(point);
+    spectrum_points.measured(k, point) = static_cast<float>(m.y(k, point) + residuals[j]);
+    spectrum_points.weight(k, point) = weights[j];
+  }
+}
+
+// Eight points with three mutually orthogonal columns of squared length 8 (1, x = ±1, z = ±1
+// alternating) for slots 1, 2 and 4; slot 3 (x²) and slot 5 (j/8) are fixed.  The residuals
+// ε·(1, 1, -1, -1, -1, -1, 1, 1) are orthogonal to all three, so the values stand at the minimum
+// with a sum of squares of 8ε².
+LinearModel orthogonal_design() {
+  LinearModel m;
+  const std::vector<double> x = {-1, -1, -1, -1, 1, 1, 1, 1};
+  const std::vector<double> z = {1, -1, 1, -1, 1, -1, 1, -1};
+  std::vector<double> one(8, 1.0), w(8);
+  for (int j = 0; j < 8; ++j) w[static_cast<std::size_t>(j)] = (j + 1) / 8.0;
+  m.columns = {one, x, one, z, w};
+  return m;
+}
+
+std::vector<double> orthogonal_residuals(double eps) {
+  return {eps, eps, -eps, -eps, -eps, -eps, eps, eps};
+}
+
+const std::vector<float> kDesignValues = {100.0f, -3.5f, 0.25f, 12.5f, 7.0f};
+const std::vector<float> kDesignEstimates = {1.0f, 1.0f, 0.0f, 1.0f, 0.0f};
+
+TEST(FitStatistics, OrthogonalDesignInClosedForm) {
+  fit_testing::reset_fit_state(1, 5, 8);
+  const LinearModel m = orthogonal_design();
+  set_spectrum(1, m, kDesignValues, kDesignEstimates, orthogonal_residuals(0.5),
+               std::vector<float>(8, 1.0f));
+  fit_statistics(m.value(), m.derivatives(), 1, false);
+  // Variance 2 / (8 - 5) (the fixed slots count), covariance variance / 8 on the free diagonal.
+  const CovarianceMatrix& c = covariance_matrix(1);
+  ASSERT_EQ(c.order, 5);
+  for (int i = 1; i <= 5; ++i) {
+    for (int j = 1; j <= i; ++j) {
+      const bool free_diagonal = i == j && (i == 1 || i == 2 || i == 4);
+      EXPECT_NEAR(c(i, j), free_diagonal ? 1.0 / 12 : 0.0, 1e-15) << i << "," << j;
+    }
+  }
+  // Without the write switch the error estimates stay.
+  EXPECT_EQ(parameter_table.errors(1, 1), 1.0f);
+  EXPECT_EQ(parameter_table.errors(3, 1), 0.0f);
+  EXPECT_DOUBLE_EQ(parameter_table.residual_sum(1), 2.0);
+
+  fit_statistics(m.value(), m.derivatives(), 1, true);
+  const float se = static_cast<float>(std::sqrt(1.0 / 12));
+  const float expected[] = {se, se, 0.0f, se, 0.0f};
+  for (int i = 1; i <= 5; ++i) EXPECT_FLOAT_EQ(parameter_table.errors(i, 1), expected[i - 1]) << i;
+}
+
+TEST(FitStatistics, WeightedStraightLineWithCorrelation) {
+  // x = 0, 1, 2 with weights 1, 4, 1: XᵀWX = (6 6; 6 8), inverse (8 -6; -6 6)/12.  Residuals
+  // t·(-2, 1, -2) are W-orthogonal to both columns; t = 0.5 gives a sum of squares of 3 and,
+  // with one degree of freedom, the variance 3.
+  fit_testing::reset_fit_state(1, 2, 3);
+  LinearModel m;
+  m.columns = {{1, 1, 1}, {0, 1, 2}};
+  set_spectrum(1, m, {4.0f, 0.5f}, {1.0f, 1.0f}, {-1.0, 0.5, -1.0}, {1.0f, 4.0f, 1.0f});
+  fit_statistics(m.value(), m.derivatives(), 1, true);
+  const CovarianceMatrix& c = covariance_matrix(1);
+  EXPECT_NEAR(c(1, 1), 2.0, 1e-14);
+  EXPECT_NEAR(c(2, 1), -1.5, 1e-14);
+  EXPECT_NEAR(c(2, 2), 1.5, 1e-14);
+  EXPECT_DOUBLE_EQ(c.symmetric(1, 2), c(2, 1));
+  EXPECT_FLOAT_EQ(parameter_table.errors(1, 1), static_cast<float>(std::sqrt(2.0)));
+  EXPECT_FLOAT_EQ(parameter_table.errors(2, 1), static_cast<float>(std::sqrt(1.5)));
+}
+
+TEST(FitStatistics, DegenerateCases) {
+  {
+    SCOPED_TRACE("identical columns: the second singular value is dropped");
+    // y = (p1 + p2)·f with Σf² = S: JᵀJ = S·(1 1; 1 1), whose kept direction (1, 1)/√2 has
+    // s² = 2S, so every covariance entry is variance/(4S).  f = 1, 2, 3, 4: S = 30; the
+    // residuals (1, 1, 1, -1.5)·0.2 are orthogonal to f with a sum of squares of 0.21.
+    fit_testing::reset_fit_state(1, 2, 4);
+    LinearModel m;
+    m.columns = {{1, 2, 3, 4}, {1, 2, 3, 4}};
+    set_spectrum(1, m, {2.0f, 3.0f}, {1.0f, 1.0f}, {0.2, 0.2, 0.2, -0.3}, {1, 1, 1, 1});
+    fit_statistics(m.value(), m.derivatives(), 1, true);
+    const double variance = 0.21 / 2;
+    for (int i = 1; i <= 2; ++i)
+      for (int j = 1; j <= i; ++j) EXPECT_NEAR(covariance_matrix(1)(i, j), variance / 120, 1e-8);
+    EXPECT_NEAR(parameter_table.errors(1, 1), std::sqrt(variance / 120), 1e-6);
+  }
+  {
+    SCOPED_TRACE("fewer points than slots: the sum of squares itself is the variance");
+    // Four points, columns 1, x, z of squared length 4, residuals 0.5·(1, -1, -1, 1): sum 1.
+    fit_testing::reset_fit_state(1, 5, 4);
+    LinearModel m;
+    m.columns = {{1, 1, 1, 1}, {-1, -1, 1, 1}, {1, 1, 1, 1}, {1, -1, 1, -1}, {1, 2, 3, 4}};
+    set_spectrum(1, m, kDesignValues, kDesignEstimates, {0.5, -0.5, -0.5, 0.5}, {1, 1, 1, 1});
+    fit_statistics(m.value(), m.derivatives(), 1, true);
+    EXPECT_NEAR(covariance_matrix(1)(1, 1), 0.25, 1e-15);
+    EXPECT_FLOAT_EQ(parameter_table.errors(4, 1), 0.5f);
+  }
+  {
+    SCOPED_TRACE("all slots fixed: a zero matrix and zero errors");
+    fit_testing::reset_fit_state(1, 5, 8);
+    const LinearModel m = orthogonal_design();
+    set_spectrum(1, m, kDesignValues, {0, 0, 0, 0, 0}, orthogonal_residuals(0.5),
+                 std::vector<float>(8, 1.0f));
+    parameter_table.errors(2, 1) = -1.0f;   // not above 0: fixed as well
+    fit_statistics(m.value(), m.derivatives(), 1, true);
+    for (int i = 1; i <= 5; ++i) {
+      EXPECT_EQ(parameter_table.errors(i, 1), 0.0f);
+      for (int j = 1; j <= i; ++j) EXPECT_EQ(covariance_matrix(1)(i, j), 0.0);
+    }
+  }
+  {
+    SCOPED_TRACE("a free parameter outside its bounds: every error becomes very large");
+    fit_testing::reset_fit_state(1, 5, 8);
+    const LinearModel m = orthogonal_design();
+    set_spectrum(1, m, kDesignValues, kDesignEstimates, orthogonal_residuals(0.5),
+                 std::vector<float>(8, 1.0f));
+    parameter_table.lower(2, 1) = 0.0f;
+    parameter_table.upper(2, 1) = 1.0f;
+    fit_statistics(m.value(), m.derivatives(), 1, true);
+    const double expected = std::sqrt(static_cast<double>(kBigValue) / 3 / 8);
+    EXPECT_NEAR(parameter_table.errors(1, 1), expected, 1e-6 * expected);
+  }
+  {
+    SCOPED_TRACE("no points");
+    fit_testing::reset_fit_state(1, 2, 0);
+    LinearModel m;
+    m.columns = {{}, {}};
+    set_spectrum(1, m, {1.0f, 2.0f}, {1.0f, 1.0f}, {}, {});
+    fit_statistics(m.value(), m.derivatives(), 1, true);
+    EXPECT_EQ(parameter_table.errors(1, 1), 0.0f);
+    EXPECT_EQ(covariance_matrix(1)(2, 2), 0.0);
+  }
+}
+
+// ---- The NIST StRD problems ------------------------------------------------------------------
+
+// The problem as a spectrum: parameters p_i = unit_i · q_i with q_i the parameter table's values.
+// unit_i = 1 is the problem as stated; unit_i = certified value makes every q_i exactly 1.
+struct StrdSpectrum {
+  strd::Problem p;
+  std::vector<double> unit;
+
+  std::vector<double> params(int k) const {
+    std::vector<double> b(unit.size());
+    for (std::size_t i = 0; i < b.size(); ++i)
+      b[i] = unit[i] * static_cast<double>(parameter_table.values(static_cast<int>(i) + 1, k));
+    return b;
+  }
+  ValueCallback value() const {
+    return [this](int, int k, const PointX&, int j) {
+      std::vector<double> g(unit.size());
+      return static_cast<float>(strd::model(p.name, p.x[static_cast<std::size_t>(j - 1)], params(k), g.data()));
+    };
+  }
+  DerivativeCallback derivatives() const {
+    return [this](const ValueCallback&, int npar, int, const PointX&, std::span<double> out, int j,
+                  int k) {
+      std::vector<double> g(unit.size());
+      strd::model(p.name, p.x[static_cast<std::size_t>(j - 1)], params(k), g.data());
+      for (std::size_t i = 0; i < g.size(); ++i)
+        out[static_cast<std::size_t>((k - 1) * npar) + i] = g[i] * unit[i];
+    };
+  }
+  void load(bool scaled) {
+    const int n = static_cast<int>(p.x.size());
+    const int np = static_cast<int>(p.certified.size());
+    fit_testing::reset_fit_state(1, np, n);
+    unit.assign(p.certified.size(), 1.0);
+    for (int i = 1; i <= np; ++i) {
+      const double c = p.certified[static_cast<std::size_t>(i - 1)];
+      if (scaled) unit[static_cast<std::size_t>(i - 1)] = c;
+      parameter_table.values(i, 1) = static_cast<float>(scaled ? 1.0 : c);
+      parameter_table.errors(i, 1) = 1.0f;
+    }
+    for (int j = 1; j <= n; ++j) {
+      spectrum_points.x(1, j) = static_cast<float>(p.x[static_cast<std::size_t>(j - 1)]);
+      spectrum_points.measured(1, j) = static_cast<float>(p.y[static_cast<std::size_t>(j - 1)]);
+      spectrum_points.weight(1, j) = 1.0f;
+    }
+  }
+};
+
+// The eigen-decomposition of a symmetric matrix by cyclic Jacobi rotations in long double: a
+// method independent of the bidiagonal decomposition under test.
+void jacobi_eigen(std::vector<std::vector<long double>> a, std::vector<long double>& values,
+                  std::vector<std::vector<long double>>& vectors) {
+  const std::size_t n = a.size();
+  vectors.assign(n, std::vector<long double>(n, 0.0L));
+  for (std::size_t i = 0; i < n; ++i) vectors[i][i] = 1.0L;
+  for (int sweep = 0; sweep < 100; ++sweep) {
+    long double off = 0;
+    for (std::size_t p = 0; p < n; ++p)
+      for (std::size_t q = p + 1; q < n; ++q) off += a[p][q] * a[p][q];
+    if (off == 0) break;
+    for (std::size_t p = 0; p < n; ++p) {
+      for (std::size_t q = p + 1; q < n; ++q) {
+        // An element negligible against its diagonal pair counts as zero.
+        if (std::fabs(a[p][q]) <= 1e-40L * (std::fabs(a[p][p]) + std::fabs(a[q][q]))) {
+          a[p][q] = a[q][p] = 0;
+          continue;
+        }
+        const long double theta = (a[q][q] - a[p][p]) / (2 * a[p][q]);
+        const long double t = std::fabs(theta) > 1e300L
+                                  ? 1 / (2 * theta)
+                                  : (theta >= 0 ? 1 : -1) / (std::fabs(theta) + std::sqrt(theta * theta + 1));
+        const long double c = 1 / std::sqrt(t * t + 1), s = t * c;
+        for (std::size_t r = 0; r < n; ++r) {
+          const long double arp = a[r][p], arq = a[r][q];
+          a[r][p] = c * arp - s * arq;
+          a[r][q] = s * arp + c * arq;
+        }
+        for (std::size_t r = 0; r < n; ++r) {
+          const long double apr = a[p][r], aqr = a[q][r];
+          a[p][r] = c * apr - s * aqr;
+          a[q][r] = s * apr + c * aqr;
+        }
+        for (std::size_t r = 0; r < n; ++r) {
+          const long double vrp = vectors[r][p], vrq = vectors[r][q];
+          vectors[r][p] = c * vrp - s * vrq;
+          vectors[r][q] = s * vrp + c * vrq;
+        }
+      }
+    }
+  }
+  values.resize(n);
+  for (std::size_t i = 0; i < n; ++i) values[i] = a[i][i];
+}
+
+// The statistics drop singular values below 1e-4 of the largest, which the textbook covariance
+// that NIST certifies does not.  With the parameters in units of their certified values the
+// limit drops nothing for eight of the problems, so the two agree there; converting the errors
+// back (times the unit) gives the certified standard deviations.  Lanczos3 and Bennett5 keep a singular value below 1e-4 of the largest in every
+// scaling (their columns are nearly dependent), so the dropped direction makes their errors
+// smaller than the certified ones; the next test checks those against the truncated sum.
+TEST(FitStatistics, NistCertifiedStandardDeviations) {
+  for (const char* name : strd::kProblems) {
+    SCOPED_TRACE(name);
+    StrdSpectrum s;
+    ASSERT_TRUE(strd::read_problem(name, s.p));
+    s.load(true);
+    fit_statistics(s.value(), s.derivatives(), 1, true);
+    const bool truncated = s.p.name == "Lanczos3" || s.p.name == "Bennett5";
+    for (std::size_t i = 0; i < s.unit.size(); ++i) {
+      const double sd = parameter_table.errors(static_cast<int>(i) + 1, 1) * std::fabs(s.unit[i]);
+      const double certified = s.p.certified_sd[i];
+      if (truncated) {
+        EXPECT_LT(sd, certified * (1 + 5e-4)) << "b" << i + 1;
+      } else {
+        // 5 significant digits (3 are asked for); the single-precision model values and data limit
+        // them to about 6.
+        EXPECT_NEAR(sd, certified, 1e-5 * certified) << "b" << i + 1;
+      }
+    }
+  }
+}
+
+// In the units the problems are stated in, the limit drops values for seven of the ten.  The
+// covariance must then be variance·Σ u·uᵀ/λ over the eigenpairs of JᵀJ with √(λ/λ₁) >= 1e-4,
+// formed here by Jacobi rotations; the variance is the sum of squares of the objective
+// (residual_sum, the sum the fit itself uses) over N - n.
+TEST(FitStatistics, NistCovarianceWithDroppedSingularValues) {
+  for (const char* name : strd::kProblems) {
+    SCOPED_TRACE(name);
+    StrdSpectrum s;
+    ASSERT_TRUE(strd::read_problem(name, s.p));
+    s.load(false);
+    fit_statistics(s.value(), s.derivatives(), 1, false);
+
+    const std::size_t np = s.unit.size();
+    const std::vector<double> b = s.params(1);
+    std::vector<std::vector<long double>> jtj(np, std::vector<long double>(np, 0.0L));
+    std::vector<double> g(np);
+    for (double x : s.p.x) {
+      strd::model(name, x, b, g.data());
+      for (std::size_t p = 0; p < np; ++p)
+        for (std::size_t q = 0; q < np; ++q) jtj[p][q] += static_cast<long double>(g[p]) * g[q];
+    }
+    std::vector<long double> lambda;
+    std::vector<std::vector<long double>> u;
+    jacobi_eigen(jtj, lambda, u);
+    long double largest = 0;
+    for (long double l : lambda) largest = std::max(largest, l);
+    const double variance =
+        parameter_table.residual_sum(1) / static_cast<double>(s.p.x.size() - np);
+    int dropped = 0;
+    for (long double l : lambda) dropped += std::sqrt(l / largest) < 1e-4L;
+    const bool expect_drop = std::string(name) != "BoxBOD" && std::string(name) != "Eckerle4" &&
+                             std::string(name) != "MGH09";
+    EXPECT_EQ(dropped > 0, expect_drop);
+    for (std::size_t p = 0; p < np; ++p) {
+      for (std::size_t q = 0; q <= p; ++q) {
+        long double sum = 0;
+        for (std::size_t l = 0; l < np; ++l)
+          if (std::sqrt(lambda[l] / largest) >= 1e-4L) sum += u[p][l] * u[q][l] / lambda[l];
+        const double expected = variance * static_cast<double>(sum);
+        const CovarianceMatrix& c = covariance_matrix(1);
+        const int i = static_cast<int>(p) + 1, j = static_cast<int>(q) + 1;
+        const double tol = 1e-6 * std::sqrt(c(i, i) * c(j, j));
+        EXPECT_NEAR(c(i, j), expected, tol)
+            << p + 1 << "," << q + 1;
+      }
+    }
+  }
+}
+
+// ---- The statistics block of the protocol ----------------------------------------------------
+
+std::tm fixed_time() {
+  std::tm t{};
+  t.tm_year = 126;
+  t.tm_mon = 0;
+  t.tm_mday = 7;
+  t.tm_hour = 13;
+  t.tm_min = 4;
+  t.tm_sec = 55;
+  return t;
+}
+
+std::string lines(std::initializer_list<std::string> records) {
+  std::string s;
+  for (const std::string& r : records) s += r + "\r\n";
+  return s;
+}
+
+class StatisticsBlock : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    set_protocol_time_source(&fixed_time);
+    for (int k = 1; k <= 2; ++k) {
+      series_files.titles(k) = "Foil";
+      series_files.task_names(k) = "foil";
+    }
+    path_ = dir_.file("foil.pr");
+  }
+  void TearDown() override {
+    unit(protocol_unit(1)).close();
+    set_protocol_time_source(nullptr);
+  }
+  void open() {
+    ASSERT_EQ(unit(protocol_unit(1)).open(path_, FileStatus::Replace, FileAction::Write), kIoOk);
+  }
+  std::string written() {
+    unit(protocol_unit(1)).close();
+    return read_bytes(path_);
+  }
+  void name_slots(int n) {
+    const char* names[] = {"B1", "B2", "B3", "HI1L01N", "S01L01N"};
+    for (int i = 1; i <= n; ++i) parameter_table.names(i) = names[i - 1];
+  }
+
+  TempDir dir_;
+  std::string path_;
+};
+
+const std::string kHeader = lines({
+    "1",
+    " MIRLEX PROCESSING: Foil",
+    " JOB: foil" + std::string(28, ' ') + "        DATE: 26/01/07    TIME: 13:04:55",
+    " ",
+    "",
+});
+
+// G15.6 fields: fixed point with 6 significant digits and 4 trailing blanks.
+const std::string kSe = "   0.288675    ";   // √(1/12)
+const std::string kZero = "    0.00000    ";
+
+TEST_F(StatisticsBlock, FiveSlotsInAGroupOfFourAndAGroupOfOne) {
+  fit_testing::reset_fit_state(1, 5, 8);
+  name_slots(5);
+  const LinearModel m = orthogonal_design();
+  set_spectrum(1, m, kDesignValues, kDesignEstimates, orthogonal_residuals(0.5),
+               std::vector<float>(8, 1.0f));
+  open();
+  fit_statistics(m.value(), m.derivatives(), 1, true);
+  const std::string pad7(7, ' ');
+  const std::string expected =
+      kHeader +
+      lines({" *** STATISTICS OF RESULTS ***",
+             "",
+             " RESIDUAL SUM:   " + std::string(8, ' ') + "    2.00000    ",
+             " STANDARD DEVIATION:" + std::string(5, ' ') + "   0.816497    ",   // √(2/3)
+             "",
+             " PARAMETER:      B1      " + pad7 + "B2      " + pad7 + "B3      " + pad7 +
+                 "HI1L01N " + pad7,
+             " VALUE:       " + std::string("    100.000    ") + "   -3.50000    " +
+                 "   0.250000    " + "    12.5000    ",
+             " STAT. ERROR: " + kSe + kSe + kZero + kSe,
+             "",
+             " PARAMETER:      S01L01N " + pad7,
+             " VALUE:       " + std::string("    7.00000    "),
+             " STAT. ERROR: " + kZero});
+  EXPECT_EQ(written(), expected);
+}
+
+TEST_F(StatisticsBlock, FourSlotsWriteNoRemainderGroupAndNothingWithoutTheSwitch) {
+  fit_testing::reset_fit_state(1, 4, 8);
+  name_slots(4);
+  LinearModel m = orthogonal_design();
+  m.columns.pop_back();
+  set_spectrum(1, m, {100.0f, -3.5f, 0.25f, 12.5f}, {1.0f, 1.0f, 0.0f, 1.0f},
+               orthogonal_residuals(0.5), std::vector<float>(8, 1.0f));
+  open();
+  fit_statistics(m.value(), m.derivatives(), 1, false);   // writes nothing
+  fit_statistics(m.value(), m.derivatives(), 1, true);
+  // Variance 2 / (8 - 4): standard deviation √0.5, errors √(0.5/8) = 0.25.
+  const std::string pad7(7, ' ');
+  const std::string q = "   0.250000    ";
+  const std::string expected =
+      kHeader +
+      lines({" *** STATISTICS OF RESULTS ***", "",
+             " RESIDUAL SUM:   " + std::string(8, ' ') + "    2.00000    ",
+             " STANDARD DEVIATION:" + std::string(5, ' ') + "   0.707107    ", "",
+             " PARAMETER:      B1      " + pad7 + "B2      " + pad7 + "B3      " + pad7 +
+                 "HI1L01N " + pad7,
+             " VALUE:           100.000       -3.50000       0.250000        12.5000    ",
+             " STAT. ERROR: " + q + q + kZero + q});
+  EXPECT_EQ(written(), expected);
+}
+
+TEST_F(StatisticsBlock, SeriesOfTwoSpectraSharesTheSumOfSquares) {
+  // Spectrum 1 with residuals 0.5 (sum 2), spectrum 2 with residuals 1 (sum 8): the standard
+  // deviation of spectrum 1 is √(10/3), its residual-sum line shows its own sum 2.
+  fit_testing::reset_fit_state(2, 5, 8);
+  name_slots(5);
+  const LinearModel m = orthogonal_design();
+  set_spectrum(1, m, kDesignValues, kDesignEstimates, orthogonal_residuals(0.5),
+               std::vector<float>(8, 1.0f));
+  set_spectrum(2, m, kDesignValues, kDesignEstimates, orthogonal_residuals(1.0),
+               std::vector<float>(8, 1.0f));
+  open();
+  fit_statistics(m.value(), m.derivatives(), 1, true);
+  const std::string text = written();
+  EXPECT_NE(text.find(" RESIDUAL SUM:   " + std::string(8, ' ') + "    2.00000    \r\n"),
+            std::string::npos);
+  EXPECT_NE(text.find(" STANDARD DEVIATION:" + std::string(5, ' ') + "    1.82574    \r\n"),
+            std::string::npos);
+  EXPECT_NEAR(covariance_matrix(1)(2, 2), 10.0 / 3 / 8, 1e-14);
+  EXPECT_DOUBLE_EQ(parameter_table.residual_sum(2), 8.0);
+  // Spectrum 2's matrix is its own and was not touched.
+  fit_statistics(m.value(), m.derivatives(), 2, false);
+  EXPECT_NEAR(covariance_matrix(2)(4, 4), 10.0 / 3 / 8, 1e-14);
+  EXPECT_EQ(parameter_table.errors(1, 2), 1.0f);
+}
+
+}  // namespace
+}  // namespace pelmar
