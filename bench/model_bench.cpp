@@ -26,7 +26,7 @@ namespace {
 
 using namespace pelmar;
 using fit_testing::DiscreteLine;
-using fit_testing::DiscreteModelSpec;
+using fit_testing::DiscreteModelLayout;
 
 int next_slot = 1;
 
@@ -39,30 +39,30 @@ int parameter(float value) {
   return slot;
 }
 
-void add_line(DiscreteModelSpec& spec, int width, int intensity, int ratio, std::vector<fit_testing::Term> position) {
+void add_line(DiscreteModelLayout& layout, int width, int intensity, int ratio, std::vector<fit_testing::Term> position) {
   fit_testing::Segment ratio_segment;
   if (ratio != 0) ratio_segment.push_back({ratio, 1, 1.0});
-  spec.lines.push_back(DiscreteLine{{{width, 1, 1.0}}, {{intensity, 1, 1.0}}, ratio_segment, position});
+  layout.lines.push_back(DiscreteLine{{{width, 1, 1.0}}, {{intensity, 1, 1.0}}, ratio_segment, position});
 }
 
-void add_sextet(DiscreteModelSpec& spec, float shift, float field) {
+void add_sextet(DiscreteModelLayout& layout, float shift, float field) {
   const int a = parameter(0.05f), r2 = parameter(0.667f), r3 = parameter(0.333f);
   const int d = parameter(shift), h = parameter(field), w = parameter(0.3f);
   const double r = 0.5711;
   const double c[6] = {-(0.5 + 1.5 * r), -(0.5 + 0.5 * r), -(0.5 - 0.5 * r), 0.5 - 0.5 * r, 0.5 + 0.5 * r, 0.5 + 1.5 * r};
   const int ratio[6] = {0, r2, r3, r3, r2, 0};
-  for (int l = 0; l < 6; ++l) add_line(spec, w, a, ratio[l], {{h, 1, c[l]}, {d, 1, 1.0}});
+  for (int l = 0; l < 6; ++l) add_line(layout, w, a, ratio[l], {{h, 1, c[l]}, {d, 1, 1.0}});
 }
 
-void add_doublet(DiscreteModelSpec& spec, float shift, float half_splitting) {
+void add_doublet(DiscreteModelLayout& layout, float shift, float half_splitting) {
   const int a = parameter(0.08f), d = parameter(shift), q = parameter(half_splitting), w = parameter(0.3f);
-  add_line(spec, w, a, 0, {{d, 1, 1.0}, {q, 1, -1.0}});
-  add_line(spec, w, a, 0, {{d, 1, 1.0}, {q, 1, 1.0}});
+  add_line(layout, w, a, 0, {{d, 1, 1.0}, {q, 1, -1.0}});
+  add_line(layout, w, a, 0, {{d, 1, 1.0}, {q, 1, 1.0}});
 }
 
-void add_singlet(DiscreteModelSpec& spec, float position) {
+void add_singlet(DiscreteModelLayout& layout, float position) {
   const int a = parameter(0.1f), x0 = parameter(position), w = parameter(0.3f);
-  add_line(spec, w, a, 0, {{x0, 1, 1.0}});
+  add_line(layout, w, a, 0, {{x0, 1, 1.0}});
 }
 
 struct Setup {
@@ -92,11 +92,11 @@ bool build(const Setup& s) {
   background_model = BackgroundModel{};
   background_model.background_param_count = 1;
   parameter(1e6f);
-  DiscreteModelSpec spec;
-  spec.segments = {1, 2, 1};
-  for (int i = 0; i < s.sextets; ++i) add_sextet(spec, 0.1f * static_cast<float>(i), 3.0f + 0.5f * static_cast<float>(i));
-  for (int i = 0; i < s.doublets; ++i) add_doublet(spec, 0.3f + 0.2f * static_cast<float>(i), 0.4f + 0.3f * static_cast<float>(i));
-  for (int i = 0; i < s.singlets; ++i) add_singlet(spec, -1.0f + 2.0f * static_cast<float>(i));
+  DiscreteModelLayout layout;
+  layout.segments = {1, 2, 1};
+  for (int i = 0; i < s.sextets; ++i) add_sextet(layout, 0.1f * static_cast<float>(i), 3.0f + 0.5f * static_cast<float>(i));
+  for (int i = 0; i < s.doublets; ++i) add_doublet(layout, 0.3f + 0.2f * static_cast<float>(i), 0.4f + 0.3f * static_cast<float>(i));
+  for (int i = 0; i < s.singlets; ++i) add_singlet(layout, -1.0f + 2.0f * static_cast<float>(i));
   if (s.transmission) {
     model_description.transmission_mode = 1;
     model_description.source_param(kSourceArea) = parameter(1.0f);
@@ -105,7 +105,7 @@ bool build(const Setup& s) {
   }
   fit_control.param_count = next_slot - 1;
   component_counts.component_kind_count = 3;
-  fit_testing::build_discrete_model(spec, s.transmission ? kClassDiscreteTransmission : kClassDiscrete);
+  fit_testing::build_discrete_model(layout, s.transmission ? kClassDiscreteTransmission : kClassDiscrete);
   if (setup_model_grid(s.q, s.alpha) != kGridOk) return false;
   if (open_paged_storage(transform_work, kPagingUnit, kPagingFileName, paging_control.matrix_rows,
                          paging_control.matrix_columns + 3) != 0) {

@@ -2,10 +2,13 @@
 // segment, Σ coefficient·P(slot)^exponent; a record entry is the product of its submatrix's
 // non-empty segments.  A parameter's derivative list names the (line, segment, exponent,
 // coefficient) of each of its terms, which with the chain rule through the other segments of the
-// submatrix and the line shape's derivative by that entry gives the derivative of the sum.
+// submatrix and the line shape's derivative by that entry gives the derivative of the sum.  The
+// chain-rule factor of each entry depends only on the parameter values, so the lists are read
+// once per refresh into factors, and a derivative at an x is a short sum over them.
 #include "fit/generated_lines.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 
@@ -70,8 +73,61 @@ bool segment_tables_valid(const CompiledModel& cm) {
   return true;
 }
 
+// One entry of a parameter's derivative list with its chain-rule factor
+// e·P^(e−1)·coefficient·(the other segments of the submatrix).
+struct DerivativeTerm {
+  int line;
+  int submatrix;
+  double factor;
+};
+
+inline constexpr int kMaxDerivativeTerms = kByteCodeCapacity / kDerivativeEntryBytes;
+
+struct DerivativeTerms {
+  std::array<DerivativeTerm, kMaxDerivativeTerms> terms;
+  std::array<int, kDerivativeOffsetSlots + 1> first{};   // per slot, into terms
+  std::array<int, kDerivativeOffsetSlots + 1> count{};
+};
+
+DerivativeTerms& derivative_terms() {
+  static DerivativeTerms d;
+  return d;
+}
+
+// Reads every derivative list of the discrete lines into terms with their factors.
+void read_derivative_lists(const ParameterValues& params) {
+  const CompiledModel& cm = compiled_model;
+  DerivativeTerms& d = derivative_terms();
+  d.count.fill(0);
+  const int lines = std::clamp(cm.discrete_line_count, 0, kMaxLines);
+  int used = 0;
+  for (int slot = 1; slot <= kDerivativeOffsetSlots; ++slot) {
+    const int offset = cm.discrete_deriv_offset(slot);
+    d.first[static_cast<std::size_t>(slot)] = used;
+    if (offset <= 0) continue;
+    const double p = parameter_of(params, slot);
+    ByteReader reader(cm.byte_code, offset, byte_code_end(cm));
+    for (int l = reader.next(); l != 0 && used < kMaxDerivativeTerms; l = reader.next()) {
+      const int g = reader.next();
+      const int exponent = reader.next();
+      const int index = reader.next();
+      if (reader.exhausted()) break;
+      if (l > lines || g < 1 || g > kMaxSegments || exponent == 0) continue;
+      const int s = cm.segment_submatrix(g);
+      if (s < 1 || s > submatrix_count(cm)) continue;
+      double factor = exponent * integer_power(p, exponent - 1) * coefficient_of(cm, index);
+      for (int other = cm.submatrix_first_segment(s); other <= cm.submatrix_last_segment(s); ++other) {
+        if (other != g) factor *= cm.segment_value(l, other);
+      }
+      d.terms[static_cast<std::size_t>(used++)] = DerivativeTerm{l, s, factor};
+      ++d.count[static_cast<std::size_t>(slot)];
+    }
+  }
+}
+
 void rebuild_discrete_lines(const ParameterValues& params) {
   CompiledModel& cm = compiled_model;
+  derivative_terms().count.fill(0);
   if (!segment_tables_valid(cm)) return;
   const int lines = std::clamp(cm.discrete_line_count, 0, kMaxLines);
   const int scorr = model_description.scorr_param;
@@ -104,6 +160,7 @@ void rebuild_discrete_lines(const ParameterValues& params) {
     }
     if (scorr > 0 && scorr <= kMaxSlots) record(kEntryWidthCorrection) = params(scorr);
   }
+  read_derivative_lists(params);
 }
 
 // The value sum and the lines' derivatives at the last x.
@@ -120,11 +177,13 @@ void evaluate_lines(LineStore& store, float x, bool derivatives) {
   const bool corrected = model_description.scorr_param > 0;
   double sum = 0.0;
   for (int l = 1; l <= lines; ++l) {
-    const LineRecord& record = cm.line_records(l);
-    sum += lorentzian_line(0, record, x);
+    const LorentzianModes shape = lorentzian_line_modes(cm.line_records(l), x, derivatives);
+    sum += shape.mode[0];
     if (!derivatives) continue;
-    for (int m = 1; m <= submatrix_count(cm); ++m) cm.line_derivative(l, m) = to_single(lorentzian_line(m, record, x));
-    if (corrected) cm.line_derivative(l, kEntryWidthCorrection) = to_single(lorentzian_line(kEntryWidthCorrection, record, x));
+    for (int m = 1; m <= submatrix_count(cm); ++m) {
+      cm.line_derivative(l, m) = to_single(shape.mode[static_cast<std::size_t>(m)]);
+    }
+    if (corrected) cm.line_derivative(l, kEntryWidthCorrection) = to_single(shape.mode[kEntryWidthCorrection]);
   }
   store.x = x;
   store.sum = sum;
@@ -132,7 +191,7 @@ void evaluate_lines(LineStore& store, float x, bool derivatives) {
   store.derivatives_valid = derivatives;
 }
 
-double sum_derivative(int slot, const ParameterValues& params) {
+double sum_derivative(int slot) {
   const CompiledModel& cm = compiled_model;
   const int lines = std::clamp(cm.discrete_line_count, 0, kMaxLines);
   const int scorr = model_description.scorr_param;
@@ -141,24 +200,14 @@ double sum_derivative(int slot, const ParameterValues& params) {
     for (int l = 1; l <= lines; ++l) sum += cm.line_derivative(l, kEntryWidthCorrection);
     return sum;
   }
-  const int offset = slot >= 1 && slot <= kDerivativeOffsetSlots ? cm.discrete_deriv_offset(slot) : 0;
-  if (offset <= 0) return 0.0;
-  const double p = parameter_of(params, slot);
+  if (slot < 1 || slot > kDerivativeOffsetSlots) return 0.0;
+  const DerivativeTerms& d = derivative_terms();
+  const int first = d.first[static_cast<std::size_t>(slot)];
+  const int count = d.count[static_cast<std::size_t>(slot)];
   double result = 0.0;
-  ByteReader reader(cm.byte_code, offset, byte_code_end(cm));
-  for (int l = reader.next(); l != 0; l = reader.next()) {
-    const int g = reader.next();
-    const int exponent = reader.next();
-    const int index = reader.next();
-    if (reader.exhausted()) break;
-    if (l > lines || g < 1 || g > kMaxSegments || exponent == 0) continue;
-    const int s = cm.segment_submatrix(g);
-    if (s < 1 || s > submatrix_count(cm)) continue;
-    double term = exponent * integer_power(p, exponent - 1) * coefficient_of(cm, index);
-    for (int other = cm.submatrix_first_segment(s); other <= cm.submatrix_last_segment(s); ++other) {
-      if (other != g && other >= 1 && other <= kMaxSegments) term *= cm.segment_value(l, other);
-    }
-    result += term * cm.line_derivative(l, s);
+  for (int t = first; t < first + count; ++t) {
+    const DerivativeTerm& term = d.terms[static_cast<std::size_t>(t)];
+    result += term.factor * cm.line_derivative(term.line, term.submatrix);
   }
   return result;
 }
@@ -175,7 +224,7 @@ double generated_lines_sum(LineRequest& request, const ParameterValues& params, 
   const bool derivative = request.slot != 0;
   const bool same_x = store.value_valid && store.x == x;
   if (!same_x || (derivative && !store.derivatives_valid)) evaluate_lines(store, x, derivative);
-  return derivative ? sum_derivative(request.slot, params) : store.sum;
+  return derivative ? sum_derivative(request.slot) : store.sum;
 }
 
 }  // namespace pelmar

@@ -66,7 +66,8 @@ double gaussian_line(int mode, const ShapeRecord& record, float x) {
   }
 }
 
-double lorentzian_line(int mode, const LineRecord& line, float x) {
+LorentzianModes lorentzian_line_modes(const LineRecord& line, float x, bool derivatives) {
+  LorentzianModes m;
   const double g0 = line(kEntryWidth);
   const double a = line(kEntryIntensity);
   const double x0 = line(kEntryPosition);
@@ -75,19 +76,26 @@ double lorentzian_line(int mode, const LineRecord& line, float x) {
   const double offset = corrected ? x0 - background_model.spectrum_middle : 0.0;
   const double s = offset * offset;
   const double g = corrected ? g0 + c * s : g0;
-  if (g == 0.0) return 0.0;
-  const double h = 2.0 * (static_cast<double>(x) - x0) / g;
+  if (g == 0.0) return m;
+  const double inverse_g = 1.0 / g;
+  const double dx = static_cast<double>(x) - x0;
+  const double h = 2.0 * dx * inverse_g;
   // r = 1/(1 + h²) written so that no square of a huge h is formed.
   const double r = std::fabs(h) < 1e150 ? 1.0 / (1.0 + h * h) : 0.0;
+  m.mode[0] = a * r;
+  if (!derivatives) return m;
   const double hr = h * r;
-  switch (mode) {
-    case 0: return a * r;
-    case 1: return 2.0 * a * hr * hr / g;
-    case 2: return r;
-    case 3: return 4.0 * a * hr * r * (g + 2.0 * c * offset * (static_cast<double>(x) - x0)) / (g * g);
-    case 5: return 2.0 * a * hr * hr * s / g;
-    default: return 0.0;
-  }
+  const double width_slope = 2.0 * a * hr * hr * inverse_g;   // ∂/∂G
+  m.mode[kEntryWidth] = width_slope;
+  m.mode[kEntryIntensity] = r;
+  m.mode[kEntryPosition] = 4.0 * a * hr * r * (g + 2.0 * c * offset * dx) * inverse_g * inverse_g;
+  m.mode[kEntryWidthCorrection] = width_slope * s;
+  return m;
+}
+
+double lorentzian_line(int mode, const LineRecord& line, float x) {
+  if (mode < 0 || mode > kLineRecordEntries) return 0.0;
+  return lorentzian_line_modes(line, x).mode[static_cast<std::size_t>(mode)];
 }
 
 double phase_factor(int mode, int part, float amplitude, float position, float t) {

@@ -3,6 +3,8 @@
 // source line, each with its derivatives by the entries of its record.
 #pragma once
 
+#include <array>
+
 #include "common/compiled_model.h"
 #include "fit/line_request.h"
 
@@ -38,6 +40,13 @@ double gaussian_line(int mode, const ShapeRecord& record, float x);
 // A/(1 + h²), h = 2(x − x0)/G with G = G0 + c·(x0 − x_mid)² when the width correction is on
 // (record entries: 1 G0, 2 A, 3 x0, 5 c); modes 1, 2, 3 and 5, others 0.
 double lorentzian_line(int mode, const LineRecord& line, float x);
+
+// lorentzian_line's value (mode[0]) and, when asked, its derivatives by every entry (mode[m]) in
+// one evaluation.
+struct LorentzianModes {
+  std::array<double, kLineRecordEntries + 1> mode{};
+};
+LorentzianModes lorentzian_line_modes(const LineRecord& line, float x, bool derivatives = true);
 
 // Real or imaginary part of A·e^(i2πt·x0); mode 1 the derivative by A, mode 2 by x0.
 double phase_factor(int mode, int part, float amplitude, float position, float t);

@@ -24,18 +24,18 @@ using Segment = std::vector<Term>;
 // A line: its segments in their numbering order (all width segments, then intensity, position).
 using DiscreteLine = std::vector<Segment>;
 
-struct DiscreteModelSpec {
+struct DiscreteModelLayout {
   std::array<int, 3> segments = {1, 1, 1};   // segments of the width, intensity, position submatrix
   std::vector<DiscreteLine> lines;
 };
 
 // Fills compiled_model; a slot gets a derivative list when its error estimate in spectrum 1 is
 // not 0 (terms of exponent 0 never enter one).
-inline void build_discrete_model(const DiscreteModelSpec& spec, int model_class) {
+inline void build_discrete_model(const DiscreteModelLayout& layout, int model_class) {
   CompiledModel& cm = compiled_model;
   cm = CompiledModel{};
   std::vector<double> distinct = {1.0};
-  for (const DiscreteLine& line : spec.lines) {
+  for (const DiscreteLine& line : layout.lines) {
     for (const Segment& segment : line) {
       for (const Term& t : segment) {
         const double a = std::fabs(t.coefficient);
@@ -53,7 +53,7 @@ inline void build_discrete_model(const DiscreteModelSpec& spec, int model_class)
   struct Entry { int line, segment, exponent, index; };
   std::vector<std::vector<Entry>> lists(kDerivativeOffsetSlots + 1);
   int l = 0;
-  for (const DiscreteLine& line : spec.lines) {
+  for (const DiscreteLine& line : layout.lines) {
     ++l;
     int g = 0;
     for (const Segment& segment : line) {
@@ -85,10 +85,10 @@ inline void build_discrete_model(const DiscreteModelSpec& spec, int model_class)
   int g = 0;
   for (int s = 1; s <= 3; ++s) {
     cm.submatrix_first_segment(s) = g + 1;
-    for (int i = 0; i < spec.segments[static_cast<std::size_t>(s - 1)]; ++i) cm.segment_submatrix(++g) = s;
+    for (int i = 0; i < layout.segments[static_cast<std::size_t>(s - 1)]; ++i) cm.segment_submatrix(++g) = s;
     cm.submatrix_last_segment(s) = g;
   }
-  const int lines = static_cast<int>(spec.lines.size());
+  const int lines = static_cast<int>(layout.lines.size());
   cm.discrete_line_count = lines;
   cm.discrete_submatrix_count = 3;
   cm.line_count = lines;

@@ -20,7 +20,7 @@ namespace pelmar {
 namespace {
 
 using fit_testing::build_discrete_model;
-using fit_testing::DiscreteModelSpec;
+using fit_testing::DiscreteModelLayout;
 
 // Slots: 3, 4 widths; 5, 8 intensities; 6, 7 positions; 9 fixed; 10 SCORR.
 class DiscreteLines : public testing::Test {
@@ -35,9 +35,9 @@ class DiscreteLines : public testing::Test {
       parameter_table.errors(i, 1) = i == 9 ? 0.0f : 0.1f;
     }
     // Width: 1 segment; intensity: 2 (a product); position: 1.
-    DiscreteModelSpec spec;
-    spec.segments = {1, 2, 1};
-    spec.lines = {
+    DiscreteModelLayout layout;
+    layout.segments = {1, 2, 1};
+    layout.lines = {
         // Line 1: G = 0.5·P3 + P4², A = P5 (second intensity segment empty), x0 = −P6 + 2.5·P7^0.
         {{{3, 1, 0.5}, {4, 2, 1.0}}, {{5, 1, 1.0}}, {}, {{6, 1, -1.0}, {7, 0, 2.5}}},
         // Line 2: G = P3, A = 2·P5 · P8³, x0 = P6 + P9 (P9 fixed).
@@ -45,7 +45,7 @@ class DiscreteLines : public testing::Test {
         // Line 3: G = P4, no intensity at all (the record keeps 0), x0 = 0.5·P7.
         {{{4, 1, 1.0}}, {}, {}, {{7, 1, 0.5}}},
     };
-    build_discrete_model(spec, kClassDiscrete);
+    build_discrete_model(layout, kClassDiscrete);
   }
   void TearDown() override {
     compiled_model = CompiledModel{};

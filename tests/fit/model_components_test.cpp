@@ -17,7 +17,7 @@ namespace pelmar {
 namespace {
 
 using fit_testing::ModelFixture;
-using fit_testing::DiscreteModelSpec;
+using fit_testing::DiscreteModelLayout;
 
 constexpr double kPi = std::numbers::pi;
 
@@ -43,11 +43,11 @@ class ModelPasses : public ModelFixture {
     background(1, kBackgroundRelative, 0.0f, {1.0f});
     return {parameter(g), parameter(a), parameter(x0)};
   }
-  DiscreteModelSpec singlet_spec(const Singlet& s) {
-    DiscreteModelSpec spec;
-    spec.segments = fit_testing::kComponentSegments;
-    spec.lines = {fit_testing::singlet_line(s.width, s.intensity, s.position)};
-    return spec;
+  DiscreteModelLayout singlet_layout(const Singlet& s) {
+    DiscreteModelLayout layout;
+    layout.segments = fit_testing::kComponentSegments;
+    layout.lines = {fit_testing::singlet_line(s.width, s.intensity, s.position)};
+    return layout;
   }
   // The transmission integral with source parameters SRCS, SRCWG, SRCWL in the last three slots.
   void source(float area, float gaussian, float lorentzian_width) {
@@ -73,7 +73,7 @@ TEST_F(ModelPasses, Class5SingletIsItsLorentzianOnTheGridOfSpectrumOneForEverySp
     parameter_table.values(s.intensity, k) = a[k - 1];
     parameter_table.values(s.position, k) = x0[k - 1];
   }
-  open(singlet_spec(s), kClassDiscrete, 2, 3);
+  open(singlet_layout(s), kClassDiscrete, 2, 3);
   for (int k = 1; k <= 3; ++k) {
     const std::vector<double> f = line_part(k);
     for (int j = 1; j <= 200; ++j) {
@@ -103,7 +103,7 @@ TEST_P(ThinAbsorber, Class2IsTheLorentzianOfTheSummedWidths) {
   const float g = GetParam().g, a = 1e-4f, x0 = 1.3f, w = GetParam().w, srcs = 0.9f;
   const Singlet s = singlet(g, a, x0);
   source(srcs, 0.0f, w);
-  open(singlet_spec(s), kClassDiscreteTransmission, 2, alpha);
+  open(singlet_layout(s), kClassDiscreteTransmission, 2, alpha);
   const double width = g + w;
   const double area = a * kPi * g / 2.0 * srcs;
   const double peak = area * 2.0 / (kPi * width);
@@ -139,7 +139,7 @@ TEST_F(ModelPasses, DeepSingletMatchesTheExactTransmissionIntegral) {
   const float g = 0.2f, a = 3.0f, x0 = 0.4f, w = 0.2f;
   const Singlet s = singlet(g, a, x0);
   source(1.0f, 0.0f, w);
-  open(singlet_spec(s), kClassDiscreteTransmission, 4, 2);
+  open(singlet_layout(s), kClassDiscreteTransmission, 4, 2);
   const std::vector<double> y = model(1);
   for (int j = 1; j <= 256; ++j) {
     const double x = grid_x(j);
@@ -153,7 +153,7 @@ TEST_F(ModelPasses, DeepSingletThroughAVoigtSourceMatchesTheExactIntegral) {
   const float g = 0.2f, a = 3.0f, x0 = -0.6f, w = 0.15f, wg = 0.1f;
   const Singlet s = singlet(g, a, x0);
   source(1.0f, wg, w);
-  open(singlet_spec(s), kClassDiscreteTransmission, 4, 2);
+  open(singlet_layout(s), kClassDiscreteTransmission, 4, 2);
   const std::vector<double> y = model(1);
   // The Gaussian part of the source convolved last, over ±6σ.
   const double sigma = wg / (2.0 * std::sqrt(2.0 * std::numbers::ln2));
@@ -175,10 +175,10 @@ TEST_F(ModelPasses, AlphaIronSextetHasItsSixMinimaAndIntensities) {
   const float shift = 0.11f, h = 3.9157f, width = 0.28f, a = 0.3f, r2 = 2.0f / 3.0f, r3 = 1.0f / 3.0f;
   const fit_testing::SextetSlots slots{parameter(a), parameter(r2), parameter(r3), parameter(shift), parameter(h),
                                        parameter(width)};
-  DiscreteModelSpec spec;
-  spec.segments = fit_testing::kComponentSegments;
-  spec.lines = fit_testing::sextet_lines(slots);
-  open(spec, kClassDiscrete, 1, 1);
+  DiscreteModelLayout layout;
+  layout.segments = fit_testing::kComponentSegments;
+  layout.lines = fit_testing::sextet_lines(slots);
+  open(layout, kClassDiscrete, 1, 1);
   const std::vector<double> y = model(1);
 
   const double positions[6] = {-5.3123, -3.0760, -0.8397, 0.8397, 3.0760, 5.3123};
@@ -217,15 +217,15 @@ TEST_F(ModelPasses, FileModeOfTheWorkStorageGivesTheModelOfMemoryMode) {
   const int split = parameter(0.9f);
   const int shift = parameter(2.0f);
   source(1.1f, 0.05f, 0.2f);
-  DiscreteModelSpec spec = singlet_spec(s);
-  for (const auto& line : fit_testing::doublet_lines(s.width, s.intensity, shift, split)) spec.lines.push_back(line);
-  open(spec, kClassDiscreteTransmission, 4, 4);
+  DiscreteModelLayout layout = singlet_layout(s);
+  for (const auto& line : fit_testing::doublet_lines(s.width, s.intensity, shift, split)) layout.lines.push_back(line);
+  open(layout, kClassDiscreteTransmission, 4, 4);
   ASSERT_EQ(paging_control.paging_unit, 0);
   const std::vector<double> y_memory = model(1);
   const auto j_memory = jacobian(1);
   close_paged_storage(true);
 
-  open(spec, kClassDiscreteTransmission, 4, 4, kTransformWorkLength);
+  open(layout, kClassDiscreteTransmission, 4, 4, kTransformWorkLength);
   ASSERT_EQ(paging_control.paging_unit, kPagingUnit);
   const std::vector<double> y_file = model(1);
   const auto j_file = jacobian(1);
@@ -246,7 +246,7 @@ TEST_F(ModelPasses, DerivativePassRepeatsTheValuePassOfItsSpectrum) {
     parameter_table.values(s.position, k) = x0[k - 1];
     parameter_table.values(s.intensity, k) = a[k - 1];
   }
-  open(singlet_spec(s), kClassDiscreteTransmission, 2, 2);
+  open(singlet_layout(s), kClassDiscreteTransmission, 2, 2);
   const std::vector<double> f2 = line_part(2);
   // Values of spectra 1, 2, 3, as the objective asks; then the derivatives of spectrum 2.
   model(1);
@@ -282,7 +282,7 @@ TEST_F(ModelPasses, DerivativePassRepeatsTheValuePassOfItsSpectrum) {
 TEST_F(ModelPasses, CallsAfterPointOneOnlyFetch) {
   spectra(1, 64, -3.0f, 3.0f);
   const Singlet s = singlet(0.4f, 0.6f, 0.0f);
-  open(singlet_spec(s), kClassDiscrete, 1, 1);
+  open(singlet_layout(s), kClassDiscrete, 1, 1);
   jacobian(1);
   const double peak_before = component(0, 33, 1);
   const double derivative_before = component(s.intensity, 1, 1);
@@ -298,7 +298,7 @@ TEST_F(ModelPasses, CallsAfterPointOneOnlyFetch) {
 TEST_F(ModelPasses, WorkStorageNotOpenedForTheGridGivesZero) {
   spectra(1, 64, -3.0f, 3.0f);
   const Singlet s = singlet(0.4f, 0.6f, 0.0f);
-  open(singlet_spec(s), kClassDiscrete, 1, 1);
+  open(singlet_layout(s), kClassDiscrete, 1, 1);
   EXPECT_EQ(model_components(0, 1, 1, transform_work, paging_control.matrix_rows + 2, paging_control.matrix_columns), 0.0);
   EXPECT_EQ(model_components(0, 1, 1, transform_work, paging_control.matrix_rows, paging_control.matrix_columns + 1), 0.0);
   EXPECT_EQ(component(0, 1, 17), 0.0);

@@ -114,12 +114,12 @@ class ModelFixture : public testing::Test {
     }
     return slot;
   }
-  // Compiles the spec, sets up the grid and opens the work storage (memory mode unless a memory
+  // Compiles the layout, sets up the grid and opens the work storage (memory mode unless a memory
   // capacity is given).
-  void open(const DiscreteModelSpec& spec, int model_class, int q, int alpha, std::int64_t memory = 0) {
+  void open(const DiscreteModelLayout& layout, int model_class, int q, int alpha, std::int64_t memory = 0) {
     fit_control.param_count = next_slot - 1;
     component_counts.component_kind_count = 1;
-    build_discrete_model(spec, model_class);
+    build_discrete_model(layout, model_class);
     ASSERT_EQ(setup_model_grid(q, alpha), kGridOk);
     if (memory > 0) paging_control.memory_capacity = memory;
     ASSERT_GE(open_paged_storage(transform_work, kPagingUnit, dir.file(kPagingFileName), paging_control.matrix_rows,

@@ -13,18 +13,18 @@
 namespace pelmar {
 namespace {
 
-using fit_testing::DiscreteModelSpec;
+using fit_testing::DiscreteModelLayout;
 using fit_testing::ModelFixture;
 
 class ModelValue : public ModelFixture {
  protected:
   // A singlet of height 0.25 exactly on point 51 (x = 0) of a spectrum from −5 to 5.
-  DiscreteModelSpec singlet_at_zero() {
-    DiscreteModelSpec spec;
-    spec.segments = fit_testing::kComponentSegments;
+  DiscreteModelLayout singlet_at_zero() {
+    DiscreteModelLayout layout;
+    layout.segments = fit_testing::kComponentSegments;
     const int w = parameter(0.3f), a = parameter(0.25f), p = parameter(0.0f);
-    spec.lines = {fit_testing::singlet_line(w, a, p)};
-    return spec;
+    layout.lines = {fit_testing::singlet_line(w, a, p)};
+    return layout;
   }
 };
 
@@ -98,12 +98,12 @@ TEST_P(Jacobian, EveryColumnAgreesWithCentralDifferencesOfTheValue) {
   const int w = parameter(0.35f), a = parameter(depth), shift = parameter(0.4f), split = parameter(0.8f);
   const int sw = parameter(0.25f), sa = parameter(depth * 0.5f), sp = parameter(-2.1f);
   const int fixed = parameter(0.1f, 0.0f);   // a fixed extra position term of the singlet
-  DiscreteModelSpec spec;
-  spec.segments = fit_testing::kComponentSegments;
-  spec.lines = fit_testing::doublet_lines(w, a, shift, split);
+  DiscreteModelLayout layout;
+  layout.segments = fit_testing::kComponentSegments;
+  layout.lines = fit_testing::doublet_lines(w, a, shift, split);
   fit_testing::DiscreteLine singlet = fit_testing::singlet_line(sw, sa, sp);
   singlet[3].push_back({fixed, 1, 1.0});
-  spec.lines.push_back(singlet);
+  layout.lines.push_back(singlet);
   model_description.width_correction = true;
   model_description.scorr_param = parameter(0.02f);
   if (c.model_class == kClassDiscreteTransmission) {
@@ -118,7 +118,7 @@ TEST_P(Jacobian, EveryColumnAgreesWithCentralDifferencesOfTheValue) {
       parameter_table.values(model_description.source_param(kSourceArea), 2) = 300.0f;
     }
   }
-  open(spec, c.model_class, 2, 2);
+  open(layout, c.model_class, 2, 2);
   const auto rows = expect_jacobian_matches_differences(2, 1e-4);
   // The fixed parameter has no derivative list: it enters the lines but not the Jacobian.
   for (const auto& row : rows) ASSERT_EQ(row[static_cast<std::size_t>(fixed - 1)], 0.0);
