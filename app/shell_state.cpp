@@ -7,7 +7,6 @@
 
 namespace pelmar {
 
-ToolSettings tool_settings;
 UiHandles ui_handles;
 PrintSetup print_setup;
 ShellState shell_state;

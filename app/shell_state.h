@@ -10,20 +10,10 @@
 
 #include "common/fixed_array.h"
 #include "common/series_files.h"
+#include "common/tool_settings.h"
 #include "platform/frame.h"
 
 namespace pelmar {
-
-// Settings of the tools that the settings file keeps.
-struct ToolSettings {
-  int accuracy_q = 1;                  // "Q"
-  int accuracy_alpha = 1;              // "Alpha"
-  int spectrometer_index = 1;          // 1 = A .. 26 = Z
-  Array1<float, 26> fold_points;       // folding point per spectrometer letter
-  float fold_step = 0.04f;
-  int fold_step_count = 1000;
-  int fold_point_computation = 0;      // 0: the folding point is given
-};
 
 // The main window's handles and metrics.
 struct UiHandles {
@@ -82,7 +72,6 @@ struct ShellState {
   std::array<unsigned, 4> summary_cell_colours{};
 };
 
-extern ToolSettings tool_settings;
 extern UiHandles ui_handles;
 extern PrintSetup print_setup;
 extern ShellState shell_state;

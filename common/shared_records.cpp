@@ -3,6 +3,7 @@
 #include "common/spectrum_records.h"
 #include "common/state_records.h"
 #include "common/model_description.h"
+#include "common/tool_settings.h"
 
 namespace pelmar {
 
@@ -14,5 +15,6 @@ StateFlags state_flags;
 ShellCells shell;
 SeriesFiles series_files;
 ModelDescription model_description;
+ToolSettings tool_settings;
 
 }  // namespace pelmar
