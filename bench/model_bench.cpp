@@ -2,7 +2,9 @@
 // derivative callbacks point by point as the minimiser drives them: (a) a sextet on 512 points
 // without transmission; (b) a sextet and a doublet with the transmission integral on 1024 points,
 // Q = Alpha = 2; (c) 16 spectra of 2048 points with 10 components (6 sextets, 2 doublets,
-// 2 singlets), without and with the transmission integral (Q = Alpha = 1).
+// 2 singlets), without and with the transmission integral (Q = Alpha = 1); (d) a sextet and a
+// sextet with a hyperfine-field distribution (continuous lines, class 3) on 1024 points,
+// Q = Alpha = 2.
 // Run: build/bench/model_bench
 #include <benchmark/benchmark.h>
 
@@ -17,6 +19,7 @@
 #include "common/parameter_table.h"
 #include "common/spectrum_records.h"
 #include "fit/compiled_model_builder.h"
+#include "fit/continuous_model_builder.h"
 #include "fit/evaluation_grid.h"
 #include "fit/model_components.h"
 #include "fit/model_value.h"
@@ -54,6 +57,22 @@ void add_sextet(DiscreteModelLayout& layout, float shift, float field) {
   for (int l = 0; l < 6; ++l) add_line(layout, w, a, ratio[l], {{h, 1, c[l]}, {d, 1, 1.0}});
 }
 
+// Six continuous lines: a sextet whose field has a Gaussian distribution, line l with the
+// distribution width |c_l|·(FWHM of the fields).
+void add_field_distribution(std::vector<DiscreteLine>& lines, float shift, float field) {
+  const int a = parameter(0.05f), r2 = parameter(0.667f), r3 = parameter(0.333f);
+  const int d = parameter(shift), h = parameter(field), w = parameter(0.3f), spread = parameter(1.5f);
+  const double r = 0.5711;
+  const double c[6] = {-(0.5 + 1.5 * r), -(0.5 + 0.5 * r), -(0.5 - 0.5 * r), 0.5 - 0.5 * r, 0.5 + 0.5 * r, 0.5 + 1.5 * r};
+  const int ratio[6] = {0, r2, r3, r3, r2, 0};
+  for (int l = 0; l < 6; ++l) {
+    fit_testing::Segment ratio_segment;
+    if (ratio[l] != 0) ratio_segment.push_back({ratio[l], 1, 1.0});
+    lines.push_back(DiscreteLine{{{w, 1, 1.0}}, {{a, 1, 1.0}}, ratio_segment, {{h, 1, c[l]}, {d, 1, 1.0}},
+                                 {{spread, 1, c[l] < 0.0 ? -c[l] : c[l]}}});
+  }
+}
+
 void add_doublet(DiscreteModelLayout& layout, float shift, float half_splitting) {
   const int a = parameter(0.08f), d = parameter(shift), q = parameter(half_splitting), w = parameter(0.3f);
   add_line(layout, w, a, 0, {{d, 1, 1.0}, {q, 1, -1.0}});
@@ -74,6 +93,7 @@ struct Setup {
   int sextets;
   int doublets;
   int singlets;
+  int field_distributions;
 };
 
 // Builds the model; false when the grid or the storage cannot be set up.
@@ -97,6 +117,9 @@ bool build(const Setup& s) {
   for (int i = 0; i < s.sextets; ++i) add_sextet(layout, 0.1f * static_cast<float>(i), 3.0f + 0.5f * static_cast<float>(i));
   for (int i = 0; i < s.doublets; ++i) add_doublet(layout, 0.3f + 0.2f * static_cast<float>(i), 0.4f + 0.3f * static_cast<float>(i));
   for (int i = 0; i < s.singlets; ++i) add_singlet(layout, -1.0f + 2.0f * static_cast<float>(i));
+  fit_testing::MixedModelLayout mixed;
+  mixed.continuous_segments = {1, 2, 1, 1};
+  for (int i = 0; i < s.field_distributions; ++i) add_field_distribution(mixed.continuous, 0.2f, 4.0f + 0.5f * static_cast<float>(i));
   if (s.transmission) {
     model_description.transmission_mode = 1;
     model_description.source_param(kSourceArea) = parameter(1.0f);
@@ -105,7 +128,14 @@ bool build(const Setup& s) {
   }
   fit_control.param_count = next_slot - 1;
   component_counts.component_kind_count = 3;
-  fit_testing::build_discrete_model(layout, s.transmission ? kClassDiscreteTransmission : kClassDiscrete);
+  if (s.field_distributions > 0) {
+    mixed.discrete_segments = layout.segments;
+    mixed.discrete = layout.lines;
+    fit_testing::build_mixed_model(mixed, s.transmission ? kClassContinuousDiscreteTransmission
+                                                         : (layout.lines.empty() ? kClassContinuous : kClassContinuousDiscrete));
+  } else {
+    fit_testing::build_discrete_model(layout, s.transmission ? kClassDiscreteTransmission : kClassDiscrete);
+  }
   if (setup_model_grid(s.q, s.alpha) != kGridOk) return false;
   if (open_paged_storage(transform_work, kPagingUnit, kPagingFileName, paging_control.matrix_rows,
                          paging_control.matrix_columns + 3) != 0) {
@@ -141,14 +171,17 @@ void value_and_derivative_passes(benchmark::State& state, Setup s) {
   close_paged_storage(true);
 }
 
-BENCHMARK_CAPTURE(value_and_derivative_passes, a_sextet_512_class5, Setup{1, 512, 1, 1, false, 1, 0, 0})
+BENCHMARK_CAPTURE(value_and_derivative_passes, a_sextet_512_class5, Setup{1, 512, 1, 1, false, 1, 0, 0, 0})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(value_and_derivative_passes, b_sextet_doublet_1024_class2_q2_alpha2,
-                  Setup{1, 1024, 2, 2, true, 1, 1, 0})
+                  Setup{1, 1024, 2, 2, true, 1, 1, 0, 0})
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(value_and_derivative_passes, c_16x2048_10_components_class5, Setup{16, 2048, 1, 1, false, 6, 2, 2})
+BENCHMARK_CAPTURE(value_and_derivative_passes, c_16x2048_10_components_class5, Setup{16, 2048, 1, 1, false, 6, 2, 2, 0})
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(value_and_derivative_passes, c_16x2048_10_components_class2, Setup{16, 2048, 1, 1, true, 6, 2, 2})
+BENCHMARK_CAPTURE(value_and_derivative_passes, c_16x2048_10_components_class2, Setup{16, 2048, 1, 1, true, 6, 2, 2, 0})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(value_and_derivative_passes, d_sextet_field_distribution_1024_class3_q2_alpha2,
+                  Setup{1, 1024, 2, 2, false, 1, 0, 0, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,6 +1,7 @@
-// Value and derivative passes over the evaluation grid.  Discrete lines are summed in velocity
-// space at every grid row and passed through the transmission nonlinearity; with the transmission
-// integral (class 2) the result is transformed on the fine grid, multiplied by the transform of
+// Value and derivative passes over the evaluation grid.  Continuous lines (classes 1, 3, 4) are
+// evaluated in Fourier space and transformed onto the grid first; discrete lines are summed in
+// velocity space at every grid row, added to them, and passed through the transmission
+// nonlinearity; with the transmission integral (classes 1 and 2) the result is transformed on the fine grid, multiplied by the transform of
 // the source line, folded onto the coarse grid (the aliases that sampling every Alpha-th fine
 // point adds together) and transformed back.  The scaling of the real transform (forward
 // coefficients 2/n, the Nyquist one 1/n) is why the first and last rows are averaged and the
@@ -15,6 +16,7 @@
 #include "common/compiled_model.h"
 #include "common/parameter_table.h"
 #include "common/spectrum_records.h"
+#include "fit/continuous_passes.h"
 #include "fit/evaluation_grid.h"
 #include "fit/fft.h"
 #include "fit/generated_lines.h"
@@ -65,6 +67,9 @@ bool adds_continuous_to_discrete(int model_class) {
   return model_class == kClassContinuousDiscreteTransmission || model_class == kClassContinuousDiscrete;
 }
 bool has_transmission_integral(int model_class) { return model_class <= kClassDiscreteTransmission; }
+bool has_continuous_lines(int model_class) {
+  return adds_continuous_to_discrete(model_class) || model_class == kClassContinuous;
+}
 
 // The grid rows of the velocity-space steps and their x.  x is formed from the row number in one
 // rounding, so that no error accumulates over the rows.
@@ -147,6 +152,12 @@ void value_pass(const Matrix& m, int k) {
   st.lines.refresh = st.distribution.refresh = st.source.refresh = 1;
   st.value_spectrum = k;
 
+  // Continuous lines into the value column (Fourier space, then the grid).
+  if (has_continuous_lines(model_class)) {
+    continuous_value_step(m.buffer, m.rows, m.npar, st.distribution);
+    if (model_class == kClassContinuous) return;
+  }
+
   // Discrete lines and the nonlinearity at every grid row; the continuous lines, in classes 1
   // and 3, are already in the value column.
   const GridRows rows = grid_rows(model_class);
@@ -194,6 +205,10 @@ void derivative_pass(const Matrix& m, int k) {
   PassState& st = pass_state;
   const int model_class = compiled_model.model_class;
 
+  if (has_continuous_lines(model_class)) {
+    continuous_derivative_step(m.buffer, m.rows, m.npar, st.distribution);
+    if (model_class == kClassContinuous) return;
+  }
   const GridRows rows = grid_rows(model_class);
   for (int g = rows.first; g <= rows.last; ++g) {
     const double slope = m.get(g, m.slope());
@@ -249,7 +264,7 @@ bool storage_matches(int rows, int columns) {
 double model_components(int mode, int j, int k, TransformWork& buffer, int rows, int columns) {
   if (!storage_matches(rows, columns) || k < 1 || k > kMaxSpectra) return 0.0;
   const int model_class = compiled_model.model_class;
-  const bool passes_here = model_class == kClassDiscreteTransmission || model_class == kClassDiscrete;
+  const bool passes_here = model_class >= kClassContinuousDiscreteTransmission && model_class <= kClassDiscrete;
   if (j == 1 && passes_here && (mode == 0 || mode == 1)) {
     const Matrix m{buffer, rows, columns - 1};
     if (mode == 0) {

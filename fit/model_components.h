@@ -18,8 +18,7 @@ inline int absorber_column(int matrix_columns) { return matrix_columns + 3; }
 // pass when the latest one was for another spectrum or for other parameter values); any other
 // call only fetches the element (row_offset + j, mode + 1).  `rows` and `columns` are matrix_rows
 // and matrix_columns of the paging control; the storage must be open for them, else the result
-// is 0.  The passes of model classes 2 and 5 are made here; classes 1, 3 and 4 (continuous lines)
-// are only fetched.
+// is 0.
 double model_components(int mode, int j, int k, TransformWork& buffer, int rows, int columns);
 
 // Places the phase kernel, as setup_model_grid tabulated it at the start of the buffer, into the
