@@ -1,64 +1,82 @@
 #include "cli/check_command.h"
 
-#include <unistd.h>
-
-#include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
-#include "common/parameter_table.h"
+#include "common/fit_control.h"
+#include "common/model_description.h"
 #include "common/record_file.h"
 #include "common/series_files.h"
 #include "common/state_records.h"
-#include "model/parameter_file.h"
-#include "model/scanner.h"
+#include "model/compile_model.h"
 
 namespace pelmar::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool is_file(const fs::path& p) {
+  std::error_code ec;
+  return fs::is_regular_file(p, ec);
+}
+
+// The standard matrix file as the Settings command finds it: in the current folder, else in the
+// settings folder; else the copy that comes with the program.
+std::string standard_matrix_file() {
+  std::error_code ec;
+  const fs::path local = fs::current_path(ec) / "stdmx.qx";
+  if (!ec && is_file(local)) return local.string();
+  fs::path settings;
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] != '\0') {
+    settings = fs::path(xdg) / "pelmar";
+  } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') {
+    settings = fs::path(home) / ".config" / "pelmar";
+  }
+  if (!settings.empty() && is_file(settings / "stdmx.qx")) return (settings / "stdmx.qx").string();
+  return (fs::path(PELMAR_RESOURCE_DIR) / "stdmx.qx").string();
+}
+
+}  // namespace
 
 int run_check_command(const char* path) {
-  const int input = par_unit(1);
-  const int listing = protocol_unit(1);
-  if (unit(input).open(path, FileStatus::Old, FileAction::Read) != kIoOk) {
-    std::fprintf(stderr, "pelmar-cli: cannot open %s\n", path);
-    return 2;
-  }
-  std::error_code ec;
-  const std::filesystem::path listing_path =
-      std::filesystem::temp_directory_path(ec) /
-      ("pelmar-check-" + std::to_string(static_cast<long>(::getpid())) + ".lst");
-  if (ec || unit(listing).open(listing_path.string(), FileStatus::Replace, FileAction::Write) != kIoOk) {
-    std::fprintf(stderr, "pelmar-cli: cannot create a listing file\n");
-    unit(input).close();
-    return 2;
-  }
+  const fs::path par(path);
+  std::string folder = par.parent_path().string();
+  if (!folder.empty()) folder += '/';
+  const std::string task = par.stem().string();
 
-  // Record 1 (the model code) belongs to the caller; the scanner reads the rest and copies every
-  // record it reads into the listing, with its diagnostics.
-  std::string record1;
-  unit(input).read_record(record1);
-  scanner = ScannerState{};
-  scanner.input_unit = input;
-  scanner.listing_unit = listing;
-  std::array<char, kTitleLength> title;
-  title.fill(' ');
-  int count = 0;
-  read_parameter_input(title, kMaxSlots, kMaxSlots, count, parameter_table, 1,
-                       state_flags.isotope_fe57);
-  unit(input).close();
-  unit(listing).close();
+  series_files.member_count = 1;
+  series_files.task_names(1) = task;
+  series_files.par_files(1) = par.string();
+  series_files.data_files(1) = folder + task + ".exp";
+  series_files.data_folder = folder;
+  series_files.model_spec_path_settings = standard_matrix_file();
+  fit_control.spectrum_count = 1;
+  state_flags.data_kind_text = false;
+  state_flags.data_kind_wis = false;
+  // A check is a compilation without a fit: its listing goes to the task's ".pr1" file and
+  // leaves the fit protocol as it is.
+  model_description.approximations_limit = 0;
 
+  int errors = 0;
+  int warnings = 0;
+  int comments = 0;
+  // The accuracy settings as the program starts with them.
+  const int result = compile_model(1, errors, warnings, comments, 0, 1, 1);
+
+  const std::string listing = compile_listing_path(1, 0);
   RecordFile lines;
-  if (lines.open(listing_path.string(), FileStatus::Old, FileAction::Read) == kIoOk) {
-    std::string line;
-    while (lines.read_record(line) == kIoOk) std::printf("%s\n", line.c_str());
-    lines.close(true);
+  if (lines.open(listing, FileStatus::Old, FileAction::Read) != kIoOk) {
+    std::fprintf(stderr, "pelmar-cli: cannot read the listing %s\n", listing.c_str());
+    return 2;
   }
-  const int errors = scanner.diag_count(kCountErrors);
-  std::printf("Errors: %d  Warnings: %d  Comments: %d\n", errors, scanner.diag_count(kCountWarnings),
-              scanner.diag_count(kCountComments));
-  return errors > 0 ? 1 : 0;
+  std::string line;
+  while (lines.read_record(line) == kIoOk) std::printf("%s\n", line.c_str());
+  lines.close();
+  std::printf("Result: %d  Errors: %d  Warnings: %d  Comments: %d\n", result, errors, warnings, comments);
+  return result == kCompileOk ? 0 : 1;
 }
 
 }  // namespace pelmar::cli

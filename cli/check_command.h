@@ -1,10 +1,12 @@
-// pelmar-cli check FILE.par: reads a parameter file as the compiler does and prints the scanner's
-// listing with the counts of errors, warnings and comments.
+// pelmar-cli check TASK.par: compiles the task made of the parameter file and the data file
+// beside it (TASK.exp), as the Compute command does, and prints the compilation listing and the
+// result.
 #pragma once
 
 namespace pelmar::cli {
 
-// Result: 0 when the file has no errors, 1 when it has, 2 when it cannot be read.
+// Result: 0 when the computation could be started, 1 when the compilation found errors or did
+// not complete, 2 when the listing cannot be created.
 int run_check_command(const char* path);
 
 }  // namespace pelmar::cli

@@ -18,7 +18,7 @@ constexpr Command kCommands[] = {
     {"list", pelmar::cli::list_command, "list FILE.exp      title, point count and points"},
     {"import", pelmar::cli::import_command, "import FILE [--yes|--no]  spectrometer or text file to EXP"},
     {"check", [](int argc, char** argv) { return argc == 1 ? pelmar::cli::run_check_command(argv[0]) : 2; },
-     "check FILE.par     listing and diagnostic counts of a parameter file"},
+     "check TASK.par     compile the task (TASK.par with TASK.exp): listing and result"},
 };
 
 int usage(std::FILE* out) {

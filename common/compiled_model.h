@@ -26,11 +26,15 @@ inline constexpr int kEntryPosition = 3;
 inline constexpr int kEntryDistributionWidth = 4;
 inline constexpr int kEntryWidthCorrection = 5;    // SCORR coefficient
 
-// Bytes of one term of a segment list (parameter slot, exponent, coefficient index) and of one
-// derivative-list entry (line, segment, exponent, coefficient index).  A zero first byte ends a
-// list; the line number of a derivative entry is one byte.
+// Bytes of one term of a segment list (parameter slot, exponent, coefficient index); a zero
+// byte ends a segment list.
 inline constexpr int kTermBytes = 3;
-inline constexpr int kDerivativeEntryBytes = 4;
+
+// A derivative-list entry: the compiled line number in two bytes (low byte first, so every line
+// 1..999 is addressed), then the segment number within the line, the exponent and the coefficient
+// index.  A line number 0 (two zero bytes) ends the list.
+inline constexpr int kDerivativeEntryBytes = 5;
+inline constexpr int kDerivativeEndBytes = 2;
 
 using LineRecord = Array1<float, kLineRecordEntries>;
 using ModelByteCode = Array1<std::uint8_t, kByteCodeCapacity>;
@@ -58,6 +62,9 @@ struct CompiledModel {
   Array1<int, kMaxSubmatrices> continuous_last_segment;
   int model_class = 0;                                           // 1..5, 0 before a compilation
   int byte_code_length = 0;                                      // D part + C part
+  Array1<int, kMaxLines> discrete_line_list;                     // matrix rows of the D lines
+  Array1<int, kMaxLines> continuous_line_list;                   // matrix rows of the C lines
+  Array1<int, kMaxLines> row_to_line;                            // compiled line of each row
 };
 
 // Model classes: which of the continuous lines, discrete lines and transmission integral occur.
@@ -68,5 +75,27 @@ inline constexpr int kClassContinuous = 4;                       // "C WITHOUT T
 inline constexpr int kClassDiscrete = 5;                         // "D WITHOUT TRANSMISSION"
 
 extern CompiledModel compiled_model;
+
+struct DerivativeEntry {
+  int line = 0;                // compiled line number 1..999
+  int segment = 0;             // segment number within the line
+  int exponent = 0;
+  int coefficient_index = 0;   // into `coefficient`
+  friend bool operator==(const DerivativeEntry&, const DerivativeEntry&) = default;
+};
+
+// Reads the derivative-list entry at byte-code position `position` (1-based) and moves past it.
+// Returns false at the end of the list (line number 0, position then past the end bytes) and when
+// the entry would reach beyond position `end` (the byte code in use).
+bool read_derivative_entry(const ModelByteCode& code, int end, int& position, DerivativeEntry& entry);
+
+// Writes an entry, or the end of a list, at `position` and moves past it; the caller has checked
+// that the bytes fit.
+void write_derivative_entry(ModelByteCode& code, int& position, const DerivativeEntry& entry);
+void write_derivative_list_end(ModelByteCode& code, int& position);
+
+// Clears every field as a compilation starts: no lines, empty byte code, no derivative lists,
+// empty segment tables and coefficients, cleared line records.
+void clear_compiled_model(CompiledModel& model);
 
 }  // namespace pelmar

@@ -29,6 +29,7 @@ struct StateFlags {
   bool isotope_fe57 = true;           // false: 119Sn
   bool experiment_only_mode = true;   // no parameter file for the task yet
   bool component_mode = false;
+  bool results_recompile = false;     // the results code is recompiling partial models
   bool data_kind_text = false;        // TXT, WIS or WS5 data rather than EXP
   bool data_kind_wis = false;         // WIS or WS5: tag records before the counts
   bool emission_spectrum = false;

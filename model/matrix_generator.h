@@ -7,6 +7,7 @@
 #include <span>
 #include <string_view>
 
+#include "common/compiled_model.h"
 #include "common/fixed_array.h"
 #include "common/model_records.h"
 #include "common/parameter_table.h"
@@ -18,8 +19,6 @@ inline constexpr int kMaxMatrixLines = 999;  // NL
 inline constexpr int kMaxMatrixColumns = 999;
 inline constexpr int kMaxLinesPerComponent = 35;
 inline constexpr int kMaxDistinctCoefficients = 27;
-inline constexpr int kMaxSegments = 20;
-inline constexpr int kMaxSubmatrices = 4;
 inline constexpr int kKindLettersLength = 52;  // name list of one-letter entries: ",S,D,L..."
 
 // Units on which the model compiler opens the two files the generator reads.

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include <cstdlib>
+
+#include "cli/check_command.h"
 #include "cli/commands.h"
 #include "support/temp_dir.h"
 
@@ -46,6 +49,31 @@ TEST(CliList, ListsTheBundledExample) {
   const std::string example = std::string(PELMAR_FIXTURES) + "/../../examples/alpha-fe.exp";
   EXPECT_EQ(run(cli::list_command, {example}), 0);
   EXPECT_NE(run(cli::list_command, {"/nonexistent/x.exp"}), 0);
+}
+
+std::string compiler_fixture(const std::string& name) {
+  return read_bytes(std::string(PELMAR_FIXTURES) + "/compiler/" + name);
+}
+
+TEST(CliCheck, CompilesTheTaskOfAParameterFileAndItsDataFile) {
+  TempDir dir;
+  TempDir settings;   // no standard matrix file there: the one of the program is used
+  setenv("XDG_CONFIG_HOME", settings.path().c_str(), 1);
+  write_bytes(dir.file("iron.exp"), compiler_fixture("iron16.exp"));
+  write_bytes(dir.file("iron.par"), compiler_fixture("singlet.par"));
+  EXPECT_EQ(cli::run_check_command(dir.file("iron.par").c_str()), 0);
+  // The listing of a compilation without a fit, next to the task.
+  EXPECT_EQ(read_bytes(dir.file("iron.pr1")), compiler_fixture("singlet.pr"));
+  EXPECT_FALSE(read_bytes(dir.file("iron.m")).empty());
+
+  write_bytes(dir.file("bad.exp"), compiler_fixture("iron16.exp"));
+  write_bytes(dir.file("bad.par"), compiler_fixture("bad_background.par"));
+  EXPECT_EQ(cli::run_check_command(dir.file("bad.par").c_str()), 1);
+  EXPECT_EQ(read_bytes(dir.file("bad.pr1")), compiler_fixture("bad_background.pr"));
+  // A task without its files is listed as such.
+  EXPECT_EQ(cli::run_check_command(dir.file("absent.par").c_str()), 1);
+  EXPECT_NE(read_bytes(dir.file("absent.pr1")).find("FILE CANNOT BE OPENED: absent.exp"), std::string::npos);
+  unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace
