@@ -1,0 +1,7 @@
+#include "graphs/plot_ranges.h"
+
+namespace pelmar {
+
+PlotRanges plot_ranges;
+
+}  // namespace pelmar

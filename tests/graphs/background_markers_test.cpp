@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "common/fit_control.h"
+#include "common/model_records.h"
+#include "common/state_records.h"
+#include "fit/model_value.h"
+#include "graphs/background_markers.h"
+#include "graphs/handle_positions.h"
+#include "graphs/plot_ranges.h"
+
+namespace pelmar {
+namespace {
+
+class BackgroundMarkers : public testing::Test {
+ protected:
+  void SetUp() override {
+    saved_shell_ = shell;
+    saved_background_ = background_model;
+    saved_points_ = fit_control.point_count;
+    // Frame 100..900 x 50..455: y_min 0 lies on row 450, y_max 400 on row 50.
+    shell.frame_left = 100;
+    shell.frame_right = 900;
+    shell.frame_top = 50;
+    shell.frame_bottom = 455;
+    plot_ranges.y_min = 0.0f;
+    plot_ranges.y_max = 400.0f;
+    fit_control.point_count = 10;
+    const double b1[10] = {90, 95, 100, 101, 102, 150, 200, 200, 203, 500};
+    for (int j = 1; j <= 10; ++j) model_value_cache.background_factor(2, j) = b1[j - 1];
+    placement_state = PlacementState{};
+    handle_positions = HandlePositions{};
+  }
+  void TearDown() override {
+    shell = saved_shell_;
+    background_model = saved_background_;
+    fit_control.point_count = saved_points_;
+  }
+  ShellCells saved_shell_;
+  BackgroundModel saved_background_;
+  int saved_points_ = 0;
+};
+
+TEST_F(BackgroundMarkers, ShapesThreeAndSixGetASecondHandleAtTheRightEnd) {
+  for (int shape : {3, 6}) {
+    background_model.background_shape = shape;
+    place_background_markers(2);
+    EXPECT_EQ(placement_state.marker_count, 2);
+    EXPECT_EQ(handle_positions.handle_x(0, 1, 2), 108);   // frame_left + 16/2
+    EXPECT_EQ(handle_positions.handle_y(0, 1, 2), 349);   // 450.5 − (100 + 101 + 102)/3
+    EXPECT_EQ(handle_positions.handle_x(0, 2, 2), 892);   // frame_right − 16/2
+    EXPECT_EQ(handle_positions.handle_y(0, 2, 2), 267);   // 450.5 − (150 + 200 + 200)/3, points 6..8
+  }
+}
+
+TEST_F(BackgroundMarkers, OtherShapesGetOneHandleAndAnUnknownShapeKeepsTheCount) {
+  placement_state.marker_count = 4;
+  background_model.background_shape = 1;
+  place_background_markers(2);
+  EXPECT_EQ(placement_state.marker_count, 1);
+  EXPECT_EQ(handle_positions.handle_y(0, 1, 2), 349);
+  EXPECT_EQ(handle_positions.handle_x(0, 2, 2), 0);   // no second handle placed
+
+  placement_state.marker_count = 4;
+  background_model.background_shape = 9;
+  place_background_markers(2);
+  EXPECT_EQ(placement_state.marker_count, 4);
+  EXPECT_EQ(handle_positions.handle_x(0, 1, 2), 108);
+}
+
+TEST_F(BackgroundMarkers, AShortSpectrumTakesItsEndPointsAndAnEmptyOneNothing) {
+  background_model.background_shape = 3;
+  fit_control.point_count = 3;   // points 3..5 and −1..1 fall back to 3 and 1
+  place_background_markers(2);
+  EXPECT_EQ(handle_positions.handle_y(0, 1, 2), 350);   // 450.5 − 100
+  EXPECT_EQ(handle_positions.handle_y(0, 2, 2), 360);   // 450.5 − 90
+
+  handle_positions = HandlePositions{};
+  fit_control.point_count = 0;
+  place_background_markers(2);
+  EXPECT_EQ(handle_positions.handle_x(0, 1, 2), 0);
+}
+
+}  // namespace
+}  // namespace pelmar
