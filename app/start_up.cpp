@@ -14,6 +14,7 @@
 #include "driver/fit_run.h"
 #include "platform/settings_folder.h"
 #include "resources/accelerators.h"
+#include "resources/standard_matrix.h"
 #include "spectra/file_dialogs.h"
 
 namespace pelmar {
@@ -90,6 +91,7 @@ int start_up(const std::vector<std::string>& arguments) {
   const std::string& folder = shell_state.settings_folder;
   shell_state.settings_file_path = folder + "/" + kSettingsFileName;
   series_files.model_spec_path_settings = folder + "/stdmx.qx";
+  ensure_standard_matrix_file(folder + "/stdmx.qx");
   shell_state.start_bitmap_path = folder + "/Mirlex.bmp";
   shell_state.help_file_path = folder + "/ZezivizE.dev";
   series_files.model_spec_path_current = current_folder_file("stdmx.qx");

@@ -57,7 +57,10 @@ std::string exp_name(const std::string& path, Kind kind) {
   const std::size_t dot = extension_dot(path);
   std::string name = path.substr(0, dot == std::string::npos ? path.size() : dot);
   const std::string ext = extension_of(path);
-  if (kind == Kind::Ms && ext.size() >= 3) name += "_" + path.substr(dot + 3, 1);
+  if (kind == Kind::Ms && ext.size() >= 3) {
+    name.push_back('_');
+    name.push_back(path[dot + 3]);
+  }
   return name + ".exp";
 }
 

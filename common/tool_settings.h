@@ -1,6 +1,6 @@
-// The settings of the tools that the settings file keeps: the accuracy of the model evaluation
-// (Q widens the evaluated interval, Alpha divides each data step into sub-steps), the
-// spectrometer chosen and the folding settings.
+// The accuracy settings of the model evaluation (Q: the interval extension, Alpha: sub-steps
+// per channel) and the folding settings, chosen in the Settings dialog and kept in the settings
+// file.
 #pragma once
 
 #include "common/fixed_array.h"

@@ -1,0 +1,29 @@
+#include "resources/standard_matrix.h"
+
+#include <cstdio>
+#include <filesystem>
+
+namespace pelmar {
+
+// The bytes of resources/stdmx.qx, generated at configure time.
+extern const unsigned char kStandardMatrixBytes[];
+extern const std::size_t kStandardMatrixSize;
+
+std::string_view standard_matrix_text() {
+  return {reinterpret_cast<const char*>(kStandardMatrixBytes), kStandardMatrixSize};
+}
+
+int ensure_standard_matrix_file(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec)) return 0;
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (!out) return 1;
+  const std::string_view text = standard_matrix_text();
+  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  const bool closed = std::fclose(out) == 0;
+  if (written && closed) return 0;
+  std::filesystem::remove(path, ec);
+  return 1;
+}
+
+}  // namespace pelmar
