@@ -106,14 +106,6 @@ std::string folder_of(const fs::path& p) {
   return folder;
 }
 
-// The lower-case extension of a path, without its dot.
-std::string extension_of(const fs::path& p) {
-  std::string e = p.extension().string();
-  if (!e.empty()) e.erase(0, 1);
-  for (char& c : e) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return e;
-}
-
 // The series as the Files dialog leaves it: member k's parameter file, its task name and its data
 // file (the same name with ".exp" beside it), the folders of member 1.
 void set_up_series(const FitOptions& o) {
@@ -137,9 +129,8 @@ void set_up_series(const FitOptions& o) {
   s.data_folder = folder_of(s.data_files(1).str());
   s.par_folder = folder_of(first);
   s.model_spec_path_settings = standard_matrix_file();
-  const std::string kind = extension_of(s.data_files(1).str());
-  state_flags.data_kind_text = kind == "txt";
-  state_flags.data_kind_wis = kind == "wis" || kind == "ws5";
+  state_flags.data_kind_text = false;
+  state_flags.data_kind_wis = false;
   state_flags.experiment_only_mode = false;
   state_flags.component_mode = false;
   state_flags.results_recompile = false;
