@@ -40,6 +40,9 @@ int fit_run_shown_spectrum = 1;
 
 namespace {
 
+// The ending of the message of a start failure.
+constexpr const char* kStartFailureEnding = "\n\nComputation will be terminated!";
+
 // The approximations a run may make when neither the parameter file nor the settings limit them.
 constexpr int kDefaultApproximationMargin = 50;
 
@@ -93,8 +96,9 @@ std::string_view par_read_status_text(int status) {
   }
 }
 
-// Record 1 of the parameter file of member k, written anew on its unit: the model code with the
-// counters of the fit sequence, or alone.  A file the user accepted as read-only is not written.
+// Record 1 of every member's parameter file, written anew on the member's unit: the model code
+// with the counters of the fit sequence, or alone.  A file the user accepted as read-only is not
+// written.
 void rewrite_header_records(bool counters) {
   for (int k = 1; k <= series_count(); ++k) {
     unit(par_unit(k)).close();

@@ -28,7 +28,4 @@ void finish_fit_run();
 // The spectrum shown in the window (1..16), whose graph ranges a zero-approximation run sets.
 extern int fit_run_shown_spectrum;
 
-// Texts shown (caption "Error") when a file of the run cannot be opened at its start.
-inline constexpr const char* kStartFailureEnding = "\n\nComputation will be terminated!";
-
 }  // namespace pelmar
