@@ -14,52 +14,12 @@
 
 #include "common/compiled_model.h"
 #include "common/model_description.h"
+#include "fit/byte_code_reader.h"
 #include "fit/line_shapes.h"
 #include "fit/single_precision.h"
 
 namespace pelmar {
 namespace {
-
-// Reads bytes from a position up to the end of the byte code in use; past it every byte reads as
-// 0 (which ends any list) and the reader is exhausted.
-class ByteReader {
- public:
-  ByteReader(const ModelByteCode& code, int position, int end) : code_(code), position_(position), end_(end) {}
-  int next() {
-    if (position_ < 1 || position_ > end_) {
-      exhausted_ = true;
-      return 0;
-    }
-    return code_(position_++);
-  }
-  bool exhausted() const { return exhausted_; }
-
- private:
-  const ModelByteCode& code_;
-  int position_;
-  int end_;
-  bool exhausted_ = false;
-};
-
-int byte_code_end(const CompiledModel& cm) { return std::clamp(cm.byte_code_length, 0, kByteCodeCapacity); }
-
-// p^e for an exponent 0..255; a result beyond the single-precision range is held at its limit.
-double integer_power(double p, int e) {
-  if (e == 0) return 1.0;
-  const double a = std::fabs(p);
-  if (a > 1.0 && e * std::log(a) > std::log(static_cast<double>(FLT_MAX))) {
-    return (p < 0.0 && e % 2 == 1) ? -FLT_MAX : FLT_MAX;
-  }
-  return std::pow(p, e);
-}
-
-double coefficient_of(const CompiledModel& cm, int index) {
-  return index >= 1 && index <= kMaxCoefficients ? cm.coefficient(index) : 0.0;
-}
-
-double parameter_of(const ParameterValues& params, int slot) {
-  return slot >= 1 && slot <= kMaxSlots ? params(slot) : 0.0;
-}
 
 int submatrix_count(const CompiledModel& cm) { return std::clamp(cm.discrete_submatrix_count, 0, 3); }
 
@@ -132,7 +92,7 @@ void rebuild_discrete_lines(const ParameterValues& params) {
   if (!segment_tables_valid(cm)) return;
   const int lines = std::clamp(cm.discrete_line_count, 0, kMaxLines);
   const int scorr = model_description.scorr_param;
-  ByteReader reader(cm.byte_code, 1, byte_code_end(cm));
+  ByteCodeReader reader(cm.byte_code, 1, byte_code_end(cm));
   for (int l = 1; l <= lines; ++l) {
     LineRecord& record = cm.line_records(l);
     for (int s = 1; s <= submatrix_count(cm); ++s) {

@@ -8,6 +8,7 @@
 #include "common/model_lines.h"
 #include "common/model_records.h"
 #include "common/parameter_table.h"
+#include "fit/byte_code_reader.h"
 #include "fit/line_request.h"
 #include "fit/line_shapes.h"
 #include "fit/single_precision.h"
@@ -20,41 +21,9 @@ constexpr int kMaxLinesPerComponent = 35;
 constexpr int kDiscreteSubmatrices = 3;
 constexpr int kContinuousSubmatrices = 4;
 
-int code_end() { return std::clamp(compiled_model.byte_code_length, 0, kByteCodeCapacity); }
+int code_end() { return byte_code_end(compiled_model); }
 
-// Reads bytes up to the end of the byte code in use; past it every byte reads as 0 and the
-// reader is exhausted.
-class ByteReader {
- public:
-  ByteReader(int position, int end) : position_(position), end_(end) {}
-  int next() {
-    if (position_ < 1 || position_ > end_) {
-      exhausted_ = true;
-      return 0;
-    }
-    return compiled_model.byte_code(position_++);
-  }
-  int position() const { return position_; }
-  bool exhausted() const { return exhausted_; }
-
- private:
-  int position_;
-  int end_;
-  bool exhausted_ = false;
-};
-
-// p^e for an exponent 0..255; a result beyond the single-precision range is held at its limit.
-double integer_power(double p, int e) {
-  if (e == 0) return 1.0;
-  const double a = std::fabs(p);
-  if (a > 1.0 && e * std::log(a) > std::log(static_cast<double>(FLT_MAX)))
-    return (p < 0.0 && e % 2 == 1) ? -FLT_MAX : FLT_MAX;
-  return std::pow(p, e);
-}
-
-double coefficient_of(int index) {
-  return index >= 1 && index <= kMaxCoefficients ? compiled_model.coefficient(index) : 0.0;
-}
+double coefficient_of(int index) { return coefficient_of(compiled_model, index); }
 
 // The segment tables of the discrete or the continuous lines.
 struct SegmentTables {
@@ -89,7 +58,7 @@ int all_lines() { return std::clamp(compiled_model.line_count, discrete_lines(),
 
 // Evaluates the segments and record entries of line l from the reader's position on.
 bool evaluate_line(int l, const SegmentTables& tables, const Array1<float, kMaxSlots>& p,
-                   ByteReader& reader) {
+                   ByteCodeReader& reader) {
   CompiledModel& cm = compiled_model;
   LineRecord& record = cm.line_records(l);
   for (int s = 1; s <= tables.submatrices; ++s) {
@@ -218,9 +187,9 @@ int compute_line_areas(int n, int k, bool with_derivatives, LineCodeRanges& rang
   Array1<float, kMaxSlots> p;
   for (int i = 1; i <= n; ++i) p(i) = parameter_table.values(i, k);
 
-  ByteReader reader(1, code_end());
+  ByteCodeReader reader(compiled_model.byte_code, 1, code_end());
   for (int l = 1; l <= nl; ++l) {
-    if (l == nd + 1) reader = ByteReader(compiled_model.continuous_code_start, code_end());
+    if (l == nd + 1) reader = ByteCodeReader(compiled_model.byte_code, compiled_model.continuous_code_start, code_end());
     ranges(l).first = reader.position();
     if (!evaluate_line(l, l <= nd ? discrete : continuous, p, reader)) return kAreasBadModel;
     ranges(l).end = reader.position();
