@@ -56,4 +56,11 @@ inline double parameter_of(const ParameterValues& params, int slot) {
   return slot >= 1 && slot <= kMaxSlots ? params(slot) : 0.0;
 }
 
+// Sets the segment values first..last of line l from the reader's lists: a segment's value is the
+// sum of coefficient·parameter^exponent over its terms, or 1 when it has none.  `set` tells
+// whether any segment had terms and `entry` is the product of those values.  False when the byte
+// code ran out before the lists ended.
+bool evaluate_segments(CompiledModel& cm, ByteCodeReader& reader, const ParameterValues& params,
+                       int l, int first, int last, bool& set, double& entry);
+
 }  // namespace pelmar

@@ -50,25 +50,8 @@ void rebuild_continuous_lines(const ParameterValues& params) {
     for (int s = 1; s <= continuous_entries(cm); ++s) {
       bool set = false;
       double entry = 0.0;
-      for (int g = cm.continuous_first_segment(s); g <= cm.continuous_last_segment(s); ++g) {
-        double sum = 0.0;
-        bool any = false;
-        for (int slot = reader.next(); slot != 0; slot = reader.next()) {
-          const int exponent = reader.next();
-          const int index = reader.next();
-          any = true;
-          sum += coefficient_of(cm, index) * integer_power(parameter_of(params, slot), exponent);
-        }
-        if (reader.exhausted()) return;
-        if (!any) {
-          cm.segment_value(l, g) = 1.0f;
-          continue;
-        }
-        const float value = to_single(sum);
-        cm.segment_value(l, g) = value;
-        entry = set ? entry * value : value;
-        set = true;
-      }
+      if (!evaluate_segments(cm, reader, params, l, cm.continuous_first_segment(s), cm.continuous_last_segment(s), set, entry))
+        return;
       if (set) record(s) = to_single(entry);
     }
     if (scorr > 0 && scorr <= kMaxSlots) record(kEntryWidthCorrection) = params(scorr);

@@ -64,26 +64,8 @@ bool evaluate_line(int l, const SegmentTables& tables, const Array1<float, kMaxS
   for (int s = 1; s <= tables.submatrices; ++s) {
     bool set = false;
     double entry = 0.0;
-    for (int g = (*tables.first)(s); g <= (*tables.last)(s); ++g) {
-      double sum = 0.0;
-      bool any = false;
-      for (int slot = reader.next(); slot != 0; slot = reader.next()) {
-        const int exponent = reader.next();
-        const int index = reader.next();
-        any = true;
-        const double value = slot <= kMaxSlots ? p(slot) : 0.0;
-        sum += coefficient_of(index) * integer_power(value, exponent);
-      }
-      if (reader.exhausted()) return false;
-      if (!any) {
-        cm.segment_value(l, g) = 1.0f;
-        continue;
-      }
-      const float value = to_single(sum);
-      cm.segment_value(l, g) = value;
-      entry = set ? entry * value : value;
-      set = true;
-    }
+    if (!evaluate_segments(cm, reader, p, l, (*tables.first)(s), (*tables.last)(s), set, entry))
+      return false;
     if (set) record(s) = to_single(entry);
   }
   const int scorr = model_description.scorr_param;
