@@ -5,65 +5,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "fit/marquardt.h"
 #include "fit_test_support.h"
+#include "strd_problems.h"
 
 namespace pelmar {
 namespace {
 
-struct Problem {
-  std::vector<double> start1, start2, certified, certified_sd;
-  double certified_rss = 0;
-  std::vector<double> x, y;
-};
-
-// Reads a StRD file: the "bN = start1 start2 certified sd" lines, the residual sum of squares,
-// and the (y, x) pairs after the last line that begins with "Data:".
-bool read_problem(const std::string& name, Problem& p) {
-  std::ifstream in(std::string(PELMAR_REFERENCE) + "/nist-strd/" + name + ".dat");
-  if (!in) return false;
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  std::size_t data_line = 0;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string& l = lines[i];
-    std::istringstream s(l);
-    std::string b, eq;
-    if (l.rfind("Data:", 0) == 0) data_line = i;
-    if (l.find("Residual Sum of Squares:") != std::string::npos) {
-      std::istringstream v(l.substr(l.find(':') + 1));
-      v >> p.certified_rss;
-      continue;
-    }
-    if (s >> b >> eq && b.size() >= 2 && b[0] == 'b' && eq == "=") {
-      double s1, s2, c, sd;
-      if (s >> s1 >> s2 >> c >> sd) {
-        p.start1.push_back(s1);
-        p.start2.push_back(s2);
-        p.certified.push_back(c);
-        p.certified_sd.push_back(sd);
-      }
-    }
-  }
-  for (std::size_t i = data_line + 1; i < lines.size(); ++i) {
-    std::istringstream s(lines[i]);
-    double y, x;
-    if (s >> y >> x) {
-      p.y.push_back(y);
-      p.x.push_back(x);
-    }
-  }
-  return !p.x.empty() && !p.start1.empty();
-}
+using strd::Problem;
+using strd::read_problem;
 
 // Guards that keep the test models inside the double range whatever parameters a trial brings.
 double capped_exp(double a) { return std::exp(std::clamp(a, -700.0, 80.0)); }

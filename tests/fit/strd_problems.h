@@ -13,7 +13,7 @@ namespace pelmar::strd {
 
 struct Problem {
   std::string name;
-  std::vector<double> certified, certified_sd;
+  std::vector<double> start1, start2, certified, certified_sd;
   double certified_rss = 0;
   std::vector<double> x, y;
 };
@@ -43,6 +43,8 @@ inline bool read_problem(const std::string& name, Problem& p) {
     std::string b, eq;
     double s1, s2, c, sd;
     if (s >> b >> eq && b.size() >= 2 && b[0] == 'b' && eq == "=" && s >> s1 >> s2 >> c >> sd) {
+      p.start1.push_back(s1);
+      p.start2.push_back(s2);
       p.certified.push_back(c);
       p.certified_sd.push_back(sd);
     }
