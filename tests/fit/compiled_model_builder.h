@@ -29,6 +29,42 @@ struct DiscreteModelLayout {
   std::vector<DiscreteLine> lines;
 };
 
+// Writes the terms of lines numbered from first_line at position, each segment's terms ended by
+// 0, then the derivative list of every slot that has one; offsets(slot) gets the list's start.
+template <typename IndexOf>
+void emit_line_terms(const std::vector<DiscreteLine>& lines, int first_line, const IndexOf& index_of,
+                     int& position, Array1<int, kDerivativeOffsetSlots>& offsets) {
+  CompiledModel& cm = compiled_model;
+  auto emit = [&](int byte) { cm.byte_code(position++) = static_cast<std::uint8_t>(byte); };
+  struct Entry { int line, segment, exponent, index; };
+  std::vector<std::vector<Entry>> lists(kDerivativeOffsetSlots + 1);
+  int l = first_line - 1;
+  for (const DiscreteLine& line : lines) {
+    ++l;
+    int g = 0;
+    for (const Segment& segment : line) {
+      ++g;
+      for (const Term& t : segment) {
+        if (t.coefficient == 0.0) continue;
+        emit(t.slot);
+        emit(t.exponent);
+        emit(index_of(t.coefficient));
+        if (t.exponent != 0 && parameter_table.errors(t.slot, 1) != 0.0f && t.slot <= kDerivativeOffsetSlots) {
+          lists[static_cast<std::size_t>(t.slot)].push_back({l, g, t.exponent, index_of(t.coefficient)});
+        }
+      }
+      emit(0);
+    }
+  }
+  for (int slot = 1; slot <= kDerivativeOffsetSlots; ++slot) {
+    const auto& list = lists[static_cast<std::size_t>(slot)];
+    if (list.empty()) continue;
+    offsets(slot) = position;
+    for (const Entry& e : list) write_derivative_entry(cm.byte_code, position, {e.line, e.segment, e.exponent, e.index});
+    write_derivative_list_end(cm.byte_code, position);
+  }
+}
+
 // Fills compiled_model; a slot gets a derivative list when its error estimate in spectrum 1 is
 // not 0 (terms of exponent 0 never enter one).
 inline void build_discrete_model(const DiscreteModelLayout& layout, int model_class) {
@@ -49,34 +85,7 @@ inline void build_discrete_model(const DiscreteModelLayout& layout, int model_cl
     return c < 0.0 ? b + k : k;
   };
   int position = 1;
-  auto emit = [&](int byte) { cm.byte_code(position++) = static_cast<std::uint8_t>(byte); };
-  struct Entry { int line, segment, exponent, index; };
-  std::vector<std::vector<Entry>> lists(kDerivativeOffsetSlots + 1);
-  int l = 0;
-  for (const DiscreteLine& line : layout.lines) {
-    ++l;
-    int g = 0;
-    for (const Segment& segment : line) {
-      ++g;
-      for (const Term& t : segment) {
-        if (t.coefficient == 0.0) continue;
-        emit(t.slot);
-        emit(t.exponent);
-        emit(index_of(t.coefficient));
-        if (t.exponent != 0 && parameter_table.errors(t.slot, 1) != 0.0f && t.slot <= kDerivativeOffsetSlots) {
-          lists[static_cast<std::size_t>(t.slot)].push_back({l, g, t.exponent, index_of(t.coefficient)});
-        }
-      }
-      emit(0);
-    }
-  }
-  for (int slot = 1; slot <= kDerivativeOffsetSlots; ++slot) {
-    const auto& list = lists[static_cast<std::size_t>(slot)];
-    if (list.empty()) continue;
-    cm.discrete_deriv_offset(slot) = position;
-    for (const Entry& e : list) write_derivative_entry(cm.byte_code, position, {e.line, e.segment, e.exponent, e.index});
-    write_derivative_list_end(cm.byte_code, position);
-  }
+  emit_line_terms(layout.lines, 1, index_of, position, cm.discrete_deriv_offset);
   int g = 0;
   for (int s = 1; s <= 3; ++s) {
     cm.submatrix_first_segment(s) = g + 1;

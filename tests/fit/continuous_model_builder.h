@@ -45,44 +45,12 @@ inline void build_mixed_model(const MixedModelLayout& layout, int model_class) {
     return c < 0.0 ? b + k : k;
   };
   int position = 1;
-  auto emit = [&](int byte) { cm.byte_code(position++) = static_cast<std::uint8_t>(byte); };
-  struct Entry { int line, segment, exponent, index; };
-
-  // Terms of one kind of line, then the derivative lists; returns nothing, fills offsets.
-  auto emit_part = [&](const std::vector<DiscreteLine>& lines, int first_line, Array1<int, kDerivativeOffsetSlots>& offsets) {
-    std::vector<std::vector<Entry>> lists(kDerivativeOffsetSlots + 1);
-    int l = first_line - 1;
-    for (const DiscreteLine& line : lines) {
-      ++l;
-      int g = 0;
-      for (const Segment& segment : line) {
-        ++g;
-        for (const Term& t : segment) {
-          if (t.coefficient == 0.0) continue;
-          emit(t.slot);
-          emit(t.exponent);
-          emit(index_of(t.coefficient));
-          if (t.exponent != 0 && parameter_table.errors(t.slot, 1) != 0.0f && t.slot <= kDerivativeOffsetSlots) {
-            lists[static_cast<std::size_t>(t.slot)].push_back({l, g, t.exponent, index_of(t.coefficient)});
-          }
-        }
-        emit(0);
-      }
-    }
-    for (int slot = 1; slot <= kDerivativeOffsetSlots; ++slot) {
-      const auto& list = lists[static_cast<std::size_t>(slot)];
-      if (list.empty()) continue;
-      offsets(slot) = position;
-      for (const Entry& e : list) write_derivative_entry(cm.byte_code, position, {e.line, e.segment, e.exponent, e.index});
-      write_derivative_list_end(cm.byte_code, position);
-    }
-  };
 
   const int nd = static_cast<int>(layout.discrete.size());
   const int nc = static_cast<int>(layout.continuous.size());
-  emit_part(layout.discrete, 1, cm.discrete_deriv_offset);
+  emit_line_terms(layout.discrete, 1, index_of, position, cm.discrete_deriv_offset);
   cm.continuous_code_start = position;
-  emit_part(layout.continuous, nd + 1, cm.continuous_deriv_offset);
+  emit_line_terms(layout.continuous, nd + 1, index_of, position, cm.continuous_deriv_offset);
 
   int g = 0;
   for (int s = 1; s <= 3; ++s) {
