@@ -40,7 +40,7 @@ bool width_correction_on() { return model_description.width_correction; }
 }  // namespace
 
 double gaussian_line(int mode, const ShapeRecord& record, float x) {
-  static struct {
+  static thread_local struct {
     bool valid = false;
     float x = 0.0f, x0 = 0.0f, g = 0.0f;
     double u = 0.0, q = 0.0, e = 0.0;
@@ -99,7 +99,7 @@ double lorentzian_line(int mode, const LineRecord& line, float x) {
 }
 
 double phase_factor(int mode, int part, float amplitude, float position, float t) {
-  static struct {
+  static thread_local struct {
     bool valid = false;
     float t = 0.0f, x0 = 0.0f;
     double c = 1.0, s = 0.0;
@@ -124,7 +124,7 @@ double phase_factor(int mode, int part, float amplitude, float position, float t
 }
 
 double lorentzian_ft(int mode, int part, const ShapeRecord& record, float t) {
-  static DecayFactor decay;
+  static thread_local DecayFactor decay;
   const double p = phase_factor(std::max(mode - 1, 0), part, record.amplitude, record.position, t);
   decay.update(record.width, t);
   const double half = 0.5 * decay.factor;
@@ -136,7 +136,7 @@ double lorentzian_ft(int mode, int part, const ShapeRecord& record, float t) {
 }
 
 double lorentzian_ft_variable_width(int mode, int part, const LineRecord& line, float t) {
-  static DecayFactor decay;
+  static thread_local DecayFactor decay;
   const float a = line(kEntryIntensity);
   const float x0 = line(kEntryPosition);
   const double c = line(kEntryWidthCorrection);
@@ -163,7 +163,7 @@ double lorentzian_ft_variable_width(int mode, int part, const LineRecord& line, 
 }
 
 double lorentzian_ft_decay(int mode, int part, const ShapeRecord& record, float t) {
-  static DecayFactor decay;
+  static thread_local DecayFactor decay;
   const double p = phase_factor(std::max(mode - 1, 0), part, record.amplitude, record.position, t);
   decay.update(record.width, t);
   if (mode == 1) {
@@ -174,7 +174,7 @@ double lorentzian_ft_decay(int mode, int part, const ShapeRecord& record, float 
 }
 
 double gaussian_ft(int mode, int part, const ShapeRecord& record, float t) {
-  static struct {
+  static thread_local struct {
     bool valid = false;
     float g = 0.0f, t = 0.0f;
     double a = 0.0, e = 0.0;
@@ -198,7 +198,7 @@ double line_ft(int mode, int part, float width, float t) {
 }
 
 double voigt_ft(LineRequest& request, const ParameterValues& params, float t) {
-  static struct {
+  static thread_local struct {
     float area = 0.0f, gaussian = 0.0f, lorentzian = 0.0f;
     bool valid = false;
     float t = 0.0f;
