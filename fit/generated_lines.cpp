@@ -16,7 +16,7 @@
 #include "fit/model_workspace.h"
 #include "common/model_description.h"
 #include "fit/byte_code_reader.h"
-#include "fit/line_shapes.h"
+#include "fit/model_line_shapes.h"
 #include "fit/single_precision.h"
 
 namespace pelmar {

@@ -16,7 +16,7 @@
 #include "common/capacities.h"
 #include "common/fit_control.h"
 #include "common/spectrum_records.h"
-#include "fit/cholesky.h"
+#include "numerics/cholesky.h"
 #include "fit/model_workspace.h"
 #include "fit/pass_threads.h"
 

@@ -12,7 +12,7 @@
 
 #include "common/fit_control.h"
 #include "common/spectrum_records.h"
-#include "fit/cholesky.h"
+#include "numerics/cholesky.h"
 #include "fit/minimiser_work.h"
 
 namespace pelmar {

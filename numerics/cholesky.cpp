@@ -1,10 +1,10 @@
-#include "fit/cholesky.h"
+#include "numerics/cholesky.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "fit/single_precision.h"
+#include "numerics/single_precision.h"
 
 namespace pelmar {
 
