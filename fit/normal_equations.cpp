@@ -1,10 +1,10 @@
 // The derivative rows of a batch of spectra are computed side by side, one spectrum per task, and
-// kept folded onto the solved positions each spectrum reaches (its "active" positions).  Then,
-// spectrum after spectrum, the columns of H those positions span are shared among the threads:
-// each column's elements are gathered into a dense block, updated point by point with the
-// spectrum's rows by a register-tiled kernel the compiler vectorises, and scattered back.  Every
-// element thus receives its terms in the order of the plain point-by-point loop, so the sums are
-// the same to the last bit on any number of threads.
+// kept folded onto the solved positions each spectrum reaches (its "active" positions).  Then the
+// columns of H are shared among the threads in ranges of positions; for each spectrum of the
+// batch in order, a thread gathers the elements of its columns into a dense block, updates them
+// point by point with the spectrum's rows by a register-tiled kernel the compiler vectorises, and
+// scatters them back.  Every element thus receives its terms in the order of the plain
+// point-by-point loop, so the sums are the same to the last bit on any number of threads.
 #include "fit/normal_equations.h"
 
 #include <algorithm>
@@ -183,20 +183,42 @@ bool add_columns(const SpectrumRows& s, int c_first, int c_last, std::vector<dou
   return true;
 }
 
-// Splits the columns 0..m-1 of a triangle into `parts` ranges of about equal work (column c has
-// c + 1 elements), each range but the last a whole number of tiles.
-std::vector<int> column_ranges(int m, int parts) {
-  std::vector<int> bounds{0};
-  const double total = 0.5 * m * (m + 1.0);
-  int c = 0;
-  for (int p = 1; p < parts; ++p) {
-    const double goal = total * p / parts;
-    while (c < m && 0.5 * c * (c + 1.0) < goal) ++c;
-    const int aligned = std::min(round_up(c, kTileColumns), m);
-    if (aligned > bounds.back() && aligned < m) bounds.push_back(aligned);
+// Splits the solved positions 0..solved - 1 into at most `parts` ranges of about equal work:
+// position b costs, in every spectrum of the batch that reaches it, its rank among the
+// spectrum's active positions plus one (the elements of its column) times the spectrum's rows.
+std::vector<int> position_ranges(const std::vector<SpectrumRows>& batch, int count, int solved, int parts) {
+  std::vector<double> cost(at(solved), 0.0);
+  double total = 0.0;
+  for (int t = 0; t < count; ++t) {
+    const SpectrumRows& s = batch[at(t)];
+    for (std::size_t c = 0; c < s.active.size(); ++c) {
+      const double w = (static_cast<double>(c) + 1.0) * s.rows;
+      cost[at(s.active[c])] += w;
+      total += w;
+    }
   }
-  bounds.push_back(m);
+  std::vector<int> bounds{0};
+  double sum = 0.0;
+  for (int b = 0; b < solved && static_cast<int>(bounds.size()) < parts; ++b) {
+    sum += cost[at(b)];
+    if (sum >= total * static_cast<double>(bounds.size()) / parts && b + 1 < solved) bounds.push_back(b + 1);
+  }
+  bounds.push_back(solved);
   return bounds;
+}
+
+// The columns of H in the positions [low, high): every spectrum of the batch in order adds its
+// elements of them.
+bool add_position_range(const std::vector<SpectrumRows>& batch, int count, int low, int high, std::vector<double>& h,
+                        std::vector<double>& e) {
+  for (int t = 0; t < count; ++t) {
+    const SpectrumRows& s = batch[at(t)];
+    if (s.rows == 0) continue;
+    const int c_first = static_cast<int>(std::lower_bound(s.active.begin(), s.active.end(), low) - s.active.begin());
+    const int c_last = static_cast<int>(std::lower_bound(s.active.begin(), s.active.end(), high) - s.active.begin());
+    if (c_first < c_last && !add_columns(s, c_first, c_last, h, e)) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -220,20 +242,18 @@ bool form_normal_equations(const MinimiserWork& work, std::span<const int> desti
         s.ok = true;
         derive_rows(s, first + t - 1, work, destination, solved, d, value, derivatives);
       });
-      for (int t = 0; t < count; ++t) {
-        const SpectrumRows& s = batch[at(t)];
-        if (!s.ok) return false;
-        const int m = static_cast<int>(s.active.size());
-        if (m == 0 || s.rows == 0) continue;
-        const int parts = std::min(pass_thread_count(), std::max(1, m / (2 * kTileColumns)));
-        const std::vector<int> bounds = column_ranges(m, parts);
-        const int tasks = static_cast<int>(bounds.size()) - 1;
-        std::atomic<bool> added{true};
-        run_tasks(tasks, parts, [&](int i) {
-          if (!add_columns(s, bounds[at(i - 1)], bounds[at(i)], h, e)) added = false;
-        });
-        if (!added) return false;
-      }
+      for (int t = 0; t < count; ++t)
+        if (!batch[at(t)].ok) return false;
+      // The columns of H are shared among the threads; each thread adds the batch's spectra to
+      // its columns in spectrum order, so no thread waits for another within the batch.
+      const int parts = std::min(pass_thread_count(), std::max(1, solved / (2 * kTileColumns)));
+      const std::vector<int> bounds = position_ranges(batch, count, solved, parts);
+      const int tasks = static_cast<int>(bounds.size()) - 1;
+      std::atomic<bool> added{true};
+      run_tasks(tasks, parts, [&](int i) {
+        if (!add_position_range(batch, count, bounds[at(i - 1)], bounds[at(i)], h, e)) added = false;
+      });
+      if (!added) return false;
     }
   } catch (const std::bad_alloc&) {
     return false;
