@@ -1,5 +1,6 @@
 // The minimiser with test-supplied models on the NIST StRD nonlinear regression problems, from
-// both starting points, against the certified parameters and residual sums of squares.
+// both starting points, against the certified parameters and residual sums of squares, and the
+// statistics of the results after the run against the certified standard deviations.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fit/fit_statistics.h"
 #include "fit/marquardt.h"
 #include "fit_test_support.h"
 #include "strd_problems.h"
@@ -140,6 +142,7 @@ struct Outcome {
   float objective = 0;
   int stop_code = 0;
   int approximations = 0;
+  std::vector<double> standard_errors;   // of the statistics of results after the run
 };
 
 Outcome fit(const std::string& name, const Problem& p, const std::vector<double>& start,
@@ -186,6 +189,9 @@ Outcome fit(const std::string& name, const Problem& p, const std::vector<double>
   o.objective = fc.objective;
   o.stop_code = fc.stop_code;
   o.approximations = fc.approximation_no;
+  // The statistics as the run's end forms them, with the problem in its stated units.
+  fit_statistics(value, derivatives, 1, false);
+  for (int i = 1; i <= npar; ++i) o.standard_errors.push_back(std::sqrt(covariance_matrix(1)(i, i)));
   return o;
 }
 
@@ -269,6 +275,11 @@ TEST_P(NistStrd, ReachesTheCertifiedValues) {
     EXPECT_GE(lre(o.rss, p.certified_rss), row.rss_lre) << o.rss;
     // The program's own objective, summed from single-precision model values.
     EXPECT_GE(lre(o.objective, p.certified_rss), 3.0) << o.objective;
+  }
+  {
+    double worst = 15;
+    for (std::size_t i = 0; i < o.params.size(); ++i) worst = std::min(worst, lre(o.standard_errors[i], p.certified_sd[i]));
+    std::printf("MEASURE %s %d %d stat_lre %.2f\n", row.name, row.start, (int)row.controls, worst);
   }
   if (row.sd_lre > 0) {
     ASSERT_EQ(std::string(fit_control.method_label.view()), "NEWTON  ");
