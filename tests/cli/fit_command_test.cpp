@@ -132,6 +132,9 @@ INSTANTIATE_TEST_SUITE_P(
         ExampleFit{"AlphaIron", {"alpha-fe"}, {},
                    {{1, 0, "H", 33.0}, {1, 0, "IS", 0.0}, {1, 0, "W", 0.28}, {1, 0, "R21", 2.0 / 3.0},
                     {1, 0, "R31", 1.0 / 3.0}}},
+        ExampleFit{"AlphaIronInCounts", {"alpha-fe-counts"}, {},
+                   {{1, 0, "H", 33.0}, {1, 0, "IS", 0.0}, {1, 0, "W", 0.28}, {1, 0, "R21", 2.0 / 3.0},
+                    {1, 0, "R31", 1.0 / 3.0}}},
         ExampleFit{"Doublet", {"snp-doublet"}, {}, {{1, 0, "IS", -0.257}, {1, 0, "QS", 1.70}, {1, 0, "W", 0.25}}},
         ExampleFit{"TinSingletAndDoublet", {"tin-oxides"}, {},
                    {{1, 0, "IS", 2.70}, {1, 0, "QS", 1.40}, {1, 0, "W", 0.90}, {1, 0, "FRACTION", kTinDoubletFraction},
@@ -185,16 +188,18 @@ void read_exp_points(const std::string& path, std::vector<double>& v, std::vecto
 const char* const kSextetNames[testing_support::kSextetSlots] = {"B1R1",    "HI1S01I", "HP2S01S", "HP3S01S",
                                                                "P01S01F", "P01S01I", "S01S01I"};
 
-// The covariance of the closed-form sextet at spectrum k's fitted values, by the normal equations.
+// The covariance of the closed-form sextet at spectrum k's fitted values, by the normal equations
+// with the weights of counts, 1/counts.
 std::vector<std::vector<long double>> independent_covariance(const std::string& exp_path, int k) {
-  std::vector<double> v, y;
+  std::vector<double> v, y, w;
   read_exp_points(exp_path, v, y);
+  for (double count : y) w.push_back(1.0 / count);
   std::array<long double, testing_support::kSextetSlots> p{};
   for (int i = 1; i <= testing_support::kSextetSlots; ++i) {
     EXPECT_EQ(parameter_table.names(i), std::string_view(kSextetNames[i - 1]));
     p[static_cast<std::size_t>(i - 1)] = parameter_table.values(i, k);
   }
-  return testing_support::sextet_normal_equation_covariance(v, y, p);
+  return testing_support::sextet_normal_equation_covariance(v, y, w, p);
 }
 
 TEST(CliFit, RawCountsPrintTheStandardErrorsOfTheNormalEquations) {
@@ -209,7 +214,7 @@ TEST(CliFit, RawCountsPrintTheStandardErrorsOfTheNormalEquations) {
   auto sigma = [&](int i) { return std::sqrt(static_cast<double>(cov[i][i])); };
   for (int i = 0; i < testing_support::kSextetSlots; ++i) {
     const Printed& p = printed.at(kSextetNames[i]);
-    EXPECT_NEAR(p.error, sigma(i), 1e-3 * sigma(i)) << kSextetNames[i] << "\n" << output;
+    EXPECT_NEAR(p.error, sigma(i), 1e-5 * sigma(i)) << kSextetNames[i] << "\n" << output;
   }
   // The baseline of 1.5e6 counts is known to a few tens of counts, not to nothing.
   EXPECT_GT(printed.at("B1R1").error, 10.0);
@@ -232,7 +237,7 @@ TEST(CliFit, RawCountsPrintTheStandardErrorsOfTheNormalEquations) {
       {"ratio 3:1 delta1", c.ratio_31.delta1, sigma(3)},
       {"ratio 3:1 delta2", c.ratio_31.delta2, sigma(3)},
   };
-  for (const auto& d : derived) EXPECT_NEAR(d.error, d.expected, 1e-3 * d.expected) << d.what;
+  for (const auto& d : derived) EXPECT_NEAR(d.error, d.expected, 1e-5 * d.expected) << d.what;
 }
 
 TEST(CliFit, EveryMemberOfASeriesOfSixteenHasTheErrorsOfItsSingleFit) {

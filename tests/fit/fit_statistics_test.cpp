@@ -241,7 +241,7 @@ struct SextetModel {
 };
 
 // Spectrum k: the parameter values (all free) and Poisson counts drawn about them with the seed,
-// each point of weight 1 as a spectrum of raw counts is read.
+// each point weighted by the inverse of its counts as a fit weights a spectrum of counts.
 void load_sextet(int k, const std::array<float, kSextetSlots>& values, std::uint64_t seed) {
   std::array<double, kSextetSlots> p{};
   for (int i = 1; i <= kSextetSlots; ++i) {
@@ -253,21 +253,23 @@ void load_sextet(int k, const std::array<float, kSextetSlots>& values, std::uint
   for (int j = 1; j <= kSextetPoints; ++j) {
     std::poisson_distribution<long> counts(sextet_counts<double>(sextet_velocity(j), p.data(), nullptr));
     spectrum_points.x(k, j) = static_cast<float>(sextet_velocity(j));
-    spectrum_points.measured(k, j) = static_cast<float>(counts(random));
-    spectrum_points.weight(k, j) = 1.0f;
+    const long n = counts(random);
+    spectrum_points.measured(k, j) = static_cast<float>(n);
+    spectrum_points.weight(k, j) = 1.0f / static_cast<float>(n);
   }
 }
 
 // The covariance of spectrum k by the normal equations, at its parameter values and counts.
 std::vector<std::vector<long double>> normal_equation_covariance(int k) {
-  std::vector<double> v, y;
+  std::vector<double> v, y, w;
   for (int j = 1; j <= kSextetPoints; ++j) {
     v.push_back(sextet_velocity(j));
     y.push_back(spectrum_points.measured(k, j));
+    w.push_back(1.0 / y.back());
   }
   std::array<long double, kSextetSlots> p{};
   for (int i = 1; i <= kSextetSlots; ++i) p[static_cast<std::size_t>(i - 1)] = parameter_table.values(i, k);
-  return testing_support::sextet_normal_equation_covariance(v, y, p);
+  return testing_support::sextet_normal_equation_covariance(v, y, w, p);
 }
 
 // α-iron at 33 T on 1e6 counts, and three more spectra of other fields, shifts, widths and baselines.

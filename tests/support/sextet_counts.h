@@ -49,11 +49,12 @@ T sextet_counts(T v, const T* p, T* g) {
   return b * (1 - f);
 }
 
-// The covariance (JᵀJ)⁻¹·S/(N − 7) of the sextet at the parameters p fitted to the counts y at
-// the velocities v (every point of weight 1): JᵀJ summed in long double and inverted by
-// Gauss-Jordan elimination with partial pivoting on the matrix as it stands; S the residual sum.
+// The covariance (JᵀWJ)⁻¹·S/(N − 7) of the sextet at the parameters p fitted to the counts y at
+// the velocities v with the point weights w: JᵀWJ summed in long double and inverted by
+// Gauss-Jordan elimination with partial pivoting on the matrix as it stands; S the weighted
+// residual sum.
 inline std::vector<std::vector<long double>> sextet_normal_equation_covariance(
-    const std::vector<double>& v, const std::vector<double>& y,
+    const std::vector<double>& v, const std::vector<double>& y, const std::vector<double>& w,
     const std::array<long double, kSextetSlots>& p) {
   constexpr std::size_t n = kSextetSlots;
   std::array<long double, n> g{};
@@ -61,9 +62,9 @@ inline std::vector<std::vector<long double>> sextet_normal_equation_covariance(
   long double sum = 0;
   for (std::size_t j = 0; j < v.size(); ++j) {
     const long double r = y[j] - sextet_counts<long double>(v[j], p.data(), g.data());
-    sum += r * r;
+    sum += w[j] * r * r;
     for (std::size_t a = 0; a < n; ++a)
-      for (std::size_t b = 0; b < n; ++b) m[a][b] += g[a] * g[b];
+      for (std::size_t b = 0; b < n; ++b) m[a][b] += w[j] * g[a] * g[b];
   }
   for (std::size_t a = 0; a < n; ++a) m[a][n + a] = 1;
   for (std::size_t col = 0; col < n; ++col) {
