@@ -39,6 +39,7 @@ for s in $(seq -w 1 16); do series16_tasks+=" s$s.par"; done
 # case name | source folder | threads (empty: the default) | arguments of `fit`
 cases=(
   "alpha-fe|examples||alpha-fe.par"
+  "alpha-fe-counts|examples||alpha-fe-counts.par"
   "snp-doublet|examples||snp-doublet.par"
   "tin-oxides|examples||tin-oxides.par"
   "fe3 series of 2, linked|examples||fe3-295k.par fe3-80k.par --link P01D01Q"

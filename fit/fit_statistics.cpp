@@ -101,8 +101,8 @@ void fit_statistics(const ValueCallback& value, const DerivativeCallback& deriva
   std::vector<bool> free(static_cast<std::size_t>(n) + 1, false);
   for (int i = 1; i <= n; ++i) free[static_cast<std::size_t>(i)] = t.errors(i, k) > 0.0f;
 
-  // The weighted Jacobian, by columns of the points.
-  const int lda = std::max(points, 1);
+  // The weighted Jacobian, by columns of the points (the decomposition needs max(points, n) rows).
+  const int lda = std::max({points, n, 1});
   std::vector<double> a(static_cast<std::size_t>(lda) * n, 0.0);
   std::vector<double> row(static_cast<std::size_t>(series) * n);
   const std::size_t own = static_cast<std::size_t>(k - 1) * n;
