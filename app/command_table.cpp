@@ -4,6 +4,7 @@
 #include <map>
 
 #include "app/exit_sequence.h"
+#include "app/treatment_commands.h"
 
 namespace pelmar {
 
@@ -48,6 +49,7 @@ bool run_command(int id) {
 void reset_command_handlers() {
   handlers().clear();
   handlers()[105] = [] { run_exit_sequence(); };
+  install_treatment_commands();
 }
 
 }  // namespace pelmar
