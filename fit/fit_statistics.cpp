@@ -15,7 +15,7 @@
 #include "fit/fit_protocol.h"
 #include "fit/objective.h"
 #include "fit/single_precision.h"
-#include "fit/svd.h"
+#include "numerics/svd.h"
 
 namespace pelmar {
 
