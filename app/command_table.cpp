@@ -4,7 +4,6 @@
 #include <map>
 
 #include "app/exit_sequence.h"
-#include "app/treatment_commands.h"
 
 namespace pelmar {
 
@@ -49,7 +48,6 @@ bool run_command(int id) {
 void reset_command_handlers() {
   handlers().clear();
   handlers()[105] = [] { run_exit_sequence(); };
-  install_treatment_commands();
 }
 
 }  // namespace pelmar

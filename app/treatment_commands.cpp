@@ -1,30 +1,97 @@
 #include "app/treatment_commands.h"
 
 #include <algorithm>
+#include <string>
 
 #include "app/command_table.h"
 #include "app/shell_state.h"
 #include "common/fit_control.h"
 #include "common/record_file.h"
+#include "common/repaint.h"
 #include "common/series_files.h"
 #include "common/spectrum_records.h"
 #include "common/state_records.h"
 #include "graphs/plot_ranges.h"
+#include "platform/file_times.h"
 #include "platform/hooks.h"
 #include "spectra/spectrum_data.h"
+#include "treatment/fold_command.h"
 #include "treatment/geometry_correction.h"
 #include "treatment/jumped_out_points.h"
 #include "treatment/laser_calibration.h"
+#include "treatment/levelled.h"
+#include "treatment/recalculate.h"
+#include "treatment/reverse.h"
 #include "treatment/spectrum_combination.h"
 #include "treatment/spectrum_quality.h"
+#include "treatment/split.h"
 #include "treatment/velocity_transform.h"
 
 namespace pelmar {
-
 namespace {
 
-constexpr int kQuality = 86, kDroppedPoints = 96, kWithCalibrator = 104, kTransform = 113,
-              kAdd = 117, kSubtract = 118, kFittingButton = 201, kEditButton = 203, kZero = 204;
+enum Command {
+  kFold = 83, kSplit = 84, kReverse = 85, kQuality = 86, kDroppedPoints = 96, kLevelled = 97,
+  kWithCalibrator = 104, kTransform = 113, kAdd = 117, kSubtract = 118, kRecalculate = 141,
+  kFittingButton = 201, kEditButton = 203, kZero = 204
+};
+
+void set_command(int command, bool enabled) {
+  platform::hooks().set_menu_enabled(command, enabled);
+  platform::hooks().set_toolbar_enabled(command, enabled);
+}
+
+// The data file was rewritten by the program itself: the editor watch takes its new time, so
+// that the change is not taken for an edit by the user, and the editor opens it.
+void remember_data_file(int k) {
+  const std::string path = series_files.data_files(k).str();
+  shell.watched_data_time = platform::last_write_time(path);
+  series_files.watched_data_file = path;
+  series_files.editor_command_line = series_files.editor_path.str() + " " + path + " ";
+  platform::hooks().set_button_enabled(kEditButton, true);
+}
+
+void fold() {
+  const int k = shell_state.current_spectrum;
+  if (run_fold_command(k) != 1) return;
+  set_command(kReverse, true);
+  set_command(kQuality, true);
+  set_command(kFold, false);
+  set_command(kSplit, false);
+  remember_data_file(k);
+}
+
+void reverse() {
+  const int k = shell_state.current_spectrum;
+  platform::hooks().set_cursor(platform::kCursorWait, false, true);
+  const int result = reverse_spectrum(k);
+  platform::hooks().set_cursor(ui_handles.current_cursor, false, true);
+  if (result != 0) {
+    remember_data_file(k);
+  } else {
+    platform::message_box("Error in file " + series_files.data_files(k).str(), "Error",
+                          platform::kOk, platform::kIconWarning);
+  }
+}
+
+void split() {
+  if (!state_flags.velocity_calibrated) split_spectrum();
+}
+
+void levelled() {
+  if (platform::message_box("Really do you want to remove the background slope?", "Question",
+                            platform::kYesNo, platform::kIconQuestion, 2) == platform::kIdYes)
+    make_levelled_spectrum(shell_state.current_spectrum);
+}
+
+void recalculate() {
+  const int result = normalise_to_baseline(shell_state.current_spectrum);
+  if (result > 0)
+    repaint_main_window();
+  else if (result == 0)
+    platform::message_box("Recalculation not successful!", "Attention!", platform::kOk,
+                          platform::kIconInformation);
+}
 
 void repair_points() {
   if (platform::message_box("Do you want to try repairing the jumped-out point?", "Question",
@@ -71,6 +138,11 @@ void transform() {
 }  // namespace
 
 void install_treatment_commands() {
+  set_command_handler(kFold, fold);
+  set_command_handler(kSplit, split);
+  set_command_handler(kReverse, reverse);
+  set_command_handler(kLevelled, levelled);
+  set_command_handler(kRecalculate, recalculate);
   set_command_handler(kQuality, [] { spectrum_quality(shell_state.current_spectrum); });
   set_command_handler(kDroppedPoints, repair_points);
   set_command_handler(kTransform, transform);

@@ -1,10 +1,11 @@
-// The window's treatment and calibration commands that call the treatment routines: Quality,
-// dropped-down points, Transform, Add and Subtract, and the calibration after the four marks.
+// The main window's handlers of the spectrum-treatment commands: Fold, Split, Reverse, Levelled,
+// Recalculate, Quality, dropped-down points, Transform, Add and Subtract, around the routines of
+// the treatment folder; and the calibration that follows the four marks on a calibration spectrum.
 #pragma once
 
 namespace pelmar {
 
-// Installs the handlers of commands 86, 96, 113, 117 and 118 in the command table.
+// Installs the handlers in the command table.
 void install_treatment_commands();
 
 // After the fourth mark on a calibration spectrum: the laser calibration of the spectrum shown,

@@ -5,6 +5,7 @@ namespace pelmar::cli {
 
 int list_command(int argc, char** argv);
 int import_command(int argc, char** argv);
+int fold_command(int argc, char** argv);
 int calibrate_command(int argc, char** argv);
 int transform_command(int argc, char** argv);
 

@@ -33,6 +33,7 @@ class TreatmentCommands : public ::testing::Test {
  protected:
   void SetUp() override {
     reset_command_handlers();
+    install_treatment_commands();
     platform::reset_hooks();
     platform::hooks().set_menu_enabled = [this](int id, bool on) { menu[id] = on; };
     shell_state.current_spectrum = 1;
