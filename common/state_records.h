@@ -51,7 +51,7 @@ struct StateFlags {
   bool markers_drawn = false;         // the handle markers are on the screen over saved squares
   bool ratio_link_mode = false;       // summary tables: determining line ratios may be moved
   bool width_link_mode = false;       // summary tables: determining widths may be moved
-  bool data_backup_pending = false;   // repaired data wait for the backup question of the next paint
+  bool data_backup_pending = false;   // a repaired data file waits for the user's keep-or-undo
   bool summary_reopen = false;        // a component dialog asked a summary table to reopen
   bool reopen_sextets_summary = false;
   bool reopen_doublets_summary = false;
