@@ -114,7 +114,8 @@ SweepFit fold_and_fit(const TempDir& dir, const std::vector<std::string>& fold_a
   const std::string ws5 = dir.file("sweep.ws5");
   write_bytes(ws5, read_bytes(std::string(PELMAR_FIXTURES) + "/../../examples/alpha-fe-sweep.ws5"));
   testing::internal::CaptureStdout();
-  std::vector<std::string> import_args{ws5, "--no"};
+  // --yes: a second import replaces the EXP file the last fold wrote.
+  std::vector<std::string> import_args{ws5, "--yes"};
   std::vector<char*> argv;
   for (auto& a : import_args) argv.push_back(a.data());
   const int imported = cli::import_command(2, argv.data());
