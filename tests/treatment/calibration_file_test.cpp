@@ -26,6 +26,15 @@ TEST(CalibrationFile, WritesTwoRecordsByteForByteAndReadsThemBack) {
   EXPECT_DOUBLE_EQ(back.zero_channel_error, 0.0123);
 }
 
+TEST(CalibrationFile, RecordsRoundToTheirFieldsAndOverflowToAsterisks) {
+  // 0.1234567 in columns 5-12 and 0.0001234 as 0.000123 in 14-21; the middle 512.56789 as
+  // 512.5679 in 5-12 and its error in 16-21.
+  const CalibrationValues v{0.1234567, 0.0001234, 512.56789, 0.0123};
+  EXPECT_EQ(calibration_record_1(v), "    0.123457 0.000123");
+  EXPECT_EQ(calibration_record_2(v), "    512.5679   0.0123");
+  EXPECT_EQ(calibration_record_2(CalibrationValues{0, 0, 123456.0, 0}), "   *********   0.0000");
+}
+
 TEST(CalibrationFile, FieldsAreReadFromColumnsFourToTwentyOne) {
   TempDir dir;
   const std::string path = dir.file("b.cal");
