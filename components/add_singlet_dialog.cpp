@@ -78,7 +78,7 @@ float first_component_width(int k) {
 }
 
 void open(Dialog& d, State& s, int k) {
-  CurrentComponent& cc = current_component_record;
+  ComponentEditing& cc = current_component_record;
   const RelationTable& in = component_relations.IntensityRef;
   const RelationTable& wr = component_relations.WidthRef;
   const int n = component_counts.singlets();

@@ -3,7 +3,7 @@
 
 namespace pelmar {
 
-CurrentComponent current_component_record;
+ComponentEditing current_component_record;
 ComponentDialogValues component_dialog_values;
 AddDialogChoices add_dialog_choices;
 ComponentFlags component_flags;
@@ -12,7 +12,7 @@ PlacementState placement_state;
 DeterminingSlots determining_slots;
 
 void reset_component_records() {
-  current_component_record = CurrentComponent{};
+  current_component_record = ComponentEditing{};
   component_dialog_values = ComponentDialogValues{};
   add_dialog_choices = AddDialogChoices{};
   component_flags = ComponentFlags{};

@@ -15,7 +15,9 @@ inline constexpr int kKindSextet = 1;
 inline constexpr int kKindDoublet = 2;
 inline constexpr int kKindSinglet = 3;
 
-struct CurrentComponent {
+// The component being shown or edited, the copy restored after a cancelled choice or a refusal,
+// and the component whose edit dialog is open.
+struct ComponentEditing {
   int current_component = 0;         // global number (sextets, doublets, singlets); 0 background
   int saved_current_component = 0;   // restored after a cancelled choice or a refusal
   int edited_component = 0;          // the component whose edit dialog is open, 0 when none
@@ -107,7 +109,7 @@ struct DeterminingSlots {
   Array1<int, 3> determining_intensity_slot;   // (kind): found by the placement click
 };
 
-extern CurrentComponent current_component_record;
+extern ComponentEditing current_component_record;
 extern ComponentDialogValues component_dialog_values;
 extern AddDialogChoices add_dialog_choices;
 extern ComponentFlags component_flags;

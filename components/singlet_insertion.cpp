@@ -63,7 +63,7 @@ char singlet_relation_letter(const SingletRequest& q) {
 }
 
 int add_singlet(const SingletRequest& q, int k, const SingletChooser& choose) {
-  CurrentComponent& cc = current_component_record;
+  ComponentEditing& cc = current_component_record;
   cc.saved_current_component = cc.current_component;
   RelationTable& in = component_relations.IntensityRef;
   RelationTable& wr = component_relations.WidthRef;
