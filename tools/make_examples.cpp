@@ -21,6 +21,10 @@
 //   doublet: IS -/+ QS/2, both lines of the same height and width.
 //   singlet: its position.
 //
+// One task is on the channel scale, as a folded measurement is before its transformation: the
+// counts themselves against the channel numbers j (zero velocity at channel 257, 0.04 mm/s per
+// channel), a parameter file in channels, and the calibration file of the spectrometer.
+//
 // Usage: make_examples OUTPUT_FOLDER
 #include <cmath>
 #include <cstdint>
@@ -37,6 +41,7 @@
 #include "model/parameter_file.h"
 #include "spectra/exp_file.h"
 #include "spectra/file_utils.h"
+#include "treatment/calibration_file.h"
 
 namespace {
 
@@ -64,6 +69,7 @@ struct Task {
   std::uint64_t seed;
   std::vector<Line> lines;
   std::vector<Parameter> parameters;   // in the order of the file
+  bool channel_scale = false;          // counts against channel numbers, with a calibration file
 };
 
 constexpr double kFe57Coefficients[6] = {-1.35667, -0.78556, -0.21444, 0.21444, 0.78556, 1.35667};
@@ -122,14 +128,18 @@ bool write_exp(const Task& t, const std::string& folder) {
   for (int j = 1; j <= kPoints; ++j) {
     const double v = (j - kCentreChannel) * t.step;
     const long counts = poisson(g, t.baseline * transmission(t.lines, v));
-    x[j - 1] = static_cast<float>(v);
+    x[j - 1] = static_cast<float>(t.channel_scale ? j : v);
     y[j - 1] = static_cast<float>(t.raw_counts ? static_cast<double>(counts) : counts / t.baseline);
     w[j - 1] = static_cast<float>(t.baseline * t.baseline / static_cast<double>(counts));
   }
   pelmar::RecordFile out;
   if (out.open(folder + "/" + t.name + ".exp", pelmar::FileStatus::Replace, pelmar::FileAction::Write) != 0)
     return false;
-  if (t.raw_counts) {
+  if (t.channel_scale) {
+    pelmar::write_exp_counts(out, pelmar::TitleText(t.title), kPoints, x.data(), y.data());
+    const pelmar::CalibrationValues calibration{t.step, 0.00004, kCentreChannel, 0.05};
+    if (pelmar::write_calibration_file(folder + "/" + t.name + ".cal", calibration) != 0) return false;
+  } else if (t.raw_counts) {
     // Header, marker, " i x counts" records and the end record.
     out.write_record(" " + std::to_string(kPoints) + " " + t.title);
     out.write_record(" 1");
@@ -184,6 +194,24 @@ std::vector<Task> tasks() {
                    {"P01S01F", 33.0 * kMmsPerTesla, 3.85},
                    {"P01S01I", 0.0, 0.03},
                    {"S01S01I", 0.28, 0.32}}});
+  // The same foil measured on the channel scale (the same counts): the parameters in channels.
+  constexpr double kStep = 0.04;
+  list.push_back({"alpha-fe-channels",
+                  "alpha-Fe foil 25 um, 295 K, 57Fe, channel scale (synthetic)",
+                  "010000",
+                  kStep,
+                  1.0e6,
+                  true,
+                  20240113,
+                  sextet(0.0, 33.0, 0.18, 2.0 / 3.0, 1.0 / 3.0, 0.28),
+                  {{"B1R1", 1.0e6, 998000.0},
+                   {"HI1S01I", 0.18, 0.15},
+                   {"HP2S01S", 2.0 / 3.0, 0.6},
+                   {"HP3S01S", 1.0 / 3.0, 0.3},
+                   {"P01S01F", 33.0 * kMmsPerTesla / kStep, 3.85 / kStep},
+                   {"P01S01I", kCentreChannel, kCentreChannel + 0.03 / kStep},
+                   {"S01S01I", 0.28 / kStep, 0.32 / kStep}},
+                  true});
   // Sodium nitroprusside-like doublet: IS -0.257, QS 1.70 (the parameter is half the splitting).
   list.push_back({"snp-doublet",
                   "Na2[Fe(CN)5NO].2H2O-like absorber, 295 K, 57Fe (synthetic)",
