@@ -17,6 +17,7 @@
 #include "common/spectrum_records.h"
 #include "common/state_records.h"
 #include "graphs/background_markers.h"
+#include "graphs/distribution_graphs.h"
 #include "graphs/handle_positions.h"
 #include "graphs/marker_squares.h"
 #include "graphs/plot_ranges.h"
@@ -177,6 +178,9 @@ void paint_main_view(Canvas& c) {
     }
   }
   refresh_distribution_slots(k);
+  // The distribution views draw from the slots just refreshed.
+  if (state_flags.field_distribution_view && d.distribution_sextet > 0) draw_field_distribution_graph(c, k, window_cell());
+  if (state_flags.qs_distribution_view && d.distribution_doublet > 0) draw_splitting_distribution_graph(c, k, window_cell());
   if (state_flags.component_mode && shell_state.clicks_pending == 0 && state_flags.modify_mode)
     draw_handle_markers(c, k);
 }

@@ -68,7 +68,9 @@ QPen PainterCanvas::qt_pen() const {
 void PainterCanvas::selection_changed() {
   painter_.setPen(qt_pen());
   painter_.setBrush(brush().hollow ? QBrush(Qt::NoBrush) : QBrush(to_qcolor(brush().colour)));
-  painter_.setFont(to_qfont(font(), default_font_));
+  QFont f = to_qfont(font(), default_font_);
+  if (aliased_text_) f.setStyleStrategy(QFont::NoAntialias);
+  painter_.setFont(f);
   // The gaps of styled pens take the background colour in opaque mode.
   painter_.setBackgroundMode(background_mode() == kOpaque ? Qt::OpaqueMode : Qt::TransparentMode);
   painter_.setBackground(QBrush(to_qcolor(background_colour())));

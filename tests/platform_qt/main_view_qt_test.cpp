@@ -17,6 +17,7 @@
 
 #include "app/command_enabling.h"
 #include "app/command_table.h"
+#include "platform/file_dialog.h"
 #include "app/message_loop.h"
 #include "app/shell_state.h"
 #include "app/start_up.h"
@@ -144,6 +145,40 @@ TEST_F(MainViewQt, TheFittedAlphaIronSpectrumShowsPointsFitResidualsAndTheStopRe
   EXPECT_GT(count(smaller, kPoint, plot_area()), 300);
   EXPECT_GT(count(smaller, kModel, plot_area()), 500);
   EXPECT_GT(count(smaller, kPoint, QRect(plot_area().right() - 40, plot_area().top(), 40, plot_area().height())), 0);
+}
+
+// The picture files of the fitted spectrum as a user saves them: Save BMP and Save RTF through
+// the file dialog; the BMP opens as a picture of 1024 × 768 with the blue points and the red fit,
+// in at most 16 colours; the RTF holds the report and the picture group.
+TEST_F(MainViewQt, TheFittedSpectrumSavedAsBmpAndRtf) {
+  open_task();
+  compute(true);
+  compute(false);
+  hooks().file_dialog = [this](const FileDialogRequest& r) {
+    FileDialogResult result;
+    result.chosen = true;
+    result.paths = {dir.file(r.initial_file)};
+    return result;
+  };
+  ASSERT_TRUE(run_command(144));
+  const QImage bmp(QString::fromStdString(dir.file("alpha-fe.bmp")));
+  ASSERT_FALSE(bmp.isNull());
+  EXPECT_EQ(bmp.size(), QSize(1024, 768));
+  const QImage rgb = bmp.convertToFormat(QImage::Format_RGB32);
+  rgb.save(QString::fromStdString(std::string(PELMAR_TEST_OUTPUT) + "/alpha_fe_picture.png"));
+  const QRect whole(0, 0, 1024, 768);
+  EXPECT_GT(count(rgb, 0x0000FF, whole), 1000);   // the measured points
+  EXPECT_GT(count(rgb, 0xFF0000, whole), 1000);   // the fitted curve
+  EXPECT_GT(count(rgb, 0xFFFFFF, whole), 600000);
+  EXPECT_GT(count(rgb, 0x00FF00, whole), 100);    // the residuals
+
+  ASSERT_TRUE(run_command(143));
+  std::string rtf = testing_support::read_bytes(dir.file("alpha-fe.rtf"));
+  EXPECT_EQ(rtf.rfind("{\\rtf1", 0), 0u);
+  EXPECT_NE(rtf.find("RESULTANT PHYSICAL QUANTITIES"), std::string::npos);
+  const std::size_t picture = rtf.find("{\\pict\\wmetafile8");
+  ASSERT_NE(picture, std::string::npos);
+  EXPECT_EQ(rtf.substr(rtf.size() - 8), "\\par }\r\n");
 }
 
 }  // namespace
