@@ -4,9 +4,11 @@
 #include "app/main_window.h"
 #include "app/print_box.h"
 #include "app/shell_state.h"
+#include "common/state_records.h"
 #include "graphs/bmp_spectrum_file.h"
 #include "graphs/print_job.h"
 #include "graphs/rtf_report_file.h"
+#include "results/distribution_tables.h"
 
 namespace pelmar {
 
@@ -22,9 +24,11 @@ PrintOrder print_order() {
   PrintOrder o;
   o.k = s.current_spectrum;
   o.spectrum = s.print_spectrum;
-  o.field_distribution = s.print_field_distribution;
-  o.qs_distribution = s.print_qs_distribution;
-  o.overview = s.print_overview;
+  // A part the model cannot give keeps its choice for later but is not printed.
+  const DistributionParameterSlots& d = distribution_parameter_slots;
+  o.field_distribution = s.print_field_distribution && d.distribution_sextet > 0;
+  o.qs_distribution = s.print_qs_distribution && d.distribution_doublet > 0;
+  o.overview = s.print_overview && (state_flags.velocity_calibrated || state_flags.calibration_file_present);
   o.new_page_portrait = s.new_page_portrait;
   o.page = print_setup;
   o.client_width = ui_handles.client_width;

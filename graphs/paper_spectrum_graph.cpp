@@ -304,6 +304,8 @@ TickLabel paper_tick_label(float t, bool velocity, int cw) {
 }
 
 int channel_label_digits(float y_max) {
+  // No points leave the largest count at its start value far below 0: no digits.
+  if (!(y_max + 0.49f > 0.0f)) return 0;
   const float d = std::log10(y_max + 0.49f) + 1.0f;
   if (!(d > 0.0f)) return 0;
   return std::min(9, static_cast<int>(d));

@@ -38,15 +38,18 @@ bool print_groups(platform::PrintJob& job, const PrintOrder& order, const PageLa
     return print_results_overview(canvas, k, fit_control.param_count, covariance_matrix(k),
                                   [&job] { return job.next_page(); });
   };
+  // A graph group must fit on its page; the overview breaks its own pages and only needs to
+  // start on one.
   struct Group {
     bool wanted;
+    bool graph;
     std::function<bool()> print;
   };
   const Group groups[] = {
-      {order.spectrum, [&] { print_spectrum_graph(canvas, k); return true; }},
-      {order.field_distribution, [&] { print_field_distribution_page(canvas, k); return true; }},
-      {order.qs_distribution, [&] { print_splitting_distribution_page(canvas, k); return true; }},
-      {order.overview, overview},
+      {order.spectrum, true, [&] { print_spectrum_graph(canvas, k); return true; }},
+      {order.field_distribution, true, [&] { print_field_distribution_page(canvas, k); return true; }},
+      {order.qs_distribution, true, [&] { print_splitting_distribution_page(canvas, k); return true; }},
+      {order.overview, false, overview},
   };
   bool first = true;
   for (const Group& g : groups) {
@@ -58,7 +61,7 @@ bool print_groups(platform::PrintJob& job, const PrintOrder& order, const PageLa
         // Below the previous group with a gap of a fifteenth of its frame, unless it would cross
         // the bottom of the page.
         lay_out_group(l.group_axis_row + truncated((l.group_axis_row - l.group_frame_top) / 15.0), layout.scale);
-        new_page = l.group_axis_row > l.page_bottom;
+        new_page = (g.graph ? l.group_axis_row : l.group_top) > l.page_bottom;
       }
       if (new_page) {
         if (!job.next_page()) return true;

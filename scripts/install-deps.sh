@@ -2,7 +2,7 @@
 # Installs the Debian packages Pelmar needs to build and test, when any is missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgtest-dev libbenchmark-dev
-          libfftw3-dev fonts-dejavu-core fonts-liberation2)
+          libfftw3-dev fonts-dejavu-core fonts-liberation2 poppler-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

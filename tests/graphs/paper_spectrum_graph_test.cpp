@@ -221,6 +221,7 @@ TEST(PaperLabels, TicksAndYLabels) {
     EXPECT_EQ(label.text, t.text) << t.t;
     EXPECT_EQ(label.half, t.half) << t.t;
   }
+  EXPECT_EQ(channel_label_digits(-1.0e15f), 0);   // a spectrum without points
   EXPECT_EQ(channel_label_digits(0.5f), 0);
   EXPECT_EQ(channel_label_digits(0.51f), 1);
   EXPECT_EQ(channel_label_digits(99999.0f), 5);

@@ -18,6 +18,7 @@
 #include "app/command_enabling.h"
 #include "app/command_table.h"
 #include "platform/file_dialog.h"
+#include "platform/qt/printer.h"
 #include "app/message_loop.h"
 #include "app/shell_state.h"
 #include "app/start_up.h"
@@ -179,6 +180,42 @@ TEST_F(MainViewQt, TheFittedSpectrumSavedAsBmpAndRtf) {
   const std::size_t picture = rtf.find("{\\pict\\wmetafile8");
   ASSERT_NE(picture, std::string::npos);
   EXPECT_EQ(rtf.substr(rtf.size() - 8), "\\par }\r\n");
+}
+
+// The Print command as a user meets it: the print selection (spectrum and results overview),
+// then "Print to file (PDF)"; pdftotext finds the title, the overview and the fitted hyperfine
+// field (about 33 T for α-iron) on page 1, and the errors with the correlations.
+TEST_F(MainViewQt, TheFittedSpectrumPrintedToPdf) {
+  open_task();
+  compute(true);
+  compute(false);
+  const std::string pdf = std::string(PELMAR_TEST_OUTPUT) + "/alpha_fe_print.pdf";
+  fs::remove(pdf);
+  set_print_dialog_stand_in([&pdf](QPrinter& printer) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf));
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    return true;
+  });
+  when_modal([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Return); });
+  ASSERT_TRUE(run_command(101));
+  set_print_dialog_stand_in(nullptr);
+  EXPECT_TRUE(shell_state.print_spectrum);
+  EXPECT_FALSE(shell_state.landscape_layout);
+  ASSERT_TRUE(fs::exists(pdf));
+  const std::string text_file = dir.file("page1.txt");
+  ASSERT_EQ(std::system(("pdftotext -f 1 -l 1 -layout '" + pdf + "' '" + text_file + "'").c_str()), 0);
+  const std::string page1 = testing_support::read_bytes(text_file);
+  EXPECT_NE(page1.find("Measurement: alpha-Fe foil"), std::string::npos) << page1;
+  EXPECT_NE(page1.find("*** RESULTANT PHYSICAL QUANTITIES ***"), std::string::npos) << page1;
+  EXPECT_NE(page1.find("S = 6-line-component"), std::string::npos) << page1;
+  EXPECT_NE(page1.find("\xC2\xB1"), std::string::npos) << page1;   // the errors
+  // The hyperfine induction of the sextet, in column Hyp.I. of its block.
+  const std::size_t block = page1.find("S 1:");
+  ASSERT_NE(block, std::string::npos) << page1;
+  const std::string values = page1.substr(block, page1.find('\n', block) - block);
+  EXPECT_NE(values.find(" 32.99"), std::string::npos) << values;
 }
 
 }  // namespace
