@@ -9,6 +9,7 @@
 #include "app/treatment_commands.h"
 #include "common/fit_control.h"
 #include "common/repaint.h"
+#include "common/spectrum_records.h"
 #include "common/state_records.h"
 #include "graphs/handle_positions.h"
 #include "graphs/plot_coordinates.h"
@@ -60,6 +61,17 @@ void calibration_pick(platform::Point at) {
   finish_laser_calibration();
 }
 
+// The point a click at pixel column x picks: the first at or right of its x value, with half a
+// point spacing of tolerance; the last point when none is.
+int clicked_point(int k, int x_pixel) {
+  const PlotFrameView f = graph_frame();
+  const float x = pixel_to_value(plot_ranges.x_min, plot_ranges.x_max, f.plot_left, f.plot_right, x_pixel);
+  const int n = std::clamp(fit_control.point_count, 1, kMaxPoints);
+  for (int j = 1; j <= n; ++j)
+    if (spectrum_points.x(k, j) >= x - 0.499f * plot_ranges.x_step) return j;
+  return n;
+}
+
 }  // namespace
 
 PlotFrameView graph_frame() {
@@ -84,10 +96,9 @@ bool pick_click(platform::Point at) {
   const PlacementRoutines routines = placement_for(s.pending_command);
   if (routines.click == nullptr) return false;
   const int k = std::clamp(shell_state.current_spectrum, 1, kMaxSpectra);
-  const int before = s.clicks_pending;
   const int result = routines.click(at.x, at.y, graph_frame(), k);
   if (result != kClickPlaced) return result != kClickIgnored;
-  const bool preview = start_line_width_preview(at, before);
+  const bool preview = start_line_width_preview(at, clicked_point(k, at.x));
   if (s.clicks_pending > 0) {
     show_prompt();
     return true;

@@ -21,6 +21,8 @@
 #include "app/graph_zoom.h"
 #include "app/level_bar.h"
 #include "common/component_state.h"
+#include "components/singlet_insertion.h"
+#include "model/model_columns.h"
 #include "common/model_records.h"
 #include "common/parameter_table.h"
 #include "graphs/handle_positions.h"
@@ -383,6 +385,55 @@ TEST_F(GraphMouseQt, TheWheelAndTheDoubleClickReachTheirCommands) {
   hooks().set_menu_enabled(108, false);
   turn(120);
   EXPECT_EQ(runs[108], 1);   // only while Previous is enabled
+}
+
+// A singlet added with its own width: the click on the line and a sideways drag show the line's
+// outline and set its width; a release without a move keeps the dialog's width.
+TEST_F(GraphMouseQt, ASingletClickAndASidewaysDragSetTheLineWidth) {
+  open_example();
+  const auto add = [] {
+    SingletRequest q;
+    q.width.value = 0.2f;
+    ASSERT_EQ(add_singlet(q, 1, {}), 1);
+    current_component_state = CurrentComponent{total_components, 3};
+    placement_state.pending_command = 125;
+    state_flags.component_mode = true;
+    state_flags.modify_mode = true;
+  };
+  add();
+  client()->update_now();
+  const QPoint at(plot_frame.plot_right / 2 + 40, handle_positions.mean_background_row + 30);
+  const QPoint to(at.x() + 10, at.y() + 5);
+  const QRect around(at.x() - 30, at.y() - 60, 60, 120);
+  const QImage before = client()->surface().copy(around);
+
+  QTest::mousePress(client(), Qt::LeftButton, {}, at);
+  EXPECT_TRUE(placement_state.preview_active);
+  EXPECT_EQ(placement_state.clicks_pending, 0);
+  QTest::mouseMove(client(), to);
+  const QImage outline = client()->surface();
+  int black = 0;
+  for (int x = at.x() - 10; x <= at.x() + 10; ++x)
+    for (int y = around.top(); y <= around.bottom(); ++y) black += (outline.pixel(x, y) & 0xFFFFFF) == 0;
+  EXPECT_GT(black, 15);
+  QTest::mouseRelease(client(), Qt::LeftButton, {}, to);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(placement_state.preview_active);
+  EXPECT_EQ(client()->surface().copy(around), before);   // the outline left no trace
+  find_singlet_params(total_components);
+  // Twice the sideways distance of 10 pixels, in data units.
+  const float pixel = (plot_ranges.x_max - plot_ranges.x_min) / static_cast<float>(plot_frame.plot_right - plot_frame.plot_left);
+  EXPECT_FLOAT_EQ(value(component_slots.singlet_width_slot), 20.0f * pixel);
+  EXPECT_EQ(runs[204], 1);   // the placement ended
+
+  redraw();
+  add();
+  QTest::mousePress(client(), Qt::LeftButton, {}, at);
+  QTest::mouseRelease(client(), Qt::LeftButton, {}, at);
+  QCoreApplication::processEvents();
+  find_singlet_params(total_components);
+  EXPECT_FLOAT_EQ(value(component_slots.singlet_width_slot), 0.2f);
+  EXPECT_EQ(runs[204], 1);
 }
 
 }  // namespace
