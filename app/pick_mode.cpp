@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "app/line_width_preview.h"
 #include "app/pointer_feedback.h"
 #include "app/shell_state.h"
+#include "app/transmission_correction.h"
 #include "app/treatment_commands.h"
 #include "common/fit_control.h"
 #include "common/repaint.h"
 #include "common/spectrum_records.h"
 #include "common/state_records.h"
+#include "fit/model_value.h"
 #include "graphs/handle_positions.h"
 #include "graphs/plot_coordinates.h"
 #include "graphs/plot_ranges.h"
@@ -72,6 +75,26 @@ int clicked_point(int k, int x_pixel) {
   return n;
 }
 
+// The relative depth of the spectrum at a picked point for a picked y value.
+double depth_at(int k, int j, float y) {
+  const double b1 = model_value_cache.background_factor(k, std::clamp(j, 1, kMaxPoints));
+  return b1 != 0.0 && std::isfinite(b1) ? 1.0 - static_cast<double>(y) / b1 : 0.0;
+}
+
+// After the last click of a component: the intensity corrected by the click that set it (the
+// singlet's click, the first click of a doublet or sextet).
+void correct_last_pick(int k, platform::Point at, int j) {
+  const int command = placement_state.pending_command;
+  if (command == 125) {
+    const PlotFrameView f = graph_frame();
+    const float y = pixel_to_value(plot_ranges.y_min, plot_ranges.y_max, f.map_bottom - 5, f.map_top, at.y);
+    correct_placed_intensity(command, k, depth_at(k, j, y), j);
+  } else if (command == 123 || command == 124) {
+    const PlacementState& s = placement_state;
+    correct_placed_intensity(command, k, depth_at(k, s.first_pick_point, s.first_pick_y), s.first_pick_point);
+  }
+}
+
 }  // namespace
 
 PlotFrameView graph_frame() {
@@ -98,7 +121,9 @@ bool pick_click(platform::Point at) {
   const int k = std::clamp(shell_state.current_spectrum, 1, kMaxSpectra);
   const int result = routines.click(at.x, at.y, graph_frame(), k);
   if (result != kClickPlaced) return result != kClickIgnored;
-  const bool preview = start_line_width_preview(at, clicked_point(k, at.x));
+  const int j = clicked_point(k, at.x);
+  if (s.clicks_pending == 0) correct_last_pick(k, at, j);
+  const bool preview = start_line_width_preview(at, j);
   if (s.clicks_pending > 0) {
     show_prompt();
     return true;

@@ -12,7 +12,10 @@
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -32,7 +35,11 @@
 #include "model/par_backup.h"
 #include "platform/frame.h"
 #include "platform_qt/main_view_fixture.h"
+#include "results/component_evaluation.h"
 #include "results/component_subspectra.h"
+#include "common/spectrum_records.h"
+#include "fit/model_value.h"
+#include "fit/line_request.h"
 
 namespace pelmar::platform::qt {
 namespace {
@@ -434,6 +441,86 @@ TEST_F(GraphMouseQt, ASingletClickAndASidewaysDragSetTheLineWidth) {
   find_singlet_params(total_components);
   EXPECT_FLOAT_EQ(value(component_slots.singlet_width_slot), 0.2f);
   EXPECT_EQ(runs[204], 1);
+}
+
+// The α-iron task with the transmission integral (source width parameters at the end).
+void write_transmission_task(const std::string& path) {
+  const char* records[] = {"010000&TR", "alpha-Fe foil with the transmission integral",
+                           "B1R1 = 0.998 + 1,", "HI1S01I = 0.15 + 1,", "HP2S01S = 0.6 + 1,", "HP3S01S = 0.3 + 1,",
+                           "P01S01F = 3.85 + 1,", "P01S01I = 0.03 + 1,", "S01S01I = 0.32 + 1,", "SRCS = 1 + 0,",
+                           "SRCWG = 0.05 + 0,", "SRCWL = 0.1 + 0", "@"};
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  for (const char* r : records) out << r << "\r\n";
+}
+
+// With the transmission integral the intensity a click reads off the spectrum is corrected: the
+// model of the new singlet alone then has about the picked depth at the picked point.
+TEST_F(GraphMouseQt, AClickedSingletIsCorrectedForTheTransmissionIntegral) {
+  write_transmission_task(dir.file("alpha-fe.par"));
+  open_example();
+  ASSERT_EQ(model_description.transmission_mode, 1);
+  SingletRequest q;
+  q.width.value = 0.2f;
+  ASSERT_EQ(add_singlet(q, 1, {}), 1);
+  current_component_state = CurrentComponent{total_components, 3};
+  placement_state.pending_command = 125;
+  state_flags.component_mode = true;
+  state_flags.modify_mode = true;
+  // A click in the middle of the spectrum (between lines 3 and 4), 30 rows below the baseline.
+  const QPoint at(plot_frame.plot_left + (plot_frame.plot_right - plot_frame.plot_left) / 2 + 8,
+                  handle_positions.mean_background_row + 30);
+  QTest::mouseClick(client(), Qt::LeftButton, {}, at);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(placement_state.transmission_corrected);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_FALSE(std::filesystem::exists(dir.file("alpha-fe.par.tmp")));
+  EXPECT_EQ(bytes(dir.file("alpha-fe.par")).find("HR1"), std::string::npos);
+  find_singlet_params(total_components);
+  const int intensity = component_slots.singlet_intensity_slot;
+  const float y = pixel_to_value(plot_ranges.y_min, plot_ranges.y_max, plot_frame.map_bottom - 5, plot_frame.map_top, at.y());
+  int j = 1;
+  while (j < fit_control.point_count && spectrum_points.x(1, j) < x_value(at.x()) - 0.499f * plot_ranges.x_step) ++j;
+  const double depth = 1.0 - y / model_value_cache.background_factor(1, j);
+  ASSERT_GT(depth, 0.0);
+  EXPECT_NE(value(intensity), static_cast<float>(depth));   // not the bare depth
+
+  // The model of the singlet alone, evaluated anew with the corrected intensity.
+  int errors = 0, warnings = 0, comments = 0;
+  compile_model(1, errors, warnings, comments, 0, tool_settings.accuracy_q, tool_settings.accuracy_alpha);
+  ASSERT_EQ(errors, 0);
+  prepare_component_evaluation(tool_settings.accuracy_q, tool_settings.accuracy_alpha);
+  auto values = std::make_unique<ParameterValues>();
+  for (int i = 1; i <= kMaxSlots; ++i) (*values)(i) = parameter_table.values(i, 1);
+  std::vector<double> f;
+  component_line_part(1, total_components, *values, f);
+  ASSERT_GE(f.size(), static_cast<std::size_t>(j));
+  EXPECT_NEAR(f[static_cast<std::size_t>(j - 1)], depth, 0.01 * depth);
+}
+
+// A failing evaluation (its scratch copy of the parameter file cannot be written) says so and
+// leaves the user's parameter file as the click's backup rewrite left it.
+TEST_F(GraphMouseQt, AFailedTransmissionEvaluationLeavesTheUsersFile) {
+  write_transmission_task(dir.file("alpha-fe.par"));
+  open_example();
+  SingletRequest q;
+  q.width.value = 0.2f;
+  ASSERT_EQ(add_singlet(q, 1, {}), 1);
+  current_component_state = CurrentComponent{total_components, 3};
+  placement_state.pending_command = 125;
+  state_flags.component_mode = true;
+  std::filesystem::create_directory(dir.file("alpha-fe.par.tmp"));
+  std::filesystem::create_directory(dir.file("alpha-fe.par.tmp/keep"));   // not removable
+  const QPoint at(plot_frame.plot_left + (plot_frame.plot_right - plot_frame.plot_left) / 2 + 8,
+                  handle_positions.mean_background_row + 30);
+  QTest::mouseClick(client(), Qt::LeftButton, {}, at);
+  QCoreApplication::processEvents();
+  EXPECT_NE(std::find(messages.begin(), messages.end(), "Input data error!"), messages.end());
+  const std::string file = bytes(dir.file("alpha-fe.par"));
+  EXPECT_NE(file.find("HI1L01N"), std::string::npos);   // the new singlet, as the user's model holds it
+  EXPECT_NE(file.find("SRCWG"), std::string::npos);
+  EXPECT_EQ(series_files.par_files(1).str(), dir.file("alpha-fe.par"));
+  find_singlet_params(total_components);
+  EXPECT_GT(value(component_slots.singlet_intensity_slot), 0.0f);   // the click's intensity with the width factor
 }
 
 }  // namespace
