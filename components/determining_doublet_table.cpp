@@ -294,7 +294,8 @@ void rebuild_doublet_determiners() {
   const SlotRange range = component_slot_range();
   for (int i = range.first; i <= range.last; ++i) {
     const ParameterName& name = parameter_table.names(i);
-    if (kind_letter(name) != 'D' || mode_letter(name) != 'T') continue;
+    const char mode = mode_letter(name);
+    if (kind_letter(name) != 'D' || (mode != 'T' && mode != 'O')) continue;
     const int m = name_number(name);
     if (name[0] == 'H') {
       ds.doublet_determining_intensity_slot = i;

@@ -24,7 +24,8 @@ platform::DialogProc determining_doublet_table_proc(int k, char letter);
 int choose_determining_doublet(int k, char letter);
 
 // Rebuilds the doublets' determining intensity and width slots and the first entries of their
-// determiner lists from the parameter names (what a cancelled table leaves).
+// determiner lists from the parameter names with the determining mode letters T and O (what a
+// cancelled table leaves).
 void rebuild_doublet_determiners();
 
 }  // namespace pelmar
