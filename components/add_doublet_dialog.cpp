@@ -192,6 +192,8 @@ void open_relations(Dialog& d) {
     force_independent_intensity(d);
     label_intensity_fixes(d, "fix intensity");
     check_lines(d, kDoubletLinesSame);
+    // One intensity for both lines: the second line's field only mirrors the first.
+    enable_items(d, {kDoubletIntensity2Field, kDoubletIntensity2Fix, kDoubletIntensity2Bounds}, false);
     force_own_ratio(d);
     return;
   }
