@@ -320,6 +320,35 @@ TEST_F(FilesDialog, TitleProposalsOfABinaryImport) {
   }
 }
 
+TEST_F(FilesDialog, CancelRightAfterOpeningKeepsTheExpNameOfTheLastImport) {
+  file_dialog_paths.last_binary_file = dir.file("run9.ms4");
+  push_dialog_user("FileBox", [this](Dialog& d) {
+    EXPECT_EQ(d.item_text(kFilesBinaryField), dir.file("run9.ms4"));
+    EXPECT_EQ(d.item_text(kFilesExpField), dir.file("run9_4.exp"));
+    d.user_escape();
+  });
+  EXPECT_EQ(files_dialog(1), 0);
+  EXPECT_EQ(series_files.data_files(1).view(), dir.file("run9_4.exp"));
+}
+
+TEST_F(FilesDialog, WithBothABinaryAndATextFileNamedTheTextFileIsImported) {
+  write_bytes(dir.file("probe.mcs"), mcs_bytes("", {1, 2, 3}));
+  write_bytes(dir.file("plain.dat"), "2\r\n1 5\r\n2 6\r\n");
+  push_dialog_user("FileBox", [this](Dialog& d) {
+    d.user_type(kFilesBinaryField, dir.file("probe.mcs"));
+    d.user_type(kFilesTextField, dir.file("plain.dat"));
+    d.user_click(1);
+  });
+  push_dialog_user("TitleBox", [](Dialog& d) { d.user_click(1); });
+  ScriptedBoxes boxes;
+  EXPECT_EQ(files_dialog(1), 1);
+  EXPECT_TRUE(file_dialog_paths.last_binary_file.empty());
+  EXPECT_EQ(series_files.task_names(1).view(), "plain");
+  EXPECT_EQ(series_files.data_files(1).view(), dir.file("plain.exp"));
+  EXPECT_TRUE(std::filesystem::exists(dir.file("plain.exp")));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("probe.exp")));
+}
+
 TEST_F(FilesDialog, HelpTexts) {
   std::vector<std::string> shown;
   platform::hooks().help_popup = [&](std::string_view text, platform::Point) {
