@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -192,7 +193,7 @@ TEST_F(DataCommands, ComparativeSpectrumAndHideComparisonRecomputeTheView) {
 }
 
 TEST_F(DataCommands, TitleRewritesTheDataFileWithTheNewTitle) {
-  const std::string exp = dir.file("foil.exp");
+  const std::string exp = dir.file("foil.EXP");   // the extension in either case: the same file
   write_bytes(exp, " 3 FE OLD\r\n 1\r\n 1 1 100\r\n 2 2 90\r\n 3 3 100\r\n 0\r\n 0 12.500\r\n");
   series_files.data_files(1) = exp;
   series_files.task_names(1) = "foil";
@@ -206,6 +207,7 @@ TEST_F(DataCommands, TitleRewritesTheDataFileWithTheNewTitle) {
   ASSERT_TRUE(run_command(120));
   EXPECT_EQ(read_bytes(exp), " 3 Fe foil 25um-FOIL\r\n 1\r\n 1 1 100\r\n 2 2 90\r\n 3 3 100\r\n 0\r\n 0\r\n");
   EXPECT_EQ(series_files.titles(1).view(), "Fe foil 25um-FOIL");
+  EXPECT_FALSE(std::filesystem::exists(dir.file("foil.exp")));
 
   // Cancel leaves the file alone.
   platform::push_dialog_user("TitleBox", [](platform::Dialog& d) { d.user_click(2); });
