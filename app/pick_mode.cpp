@@ -2,18 +2,16 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 
 #include "app/line_width_preview.h"
 #include "app/pointer_feedback.h"
 #include "app/shell_state.h"
 #include "app/transmission_correction.h"
+#include "components/doublet_placement.h"
 #include "app/treatment_commands.h"
 #include "common/fit_control.h"
 #include "common/repaint.h"
-#include "common/spectrum_records.h"
 #include "common/state_records.h"
-#include "fit/model_value.h"
 #include "graphs/handle_positions.h"
 #include "graphs/plot_coordinates.h"
 #include "graphs/plot_ranges.h"
@@ -64,35 +62,20 @@ void calibration_pick(platform::Point at) {
   finish_laser_calibration();
 }
 
-// The point a click at pixel column x picks: the first at or right of its x value, with half a
-// point spacing of tolerance; the last point when none is.
-int clicked_point(int k, int x_pixel) {
-  const PlotFrameView f = graph_frame();
-  const float x = pixel_to_value(plot_ranges.x_min, plot_ranges.x_max, f.plot_left, f.plot_right, x_pixel);
-  const int n = std::clamp(fit_control.point_count, 1, kMaxPoints);
-  for (int j = 1; j <= n; ++j)
-    if (spectrum_points.x(k, j) >= x - 0.499f * plot_ranges.x_step) return j;
-  return n;
-}
-
-// The relative depth of the spectrum at a picked point for a picked y value.
-double depth_at(int k, int j, float y) {
-  const double b1 = model_value_cache.background_factor(k, std::clamp(j, 1, kMaxPoints));
-  return b1 != 0.0 && std::isfinite(b1) ? 1.0 - static_cast<double>(y) / b1 : 0.0;
-}
-
 // After the last click of a component: the intensity corrected by the click that set it (the
 // singlet's click, the first click of a doublet or sextet).
-void correct_last_pick(int k, platform::Point at, int j) {
+void correct_last_pick(int k, const PickedPoint& click) {
   const int command = placement_state.pending_command;
-  if (command == 125) {
-    const PlotFrameView f = graph_frame();
-    const float y = pixel_to_value(plot_ranges.y_min, plot_ranges.y_max, f.map_bottom - 5, f.map_top, at.y);
-    correct_placed_intensity(command, k, depth_at(k, j, y), j);
-  } else if (command == 123 || command == 124) {
+  PickedPoint pick = click;
+  if (command == 123 || command == 124) {
     const PlacementState& s = placement_state;
-    correct_placed_intensity(command, k, depth_at(k, s.first_pick_point, s.first_pick_y), s.first_pick_point);
+    pick = {s.first_pick_x, s.first_pick_y, s.first_pick_point};
+  } else if (command != 125) {
+    return;
   }
+  double depth = 0.0;
+  if (!line_depth(k, pick, depth)) depth = 0.0;
+  correct_placed_intensity(command, k, depth, pick.point);
 }
 
 }  // namespace
@@ -104,7 +87,8 @@ PlotFrameView graph_frame() {
 
 PlacementRoutines placement_for(int pending_command) {
   switch (pending_command) {
-    case 125: return {singlet_placement_click, end_singlet_placement};
+    case kAddSingletCommand: return {singlet_placement_click, end_component_placement};
+    case kAddDoubletCommand: return {doublet_placement_click, end_component_placement};
     default: return {};
   }
 }
@@ -121,10 +105,11 @@ bool pick_click(platform::Point at) {
   const int k = std::clamp(shell_state.current_spectrum, 1, kMaxSpectra);
   const int result = routines.click(at.x, at.y, graph_frame(), k);
   if (result != kClickPlaced) return result != kClickIgnored;
-  const int j = clicked_point(k, at.x);
-  if (s.clicks_pending == 0) correct_last_pick(k, at, j);
-  const bool preview = start_line_width_preview(at, j);
+  const PickedPoint pick = pick_point(at.x, at.y, graph_frame(), k);
+  if (s.clicks_pending == 0) correct_last_pick(k, pick);
+  const bool preview = start_line_width_preview(at, pick.point);
   if (s.clicks_pending > 0) {
+    if (const std::string_view prompt = placement_prompt(); !prompt.empty()) shell_state.prompt_text = prompt;
     show_prompt();
     return true;
   }

@@ -16,7 +16,7 @@ struct PlacementRoutines {
   void (*end)(int k) = nullptr;
 };
 
-// The routines by the pick-mode command: 125 singlet; 124 doublet, 123 sextet and 121 the
+// The routines by the pick-mode command: 125 singlet, 124 doublet; 123 sextet and 121 the
 // background as they are built.
 PlacementRoutines placement_for(int pending_command);
 

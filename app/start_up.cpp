@@ -5,6 +5,7 @@
 
 #include "app/command_line.h"
 #include "app/command_table.h"
+#include "app/component_commands.h"
 #include "app/data_commands.h"
 #include "app/graph_mouse.h"
 #include "app/main_window.h"
@@ -87,6 +88,7 @@ int start_up(const std::vector<std::string>& arguments) {
   ui_handles = UiHandles{};
   reset_command_handlers();
   install_treatment_commands();
+  install_component_commands();
   install_data_commands();
   install_mouse_commands();
   link_fit_run_driver();
