@@ -173,6 +173,58 @@ TEST_F(AddDoubletDialogTest, TheLastDoubletTiedInWidthToDoublet1OpensWithTheComm
   EXPECT_EQ(component_relations.WidthRef(3, 2), 1);
 }
 
+TEST_F(AddDoubletDialogTest, TheLastDoubletsLineIntensitiesChooseTheNewOnes) {
+  // A doublet whose line 2 is a ratio determining the others' (HP2D..O): the new doublet opens
+  // with the ratio of the determining doublet, shown and fixed as it is.
+  load_series({"B1R1", "HI1D01S", "HP2D01O", "P01D01S", "P01D01Q", "S01D01S"}, 0, 1, false, false);
+  parameter_table.values(3, 1) = 0.75f;
+  parameter_table.errors(3, 1) = 0.0f;
+  push_dialog_user("DUBLBOX", [](Dialog& d) {
+    EXPECT_TRUE(d.is_checked(kDoubletLinesRelative));
+    for (int id : {kDoubletLinesSame, kDoubletLinesAbsolute, kDoubletLinesRelative, kDoubletIntensity2Field,
+                   kDoubletIntensity2Fix})
+      EXPECT_FALSE(d.is_enabled(id)) << id;
+    EXPECT_EQ(d.item_text(kDoubletIntensity2Field), "    0.750000");
+    EXPECT_TRUE(d.is_checked(kDoubletIntensity2Fix));
+    EXPECT_EQ(d.item_text(kDoubletIntensity2Fix), "fix ratio to the first line");
+    d.user_click(2);
+  });
+  EXPECT_EQ(add_doublet_dialog(1), 0);
+
+  // A last doublet with its own line-2 intensity: the new one too, its field empty.
+  load_series({"B1R1", "HI1D01N", "HI2D01N", "P01D01S", "P01D01Q", "S01D01S"}, 0, 1, false, false);
+  push_dialog_user("DUBLBOX", [](Dialog& d) {
+    EXPECT_TRUE(d.is_checked(kDoubletLinesAbsolute));
+    EXPECT_TRUE(d.is_enabled(kDoubletIntensity2Field));
+    EXPECT_EQ(d.item_text(kDoubletIntensity2Field), "");
+    EXPECT_FALSE(d.is_enabled(kDoubletRatioSame));
+    d.user_click(2);
+  });
+  EXPECT_EQ(add_doublet_dialog(1), 0);
+}
+
+TEST_F(AddDoubletDialogTest, TheDistributionSwitchTakesTheDefaultsOfItsGroup) {
+  // Doublet 1 plain with two widths, doublet 2 with the model's distribution.
+  load_series({"B1R1", "HI1D01S", "P01D01S", "P01D01Q", "S01D01N", "S02D01N", "HI1D02S", "P01D02S",
+               "P01D02Q", "S01D02S", "DS1D02S", "DK1D02S", "DK1D02Q"},
+              0, 2, false, false);
+  parameter_table.values(11, 1) = 2.5f;
+  push_dialog_user("DUBLBOX", [](Dialog& d) {
+    // A distribution exists: the new doublet opens with one, without its own splitting coefficient.
+    EXPECT_TRUE(d.is_checked(kDoubletDistribution));
+    EXPECT_TRUE(d.is_enabled(kDoubletDistributionWidthField));
+    EXPECT_FALSE(d.is_enabled(kDoubletSplittingCoefficientField));
+    EXPECT_EQ(d.item_text(kDoubletDistributionWidthField), "    2.500000");
+    EXPECT_TRUE(d.is_checked(kDoubletWidthsCommon));
+    // Without: the defaults of doublet 1, in front of the distribution doublets.
+    d.user_click(kDoubletDistribution);
+    EXPECT_FALSE(d.is_enabled(kDoubletDistributionWidthField));
+    EXPECT_TRUE(d.is_checked(kDoubletWidthsIndividual));
+    d.user_click(2);
+  });
+  EXPECT_EQ(add_doublet_dialog(1), 0);
+}
+
 TEST_F(AddDoubletDialogTest, HelpTextsKeepTheirDashAndCarriageReturns) {
   EXPECT_NE(doublet_box_help(kDoubletDistribution).find("coefficients. \u2013 Otherwise"),
             std::string_view::npos);
