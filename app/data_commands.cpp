@@ -17,10 +17,12 @@
 #include "model/par_backup.h"
 #include "platform/file_times.h"
 #include "platform/hooks.h"
+#include "platform/window.h"
 #include "spectra/exp_file.h"
 #include "spectra/file_dialogs.h"
 #include "spectra/file_utils.h"
 #include "spectra/files_dialog.h"
+#include "spectra/record_items.h"
 #include "spectra/spectrum_data.h"
 #include "spectra/title_dialogs.h"
 
@@ -30,8 +32,6 @@ namespace {
 enum Command {
   kFiles = 80, kReload = 81, kComparison = 91, kHideComparison = 92, kTitle = 120, kZero = 204
 };
-
-constexpr platform::Point kFileDialogHelpPoint{750, 500};
 
 void warn_file(const std::string& path) {
   platform::message_box("Error in file " + path, "Error", platform::kOk, platform::kIconWarning);
@@ -81,10 +81,9 @@ void reload_data_file() {
 }
 
 void comparison() {
+  // The Help button goes to the window, which chooses its text by the last command.
   const FileDialogHelp help = [] {
-    show_help_popup("This dialogue serves for choosing the results table of an earlier fit to be shown "
-                    "beside the spectrum.",
-                    kFileDialogHelpPoint);
+    if (const auto& on_help = platform::window_procedure().on_file_dialog_help) on_help();
   };
   if (open_reference_file_dialog(help) != 1) return;
   const std::string path = file_dialog_paths.reference_file.str();
@@ -119,9 +118,10 @@ bool read_member_points(int k) {
   return true;
 }
 
-// The data path with its extension set to "exp" (the rest of the path as it is).
+// The data path with its extension set to "exp" (the rest of the path as it is; an extension
+// "exp" in any case is kept).
 std::string exp_data_path(const std::string& path) {
-  const std::string ext = extension_of(path);
+  const std::string ext = lower_case(extension_of(path));
   if (ext == "exp") return path;
   return (ext.empty() ? path + "." : path_to_last_dot(path)) + "exp";
 }

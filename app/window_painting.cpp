@@ -181,7 +181,7 @@ void paint_main_view(Canvas& c) {
   // The distribution views draw from the slots just refreshed.
   if (state_flags.field_distribution_view && d.distribution_sextet > 0) draw_field_distribution_graph(c, k, window_cell());
   if (state_flags.qs_distribution_view && d.distribution_doublet > 0) draw_splitting_distribution_graph(c, k, window_cell());
-  if (state_flags.component_mode && shell_state.clicks_pending == 0 && state_flags.modify_mode)
+  if (state_flags.component_mode && placement_state.clicks_pending == 0 && state_flags.modify_mode)
     draw_handle_markers(c, k);
 }
 

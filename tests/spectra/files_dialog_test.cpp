@@ -320,6 +320,65 @@ TEST_F(FilesDialog, TitleProposalsOfABinaryImport) {
   }
 }
 
+TEST_F(FilesDialog, CancelRightAfterOpeningKeepsTheExpNameOfTheLastImport) {
+  file_dialog_paths.last_binary_file = dir.file("run9.ms4");
+  push_dialog_user("FileBox", [this](Dialog& d) {
+    EXPECT_EQ(d.item_text(kFilesBinaryField), dir.file("run9.ms4"));
+    EXPECT_EQ(d.item_text(kFilesExpField), dir.file("run9_4.exp"));
+    d.user_escape();
+  });
+  EXPECT_EQ(files_dialog(1), 0);
+  EXPECT_EQ(series_files.data_files(1).view(), dir.file("run9_4.exp"));
+}
+
+TEST_F(FilesDialog, WithBothABinaryAndATextFileNamedTheTextFileIsImported) {
+  write_bytes(dir.file("probe.mcs"), mcs_bytes("", {1, 2, 3}));
+  write_bytes(dir.file("plain.dat"), "2\r\n1 5\r\n2 6\r\n");
+  push_dialog_user("FileBox", [this](Dialog& d) {
+    d.user_type(kFilesBinaryField, dir.file("probe.mcs"));
+    d.user_type(kFilesTextField, dir.file("plain.dat"));
+    d.user_click(1);
+  });
+  push_dialog_user("TitleBox", [](Dialog& d) { d.user_click(1); });
+  ScriptedBoxes boxes;
+  EXPECT_EQ(files_dialog(1), 1);
+  EXPECT_TRUE(file_dialog_paths.last_binary_file.empty());
+  EXPECT_EQ(series_files.task_names(1).view(), "plain");
+  EXPECT_EQ(series_files.data_files(1).view(), dir.file("plain.exp"));
+  EXPECT_TRUE(std::filesystem::exists(dir.file("plain.exp")));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("probe.exp")));
+}
+
+TEST_F(FilesDialog, AWebFileShowsItsHeaderLinesAndIsOfferedTheTitleOfItsTask) {
+  // Six header lines of 72 characters, ten integers (the channel count first), ten reals (offset
+  // third, scale fourth), then the values: counts 4, 5, 6.
+  std::string b;
+  for (int j = 1; j <= 6; ++j) {
+    std::string line = "WEB line " + std::to_string(j);
+    line.resize(72, ' ');
+    b += line;
+  }
+  put_le_i32(b, 3);
+  for (int j = 2; j <= 10; ++j) put_le_i32(b, 0);
+  for (float r : {0.0f, 0.0f, 0.5f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}) put_le_f32(b, r);
+  for (float v : {4.0f, 5.0f, 6.0f}) put_le_f32(b, v);
+  const std::string web = dir.file("run5.b");
+  write_bytes(web, b);
+  write_bytes(dir.file("run5.exp"), " 3 Fe3O4 4.2K-RUN5\r\n 1\r\n 1 1 1\r\n 2 2 1\r\n 3 3 1\r\n 0\r\n 0\r\n");
+  ScriptedBoxes boxes;
+  boxes.expect("M\xC3\xB6ssbauer spectra processing", "exists!", platform::kIdYes);
+  push_dialog_user("FileBox", name_and_ok(kFilesBinaryField, web));
+  push_dialog_user("WEBTitBox", [](Dialog& d) {
+    EXPECT_EQ(d.item_text(resources::kWebFirstLine + 5).substr(0, 10), "WEB line 6");
+    EXPECT_EQ(d.item_text(resources::kWebTitle), "Fe3O4 4.2K-RUN5");
+    d.user_click(1);
+  });
+  EXPECT_EQ(files_dialog(1), 1);
+  EXPECT_EQ(read_bytes(dir.file("run5.exp")),
+            " 3 Fe3O4 4.2K-RUN5\r\n 1\r\n 1 1 4\r\n 2 2 5\r\n 3 3 6\r\n 0\r\n 0\r\n");
+  EXPECT_EQ(edit_title.view(), "Fe3O4 4.2K-RUN5");
+}
+
 TEST_F(FilesDialog, HelpTexts) {
   std::vector<std::string> shown;
   platform::hooks().help_popup = [&](std::string_view text, platform::Point) {
