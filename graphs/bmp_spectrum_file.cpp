@@ -3,8 +3,6 @@
 #include <string>
 #include <string_view>
 
-#include "common/capacities.h"
-#include "common/file_wait.h"
 #include "graphs/picture_files.h"
 #include "spectra/file_dialogs.h"
 
@@ -84,12 +82,9 @@ std::vector<std::uint8_t> bmp_file_bytes(const PackedPicture& packed) {
 }
 
 int save_spectrum_bmp(int k, const std::function<void()>& help) {
-  if (k < 1 || k > kMaxSpectra) return 0;
-  if (save_bmp_file_dialog(help, k) == 0) return 0;
-  const std::string path(file_dialog_paths.picture_file.view());
-  if (wait_file_not_in_use(path) < 0) return 0;
+  std::string path;
   PackedPicture packed;
-  if (!render_spectrum_picture(k, packed)) return 0;
+  if (!prepare_picture_file(k, [&] { return save_bmp_file_dialog(help, k); }, path, packed)) return 0;
   const std::vector<std::uint8_t> bytes = bmp_file_bytes(packed);
   if (!replace_file_bytes(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
     show_cannot_create(path);

@@ -21,40 +21,45 @@ bool velocity_spectrum(int k) { return spectrum_points.x(k, 1) < 0.0f; }
 
 }  // namespace
 
-DistributionMembers field_distribution_members(int k) {
-  const DistributionParameterSlots& s = distribution_parameter_slots;
+namespace {
+
+// The members from `first` on, up to `last`, while they have a distribution width.
+DistributionMembers members(int k, int first, int last, int factor_slot, float centre_factor,
+                            const Array1<int, kMaxComponentsOfKind>& width, const Array1<int, kMaxComponentsOfKind>& height,
+                            const Array1<int, kMaxComponentsOfKind>& centre) {
   DistributionMembers d;
-  d.low = plot_ranges.field_range_low;
-  d.high = plot_ranges.field_range_high;
-  d.norm = plot_ranges.field_distribution_area;
   d.velocity = velocity_spectrum(k);
-  const float factor = value(k, s.field_coefficient_slot);
-  const int last = std::min(component_counts.sextets(), kMaxComponentsOfKind);
-  for (int n = std::max(s.distribution_sextet, 1); s.distribution_sextet > 0 && n <= last; ++n) {
-    if (s.sextet_width_slot(n) == 0) break;
-    d.gaussians.push_back({value(k, s.sextet_width_slot(n)) * factor, value(k, s.sextet_intensity_slot(n)),
-                           value(k, s.sextet_splitting_slot(n))});
+  const float factor = value(k, factor_slot);
+  for (int n = std::max(first, 1); n <= std::min(last, kMaxComponentsOfKind); ++n) {
+    if (width(n) == 0) break;
+    d.gaussians.push_back({value(k, width(n)) * factor, value(k, height(n)), centre_factor * value(k, centre(n))});
     d.numbers.push_back(n);
   }
   return d;
 }
 
+}  // namespace
+
+DistributionMembers field_distribution_members(int k) {
+  const DistributionParameterSlots& s = distribution_parameter_slots;
+  const int last = s.distribution_sextet > 0 ? component_counts.sextets() : 0;
+  DistributionMembers d = members(k, s.distribution_sextet, last, s.field_coefficient_slot, 1.0f, s.sextet_width_slot,
+                                  s.sextet_intensity_slot, s.sextet_splitting_slot);
+  d.low = plot_ranges.field_range_low;
+  d.high = plot_ranges.field_range_high;
+  d.norm = plot_ranges.field_distribution_area;
+  return d;
+}
+
 DistributionMembers splitting_distribution_members(int k) {
   const DistributionParameterSlots& s = distribution_parameter_slots;
-  DistributionMembers d;
+  const int last = s.distribution_doublet > 0 ? component_counts.doublets() : 0;
+  DistributionMembers d =
+      members(k, s.distribution_doublet - component_counts.sextets(), last, s.splitting_coefficient_slot, 2.0f,
+              s.doublet_width_slot, s.doublet_intensity_slot, s.doublet_splitting_slot);
   d.low = plot_ranges.splitting_range_low;
   d.high = plot_ranges.splitting_range_high;
   d.norm = plot_ranges.splitting_distribution_area;
-  d.velocity = velocity_spectrum(k);
-  const float factor = value(k, s.splitting_coefficient_slot);
-  const int last = std::min(component_counts.doublets(), kMaxComponentsOfKind);
-  const int first = s.distribution_doublet - component_counts.sextets();
-  for (int n = std::max(first, 1); s.distribution_doublet > 0 && n <= last; ++n) {
-    if (s.doublet_width_slot(n) == 0) break;
-    d.gaussians.push_back({value(k, s.doublet_width_slot(n)) * factor, value(k, s.doublet_intensity_slot(n)),
-                           2.0f * value(k, s.doublet_splitting_slot(n))});
-    d.numbers.push_back(n);
-  }
   return d;
 }
 

@@ -175,7 +175,7 @@ void grid(Canvas& c, const Box& b, const Mapping& m, bool velocity, bool experim
   }
 }
 
-void marker_and_titles(Canvas& c, const Box& b, const Mapping& m, bool velocity, int n, int fh) {
+void marker_and_titles(Canvas& c, const Box& b, const Mapping& m, bool velocity, int n) {
   c.set_text_colour(0x000000);
   platform::AlignScope align(c, platform::kAlignCenter | platform::kAlignTop);
   {
@@ -187,7 +187,6 @@ void marker_and_titles(Canvas& c, const Box& b, const Mapping& m, bool velocity,
   }
   platform::Font rotated = c.font();
   rotated.escapement = 900;
-  (void)fh;
   platform::FontScope font(c, rotated);
   c.text_out(b.left, (b.main_bottom + b.frame_top - 2 * m.h) / 2,
              velocity ? "[relative absorption/emission]" : "[pulses]");
@@ -276,7 +275,7 @@ void draw_graph(Canvas& c, int k, const Box& b) {
   y_labels(c, b, m, velocity, digits);
   if (model && current_component_state.current_kind >= 0) sigma_lines(c, b, m, zero_row);
   grid(c, b, m, velocity, experiment_only);
-  marker_and_titles(c, b, m, velocity, p.n(), fh);
+  marker_and_titles(c, b, m, velocity, p.n());
   measured_points(c, b, p, m);
   if (model) model_curves(c, k, b, p, m, zero_row);
   else if (b.paper) {

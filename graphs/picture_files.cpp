@@ -4,8 +4,11 @@
 
 #include <cstdio>
 
+#include "common/capacities.h"
+#include "common/file_wait.h"
 #include "graphs/paper_spectrum_graph.h"
 #include "platform/hooks.h"
+#include "spectra/file_dialogs.h"
 
 namespace pelmar {
 
@@ -20,6 +23,13 @@ bool render_spectrum_picture(int k, PackedPicture& packed) {
     return false;
   }
   return true;
+}
+
+bool prepare_picture_file(int k, const std::function<int()>& dialog, std::string& path, PackedPicture& packed) {
+  if (k < 1 || k > kMaxSpectra || dialog() == 0) return false;
+  path = std::string(file_dialog_paths.picture_file.view());
+  if (wait_file_not_in_use(path) < 0) return false;
+  return render_spectrum_picture(k, packed);
 }
 
 void show_cannot_create(const std::string& path) {

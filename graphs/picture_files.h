@@ -2,6 +2,7 @@
 // colours in memory, and the replacement of the chosen file by bytes written beside it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,11 @@ namespace pelmar {
 // Draws spectrum k as a picture of 1024 × 768 pixels and packs it.  False, with a message,
 // when there is no surface to draw on.
 bool render_spectrum_picture(int k, PackedPicture& packed);
+
+// The steps before a picture file of spectrum k is written: the save dialog (run by `dialog`,
+// which leaves the path in file_dialog_paths.picture_file), the wait for a file another program
+// holds, and the picture drawn in memory.  False when any of them was cancelled or failed.
+bool prepare_picture_file(int k, const std::function<int()>& dialog, std::string& path, PackedPicture& packed);
 
 // "File <path> cannot be created! Disk full?"
 void show_cannot_create(const std::string& path);

@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "common/capacities.h"
-#include "common/file_wait.h"
 #include "common/fit_control.h"
 #include "common/record_file.h"
 #include "fit/fit_statistics.h"
@@ -82,12 +80,9 @@ std::vector<std::string> rtf_picture_records(const PackedPicture& p) {
 }
 
 int save_rtf_report(int k, const std::function<void()>& help) {
-  if (k < 1 || k > kMaxSpectra) return 0;
-  if (save_rtf_report_dialog(help, k) == 0) return 0;
-  const std::string path(file_dialog_paths.picture_file.view());
-  if (wait_file_not_in_use(path) < 0) return 0;
+  std::string path;
   PackedPicture packed;
-  if (!render_spectrum_picture(k, packed)) return 0;
+  if (!prepare_picture_file(k, [&] { return save_rtf_report_dialog(help, k); }, path, packed)) return 0;
   const std::string temp = replacement_path(path);
   RecordFile& file = unit(kReportUnit);
   if (file.open(temp, FileStatus::Replace, FileAction::Write) != kIoOk) {
