@@ -443,6 +443,38 @@ TEST_F(GraphMouseQt, ASingletClickAndASidewaysDragSetTheLineWidth) {
   EXPECT_EQ(runs[204], 1);
 }
 
+// In Modify mode a press at the column of another component's handle chooses that component; a
+// press away from every handle steps to the next component.
+TEST_F(GraphMouseQt, APressAtAnotherComponentsHandleChoosesIt) {
+  open_example();
+  SingletRequest q;   // a singlet typed in full: no click expected
+  q.intensity = {true, 0.05f};
+  q.position = {true, 5.0f};
+  q.width.value = 0.2f;
+  ASSERT_EQ(add_singlet(q, 1, {}), 1);
+  save_par_with_backup(SaveOwner::kMainWindow, 1, false, true);
+  redraw();
+  modify();
+  ASSERT_EQ(current_component_state.current_component, 1);
+  ASSERT_EQ(total_components, 2);
+  const QPoint singlet(handle_positions.handle_x(2, 1, 1), (plot_frame.frame_top + plot_frame.axis_row) / 2);
+  QTest::mouseClick(client(), Qt::LeftButton, {}, singlet);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(current_component_state.current_component, 2);
+  EXPECT_EQ(current_component_state.current_kind, 3);
+  EXPECT_EQ(component_selection(2, 1), kSelectedCurrent);
+  EXPECT_EQ(component_selection(1, 1), 0);
+  EXPECT_EQ(placement_state.marker_count, 1);
+  EXPECT_EQ(runs[109], 0);
+
+  // Away from every handle column: the next component (posted).
+  const int empty = value_to_pixel(plot_ranges.x_min, plot_ranges.x_max, plot_frame.plot_left, plot_frame.plot_right, -8.0f);
+  QTest::mouseClick(client(), Qt::LeftButton, {}, {empty, singlet.y()});
+  QCoreApplication::processEvents();
+  EXPECT_EQ(runs[109], 1);
+  EXPECT_EQ(current_component_state.current_component, 2);
+}
+
 // The α-iron task with the transmission integral (source width parameters at the end).
 void write_transmission_task(const std::string& path) {
   const char* records[] = {"010000&TR", "alpha-Fe foil with the transmission integral",
