@@ -529,6 +529,33 @@ TEST_F(GraphMouseQt, AClickedSingletIsCorrectedForTheTransmissionIntegral) {
   EXPECT_NEAR(f[static_cast<std::size_t>(j - 1)], depth, 0.01 * depth);
 }
 
+// A click whose depth is 0 gives a line whose model is 0 at the picked point: nothing to scale,
+// the intensity read from the spectrum stays and the user is told.
+TEST_F(GraphMouseQt, ATransmissionCorrectionWithAZeroModelKeepsTheIntensityAndWarns) {
+  write_transmission_task(dir.file("alpha-fe.par"));
+  open_example();
+  SingletRequest q;
+  q.width.value = 0.2f;
+  ASSERT_EQ(add_singlet(q, 1, {}), 1);
+  current_component_state = CurrentComponent{total_components, 3};
+  placement_state.pending_command = 125;
+  state_flags.component_mode = true;
+  const QPoint at(plot_frame.plot_left + (plot_frame.plot_right - plot_frame.plot_left) / 2 + 8,
+                  handle_positions.mean_background_row + 30);
+  // The background at the picked point equals the clicked value: depth 0.
+  int j = 1;
+  while (j < fit_control.point_count && spectrum_points.x(1, j) < x_value(at.x()) - 0.499f * plot_ranges.x_step) ++j;
+  model_value_cache.background_factor(1, j) =
+      pixel_to_value(plot_ranges.y_min, plot_ranges.y_max, plot_frame.map_bottom - 5, plot_frame.map_top, at.y());
+  QTest::mouseClick(client(), Qt::LeftButton, {}, at);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("the model of the line is zero at the clicked point"), std::string::npos);
+  find_singlet_params(total_components);
+  EXPECT_FLOAT_EQ(value(component_slots.singlet_intensity_slot), 0.0f);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("alpha-fe.par.tmp")));
+}
+
 // A failing evaluation (its scratch copy of the parameter file cannot be written) says so and
 // leaves the user's parameter file as the click's backup rewrite left it.
 TEST_F(GraphMouseQt, AFailedTransmissionEvaluationLeavesTheUsersFile) {
