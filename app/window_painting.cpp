@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/level_bar.h"
 #include "app/shell_state.h"
 #include "common/component_state.h"
 #include "common/file_wait.h"
@@ -193,6 +194,8 @@ void paint_fit_finished(Canvas& c) {
 
 void paint_raw_view(Canvas& c) {
   platform::Hooks& h = platform::hooks();
+  h.destroy_control(kLevelBar);   // the raw view has no level, whatever the mode
+  h.destroy_control(kFullLevelButton);
   set_item(100, true, false);
   set_item(101, true, true);
   h.set_cursor(platform::kCursorProgram, true, true);
