@@ -10,6 +10,7 @@
 #include "common/state_records.h"
 #include "graphs/distribution_members.h"
 #include "graphs/plot_coordinates.h"
+#include "graphs/plot_ranges.h"
 
 namespace pelmar {
 
@@ -62,6 +63,7 @@ void draw_distribution(Canvas& c, int k, const TextCell& cell, const Distributio
     for (int p = left; p < right; ++p) columns[static_cast<std::size_t>(p - left)] += member_value(d, m, abscissa(p));
   float top_value = 0.0f;
   for (const float v : columns) top_value = std::max(top_value, v);
+  plot_ranges.distribution_max = top_value;   // the pointer's coordinates map rows with it
   auto row = [&](float v) { return value_to_pixel(0.0f, top_value, bottom, f.frame_top, v); };
 
   c.set_text_colour(0x000000);
