@@ -9,6 +9,7 @@
 #include "common/model_description.h"
 #include "common/model_records.h"
 #include "common/parameter_table.h"
+#include "common/plot_ranges.h"
 #include "common/record_file.h"
 #include "common/repaint.h"
 #include "common/series_files.h"
@@ -24,9 +25,10 @@
 #include "fit/model_components.h"
 #include "fit/model_value.h"
 #include "fit/paged_storage.h"
-#include "graphs/plot_ranges.h"
+#include "graphs/result_handles.h"
 #include "model/model_description_file.h"
 #include "model/parameter_file.h"
+#include "model/spectrum_level.h"
 #include "platform/file_times.h"
 #include "platform/hooks.h"
 #include "results/fit_results.h"
@@ -173,7 +175,7 @@ bool read_data_files() {
       cannot_open_message(path);
       return false;
     }
-    read_spectrum_data(k);
+    read_series_spectrum(k);
     unit(data_unit(k)).close();
     if (run_state.read_status > 0) {
       error_message(std::string(read_status_text(run_state.read_status)) + kStartFailureEnding);
@@ -354,7 +356,7 @@ void fit_step_report() {
     for (int k = 1; k <= nspec; ++k) {
       compute_physical_quantities(npar(), k);
       write_protocol_header(k, results_unit(k));
-      write_results_table(k, tool_settings.accuracy_q, tool_settings.accuracy_alpha);
+      if (write_results_table(k, tool_settings.accuracy_q, tool_settings.accuracy_alpha)) place_result_handles(k);
     }
     set_plot_ranges(c);
     repaint_main_window();
@@ -391,7 +393,7 @@ void fit_step_report() {
     for (int k = 1; k <= nspec; ++k) {
       compute_physical_quantities(npar(), k);
       write_protocol_header(k, results_unit(k));
-      write_results_table(k, tool_settings.accuracy_q, tool_settings.accuracy_alpha);
+      if (write_results_table(k, tool_settings.accuracy_q, tool_settings.accuracy_alpha)) place_result_handles(k);
       unit(protocol_unit(k)).close();
       wait_file_not_in_use(protocol_path(k));
       open_protocol_for_append(k);

@@ -8,11 +8,7 @@
 #include "common/spectrum_records.h"
 #include "common/state_records.h"
 #include "fit/model_components.h"
-#include "fit/model_value.h"
 #include "fit/paged_storage.h"
-#include "graphs/handle_positions.h"
-#include "graphs/plot_coordinates.h"
-#include "graphs/plot_ranges.h"
 #include "model/component_lookup.h"
 #include "model/model_columns.h"
 
@@ -34,10 +30,6 @@ int intensity_slot(int c, int line) {
   if (column < 1) return 0;
   const int slot = background_model.background_param_count + column;
   return slot >= 1 && slot <= kMaxSlots ? slot : 0;
-}
-
-int row_of(float v) {
-  return value_to_pixel(plot_ranges.y_min, plot_ranges.y_max, shell.frame_bottom - 5, shell.frame_top, v);
 }
 
 }  // namespace
@@ -87,33 +79,6 @@ int component_handle_values(int k, int c, std::array<float, 5>& p) {
   find_singlet_params(c);
   p = {value_of(s.singlet_position_slot, k), 0.0f, 0.0f, 0.0f, 0.0f};
   return 1;
-}
-
-void place_component_handles(int k, int c) {
-  const int n = point_count();
-  if (k < 1 || k > kMaxSpectra || c < 1 || c > kMaxHandleComponents || n < 1) return;
-  std::array<float, 5> positions{};
-  const int count = component_handle_values(k, c, positions);
-  placement_state.marker_count = count;
-  const PlotRanges& r = plot_ranges;
-  const int half_height = (shell.frame_bottom - 5 - shell.frame_top) / 2;
-  for (int h = 1; h <= count; ++h) {
-    const float p = positions[static_cast<std::size_t>(h - 1)];
-    handle_positions.handle_x(c, h, k) = value_to_pixel(r.x_min, r.x_max, shell.frame_left, shell.frame_right, p);
-    int j = n;
-    for (int i = 1; i <= n; ++i)
-      if (spectrum_points.x(k, i) > p - r.x_step / 2.0f) {
-        j = i;
-        break;
-      }
-    const float curve = component_curves(j, k, c);
-    const double background = model_value_cache.background_factor(k, j);
-    const int y = row_of(static_cast<float>(curve - mean_background_level + background));
-    int length = y - row_of(static_cast<float>(background));
-    if ((length <= 0 && curve < background) || (length >= 0 && curve > background)) length = y > half_height ? 1 : -1;
-    handle_positions.handle_y(c, h, k) = y;
-    handle_positions.handle_length(c, h, k) = length;
-  }
 }
 
 }  // namespace pelmar

@@ -9,6 +9,7 @@
 #include "common/fit_control.h"
 #include "common/model_description.h"
 #include "common/model_records.h"
+#include "common/plot_ranges.h"
 #include "common/record_file.h"
 #include "common/series_files.h"
 #include "common/spectrum_records.h"
@@ -17,10 +18,6 @@
 #include "fit/model_components.h"
 #include "fit/model_value.h"
 #include "fit/paged_storage.h"
-#include "graphs/background_markers.h"
-#include "graphs/handle_positions.h"
-#include "graphs/plot_coordinates.h"
-#include "graphs/plot_ranges.h"
 #include "model/compile_model.h"
 #include "model/par_backup.h"
 #include "results/component_subspectra.h"
@@ -112,12 +109,12 @@ void reopen_model_file_and_protocol(int k) {
 
 }  // namespace
 
-void write_results_table(int k, int accuracy_q, int accuracy_alpha) {
-  if (k < 1 || k > kMaxSpectra) return;
+bool write_results_table(int k, int accuracy_q, int accuracy_alpha) {
+  if (k < 1 || k > kMaxSpectra) return false;
   const Accuracy accuracy{accuracy_q, accuracy_alpha};
   const int n = std::min(fit_control.point_count, kMaxPoints);
   // Step 1.
-  if (!unit(results_unit(k)).is_open() || n < 1) return;
+  if (!unit(results_unit(k)).is_open() || n < 1) return false;
 
   // Step 2: the graph ranges and the sum of the background factors.
   PlotRanges& r = plot_ranges;
@@ -142,19 +139,16 @@ void write_results_table(int k, int accuracy_q, int accuracy_alpha) {
   unit(protocol_unit(k)).close();
   state_flags.results_recompile = true;
   recompile(k, accuracy);
-  place_background_markers(k);
 
   // Step 6.
   const int total = component_counts.sextets() + component_counts.doublets() + component_counts.singlets();
   if (total == 0) {
     state_flags.results_recompile = false;
-    return;
+    return true;
   }
 
   // Step 7.
   mean_background_level = static_cast<float>(background_sum / n);
-  handle_positions.mean_background_row =
-      value_to_pixel(r.y_min, r.y_max, shell.frame_bottom - 5, shell.frame_top, mean_background_level);
 
   // Step 8: the distribution slots, and all that steps 9 and 10 change.
   const int b = background_model.background_param_count;
@@ -179,11 +173,8 @@ void write_results_table(int k, int accuracy_q, int accuracy_alpha) {
   auto saved = std::make_unique<ParameterValues>();
   for (int i = 1; i <= kMaxSlots; ++i) (*saved)(i) = parameter_table.values(i, k);
 
-  // Step 10: every component on its own, and its handles.
-  for (int c = 1; c <= std::min(total, kMaxComponentCurves); ++c) {
-    compute_component_curve(k, c, *saved);
-    place_component_handles(k, c);
-  }
+  // Step 10: every component on its own.
+  for (int c = 1; c <= std::min(total, kMaxComponentCurves); ++c) compute_component_curve(k, c, *saved);
 
   // Step 11: the fitted model again.
   fitted.restore();
@@ -199,6 +190,7 @@ void write_results_table(int k, int accuracy_q, int accuracy_alpha) {
   for (int j = 1; j <= n; ++j) model_components(0, j, k, transform_work, pc.matrix_rows, pc.matrix_columns);
   write_results_table_file(k, *saved);
   state_flags.results_recompile = false;
+  return true;
 }
 
 }  // namespace pelmar

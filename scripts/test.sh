@@ -6,6 +6,9 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=$(nproc)
 
+# Includes between folders follow the dependency order.
+bash scripts/check_dependencies.sh
+
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELMAR_WERROR=ON \
       -DPELMAR_BUILD_TESTS=ON >/dev/null
 cmake --build build -j "$jobs"
