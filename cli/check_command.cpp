@@ -1,7 +1,6 @@
 #include "cli/check_command.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -12,6 +11,8 @@
 #include "common/series_files.h"
 #include "common/state_records.h"
 #include "model/compile_model.h"
+#include "platform/settings_folder.h"
+#include "resources/standard_matrix.h"
 
 namespace pelmar::cli {
 namespace {
@@ -26,19 +27,15 @@ bool is_file(const fs::path& p) {
 }  // namespace
 
 // The standard matrix file as the Settings command finds it: in the current folder, else in the
-// settings folder; else the copy that comes with the program.
+// settings folder, where the copy built into the program is written when none is there (as the
+// window does at start-up).
 std::string standard_matrix_file() {
   std::error_code ec;
   const fs::path local = fs::current_path(ec) / "stdmx.qx";
   if (!ec && is_file(local)) return local.string();
-  fs::path settings;
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] != '\0') {
-    settings = fs::path(xdg) / "pelmar";
-  } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') {
-    settings = fs::path(home) / ".config" / "pelmar";
-  }
-  if (!settings.empty() && is_file(settings / "stdmx.qx")) return (settings / "stdmx.qx").string();
-  return (fs::path(PELMAR_RESOURCE_DIR) / "stdmx.qx").string();
+  const std::string settings = platform::settings_folder() + "/stdmx.qx";
+  ensure_standard_matrix_file(settings);
+  return settings;
 }
 
 int run_check_command(const char* path) {
