@@ -405,15 +405,7 @@ void fit_step_report() {
 }
 
 void finish_fit_run() {
-  FitControl& fc = fit_control;
-  const MinimiserState& ms = minimiser_state;
-  if (!ms.marquardt_on) {
-    fc.method_label = ms.lambda > 0.0f ? kLabelNewtonShifted : kLabelNewton;
-    fc.lambda_shown = ms.step_length;
-  } else {
-    fc.method_label = kLabelMarquardt;
-    fc.lambda_shown = ms.lambda;
-  }
+  set_method_label();
   fit_step_report();
   repaint_status_strip(kDisplayFitFinished);
   copy_stop_settings();

@@ -334,6 +334,14 @@ void fit_iteration(const ValueCallback& value, const DerivativeCallback& derivat
   fc.q_value = fc.q_value / (1.0f + ms.lambda);
   if (last_step_limit < kStepLimitFloor) fc.stop_code = kStopBounds;
   check_stop();
+  set_method_label();
+  if (report) report();
+  if (fc.stop_code != kStopNone) copy_stop_settings();
+}
+
+void set_method_label() {
+  FitControl& fc = fit_control;
+  const MinimiserState& ms = minimiser_state;
   if (!ms.marquardt_on) {
     fc.method_label = ms.lambda > 0.0f ? kLabelNewtonShifted : kLabelNewton;
     fc.lambda_shown = ms.step_length;
@@ -341,8 +349,6 @@ void fit_iteration(const ValueCallback& value, const DerivativeCallback& derivat
     fc.method_label = kLabelMarquardt;
     fc.lambda_shown = ms.lambda;
   }
-  if (report) report();
-  if (fc.stop_code != kStopNone) copy_stop_settings();
 }
 
 }  // namespace pelmar
