@@ -135,6 +135,12 @@ bool exp_header_is_free_form(std::string_view header) {
   return is_blank_at(header, 0) && (is_blank_at(header, 4) || is_blank_at(header, 5));
 }
 
+ExpPointValues exp_point_values(int i, double x, double y, bool has_y) {
+  // A count of 0 is a count: only a record without a y is a channel spectrum of two numbers.
+  if (has_y) return {x, y};
+  return {static_cast<double>(i), x};
+}
+
 int read_exp_file(const std::string& path, TitleText& title, int& point_count, float* x, float* y,
                   int capacity) {
   RecordFile file;
@@ -182,14 +188,9 @@ int read_exp_file(const std::string& path, TitleText& title, int& point_count, f
     if (i == 0) break;
     if (i == 1 && xv == 0.0) continue;
     if (i < 1 || i > point_count) continue;
-    // A count of 0 is a count: only a record without a y is a channel spectrum of two numbers.
-    if (has_y || yv != 0.0) {
-      x[i - 1] = static_cast<float>(xv);
-      y[i - 1] = static_cast<float>(yv);
-    } else {
-      x[i - 1] = static_cast<float>(i);
-      y[i - 1] = static_cast<float>(xv);
-    }
+    const ExpPointValues point = exp_point_values(i, xv, yv, has_y);
+    x[i - 1] = static_cast<float>(point.x);
+    y[i - 1] = static_cast<float>(point.y);
   }
   file.close();
   state_flags.velocity_calibrated = point_count >= 1 && x[0] < 0.0f;

@@ -35,6 +35,15 @@ int exp_y_decimals(double y);
 int read_exp_file(const std::string& path, TitleText& title, int& point_count, float* x, float* y,
                   int capacity);
 
+// The values of point i from a point record "i x [y]", for both readers of EXP files: a record
+// with a y holds x and y (a y of 0 is a channel without counts); a record of the point number
+// and one number belongs to a channel spectrum: x = i and y = that number.
+struct ExpPointValues {
+  double x = 0.0;
+  double y = 0.0;
+};
+ExpPointValues exp_point_values(int i, double x, double y, bool has_y);
+
 // Whether a header record is in free form (else fixed form).
 bool exp_header_is_free_form(std::string_view header);
 

@@ -122,6 +122,7 @@ bool read_text_member(int k, RecordFile& data, bool wis, CountStatistics& stats)
 struct PointItems {
   std::int64_t i = 0;
   double x = 0.0, y = 0.0, w = 0.0;
+  bool has_y = false;   // the record holds a y (a y of 0 is a count of 0)
 };
 
 // A point record in fixed form: columns 1-3 i, 4-12 x, 13-21 y, 22-30 w; a field that cannot be
@@ -133,6 +134,7 @@ void fixed_point_items(std::string_view record, PointItems& p) {
   std::int64_t i = 0;
   if (read_integer_field(field(0, 3), i) != kReadOk) return;
   p.i = i;
+  p.has_y = trimmed_size(field(12, 9)) > 0;
   double* targets[] = {&p.x, &p.y, &p.w};
   for (int j = 0; j < 3; ++j) {
     double v = 0.0;
@@ -155,6 +157,7 @@ bool free_point_items(std::string_view record, PointItems& p) {
     float v = 0.0f;
     if (!next_item(record, pos, item)) break;
     *t = item_real(item, v) ? v : 0.0f;
+    if (t == &p.y) p.has_y = true;
   }
   return true;
 }
@@ -225,13 +228,9 @@ bool read_exp_member(int k, RecordFile& data, CountStatistics& stats) {
       break;
     }
     const int i = static_cast<int>(p.i);
-    if (p.y != 0.0) {
-      spectrum_points.x(k, i) = static_cast<float>(p.x);
-      spectrum_points.measured(k, i) = static_cast<float>(p.y);
-    } else {   // a point number and one count
-      spectrum_points.x(k, i) = static_cast<float>(i);
-      spectrum_points.measured(k, i) = static_cast<float>(p.x);
-    }
+    const ExpPointValues point = exp_point_values(i, p.x, p.y, p.has_y);
+    spectrum_points.x(k, i) = static_cast<float>(point.x);
+    spectrum_points.measured(k, i) = static_cast<float>(point.y);
     spectrum_points.weight(k, i) = p.w != 0.0 ? static_cast<float>(p.w) : 1.0f;
     if (k == 1) stats.add(i, spectrum_points.measured(k, i));
   }

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "common/fit_control.h"
 #include "common/model_description.h"
@@ -15,6 +16,7 @@
 #include "common/spectrum_records.h"
 #include "common/state_records.h"
 #include "spectra/binary_fixtures.h"
+#include "spectra/exp_file.h"
 #include "support/scripted_boxes.h"
 #include "support/temp_dir.h"
 
@@ -160,6 +162,34 @@ TEST_F(SpectrumData, TwoNumberRecordAndOldPointsCleared) {
   EXPECT_EQ(y(5), 123456.0f);
   EXPECT_EQ(y(4), 0.0f);
   EXPECT_EQ(y(2048), 0.0f);
+}
+
+// The fit's reader and the stand-alone reader take the same points from the same records: a y of
+// 0 is a channel without counts, only a record without a y is channel and count.
+TEST_F(SpectrumData, BothReadersTakeTheSamePointsFromARecord) {
+  const struct {
+    const char* what;
+    const char* file;
+    float x2, y2;
+  } cases[] = {
+      {"free form, y of 0", " 3 t\r\n 1\r\n 1 -1.5 10\r\n 2 -0.5 0\r\n 3 0.5 12\r\n 0\r\n", -0.5f, 0.0f},
+      {"free form, two numbers", " 3 t\r\n 1\r\n 1 1 10\r\n 2 11\r\n 3 3 12\r\n 0\r\n", 2.0f, 11.0f},
+      {"fixed form, y of 0", "  3Fixed title\r\n  1\r\n  1     -1.5     10.0\r\n  2     -0.5      0.0\r\n  0\r\n",
+       -0.5f, 0.0f},
+      {"fixed form, blank y", "  3Fixed title\r\n  1\r\n  1     -1.5     10.0\r\n  2     11.0\r\n  0\r\n", 2.0f, 11.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    read(c.file);
+    EXPECT_EQ(x(2), c.x2);
+    EXPECT_EQ(y(2), c.y2);
+    TitleText title;
+    int n = 0;
+    std::vector<float> xs(8, -1.0f), ys(8, -1.0f);
+    ASSERT_EQ(read_exp_file(path, title, n, xs.data(), ys.data(), 8), 1);
+    EXPECT_EQ(xs[1], c.x2);
+    EXPECT_EQ(ys[1], c.y2);
+  }
 }
 
 TEST_F(SpectrumData, TxtCountsInListForm) {
