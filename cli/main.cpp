@@ -18,11 +18,17 @@ struct Command {
 constexpr Command kCommands[] = {
     {"list", pelmar::cli::list_command, "list FILE.exp      title, point count and points"},
     {"import", pelmar::cli::import_command, "import FILE [--yes|--no]  spectrometer or text file to EXP"},
+    {"fold", pelmar::cli::fold_command,
+     "fold FILE.exp [--point P] [--search] [--steps N] [--step H]  fold a sweep of channels"},
     {"check", [](int argc, char** argv) { return argc == 1 ? pelmar::cli::run_check_command(argv[0]) : 2; },
      "check TASK.par     compile the task (TASK.par with TASK.exp): listing and result"},
     {"fit", pelmar::cli::fit_command,
      "fit TASK.par [TASK2.par ...] [--approximations N] [--time S] [--zero] [--link NAME ...]\n"
      "                     [--calibration FILE]  a whole fit (Ctrl-C stops it as STOP does)"},
+    {"calibrate", pelmar::cli::calibrate_command,
+     "calibrate FILE.exp --windows A1 A2 B1 B2 [--out CAL]  laser calibration to a calibration file"},
+    {"transform", pelmar::cli::transform_command,
+     "transform TASK.par|TASK.exp --calibration CAL [--yes|--no]  channels to mm/s (TASKv)"},
 };
 
 int usage(std::FILE* out) {

@@ -7,8 +7,9 @@
 #   driver
 #   summary  components  graphs
 #   results
+#   treatment
 #   model
-#   spectra  fit  treatment
+#   spectra  fit
 #   common  numerics  resources
 #   platform
 #   platform/qt (implements platform; only the program's main includes it)
@@ -27,7 +28,7 @@ declare -A allowed=(
   [resources]="platform"
   [spectra]="$low"
   [fit]="$low"
-  [treatment]="$low"
+  [treatment]="model spectra fit $low"
   [model]="spectra fit $low"
   [results]="model spectra fit treatment $low"
   [graphs]="results model spectra fit treatment $low"

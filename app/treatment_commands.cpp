@@ -1,0 +1,167 @@
+#include "app/treatment_commands.h"
+
+#include <algorithm>
+#include <string>
+
+#include "app/command_table.h"
+#include "app/shell_state.h"
+#include "common/fit_control.h"
+#include "common/plot_ranges.h"
+#include "common/record_file.h"
+#include "common/repaint.h"
+#include "common/series_files.h"
+#include "common/spectrum_records.h"
+#include "common/state_records.h"
+#include "model/spectrum_level.h"
+#include "platform/file_times.h"
+#include "platform/hooks.h"
+#include "spectra/spectrum_data.h"
+#include "treatment/fold_command.h"
+#include "treatment/geometry_correction.h"
+#include "treatment/jumped_out_points.h"
+#include "treatment/laser_calibration.h"
+#include "treatment/levelled.h"
+#include "treatment/recalculate.h"
+#include "treatment/reverse.h"
+#include "treatment/spectrum_combination.h"
+#include "treatment/spectrum_quality.h"
+#include "treatment/split.h"
+#include "treatment/velocity_transform.h"
+
+namespace pelmar {
+namespace {
+
+enum Command {
+  kFold = 83, kSplit = 84, kReverse = 85, kQuality = 86, kDroppedPoints = 96, kLevelled = 97,
+  kWithCalibrator = 104, kTransform = 113, kAdd = 117, kSubtract = 118, kRecalculate = 141,
+  kFittingButton = 201, kEditButton = 203, kZero = 204
+};
+
+void set_command(int command, bool enabled) {
+  platform::hooks().set_menu_enabled(command, enabled);
+  platform::hooks().set_toolbar_enabled(command, enabled);
+}
+
+// The data file was rewritten by the program itself: the editor watch takes its new time, so
+// that the change is not taken for an edit by the user, and the editor opens it.
+void remember_data_file(int k) {
+  const std::string path = series_files.data_files(k).str();
+  shell.watched_data_time = platform::last_write_time(path);
+  series_files.watched_data_file = path;
+  series_files.editor_command_line = series_files.editor_path.str() + " " + path + " ";
+  platform::hooks().set_button_enabled(kEditButton, true);
+}
+
+void fold() {
+  const int k = shell_state.current_spectrum;
+  if (run_fold_command(k) != 1) return;
+  set_command(kReverse, true);
+  set_command(kQuality, true);
+  set_command(kFold, false);
+  set_command(kSplit, false);
+  remember_data_file(k);
+}
+
+void reverse() {
+  const int k = shell_state.current_spectrum;
+  platform::hooks().set_cursor(platform::kCursorWait, false, true);
+  const int result = reverse_spectrum(k);
+  platform::hooks().set_cursor(ui_handles.current_cursor, false, true);
+  if (result != 0) {
+    remember_data_file(k);
+  } else {
+    platform::message_box("Error in file " + series_files.data_files(k).str(), "Error",
+                          platform::kOk, platform::kIconWarning);
+  }
+}
+
+void split() {
+  if (!state_flags.velocity_calibrated) split_spectrum();
+}
+
+void levelled() {
+  if (platform::message_box("Really do you want to remove the background slope?", "Question",
+                            platform::kYesNo, platform::kIconQuestion, 2) == platform::kIdYes)
+    make_levelled_spectrum(shell_state.current_spectrum);
+}
+
+void recalculate() {
+  const int result = normalise_to_baseline(shell_state.current_spectrum);
+  if (result > 0)
+    repaint_main_window();
+  else if (result == 0)
+    platform::message_box("Recalculation not successful!", "Attention!", platform::kOk,
+                          platform::kIconInformation);
+}
+
+void repair_points() {
+  if (platform::message_box("Do you want to try repairing the jumped-out point?", "Question",
+                            platform::kYesNo, platform::kIconQuestion, 2) == platform::kIdYes)
+    repair_jumped_out_points(shell_state.current_spectrum);
+}
+
+// The transformed data file shown: read again, the graph's ranges from its points.
+void show_transformed_data(int k) {
+  RecordFile& data = unit(data_unit(k));
+  if (data.open(series_files.data_files(k).str(), FileStatus::Old, FileAction::Read) != kIoOk) return;
+  read_series_spectrum(k);
+  data.close();
+  const int n = std::clamp(fit_control.point_count, 0, kMaxPoints);
+  if (n < 2) return;
+  const auto& x = spectrum_points.x;
+  plot_ranges.x_min = std::min(0.0f, 2.0f * x(k, 1) - x(k, 2));
+  plot_ranges.x_max = 2.0f * x(k, n) - x(k, n - 1);
+  const float* y = spectrum_points.measured.row(k);
+  const auto [low, high] = std::minmax_element(y, y + n);
+  plot_ranges.y_min = *low;
+  plot_ranges.y_max = *high;
+  run_state.display_state = kDisplayImported;
+  platform::hooks().invalidate(nullptr, true);
+}
+
+void transform() {
+  const int k = shell_state.current_spectrum;
+  if (transform_to_velocity(k) != 1) {
+    platform::message_box(kTransformationNotDone, "Error", platform::kOk, platform::kIconInformation);
+    return;
+  }
+  platform::hooks().set_caption("Task: " + series_files.task_names(k).str());
+  platform::hooks().set_menu_enabled(kTransform, false);
+  if (state_flags.experiment_only_mode) {
+    show_transformed_data(k);
+  } else {
+    platform::hooks().focus_main_window(0);
+    platform::hooks().set_button_enabled(kFittingButton, true);
+    platform::post_command(kZero);
+  }
+}
+
+}  // namespace
+
+void install_treatment_commands() {
+  set_command_handler(kFold, fold);
+  set_command_handler(kSplit, split);
+  set_command_handler(kReverse, reverse);
+  set_command_handler(kLevelled, levelled);
+  set_command_handler(kRecalculate, recalculate);
+  set_command_handler(kQuality, [] { spectrum_quality(shell_state.current_spectrum); });
+  set_command_handler(kDroppedPoints, repair_points);
+  set_command_handler(kTransform, transform);
+  set_command_handler(kAdd, [] { add_spectra(shell_state.current_spectrum); });
+  set_command_handler(kSubtract, [] { subtract_spectra(shell_state.current_spectrum); });
+}
+
+int finish_laser_calibration() {
+  const int result = laser_velocity_calibration(shell_state.current_spectrum);
+  if (result == 1) {
+    plot_ranges.y_min = laser_calibration.y_min;
+    plot_ranges.y_max = laser_calibration.y_max;
+    lasercorr_box();
+    write_calibration_result();
+  }
+  platform::hooks().set_button_enabled(kEditButton, false);
+  platform::hooks().set_menu_enabled(kWithCalibrator, false);
+  return result;
+}
+
+}  // namespace pelmar
