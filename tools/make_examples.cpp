@@ -25,6 +25,13 @@
 // counts themselves against the channel numbers j (zero velocity at channel 257, 0.04 mm/s per
 // channel), a parameter file in channels, and the calibration file of the spectrometer.
 //
+// The raw sweep alpha-fe-sweep.ws5 is the same foil as a spectrometer records it before folding:
+// 512 channels over both halves of the velocity wave, mirror-symmetric about channel 256.8, where
+// channel c has the velocity v = (128 - |c - 256.8|) dv, dv = 0.08 mm/s.  The baseline drifts by
+// a one-period sine over the sweep, B(c) = B0 (1 + 0.003 sin(2 pi (c - 256.8) / 512)), and the
+// counts are drawn as above.  It is written as a WS5 text file: tag records with the comment,
+// then one count per record.
+//
 // Usage: make_examples OUTPUT_FOLDER
 #include <cmath>
 #include <cstdint>
@@ -176,6 +183,30 @@ bool write_par(const Task& t, const std::string& folder) {
   return unit(par_unit(1)).close() == 0;
 }
 
+constexpr double kSweepFoldingPoint = 256.8;
+
+bool write_sweep(const std::string& folder) {
+  constexpr double kPi = 3.14159265358979323846;
+  const std::vector<Line> lines = sextet(0.0, 33.0, 0.18, 2.0 / 3.0, 1.0 / 3.0, 0.28);
+  std::mt19937_64 g(20240713);
+  pelmar::RecordFile out;
+  if (out.open(folder + "/alpha-fe-sweep.ws5", pelmar::FileStatus::Replace,
+               pelmar::FileAction::Write) != 0)
+    return false;
+  out.write_record("<ws5>");
+  out.write_record("<comment>alpha-Fe foil 25 um, 295 K, 57Fe, 512-channel sweep (synthetic)</comment>");
+  out.write_record("<data>");
+  for (int c = 1; c <= kPoints; ++c) {
+    const double d = c - kSweepFoldingPoint;
+    const double v = (128.0 - std::fabs(d)) * 0.08;
+    const double baseline = 5.0e5 * (1.0 + 0.003 * std::sin(2.0 * kPi * d / kPoints));
+    out.write_record(std::to_string(poisson(g, baseline * transmission(lines, v))));
+  }
+  out.write_record("</data>");
+  out.write_record("</ws5>");
+  return out.close() == 0;
+}
+
 std::vector<Task> tasks() {
   std::vector<Task> list;
   // alpha-iron calibration foil: IS 0, 33.0 T, areas 3:2:1, one width.
@@ -306,6 +337,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "make_examples: cannot write %s in %s\n", t.name, folder.c_str());
       return 1;
     }
+  }
+  if (!write_sweep(folder)) {
+    std::fprintf(stderr, "make_examples: cannot write alpha-fe-sweep.ws5 in %s\n", folder.c_str());
+    return 1;
   }
   return 0;
 }
