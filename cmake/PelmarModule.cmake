@@ -38,11 +38,5 @@ function(pelmar_test folder)
   target_compile_definitions(test_${folder} PRIVATE
     PELMAR_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures"
     PELMAR_REFERENCE="${PELMAR_REFERENCE_DIR}")
-  pelmar_test_options(test_${folder})
   pelmar_add_suite_tests(test_${folder})
-endfunction()
-
-# Test code builds at -O1 in optimised builds: it compiles much faster and runs fast enough.
-function(pelmar_test_options target)
-  target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O1>)
 endfunction()
