@@ -8,7 +8,6 @@ ComponentDialogValues component_dialog_values;
 AddDialogChoices add_dialog_choices;
 ComponentFlags component_flags;
 SeriesLinkWork series_link_work;
-PlacementState placement_state;
 DeterminingSlots determining_slots;
 
 void reset_component_records() {

@@ -7,6 +7,7 @@
 #include "common/capacities.h"
 #include "common/component_state.h"
 #include "common/fixed_array.h"
+#include "graphs/handle_positions.h"
 
 namespace pelmar {
 
@@ -79,17 +80,6 @@ struct SeriesLinkWork {
   int determining_spectrum = 0;   // of the parameter being linked, 0 when none
 };
 
-// The main window's pick mode.
-struct PlacementState {
-  int clicks_pending = 0;     // clicks still expected; 0: not in pick mode
-  int pending_command = 0;    // 121 background, 123 sextet, 124 doublet, 125 singlet
-  int marker_count = 0;
-  float first_pick_x = 0.0f;
-  float first_pick_y = 0.0f;
-  int first_pick_point = 0;
-  bool transmission_corrected = false;
-};
-
 // Parameter slots (0 = none) of the determining component's parameters of the current
 // component, and of the intensity found by the last placement click, per kind.
 struct DeterminingSlots {
@@ -113,7 +103,6 @@ extern ComponentDialogValues component_dialog_values;
 extern AddDialogChoices add_dialog_choices;
 extern ComponentFlags component_flags;
 extern SeriesLinkWork series_link_work;
-extern PlacementState placement_state;
 extern DeterminingSlots determining_slots;
 
 // All of the records above back to their start.

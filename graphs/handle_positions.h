@@ -41,9 +41,16 @@ struct HandlePositions {
 };
 
 // The markers of the component being placed or dragged.
+// The component being placed by clicks on the graph and its markers.
 struct PlacementState {
+  int clicks_pending = 0;     // clicks still expected; 0: not in pick mode
+  int pending_command = 0;    // 121 background, 123 sextet, 124 doublet, 125 singlet
   int marker_count = 0;
-  int marker_size = 16;   // side of a marker square in pixels
+  int marker_size = 16;       // side of a marker square in pixels
+  float first_pick_x = 0.0f;
+  float first_pick_y = 0.0f;
+  int first_pick_point = 0;
+  bool transmission_corrected = false;
 };
 
 extern HandlePositions handle_positions;
