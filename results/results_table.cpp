@@ -17,6 +17,7 @@
 #include "fit/model_components.h"
 #include "fit/model_value.h"
 #include "fit/paged_storage.h"
+#include "fit/single_precision.h"
 #include "graphs/background_markers.h"
 #include "graphs/handle_positions.h"
 #include "graphs/plot_coordinates.h"
@@ -152,7 +153,7 @@ void write_results_table(int k, int accuracy_q, int accuracy_alpha) {
   }
 
   // Step 7.
-  mean_background_level = static_cast<float>(background_sum / n);
+  mean_background_level = to_single(background_sum / n);
   handle_positions.mean_background_row =
       value_to_pixel(r.y_min, r.y_max, shell.frame_bottom - 5, shell.frame_top, mean_background_level);
 

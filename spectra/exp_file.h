@@ -21,6 +21,9 @@ void write_exp_xy(RecordFile& unit, const TitleText& title, int n, const float* 
 void write_exp_weighted(RecordFile& unit, const TitleText& title, int n, const float* x,
                         const float* y, const float* w);
 
+// Whether write_exp_weighted writes every x and y as a number (none of them as asterisks).
+bool exp_weighted_fits(int n, const float* x, const float* y);
+
 // The second end record: " 0", or " 0 " and the measuring time with three decimals.
 std::string exp_second_end_record(double measuring_time);
 
@@ -34,6 +37,9 @@ int exp_y_decimals(double y);
 // state_flags.velocity_calibrated.  Shows no message.
 int read_exp_file(const std::string& path, TitleText& title, int& point_count, float* x, float* y,
                   int capacity);
+// The same from an open file (closed at the end).
+int read_exp_records(RecordFile& file, TitleText& title, int& point_count, float* x, float* y,
+                     int capacity);
 
 // Whether a header record is in free form (else fixed form).
 bool exp_header_is_free_form(std::string_view header);

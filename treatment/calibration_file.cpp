@@ -26,7 +26,12 @@ int write_calibration_file(const std::string& path, const CalibrationValues& v) 
 
 int read_calibration_file(const std::string& path, CalibrationValues& v) {
   RecordFile file;
-  bool ok = file.open(path, FileStatus::Old, FileAction::Read) == kIoOk;
+  file.open(path, FileStatus::Old, FileAction::Read);
+  return read_calibration_records(file, v);
+}
+
+int read_calibration_records(RecordFile& file, CalibrationValues& v) {
+  bool ok = file.is_open();
   CalibrationValues read;
   std::string record;
   ok = ok && file.read_record(record) == kIoOk &&

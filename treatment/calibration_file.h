@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "common/record_file.h"
+
 namespace pelmar {
 
 struct CalibrationValues {
@@ -23,5 +25,7 @@ int write_calibration_file(const std::string& path, const CalibrationValues& v);
 // Reads the four numbers with (3X,2F9.0).  Returns 1 when read; otherwise shows "Calibration
 // will not be done: error in the calibration file!" and returns 0.
 int read_calibration_file(const std::string& path, CalibrationValues& v);
+// The same from an open file (closed at the end); a file that is not open is an error too.
+int read_calibration_records(RecordFile& file, CalibrationValues& v);
 
 }  // namespace pelmar
