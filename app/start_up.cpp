@@ -9,6 +9,7 @@
 #include "app/message_loop.h"
 #include "app/settings_file.h"
 #include "app/shell_state.h"
+#include "app/treatment_commands.h"
 #include "common/fit_control.h"
 #include "common/state_records.h"
 #include "driver/fit_run.h"
@@ -83,6 +84,7 @@ int start_up(const std::vector<std::string>& arguments) {
   shell_state = ShellState{};
   ui_handles = UiHandles{};
   reset_command_handlers();
+  install_treatment_commands();
   link_fit_run_driver();
   shell_state.command_line_copy = command_line_from_arguments(arguments);
   set_start_defaults();

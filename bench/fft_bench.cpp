@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "fit/fft.h"
+#include "numerics/fft.h"
 
 namespace {
 

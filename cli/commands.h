@@ -5,5 +5,6 @@ namespace pelmar::cli {
 
 int list_command(int argc, char** argv);
 int import_command(int argc, char** argv);
+int fold_command(int argc, char** argv);
 
 }  // namespace pelmar::cli

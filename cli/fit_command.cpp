@@ -249,14 +249,25 @@ const char* kind_name(int kind) {
   }
 }
 
-// The physical quantities of every spectrum as the results block of the protocol gives them,
-// from the statistics of the run.
+// The fitted parameters of spectrum k with their standard errors, as the statistics block of the
+// protocol gives them (0 for a fixed parameter).
+void print_parameters(int npar, int k) {
+  const ParameterTable& t = parameter_table;
+  std::printf(" parameters\n");
+  for (int i = 1; i <= npar; ++i)
+    std::printf("  %-8s %15.7G +- %.7G\n", std::string(t.names(i).trimmed()).c_str(),
+                static_cast<double>(t.values(i, k)), static_cast<double>(t.errors(i, k)));
+}
+
+// The parameters and the physical quantities of every spectrum as the statistics and results
+// blocks of the protocol give them, from the statistics of the run.
 void print_results() {
   const int npar = std::clamp(fit_control.param_count, 0, kMaxSlots);
   static PhysicalQuantities q;
   for (int k = 1; k <= std::clamp(fit_control.spectrum_count, 1, kMaxSpectra); ++k) {
-    if (derive_physical_quantities(npar, k, covariance_matrix(k), q) != kQuantitiesDerived) continue;
     std::printf("Spectrum %d (%s):\n", k, series_files.task_names(k).str().c_str());
+    print_parameters(npar, k);
+    if (derive_physical_quantities(npar, k, covariance_matrix(k), q) != kQuantitiesDerived) continue;
     for (int c = 0; c < q.component_total; ++c) {
       const ComponentQuantities& cq = q.components[static_cast<std::size_t>(c)];
       std::printf(" %s %d\n", kind_name(cq.kind), cq.component);

@@ -19,6 +19,8 @@ struct Command {
 constexpr Command kCommands[] = {
     {"list", pelmar::cli::list_command, "list FILE.exp      title, point count and points"},
     {"import", pelmar::cli::import_command, "import FILE [--yes|--no]  spectrometer or text file to EXP"},
+    {"fold", pelmar::cli::fold_command,
+     "fold FILE.exp [--point P] [--search] [--steps N] [--step H]  fold a sweep of channels"},
     {"check", [](int argc, char** argv) { return argc == 1 ? pelmar::cli::run_check_command(argv[0]) : 2; },
      "check TASK.par     compile the task (TASK.par with TASK.exp): listing and result"},
     {"fit", pelmar::cli::fit_command,

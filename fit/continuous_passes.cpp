@@ -12,7 +12,7 @@
 #include "fit/alias_sum.h"
 #include "fit/distributions.h"
 #include "fit/evaluation_grid.h"
-#include "fit/fft.h"
+#include "numerics/fft.h"
 #include "fit/model_components.h"
 
 namespace pelmar {

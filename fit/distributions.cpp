@@ -14,7 +14,7 @@
 #include "common/compiled_model.h"
 #include "common/model_description.h"
 #include "fit/byte_code_reader.h"
-#include "fit/line_shapes.h"
+#include "fit/model_line_shapes.h"
 #include "fit/single_precision.h"
 
 namespace pelmar {

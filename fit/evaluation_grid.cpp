@@ -10,8 +10,8 @@
 #include "common/compiled_model.h"
 #include "common/fit_control.h"
 #include "common/spectrum_records.h"
-#include "fit/fft.h"
-#include "fit/line_shapes.h"
+#include "numerics/fft.h"
+#include "numerics/line_shapes.h"
 #include "fit/model_components.h"
 #include "fit/paged_storage.h"
 

@@ -15,7 +15,7 @@
 #include "fit/fit_protocol.h"
 #include "fit/objective.h"
 #include "fit/single_precision.h"
-#include "fit/svd.h"
+#include "numerics/svd.h"
 
 namespace pelmar {
 
@@ -25,10 +25,33 @@ namespace {
 
 constexpr int kSlotsPerGroup = 4;
 
-// A singular value below this counts as negligible whatever the largest one is, so that no
-// weight 1/s² and no covariance entry (at most 205 such weights times a variance of at most
-// big_value) can overflow.
-constexpr double kSmallestSingularValue = 1e-125;
+// A column of the weighted Jacobian whose Euclidean norm is below this counts as a zero column
+// (its parameter gets no variance), so that unscaling the covariance by the inverse norms cannot
+// overflow: at most 205 weights of at most 1e8, times 1/norm² <= 1e250, times a variance of at
+// most big_value.
+constexpr double kSmallestColumnNorm = 1e-125;
+
+// The Euclidean norm of the first m entries of a column, summed with the entries scaled by the
+// largest magnitude so that neither the squares of large derivatives overflow nor those of small
+// ones underflow.
+double column_norm(const double* column, int m) {
+  double largest = 0.0;
+  for (int j = 0; j < m; ++j) largest = std::max(largest, std::fabs(column[j]));
+  if (!(largest > 0.0) || !std::isfinite(largest)) return largest;
+  double sum = 0.0;
+  for (int j = 0; j < m; ++j) {
+    const double r = column[j] / largest;
+    sum += r * r;
+  }
+  return largest * std::sqrt(sum);
+}
+
+// A slot of spectrum k that follows the same slot of another spectrum of the series: it is one
+// parameter with that slot and adds no degree of freedom to spectrum k.
+bool linked_to_other_spectrum(int i, int k, int series) {
+  const int link = parameter_table.series_link(i, k);
+  return link >= 1 && link <= series && link != k;
+}
 
 void put_records(int unit_number, std::string_view pattern, std::span<const FieldArg> values) {
   for (const std::string& record : format_records(pattern, values))
@@ -94,14 +117,31 @@ void fit_statistics(const ValueCallback& value, const DerivativeCallback& deriva
     }
   }
 
-  // Decompose and weigh the singular values: 1/s² for those that count, 0 for the rest.
+  // Scale every column to unit Euclidean norm, so that the limit on the singular values judges
+  // the directions of the parameters and not their units: a baseline of 1e6 counts beside widths
+  // of 0.3 mm/s would otherwise lose its direction and take variance from every parameter
+  // correlated with it.  A column of zero norm (a fixed slot) stays zero and is set aside.
+  std::vector<double> norm(static_cast<std::size_t>(n) + 1, 0.0);
+  for (int i = 1; i <= n; ++i) {
+    double* column = a.data() + static_cast<std::size_t>(i - 1) * lda;
+    const double d = column_norm(column, points);
+    if (!(d >= kSmallestColumnNorm)) {
+      std::fill(column, column + points, 0.0);
+      continue;
+    }
+    norm[static_cast<std::size_t>(i)] = d;
+    for (int j = 0; j < points; ++j) column[j] /= d;
+  }
+
+  // Decompose the scaled matrix and weigh its singular values: 1/s² for those that count, 0 for
+  // the rest.  The largest is at least 1 (the norm of a unit column), so no weight exceeds 1e8.
   std::vector<double> s(static_cast<std::size_t>(n), 0.0), work(2 * static_cast<std::size_t>(n));
   std::vector<double> weight(static_cast<std::size_t>(n), 0.0);
   if (points > 0 && svd_decompose(a.data(), lda, points, n, s.data(), work.data()) == kSvdOk) {
     const double s1 = s[0];
     for (std::size_t l = 0; l < s.size(); ++l) {
       if (!(s[l] > 0.0)) break;
-      if (s[l] / s1 < RELATIVE_SINGULAR_VALUE_LIMIT || s[l] < kSmallestSingularValue) continue;
+      if (s[l] / s1 < RELATIVE_SINGULAR_VALUE_LIMIT) continue;
       weight[l] = 1.0 / (s[l] * s[l]);
     }
   } else {
@@ -109,22 +149,36 @@ void fit_statistics(const ValueCallback& value, const DerivativeCallback& deriva
     std::fill(a.begin(), a.end(), 0.0);
   }
 
-  // The variance estimate from the whole series at the current parameters.
-  const double ss = objective_function(value);
+  // The variance estimate of spectrum k from its own residuals: objective_function refreshes the
+  // residual sum of every spectrum at the current parameters; spectrum k's sum is divided by its
+  // points less the free slots it owns (a slot that follows another spectrum is that spectrum's
+  // parameter).  A parameter outside its bounds makes the variance very large.
+  objective_function(value);
+  const double ss = params_within_bounds() ? t.residual_sum(k) : static_cast<double>(kBigValue);
+  int owned = 0;
+  for (int i = 1; i <= n; ++i)
+    owned += free[static_cast<std::size_t>(i)] && !linked_to_other_spectrum(i, k, series);
   // A sum made negative by negative weights counts as 0.
-  const double variance = std::max(0.0, points > n ? ss / (points - n) : static_cast<double>(ss));
+  const double variance = std::max(0.0, points > owned ? ss / (points - owned) : ss);
 
+  // C = D⁻¹·V·W·Vᵀ·D⁻¹ with D the column norms: the covariance of the parameters in their units.
   auto v = [&](int i, int l) {
     return a[static_cast<std::size_t>(l - 1) * lda + static_cast<std::size_t>(i - 1)];
   };
   for (int i = 1; i <= n; ++i) {
+    const double di = norm[static_cast<std::size_t>(i)];
     for (int j = 1; j <= i; ++j) {
+      const double dj = norm[static_cast<std::size_t>(j)];
+      if (di == 0.0 || dj == 0.0) {
+        c(i, j) = 0.0;
+        continue;
+      }
       double sum = 0.0;
       for (int l = 1; l <= n; ++l) {
         const double wl = weight[static_cast<std::size_t>(l - 1)];
         if (wl != 0.0) sum += v(i, l) * v(j, l) * wl;
       }
-      c(i, j) = variance * sum;
+      c(i, j) = variance * (sum / di / dj);
     }
   }
   if (!write) return;

@@ -45,12 +45,14 @@ extern Array1<CovarianceMatrix, kMaxSpectra> covariance_matrix;
 
 // Forms the covariance matrix of spectrum k from the model derivatives at the fitted values,
 // weighted by the square roots of the point weights (a slot whose error estimate is not above 0
-// counts as fixed: its column is zero), scaled by the variance estimate of the fit: the sum of
-// squares over the whole series from objective_function divided by N - n (N points, n slots,
-// fixed ones included), or the sum itself when N <= n.  With write on, it also replaces the
-// errors of spectrum k in the parameter table by the standard errors (0 for a fixed slot) and
-// appends the page header and the statistics block to the protocol of spectrum k when that is
-// open.  Nothing happens for a spectrum number outside 1..16.
+// counts as fixed: its column is zero).  The singular values are screened on the Jacobian with
+// its columns scaled to unit norm, and the covariance is scaled back: C = D⁻¹·(JₛᵀJₛ)⁺·D⁻¹.  It
+// is scaled by the variance estimate of spectrum k alone: its own residual sum divided by N - n
+// (N its points, n its free slots that do not follow a slot of another spectrum), or the sum
+// itself when N <= n; a series of independent spectra so gives each the errors of its own fit.
+// With write on, it also replaces the errors of spectrum k in the parameter table by the standard
+// errors (0 for a fixed slot) and appends the page header and the statistics block to the
+// protocol of spectrum k when that is open.  Nothing happens for a spectrum number outside 1..16.
 void fit_statistics(const ValueCallback& value, const DerivativeCallback& derivatives, int k,
                     bool write);
 

@@ -5,11 +5,9 @@
 
 #include "common/capacities.h"
 #include "common/fixed_array.h"
+#include "numerics/line_shapes.h"
 
 namespace pelmar {
-
-inline constexpr int kRealPart = 1;
-inline constexpr int kImaginaryPart = 2;
 
 struct LineRequest {
   int slot = 0;          // 0 value, i >= 1 derivative by parameter slot i

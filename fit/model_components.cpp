@@ -18,9 +18,9 @@
 #include "common/spectrum_records.h"
 #include "fit/continuous_passes.h"
 #include "fit/evaluation_grid.h"
-#include "fit/fft.h"
+#include "numerics/fft.h"
 #include "fit/generated_lines.h"
-#include "fit/line_shapes.h"
+#include "fit/model_line_shapes.h"
 #include "fit/transmission.h"
 
 namespace pelmar {

@@ -6,7 +6,7 @@
 
 #include "common/record_file.h"
 #include "common/record_format.h"
-#include "fit/fft.h"
+#include "numerics/fft.h"
 #include "model/compile_listing.h"
 #include "spectra/exp_file.h"
 

@@ -9,7 +9,7 @@
 #include "common/parameter_table.h"
 #include "common/spectrum_records.h"
 #include "common/state_records.h"
-#include "fit/line_shapes.h"
+#include "numerics/line_shapes.h"
 #include "graphs/plot_coordinates.h"
 #include "graphs/plot_ranges.h"
 

@@ -10,7 +10,7 @@
 #include "common/parameter_table.h"
 #include "fit/byte_code_reader.h"
 #include "fit/line_request.h"
-#include "fit/line_shapes.h"
+#include "numerics/line_shapes.h"
 #include "fit/single_precision.h"
 #include "results/result_work.h"
 

@@ -6,7 +6,9 @@
 // j = 1..512.  The counts of a point are drawn from the Poisson distribution of mean B0 T(v_j)
 // (B0 the baseline counts) with a fixed seed.  The files are written as the program writes a
 // spectrum transformed to the velocity scale: y = counts / B0 and the weight B0^2 / counts (the
-// inverse variance of y), followed by a second end record.  The parameter files hold start values
+// inverse variance of y), followed by a second end record.  A task of raw counts writes y as the
+// counts themselves (an integer; x by the same velocity rule) and no weights, so that every point
+// has weight 1 as in a spectrum of counts; its background level is the baseline B0.  The parameter files hold start values
 // displaced from the generating values, laid out as the program's own dialogs write them; the
 // start value of the background level stays outside (1, 2), where reading the data for a fit
 // would rescale the spectrum to level 1.
@@ -34,6 +36,7 @@
 #include "common/series_files.h"
 #include "model/parameter_file.h"
 #include "spectra/exp_file.h"
+#include "spectra/file_utils.h"
 
 namespace {
 
@@ -57,6 +60,7 @@ struct Task {
   const char* model_code;     // sextets, doublets, singlets as two digits each
   double step;                // mm/s per point
   double baseline;            // B0, counts
+  bool raw_counts;            // y = counts without weights (else counts / B0 with weights)
   std::uint64_t seed;
   std::vector<Line> lines;
   std::vector<Parameter> parameters;   // in the order of the file
@@ -119,13 +123,25 @@ bool write_exp(const Task& t, const std::string& folder) {
     const double v = (j - kCentreChannel) * t.step;
     const long counts = poisson(g, t.baseline * transmission(t.lines, v));
     x[j - 1] = static_cast<float>(v);
-    y[j - 1] = static_cast<float>(counts / t.baseline);
+    y[j - 1] = static_cast<float>(t.raw_counts ? static_cast<double>(counts) : counts / t.baseline);
     w[j - 1] = static_cast<float>(t.baseline * t.baseline / static_cast<double>(counts));
   }
   pelmar::RecordFile out;
   if (out.open(folder + "/" + t.name + ".exp", pelmar::FileStatus::Replace, pelmar::FileAction::Write) != 0)
     return false;
-  pelmar::write_exp_weighted(out, pelmar::TitleText(t.title), kPoints, x.data(), y.data(), w.data());
+  if (t.raw_counts) {
+    // Header, marker, " i x counts" records and the end record.
+    out.write_record(" " + std::to_string(kPoints) + " " + t.title);
+    out.write_record(" 1");
+    for (int j = 1; j <= kPoints; ++j) {
+      const float v = x[j - 1];
+      out.write_record(" " + std::to_string(j) + " " + pelmar::real_to_text(v, pelmar::exp_x_decimals(v)) + " " +
+                       std::to_string(static_cast<long>(y[j - 1])));
+    }
+    out.write_record(" 0");
+  } else {
+    pelmar::write_exp_weighted(out, pelmar::TitleText(t.title), kPoints, x.data(), y.data(), w.data());
+  }
   out.write_record(pelmar::exp_second_end_record(0.0));
   return out.close() == 0;
 }
@@ -158,6 +174,7 @@ std::vector<Task> tasks() {
                   "010000",
                   0.04,
                   1.0e6,
+                  false,
                   20240113,
                   sextet(0.0, 33.0, 0.18, 2.0 / 3.0, 1.0 / 3.0, 0.28),
                   {{"B1R1", 1.0, 0.998},
@@ -173,6 +190,7 @@ std::vector<Task> tasks() {
                   "000100",
                   0.016,
                   5.0e5,
+                  false,
                   20240213,
                   doublet(-0.257, 1.70, 0.12, 0.25),
                   {{"B1R1", 1.0, 0.998},
@@ -188,6 +206,7 @@ std::vector<Task> tasks() {
                   "000101",
                   0.032,
                   4.0e5,
+                  false,
                   20240313,
                   tin,
                   {{"B1R1", 1.0, 0.999},
@@ -205,6 +224,7 @@ std::vector<Task> tasks() {
                   "000100",
                   0.016,
                   3.0e5,
+                  false,
                   20240413,
                   doublet(0.35, 0.70, 0.08, 0.30),
                   {{"B1R1", 1.0, 1.0},
@@ -217,6 +237,7 @@ std::vector<Task> tasks() {
                   "000100",
                   0.016,
                   2.5e5,
+                  false,
                   20240513,
                   doublet(0.46, 0.70, 0.09, 0.32),
                   {{"B1R1", 1.0, 1.0},
@@ -224,6 +245,23 @@ std::vector<Task> tasks() {
                    {"P01D01Q", 0.35, 0.30},
                    {"P01D01S", 0.46, 0.40},
                    {"S01D01S", 0.32, 0.35}}});
+  // The alpha-iron foil as a spectrometer counts it: 1.5e6 counts a point on the baseline, the
+  // relative background B1R1 in counts.
+  list.push_back({"alpha-fe-counts",
+                  "alpha-Fe foil 25 um, 295 K, 57Fe, raw counts (synthetic)",
+                  "010000",
+                  0.04,
+                  1.5e6,
+                  true,
+                  20240613,
+                  sextet(0.0, 33.0, 0.18, 2.0 / 3.0, 1.0 / 3.0, 0.28),
+                  {{"B1R1", 1.5e6, 1.49e6},
+                   {"HI1S01I", 0.18, 0.15},
+                   {"HP2S01S", 2.0 / 3.0, 0.6},
+                   {"HP3S01S", 1.0 / 3.0, 0.3},
+                   {"P01S01F", 33.0 * kMmsPerTesla, 3.85},
+                   {"P01S01I", 0.0, 0.03},
+                   {"S01S01I", 0.28, 0.32}}});
   return list;
 }
 

@@ -1,5 +1,6 @@
 // pelmar-cli fit on the example tasks: every fit recovers the values that generated its spectra,
-// Ctrl-C stops a fit as STOP does, a zero-approximation run, refusals and usage errors.
+// the standard errors of a fit of raw counts and of a series of sixteen, Ctrl-C stops a fit as
+// STOP does, a zero-approximation run, refusals and usage errors.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -7,8 +8,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
+#include <map>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +27,7 @@
 #include "platform/hooks.h"
 #include "results/physical_quantities.h"
 #include "support/file_size_limit.h"
+#include "support/sextet_counts.h"
 #include "support/temp_dir.h"
 
 namespace pelmar {
@@ -137,6 +145,9 @@ INSTANTIATE_TEST_SUITE_P(
         ExampleFit{"AlphaIron", {"alpha-fe"}, {},
                    {{1, 0, "H", 33.0}, {1, 0, "IS", 0.0}, {1, 0, "W", 0.28}, {1, 0, "R21", 2.0 / 3.0},
                     {1, 0, "R31", 1.0 / 3.0}}},
+        ExampleFit{"AlphaIronInCounts", {"alpha-fe-counts"}, {},
+                   {{1, 0, "H", 33.0}, {1, 0, "IS", 0.0}, {1, 0, "W", 0.28}, {1, 0, "R21", 2.0 / 3.0},
+                    {1, 0, "R31", 1.0 / 3.0}}},
         ExampleFit{"Doublet", {"snp-doublet"}, {}, {{1, 0, "IS", -0.257}, {1, 0, "QS", 1.70}, {1, 0, "W", 0.25}}},
         ExampleFit{"TinSingletAndDoublet", {"tin-oxides"}, {},
                    {{1, 0, "IS", 2.70}, {1, 0, "QS", 1.40}, {1, 0, "W", 0.90}, {1, 0, "FRACTION", kTinDoubletFraction},
@@ -145,6 +156,146 @@ INSTANTIATE_TEST_SUITE_P(
                    {{1, 0, "IS", 0.35}, {1, 0, "QS", 0.70}, {1, 0, "W", 0.30},
                     {2, 0, "IS", 0.46}, {2, 0, "QS", 0.70}, {2, 0, "W", 0.32}}}),
     [](const testing::TestParamInfo<ExampleFit>& info) { return std::string(info.param.name); });
+
+// ---- Standard errors of raw counts ------------------------------------------------------------
+
+struct Printed {
+  double value = 0, error = 0;
+};
+
+// The parameter lines "  NAME value +- error" printed for spectrum k.
+std::map<std::string, Printed> printed_parameters(const std::string& output, int k) {
+  std::map<std::string, Printed> out;
+  std::istringstream in(output.substr(output.find("Spectrum " + std::to_string(k) + " (")));
+  std::string line;
+  std::getline(in, line);
+  std::getline(in, line);
+  if (line != " parameters") return out;
+  while (std::getline(in, line) && line.starts_with("  ")) {
+    std::istringstream fields(line);
+    std::string name, plus_minus;
+    Printed p;
+    if (fields >> name >> p.value >> plus_minus >> p.error && plus_minus == "+-") out[name] = p;
+  }
+  return out;
+}
+
+// The velocities and counts of an EXP file in free form (" i x y" between the marker record and
+// the end record).
+void read_exp_points(const std::string& path, std::vector<double>& v, std::vector<double>& y) {
+  std::istringstream in(read_bytes(path));
+  std::string record;
+  std::getline(in, record);   // point count and title
+  std::getline(in, record);   // marker
+  while (std::getline(in, record)) {
+    std::istringstream fields(record);
+    int i = 0;
+    double x = 0, count = 0;
+    if (!(fields >> i >> x >> count) || i == 0) break;
+    v.push_back(x);
+    y.push_back(count);
+  }
+}
+
+// The slots of the sextet in the order of the closed form.
+const char* const kSextetNames[testing_support::kSextetSlots] = {"B1R1",    "HI1S01I", "HP2S01S", "HP3S01S",
+                                                               "P01S01F", "P01S01I", "S01S01I"};
+
+// The covariance of the closed-form sextet at spectrum k's fitted values, by the normal equations
+// with the weights of counts, 1/counts.
+std::vector<std::vector<long double>> independent_covariance(const std::string& exp_path, int k) {
+  std::vector<double> v, y, w;
+  read_exp_points(exp_path, v, y);
+  for (double count : y) w.push_back(1.0 / count);
+  std::array<long double, testing_support::kSextetSlots> p{};
+  for (int i = 1; i <= testing_support::kSextetSlots; ++i) {
+    EXPECT_EQ(parameter_table.names(i), std::string_view(kSextetNames[i - 1]));
+    p[static_cast<std::size_t>(i - 1)] = parameter_table.values(i, k);
+  }
+  return testing_support::sextet_normal_equation_covariance(v, y, w, p);
+}
+
+TEST(CliFit, RawCountsPrintTheStandardErrorsOfTheNormalEquations) {
+  TempDir dir;
+  const std::vector<std::string> args = copy_tasks(dir, {"alpha-fe-counts"});
+  std::string output;
+  ASSERT_EQ(fit(args, &output), cli::kFitDone);
+  ASSERT_TRUE(fit_control.stop_code == kStopRTest || fit_control.stop_code == kStopQTest) << output;
+  const auto cov = independent_covariance(dir.file("alpha-fe-counts.exp"), 1);
+  const auto printed = printed_parameters(output, 1);
+  ASSERT_EQ(printed.size(), static_cast<std::size_t>(testing_support::kSextetSlots)) << output;
+  auto sigma = [&](int i) { return std::sqrt(static_cast<double>(cov[i][i])); };
+  for (int i = 0; i < testing_support::kSextetSlots; ++i) {
+    const Printed& p = printed.at(kSextetNames[i]);
+    EXPECT_NEAR(p.error, sigma(i), 1e-5 * sigma(i)) << kSextetNames[i] << "\n" << output;
+  }
+  // The baseline of 1.5e6 counts is known to a few tens of counts, not to nothing.
+  EXPECT_GT(printed.at("B1R1").error, 10.0);
+
+  // The quantities derived from the covariance follow it: on the velocity scale the field is the
+  // splitting times 8.427827 T per mm/s, and both errors of the ratio (a2 + a5)/(a1 + a6) of lines
+  // of one width are the error of r2 (the heights and the width cancel).
+  static PhysicalQuantities q;
+  ASSERT_EQ(derive_physical_quantities(fit_control.param_count, 1, covariance_matrix(1), q), kQuantitiesDerived);
+  const ComponentQuantities& c = q.components[0];
+  const struct {
+    const char* what;
+    double error, expected;
+  } derived[] = {
+      {"field", c.hyperfine_induction.error, 8.427827 * sigma(4)},
+      {"isomer shift", c.isomer_shift.error, sigma(5)},
+      {"width", c.width[0].error, sigma(6)},
+      {"ratio 2:1 delta1", c.ratio_21.delta1, sigma(2)},
+      {"ratio 2:1 delta2", c.ratio_21.delta2, sigma(2)},
+      {"ratio 3:1 delta1", c.ratio_31.delta1, sigma(3)},
+      {"ratio 3:1 delta2", c.ratio_31.delta2, sigma(3)},
+  };
+  for (const auto& d : derived) EXPECT_NEAR(d.error, d.expected, 1e-5 * d.expected) << d.what;
+}
+
+TEST(CliFit, EveryMemberOfASeriesOfSixteenHasTheErrorsOfItsSingleFit) {
+  // Sixteen spectra of raw counts, each the example's counts with noise of its own seed added.
+  TempDir dir;
+  constexpr int kMembers = 16;
+  std::vector<double> v, y;
+  read_exp_points(example("alpha-fe-counts.exp"), v, y);
+  const std::string par = read_bytes(example("alpha-fe-counts.par"));
+  std::vector<std::string> series;
+  for (int k = 1; k <= kMembers; ++k) {
+    const std::string stem = "member" + std::to_string(k);
+    std::mt19937_64 random(static_cast<std::uint64_t>(k));
+    std::normal_distribution<double> noise;
+    std::string exp = " " + std::to_string(v.size()) + " " + stem + "\r\n 1\r\n";
+    for (std::size_t j = 0; j < y.size(); ++j) {
+      char record[64];
+      std::snprintf(record, sizeof record, " %zu %.5f %.0f\r\n", j + 1, v[j],
+                    std::round(y[j] + std::sqrt(y[j]) * noise(random)));
+      exp += record;
+    }
+    write_bytes(dir.file(stem + ".exp"), exp + " 0\r\n");
+    write_bytes(dir.file(stem + ".par"), par);
+    series.push_back(dir.file(stem + ".par"));
+  }
+  std::string output;
+  ASSERT_EQ(fit(series, &output), cli::kFitDone);
+  ASSERT_TRUE(fit_control.stop_code == kStopRTest || fit_control.stop_code == kStopQTest) << output;
+  std::vector<std::map<std::string, Printed>> in_series;
+  for (int k = 1; k <= kMembers; ++k) in_series.push_back(printed_parameters(output, k));
+
+  for (int k = 1; k <= kMembers; ++k) {
+    SCOPED_TRACE(k);
+    const std::string stem = "member" + std::to_string(k);
+    write_bytes(dir.file(stem + ".par"), par);   // the single fit starts where the series did
+    std::string single_output;
+    ASSERT_EQ(fit({dir.file(stem + ".par")}, &single_output), cli::kFitDone);
+    const auto single = printed_parameters(single_output, 1);
+    ASSERT_EQ(single.size(), static_cast<std::size_t>(testing_support::kSextetSlots));
+    for (const auto& [name, p] : single) {
+      const Printed& s = in_series[static_cast<std::size_t>(k - 1)].at(name);
+      EXPECT_NEAR(s.error, p.error, 1e-3 * p.error) << name;
+    }
+  }
+}
 
 TEST(CliFit, ALinkedParameterIsOneParameterOfTheSeries) {
   TempDir dir;

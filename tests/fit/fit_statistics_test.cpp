@@ -1,12 +1,16 @@
 // The statistics of results: covariance and standard errors of linear models in closed form
-// (weights, fixed slots, identical columns, fewer points than slots, a series of two spectra),
-// the NIST StRD certified standard deviations, and the statistics block byte for byte.
+// (weights, fixed slots, columns of very different scales, identical columns, fewer points than
+// free slots, series of spectra), a sextet of a million counts against the normal equations, the
+// NIST StRD certified standard deviations, and the statistics block byte for byte.
 #include "fit/fit_statistics.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <ctime>
+#include <random>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,6 +20,7 @@
 #include "fit/fit_protocol.h"
 #include "fit_test_support.h"
 #include "strd_problems.h"
+#include "support/sextet_counts.h"
 #include "support/temp_dir.h"
 
 namespace pelmar {
@@ -91,13 +96,13 @@ TEST(FitStatistics, OrthogonalDesignInClosedForm) {
   set_spectrum(1, m, kDesignValues, kDesignEstimates, orthogonal_residuals(0.5),
                std::vector<float>(8, 1.0f));
   fit_statistics(m.value(), m.derivatives(), 1, false);
-  // Variance 2 / (8 - 5) (the fixed slots count), covariance variance / 8 on the free diagonal.
+  // Variance 2 / (8 - 3) (the three free slots), covariance variance / 8 on the free diagonal.
   const CovarianceMatrix& c = covariance_matrix(1);
   ASSERT_EQ(c.order, 5);
   for (int i = 1; i <= 5; ++i) {
     for (int j = 1; j <= i; ++j) {
       const bool free_diagonal = i == j && (i == 1 || i == 2 || i == 4);
-      EXPECT_NEAR(c(i, j), free_diagonal ? 1.0 / 12 : 0.0, 1e-15) << i << "," << j;
+      EXPECT_NEAR(c(i, j), free_diagonal ? 0.05 : 0.0, 1e-15) << i << "," << j;
     }
   }
   // Without the write switch the error estimates stay.
@@ -106,27 +111,38 @@ TEST(FitStatistics, OrthogonalDesignInClosedForm) {
   EXPECT_DOUBLE_EQ(parameter_table.residual_sum(1), 2.0);
 
   fit_statistics(m.value(), m.derivatives(), 1, true);
-  const float se = static_cast<float>(std::sqrt(1.0 / 12));
+  const float se = static_cast<float>(std::sqrt(0.05));
   const float expected[] = {se, se, 0.0f, se, 0.0f};
   for (int i = 1; i <= 5; ++i) EXPECT_FLOAT_EQ(parameter_table.errors(i, 1), expected[i - 1]) << i;
 }
 
-TEST(FitStatistics, WeightedStraightLineWithCorrelation) {
+TEST(FitStatistics, WeightedStraightLineWithCorrelationInAnyUnits) {
   // x = 0, 1, 2 with weights 1, 4, 1: XᵀWX = (6 6; 6 8), inverse (8 -6; -6 6)/12.  Residuals
   // t·(-2, 1, -2) are W-orthogonal to both columns; t = 0.5 gives a sum of squares of 3 and,
-  // with one degree of freedom, the variance 3.
-  fit_testing::reset_fit_state(1, 2, 3);
-  LinearModel m;
-  m.columns = {{1, 1, 1}, {0, 1, 2}};
-  set_spectrum(1, m, {4.0f, 0.5f}, {1.0f, 1.0f}, {-1.0, 0.5, -1.0}, {1.0f, 4.0f, 1.0f});
-  fit_statistics(m.value(), m.derivatives(), 1, true);
-  const CovarianceMatrix& c = covariance_matrix(1);
-  EXPECT_NEAR(c(1, 1), 2.0, 1e-14);
-  EXPECT_NEAR(c(2, 1), -1.5, 1e-14);
-  EXPECT_NEAR(c(2, 2), 1.5, 1e-14);
-  EXPECT_DOUBLE_EQ(c.symmetric(1, 2), c(2, 1));
-  EXPECT_FLOAT_EQ(parameter_table.errors(1, 1), static_cast<float>(std::sqrt(2.0)));
-  EXPECT_FLOAT_EQ(parameter_table.errors(2, 1), static_cast<float>(std::sqrt(1.5)));
+  // with one degree of freedom, the variance 3.  Columns multiplied by a1 and a2 (the parameters
+  // in other units) divide the covariance by a_i·a_j; at 1e6 against 1e-3 the smaller singular
+  // value of the unscaled matrix is 1e-9 of the larger, and no error may lose its variance.
+  const struct {
+    double a1, a2;
+  } units[] = {{1, 1}, {1e6, 1e-3}, {1e-3, 1e6}, {-2e8, 5e-5}};
+  for (const auto& u : units) {
+    SCOPED_TRACE(testing::Message() << u.a1 << " " << u.a2);
+    fit_testing::reset_fit_state(1, 2, 3);
+    LinearModel m;
+    m.columns = {{u.a1, u.a1, u.a1}, {0, u.a2, 2 * u.a2}};
+    set_spectrum(1, m, {static_cast<float>(4.0 / u.a1), static_cast<float>(0.5 / u.a2)}, {1.0f, 1.0f},
+                 {-1.0, 0.5, -1.0}, {1.0f, 4.0f, 1.0f});
+    fit_statistics(m.value(), m.derivatives(), 1, true);
+    const CovarianceMatrix& c = covariance_matrix(1);
+    const double c11 = 2.0 / (u.a1 * u.a1), c21 = -1.5 / (u.a1 * u.a2), c22 = 1.5 / (u.a2 * u.a2);
+    // The float values and data leave about 1e-7 of the sum of squares uncertain.
+    EXPECT_NEAR(c(1, 1), c11, 1e-5 * std::fabs(c11));
+    EXPECT_NEAR(c(2, 1), c21, 1e-5 * std::fabs(c21));
+    EXPECT_NEAR(c(2, 2), c22, 1e-5 * std::fabs(c22));
+    EXPECT_DOUBLE_EQ(c.symmetric(1, 2), c(2, 1));
+    EXPECT_FLOAT_EQ(parameter_table.errors(1, 1), static_cast<float>(std::sqrt(c(1, 1))));
+    EXPECT_NEAR(parameter_table.errors(2, 1), std::sqrt(c22), 1e-5 * std::sqrt(c22));
+  }
 }
 
 TEST(FitStatistics, DegenerateCases) {
@@ -146,14 +162,19 @@ TEST(FitStatistics, DegenerateCases) {
     EXPECT_NEAR(parameter_table.errors(1, 1), std::sqrt(variance / 120), 1e-6);
   }
   {
-    SCOPED_TRACE("fewer points than slots: the sum of squares itself is the variance");
-    // Four points, columns 1, x, z of squared length 4, residuals 0.5·(1, -1, -1, 1): sum 1.
+    SCOPED_TRACE("fewer points than free slots: the sum of squares itself is the variance");
+    // Four points, five free slots: columns 1, x, 1, z, x of squared length 4, residuals
+    // 0.5·(1, -1, -1, 1) orthogonal to all (sum 1).  Slots 1 and 3 (and 2 and 5) share their
+    // direction, which keeps s² = 2 in the scaled matrix: each entry of the pair is 1/(4·4).
     fit_testing::reset_fit_state(1, 5, 4);
     LinearModel m;
-    m.columns = {{1, 1, 1, 1}, {-1, -1, 1, 1}, {1, 1, 1, 1}, {1, -1, 1, -1}, {1, 2, 3, 4}};
-    set_spectrum(1, m, kDesignValues, kDesignEstimates, {0.5, -0.5, -0.5, 0.5}, {1, 1, 1, 1});
+    m.columns = {{1, 1, 1, 1}, {-1, -1, 1, 1}, {1, 1, 1, 1}, {1, -1, 1, -1}, {-1, -1, 1, 1}};
+    set_spectrum(1, m, kDesignValues, {1, 1, 1, 1, 1}, {0.5, -0.5, -0.5, 0.5}, {1, 1, 1, 1});
     fit_statistics(m.value(), m.derivatives(), 1, true);
-    EXPECT_NEAR(covariance_matrix(1)(1, 1), 0.25, 1e-15);
+    EXPECT_NEAR(covariance_matrix(1)(1, 1), 1.0 / 16, 1e-15);
+    EXPECT_NEAR(covariance_matrix(1)(3, 1), 1.0 / 16, 1e-15);
+    EXPECT_NEAR(covariance_matrix(1)(5, 2), 1.0 / 16, 1e-15);
+    EXPECT_NEAR(covariance_matrix(1)(2, 1), 0.0, 1e-15);
     EXPECT_FLOAT_EQ(parameter_table.errors(4, 1), 0.5f);
   }
   {
@@ -178,7 +199,7 @@ TEST(FitStatistics, DegenerateCases) {
     parameter_table.lower(2, 1) = 0.0f;
     parameter_table.upper(2, 1) = 1.0f;
     fit_statistics(m.value(), m.derivatives(), 1, true);
-    const double expected = std::sqrt(static_cast<double>(kBigValue) / 3 / 8);
+    const double expected = std::sqrt(static_cast<double>(kBigValue) / 5 / 8);
     EXPECT_NEAR(parameter_table.errors(1, 1), expected, 1e-6 * expected);
   }
   {
@@ -190,6 +211,112 @@ TEST(FitStatistics, DegenerateCases) {
     fit_statistics(m.value(), m.derivatives(), 1, true);
     EXPECT_EQ(parameter_table.errors(1, 1), 0.0f);
     EXPECT_EQ(covariance_matrix(1)(2, 2), 0.0);
+  }
+}
+
+// ---- A sextet of a million counts ------------------------------------------------------------
+
+using testing_support::kSextetSlots;
+using testing_support::sextet_counts;
+constexpr int kSextetPoints = 512;
+
+double sextet_velocity(int j) { return (j - 257) * 0.04; }
+
+struct SextetModel {
+  static std::array<double, kSextetSlots> params(int k) {
+    std::array<double, kSextetSlots> p{};
+    for (int i = 0; i < kSextetSlots; ++i) p[static_cast<std::size_t>(i)] = parameter_table.values(i + 1, k);
+    return p;
+  }
+  static ValueCallback value() {
+    return [](int, int k, const PointX&, int j) {
+      return static_cast<float>(sextet_counts<double>(sextet_velocity(j), params(k).data(), nullptr));
+    };
+  }
+  static DerivativeCallback derivatives() {
+    return [](const ValueCallback&, int npar, int, const PointX&, std::span<double> out, int j, int k) {
+      sextet_counts<double>(sextet_velocity(j), params(k).data(), out.data() + (k - 1) * npar);
+    };
+  }
+};
+
+// Spectrum k: the parameter values (all free) and Poisson counts drawn about them with the seed,
+// each point weighted by the inverse of its counts as a fit weights a spectrum of counts.
+void load_sextet(int k, const std::array<float, kSextetSlots>& values, std::uint64_t seed) {
+  std::array<double, kSextetSlots> p{};
+  for (int i = 1; i <= kSextetSlots; ++i) {
+    parameter_table.values(i, k) = values[static_cast<std::size_t>(i - 1)];
+    parameter_table.errors(i, k) = 1.0f;
+    p[static_cast<std::size_t>(i - 1)] = values[static_cast<std::size_t>(i - 1)];
+  }
+  std::mt19937_64 random(seed);
+  for (int j = 1; j <= kSextetPoints; ++j) {
+    std::poisson_distribution<long> counts(sextet_counts<double>(sextet_velocity(j), p.data(), nullptr));
+    spectrum_points.x(k, j) = static_cast<float>(sextet_velocity(j));
+    const long n = counts(random);
+    spectrum_points.measured(k, j) = static_cast<float>(n);
+    spectrum_points.weight(k, j) = 1.0f / static_cast<float>(n);
+  }
+}
+
+// The covariance of spectrum k by the normal equations, at its parameter values and counts.
+std::vector<std::vector<long double>> normal_equation_covariance(int k) {
+  std::vector<double> v, y, w;
+  for (int j = 1; j <= kSextetPoints; ++j) {
+    v.push_back(sextet_velocity(j));
+    y.push_back(spectrum_points.measured(k, j));
+    w.push_back(1.0 / y.back());
+  }
+  std::array<long double, kSextetSlots> p{};
+  for (int i = 1; i <= kSextetSlots; ++i) p[static_cast<std::size_t>(i - 1)] = parameter_table.values(i, k);
+  return testing_support::sextet_normal_equation_covariance(v, y, w, p);
+}
+
+// α-iron at 33 T on 1e6 counts, and three more spectra of other fields, shifts, widths and baselines.
+const std::array<float, kSextetSlots> kSextets[4] = {
+    {1.0e6f, 0.18f, 0.6667f, 0.3333f, 3.9156f, 0.0f, 0.28f},
+    {1.5e6f, 0.12f, 0.5f, 0.25f, 3.2f, 0.35f, 0.40f},
+    {8.0e5f, 0.22f, 0.7f, 0.35f, 4.3f, -0.1f, 0.25f},
+    {2.0e6f, 0.05f, 0.6f, 0.3f, 2.5f, 0.6f, 0.5f},
+};
+
+TEST(FitStatistics, SextetOfAMillionCountsMatchesTheNormalEquations) {
+  // The baseline's column is some 1e-5 of the intensity's: on the unscaled Jacobian its direction
+  // fell below the limit and it lost its error.
+  fit_testing::reset_fit_state(1, kSextetSlots, kSextetPoints);
+  load_sextet(1, kSextets[0], 1957);
+  fit_statistics(SextetModel::value(), SextetModel::derivatives(), 1, true);
+  const auto expected = normal_equation_covariance(1);
+  const CovarianceMatrix& c = covariance_matrix(1);
+  for (int i = 1; i <= kSextetSlots; ++i) {
+    const double se = std::sqrt(static_cast<double>(expected[i - 1][i - 1]));
+    EXPECT_NEAR(parameter_table.errors(i, 1), se, 1e-3 * se) << "slot " << i;
+    for (int j = 1; j <= i; ++j) {
+      const double scale = std::sqrt(c(i, i) * c(j, j));
+      EXPECT_NEAR(c(i, j), static_cast<double>(expected[i - 1][j - 1]), 1e-3 * scale) << i << "," << j;
+    }
+  }
+  // Tens of counts for the baseline, where a dropped direction left almost nothing.
+  EXPECT_GT(parameter_table.errors(1, 1), 10.0f);
+}
+
+TEST(FitStatistics, EverySpectrumOfASeriesHasTheErrorsOfItsOwnSingleFit) {
+  fit_testing::reset_fit_state(4, kSextetSlots, kSextetPoints);
+  for (int k = 1; k <= 4; ++k) load_sextet(k, kSextets[k - 1], 100 + static_cast<std::uint64_t>(k));
+  double series_errors[4][kSextetSlots];
+  for (int k = 1; k <= 4; ++k) {
+    fit_statistics(SextetModel::value(), SextetModel::derivatives(), k, true);
+    for (int i = 1; i <= kSextetSlots; ++i) series_errors[k - 1][i - 1] = std::sqrt(covariance_matrix(k)(i, i));
+  }
+  for (int k = 1; k <= 4; ++k) {
+    SCOPED_TRACE(k);
+    fit_testing::reset_fit_state(1, kSextetSlots, kSextetPoints);
+    load_sextet(1, kSextets[k - 1], 100 + static_cast<std::uint64_t>(k));
+    fit_statistics(SextetModel::value(), SextetModel::derivatives(), 1, true);
+    for (int i = 1; i <= kSextetSlots; ++i) {
+      const double single = std::sqrt(covariance_matrix(1)(i, i));
+      EXPECT_NEAR(series_errors[k - 1][i - 1], single, 1e-6 * single) << "slot " << i;
+    }
   }
 }
 
@@ -287,39 +414,41 @@ void jacobi_eigen(std::vector<std::vector<long double>> a, std::vector<long doub
   for (std::size_t i = 0; i < n; ++i) values[i] = a[i][i];
 }
 
-// The statistics drop singular values below 1e-4 of the largest, which the textbook covariance
-// that NIST certifies does not.  With the parameters in units of their certified values the
-// limit drops nothing for eight of the problems, so the two agree there; converting the errors
-// back (times the unit) gives the certified standard deviations.  Lanczos3 and Bennett5 keep a singular value below 1e-4 of the largest in every
-// scaling (their columns are nearly dependent), so the dropped direction makes their errors
-// smaller than the certified ones; the next test checks those against the truncated sum.
-TEST(FitStatistics, NistCertifiedStandardDeviations) {
+// Lanczos3 and Bennett5 have columns so nearly dependent that, even with every column of unit
+// norm, a singular value stays below 1e-4 of the largest: the limit drops its direction and their
+// errors come out smaller than the certified ones (the next test checks them against the
+// truncated sum).  The limit judges the Jacobian with unit columns, so the units of the
+// parameters change nothing: the problems as stated and with every parameter in units of its
+// certified value give the same errors.
+TEST(FitStatistics, NistCertifiedStandardDeviationsInAnyUnits) {
   for (const char* name : strd::kProblems) {
-    SCOPED_TRACE(name);
-    StrdSpectrum s;
-    ASSERT_TRUE(strd::read_problem(name, s.p));
-    s.load(true);
-    fit_statistics(s.value(), s.derivatives(), 1, true);
-    const bool truncated = s.p.name == "Lanczos3" || s.p.name == "Bennett5";
-    for (std::size_t i = 0; i < s.unit.size(); ++i) {
-      const double sd = parameter_table.errors(static_cast<int>(i) + 1, 1) * std::fabs(s.unit[i]);
-      const double certified = s.p.certified_sd[i];
-      if (truncated) {
-        EXPECT_LT(sd, certified * (1 + 5e-4)) << "b" << i + 1;
-      } else {
-        // 5 significant digits (3 are asked for); the single-precision model values and data limit
-        // them to about 6.
-        EXPECT_NEAR(sd, certified, 1e-5 * certified) << "b" << i + 1;
+    for (const bool scaled : {false, true}) {
+      SCOPED_TRACE(testing::Message() << name << (scaled ? " in units of the certified values" : " as stated"));
+      StrdSpectrum s;
+      ASSERT_TRUE(strd::read_problem(name, s.p));
+      s.load(scaled);
+      fit_statistics(s.value(), s.derivatives(), 1, true);
+      const bool truncated = s.p.name == "Lanczos3" || s.p.name == "Bennett5";
+      for (std::size_t i = 0; i < s.unit.size(); ++i) {
+        const double sd = parameter_table.errors(static_cast<int>(i) + 1, 1) * std::fabs(s.unit[i]);
+        const double certified = s.p.certified_sd[i];
+        if (truncated) {
+          EXPECT_LT(sd, certified * (1 + 5e-4)) << "b" << i + 1;
+        } else {
+          // 5 significant digits; the single-precision model values and data limit them to about 6.
+          EXPECT_NEAR(sd, certified, 1e-5 * certified) << "b" << i + 1;
+        }
       }
     }
   }
 }
 
-// In the units the problems are stated in, the limit drops values for seven of the ten.  The
-// covariance must then be variance·Σ u·uᵀ/λ over the eigenpairs of JᵀJ with √(λ/λ₁) >= 1e-4,
-// formed here by Jacobi rotations; the variance is the sum of squares of the objective
-// (residual_sum, the sum the fit itself uses) over N - n.
-TEST(FitStatistics, NistCovarianceWithDroppedSingularValues) {
+// The covariance in the units the problems are stated in, formed independently: the normal
+// matrix JᵀJ in long double, scaled to a unit diagonal by D = √diag(JᵀJ), its eigenpairs by
+// Jacobi rotations, the pairs with √(λ/λ₁) < 1e-4 left out, then variance·D⁻¹·Σ u·uᵀ/λ·D⁻¹ with
+// the variance the sum of squares (residual_sum, the sum the fit itself uses) over N - n.  Only
+// Lanczos3 and Bennett5 lose a direction.
+TEST(FitStatistics, NistCovarianceFromTheScaledNormalMatrix) {
   for (const char* name : strd::kProblems) {
     SCOPED_TRACE(name);
     StrdSpectrum s;
@@ -336,6 +465,10 @@ TEST(FitStatistics, NistCovarianceWithDroppedSingularValues) {
       for (std::size_t p = 0; p < np; ++p)
         for (std::size_t q = 0; q < np; ++q) jtj[p][q] += static_cast<long double>(g[p]) * g[q];
     }
+    std::vector<long double> d(np);
+    for (std::size_t p = 0; p < np; ++p) d[p] = std::sqrt(jtj[p][p]);
+    for (std::size_t p = 0; p < np; ++p)
+      for (std::size_t q = 0; q < np; ++q) jtj[p][q] /= d[p] * d[q];
     std::vector<long double> lambda;
     std::vector<std::vector<long double>> u;
     jacobi_eigen(jtj, lambda, u);
@@ -345,20 +478,18 @@ TEST(FitStatistics, NistCovarianceWithDroppedSingularValues) {
         parameter_table.residual_sum(1) / static_cast<double>(s.p.x.size() - np);
     int dropped = 0;
     for (long double l : lambda) dropped += std::sqrt(l / largest) < 1e-4L;
-    const bool expect_drop = std::string(name) != "BoxBOD" && std::string(name) != "Eckerle4" &&
-                             std::string(name) != "MGH09";
+    const bool expect_drop = std::string(name) == "Lanczos3" || std::string(name) == "Bennett5";
     EXPECT_EQ(dropped > 0, expect_drop);
     for (std::size_t p = 0; p < np; ++p) {
       for (std::size_t q = 0; q <= p; ++q) {
         long double sum = 0;
         for (std::size_t l = 0; l < np; ++l)
           if (std::sqrt(lambda[l] / largest) >= 1e-4L) sum += u[p][l] * u[q][l] / lambda[l];
-        const double expected = variance * static_cast<double>(sum);
+        const double expected = variance * static_cast<double>(sum / (d[p] * d[q]));
         const CovarianceMatrix& c = covariance_matrix(1);
         const int i = static_cast<int>(p) + 1, j = static_cast<int>(q) + 1;
         const double tol = 1e-6 * std::sqrt(c(i, i) * c(j, j));
-        EXPECT_NEAR(c(i, j), expected, tol)
-            << p + 1 << "," << q + 1;
+        EXPECT_NEAR(c(i, j), expected, tol) << p + 1 << "," << q + 1;
       }
     }
   }
@@ -422,7 +553,7 @@ const std::string kHeader = lines({
 });
 
 // G15.6 fields: fixed point with 6 significant digits and 4 trailing blanks.
-const std::string kSe = "   0.288675    ";   // √(1/12)
+const std::string kSe = "   0.223607    ";   // √(2/5/8): three free slots, eight points
 const std::string kZero = "    0.00000    ";
 
 TEST_F(StatisticsBlock, FiveSlotsInAGroupOfFourAndAGroupOfOne) {
@@ -439,7 +570,7 @@ TEST_F(StatisticsBlock, FiveSlotsInAGroupOfFourAndAGroupOfOne) {
       lines({" *** STATISTICS OF RESULTS ***",
              "",
              " RESIDUAL SUM:   " + std::string(8, ' ') + "    2.00000    ",
-             " STANDARD DEVIATION:" + std::string(5, ' ') + "   0.816497    ",   // √(2/3)
+             " STANDARD DEVIATION:" + std::string(5, ' ') + "   0.632456    ",   // √(2/5)
              "",
              " PARAMETER:      B1      " + pad7 + "B2      " + pad7 + "B3      " + pad7 +
                  "HI1L01N " + pad7,
@@ -463,14 +594,14 @@ TEST_F(StatisticsBlock, FourSlotsWriteNoRemainderGroupAndNothingWithoutTheSwitch
   open();
   fit_statistics(m.value(), m.derivatives(), 1, false);   // writes nothing
   fit_statistics(m.value(), m.derivatives(), 1, true);
-  // Variance 2 / (8 - 4): standard deviation √0.5, errors √(0.5/8) = 0.25.
+  // Variance 2 / (8 - 3): standard deviation √0.4, errors √(0.4/8).
   const std::string pad7(7, ' ');
-  const std::string q = "   0.250000    ";
+  const std::string& q = kSe;
   const std::string expected =
       kHeader +
       lines({" *** STATISTICS OF RESULTS ***", "",
              " RESIDUAL SUM:   " + std::string(8, ' ') + "    2.00000    ",
-             " STANDARD DEVIATION:" + std::string(5, ' ') + "   0.707107    ", "",
+             " STANDARD DEVIATION:" + std::string(5, ' ') + "   0.632456    ", "",
              " PARAMETER:      B1      " + pad7 + "B2      " + pad7 + "B3      " + pad7 +
                  "HI1L01N " + pad7,
              " VALUE:           100.000       -3.50000       0.250000        12.5000    ",
@@ -478,9 +609,9 @@ TEST_F(StatisticsBlock, FourSlotsWriteNoRemainderGroupAndNothingWithoutTheSwitch
   EXPECT_EQ(written(), expected);
 }
 
-TEST_F(StatisticsBlock, SeriesOfTwoSpectraSharesTheSumOfSquares) {
-  // Spectrum 1 with residuals 0.5 (sum 2), spectrum 2 with residuals 1 (sum 8): the standard
-  // deviation of spectrum 1 is √(10/3), its residual-sum line shows its own sum 2.
+TEST_F(StatisticsBlock, EachSpectrumOfASeriesHasItsOwnSumOfSquares) {
+  // Spectrum 1 with residuals 0.5 (sum 2), spectrum 2 with residuals 1 (sum 8), three free slots
+  // each: spectrum 1's standard deviation is √(2/5), spectrum 2's √(8/5), each covariance its own.
   fit_testing::reset_fit_state(2, 5, 8);
   name_slots(5);
   const LinearModel m = orthogonal_design();
@@ -493,14 +624,26 @@ TEST_F(StatisticsBlock, SeriesOfTwoSpectraSharesTheSumOfSquares) {
   const std::string text = written();
   EXPECT_NE(text.find(" RESIDUAL SUM:   " + std::string(8, ' ') + "    2.00000    \r\n"),
             std::string::npos);
-  EXPECT_NE(text.find(" STANDARD DEVIATION:" + std::string(5, ' ') + "    1.82574    \r\n"),
+  EXPECT_NE(text.find(" STANDARD DEVIATION:" + std::string(5, ' ') + "   0.632456    \r\n"),
             std::string::npos);
-  EXPECT_NEAR(covariance_matrix(1)(2, 2), 10.0 / 3 / 8, 1e-14);
+  EXPECT_NEAR(covariance_matrix(1)(2, 2), 2.0 / 5 / 8, 1e-15);
   EXPECT_DOUBLE_EQ(parameter_table.residual_sum(2), 8.0);
   // Spectrum 2's matrix is its own and was not touched.
   fit_statistics(m.value(), m.derivatives(), 2, false);
-  EXPECT_NEAR(covariance_matrix(2)(4, 4), 10.0 / 3 / 8, 1e-14);
+  EXPECT_NEAR(covariance_matrix(2)(4, 4), 8.0 / 5 / 8, 1e-15);
+  EXPECT_NEAR(covariance_matrix(1)(4, 4), 2.0 / 5 / 8, 1e-15);
   EXPECT_EQ(parameter_table.errors(1, 2), 1.0f);
+
+  // Slot 2 of spectrum 2 follows spectrum 1: one parameter of the series, a degree of freedom of
+  // spectrum 1 only.  Spectrum 2 keeps the slot's column but owns two free slots (8/6), spectrum
+  // 1 still three (2/5).
+  parameter_table.series_link(2, 1) = -1;
+  parameter_table.series_link(2, 2) = 1;
+  fit_statistics(m.value(), m.derivatives(), 2, false);
+  fit_statistics(m.value(), m.derivatives(), 1, false);
+  EXPECT_NEAR(covariance_matrix(2)(2, 2), 8.0 / 6 / 8, 1e-15);
+  EXPECT_NEAR(covariance_matrix(2)(4, 4), 8.0 / 6 / 8, 1e-15);
+  EXPECT_NEAR(covariance_matrix(1)(2, 2), 2.0 / 5 / 8, 1e-15);
 }
 
 }  // namespace

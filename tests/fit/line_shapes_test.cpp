@@ -1,7 +1,7 @@
 // Line shapes: heights and areas against closed forms, the Fourier transforms against a numerical
 // inverse transform, every derivative mode against central differences, the exponent cut, zero
 // widths, and the width correction.
-#include "fit/line_shapes.h"
+#include "fit/model_line_shapes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 // The minimiser with test-supplied models on the NIST StRD nonlinear regression problems, from
-// both starting points, against the certified parameters and residual sums of squares.
+// both starting points, against the certified parameters and residual sums of squares, and the
+// statistics of the results after the run against the certified standard deviations.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fit/fit_statistics.h"
 #include "fit/marquardt.h"
 #include "fit_test_support.h"
 #include "strd_problems.h"
@@ -140,6 +142,7 @@ struct Outcome {
   float objective = 0;
   int stop_code = 0;
   int approximations = 0;
+  std::vector<double> standard_errors;   // of the statistics of results after the run
 };
 
 Outcome fit(const std::string& name, const Problem& p, const std::vector<double>& start,
@@ -186,6 +189,9 @@ Outcome fit(const std::string& name, const Problem& p, const std::vector<double>
   o.objective = fc.objective;
   o.stop_code = fc.stop_code;
   o.approximations = fc.approximation_no;
+  // The statistics as the run's end forms them, with the problem in its stated units.
+  fit_statistics(value, derivatives, 1, false);
+  for (int i = 1; i <= npar; ++i) o.standard_errors.push_back(std::sqrt(covariance_matrix(1)(i, i)));
   return o;
 }
 
@@ -209,6 +215,7 @@ struct Row {
   double param_lre;     // least agreeing digits of the parameters; 0: not converged, no check
   double rss_lre;       // digits of the residual sum of squares at the fitted parameters
   double sd_lre;        // digits of the error estimates (runs ending with a Newton step), or 0
+  double stat_lre;      // digits of the standard errors of the statistics after the run, or 0
 };
 
 // Figures reached (param/RSS digits) and why the short ones fall short:
@@ -224,32 +231,38 @@ struct Row {
 //   shift by the tolerance damps the weak directions and the run stops by R or Q without
 //   converging; with CNTRL1 = 1e-10 they reach about 4 digits, which is what single-precision
 //   model values allow (Lanczos3: residual sd 3e-5 against value rounding of 1e-7).
+// The standard errors of the statistics after the run (the problem in its stated units) reach
+// the certified standard deviations to 4 digits wherever the parameters reached 4 or more;
+// BoxBOD start 2 and MGH09 start 1 stop at 3.7 to 4 digits and their errors follow them.
+// Lanczos3 and Bennett5 keep a singular value below 1e-4 of the largest even with every column
+// of the Jacobian at unit norm: the statistics leave that direction out and their errors stay
+// below the certified ones.
 const Row kRows[] = {
-    {"Misra1a", 1, Controls::Defaults, 2, 6.5, 9.0, 5.5},     // 6.78 / 9.57
-    {"Misra1a", 2, Controls::Defaults, 2, 6.5, 9.5, 5.0},     // 6.81 / 9.86
-    {"BoxBOD", 1, Controls::Defaults, 8, 0, 0, 0},            // method failure
-    {"BoxBOD", 2, Controls::Defaults, 1, 3.7, 7.0, 0},        // 3.98 / 7.23
-    {"Eckerle4", 1, Controls::Defaults, 1, 0, 0, 0},          // false minimum
-    {"Eckerle4", 2, Controls::Defaults, 1, 5.5, 8.3, 0},      // 5.84 / 8.65
-    {"Gauss1", 1, Controls::Defaults, 1, 6.8, 10.5, 4.8},     // 7.13 / 11.11
-    {"Gauss1", 2, Controls::Defaults, 1, 6.5, 10.5, 6.0},     // 6.79 / 11.05
-    {"Gauss2", 1, Controls::Defaults, 1, 6.1, 10.0, 5.8},     // 6.42 / 10.47
-    {"Gauss2", 2, Controls::Defaults, 1, 5.0, 8.4, 4.6},      // 5.18 / 8.68
-    {"Gauss3", 1, Controls::Defaults, 1, 5.0, 8.5, 4.3},      // 5.13 / 8.85
-    {"Gauss3", 2, Controls::Defaults, 1, 5.0, 9.0, 0},        // 5.27 / 9.25
-    {"Thurber", 1, Controls::Defaults, 1, 5.0, 8.4, 0},       // 5.25 / 8.74
-    {"Thurber", 2, Controls::Defaults, 1, 4.6, 8.6, 3.3},     // 4.84 / 8.97
-    {"MGH09", 1, Controls::Defaults, 4, 0, 0, 0},             // limit of 50 reached
-    {"MGH09", 2, Controls::Defaults, 1, 4.0, 7.1, 3.0},       // 4.28 / 7.43
-    {"MGH09", 1, Controls::Tightened, 4, 3.4, 7.7, 0},        // 3.72 / 8.01
-    {"Lanczos3", 1, Controls::Defaults, 1, 0, 0, 0},          // -0.22: not converged
-    {"Lanczos3", 2, Controls::Defaults, 2, 0, 0, 0},          // -0.12: not converged
-    {"Lanczos3", 1, Controls::Tightened, 4, 3.9, 6.3, 0},     // 4.17 / 6.59
-    {"Lanczos3", 2, Controls::Tightened, 4, 4.1, 5.5, 0},     // 4.41 / 5.76
-    {"Bennett5", 1, Controls::Defaults, 2, 0, 0, 0},          // 0.67: not converged
-    {"Bennett5", 2, Controls::Defaults, 1, 0, 0, 0},          // 0.90: not converged
-    {"Bennett5", 1, Controls::Tightened, 4, 4.4, 6.6, 0},     // 4.68 / 6.90
-    {"Bennett5", 2, Controls::Tightened, 4, 3.6, 6.6, 0},     // 3.89 / 6.86
+    {"Misra1a", 1, Controls::Defaults, 2, 6.5, 9.0, 5.5, 4.0},     // 6.78 / 9.57, errors 6.06
+    {"Misra1a", 2, Controls::Defaults, 2, 6.5, 9.5, 5.0, 4.0},     // 6.81 / 9.86, errors 5.32
+    {"BoxBOD", 1, Controls::Defaults, 8, 0, 0, 0, 0},            // method failure
+    {"BoxBOD", 2, Controls::Defaults, 1, 3.7, 7.0, 0, 3.5},        // 3.98 / 7.23, errors 3.93
+    {"Eckerle4", 1, Controls::Defaults, 1, 0, 0, 0, 0},          // false minimum
+    {"Eckerle4", 2, Controls::Defaults, 1, 5.5, 8.3, 0, 4.0},      // 5.84 / 8.65, errors 5.89
+    {"Gauss1", 1, Controls::Defaults, 1, 6.8, 10.5, 4.8, 4.0},     // 7.13 / 11.11, errors 6.65
+    {"Gauss1", 2, Controls::Defaults, 1, 6.5, 10.5, 6.0, 4.0},     // 6.79 / 11.05, errors 6.38
+    {"Gauss2", 1, Controls::Defaults, 1, 6.1, 10.0, 5.8, 4.0},     // 6.42 / 10.47, errors 6.12
+    {"Gauss2", 2, Controls::Defaults, 1, 5.0, 8.4, 4.6, 4.0},      // 5.18 / 8.68, errors 5.24
+    {"Gauss3", 1, Controls::Defaults, 1, 5.0, 8.5, 4.3, 4.0},      // 5.13 / 8.85, errors 4.65
+    {"Gauss3", 2, Controls::Defaults, 1, 5.0, 9.0, 0, 4.0},        // 5.27 / 9.25, errors 4.86
+    {"Thurber", 1, Controls::Defaults, 1, 5.0, 8.4, 0, 4.0},       // 5.25 / 8.74, errors 4.77
+    {"Thurber", 2, Controls::Defaults, 1, 4.6, 8.6, 3.3, 4.0},     // 4.84 / 8.97, errors 4.22
+    {"MGH09", 1, Controls::Defaults, 4, 0, 0, 0, 0},             // limit of 50 reached
+    {"MGH09", 2, Controls::Defaults, 1, 4.0, 7.1, 3.0, 4.0},       // 4.28 / 7.43, errors 4.64
+    {"MGH09", 1, Controls::Tightened, 4, 3.4, 7.7, 0, 3.5},        // 3.72 / 8.01, errors 3.87
+    {"Lanczos3", 1, Controls::Defaults, 1, 0, 0, 0, 0},          // -0.22: not converged
+    {"Lanczos3", 2, Controls::Defaults, 2, 0, 0, 0, 0},          // -0.12: not converged
+    {"Lanczos3", 1, Controls::Tightened, 4, 3.9, 6.3, 0, 0},     // 4.17 / 6.59
+    {"Lanczos3", 2, Controls::Tightened, 4, 4.1, 5.5, 0, 0},     // 4.41 / 5.76
+    {"Bennett5", 1, Controls::Defaults, 2, 0, 0, 0, 0},          // 0.67: not converged
+    {"Bennett5", 2, Controls::Defaults, 1, 0, 0, 0, 0},          // 0.90: not converged
+    {"Bennett5", 1, Controls::Tightened, 4, 4.4, 6.6, 0, 0},     // 4.68 / 6.90
+    {"Bennett5", 2, Controls::Tightened, 4, 3.6, 6.6, 0, 0},     // 3.89 / 6.86
 };
 
 class NistStrd : public ::testing::TestWithParam<Row> {};
@@ -269,6 +282,16 @@ TEST_P(NistStrd, ReachesTheCertifiedValues) {
     EXPECT_GE(lre(o.rss, p.certified_rss), row.rss_lre) << o.rss;
     // The program's own objective, summed from single-precision model values.
     EXPECT_GE(lre(o.objective, p.certified_rss), 3.0) << o.objective;
+  }
+  if (row.stat_lre > 0) {
+    for (std::size_t i = 0; i < o.params.size(); ++i)
+      EXPECT_GE(lre(o.standard_errors[i], p.certified_sd[i]), row.stat_lre)
+          << "standard error of b" << i + 1 << " = " << o.standard_errors[i];
+  }
+  if (row.param_lre > 0 && (std::string(row.name) == "Lanczos3" || std::string(row.name) == "Bennett5")) {
+    // A direction below the limit is left out: the errors lose variance, never gain it.
+    for (std::size_t i = 0; i < o.params.size(); ++i)
+      EXPECT_LT(o.standard_errors[i], 1.01 * p.certified_sd[i]) << "standard error of b" << i + 1;
   }
   if (row.sd_lre > 0) {
     ASSERT_EQ(std::string(fit_control.method_label.view()), "NEWTON  ");

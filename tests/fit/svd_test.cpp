@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "fit/svd.h"
+#include "numerics/svd.h"
 #include "strd_problems.h"
 
 namespace pelmar {

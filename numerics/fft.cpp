@@ -2,7 +2,7 @@
 // a two, odd primes up to 23, arranged as a palindrome), followed by the digit-reversal
 // permutation.  The twiddle factors and the permutation are tabulated once per length and kept
 // in a small cache, so that repeated transforms of the lengths of a fit never allocate.
-#include "fit/fft.h"
+#include "numerics/fft.h"
 
 #include <array>
 #include <cmath>
@@ -244,7 +244,7 @@ Plan& plan_for(int n) {
 // The kernels, portable and (on x86-64 processors that have them) with 32-byte vectors.
 namespace portable {
 #define PELMAR_WIDE_POINTS 1
-#include "fit/fft_kernels.inc"
+#include "numerics/fft_kernels.inc"
 #undef PELMAR_WIDE_POINTS
 }  // namespace portable
 
@@ -254,7 +254,7 @@ namespace portable {
 #pragma GCC target("avx2")
 namespace wide {
 #define PELMAR_WIDE_POINTS 2
-#include "fit/fft_kernels.inc"
+#include "numerics/fft_kernels.inc"
 #undef PELMAR_WIDE_POINTS
 }  // namespace wide
 #pragma GCC pop_options

@@ -1,13 +1,12 @@
 // Line shapes in velocity and Fourier space.  Each routine keeps the exponential (or the sine and
-// cosine) of its last call and recomputes it only when an input it depends on changes, since the
-// passes ask for the value and then every derivative at one frequency or point.
-#include "fit/line_shapes.h"
+// cosine) of its last call, per thread, and recomputes it only when an input it depends on
+// changes, since the passes ask for the value and then every derivative at one frequency or
+// point.  The kept values depend only on the arguments, so every result does too.
+#include "numerics/line_shapes.h"
 
 #include <algorithm>
 #include <cmath>
-
-#include "common/model_description.h"
-#include "common/model_records.h"
+#include <cstddef>
 
 namespace pelmar {
 namespace {
@@ -35,12 +34,10 @@ struct DecayFactor {
   }
 };
 
-bool width_correction_on() { return model_description.width_correction; }
-
 }  // namespace
 
 double gaussian_line(int mode, const ShapeRecord& record, float x) {
-  static struct {
+  thread_local struct {
     bool valid = false;
     float x = 0.0f, x0 = 0.0f, g = 0.0f;
     double u = 0.0, q = 0.0, e = 0.0;
@@ -66,14 +63,15 @@ double gaussian_line(int mode, const ShapeRecord& record, float x) {
   }
 }
 
-LorentzianModes lorentzian_line_modes(const LineRecord& line, float x, bool derivatives) {
+LorentzianModes lorentzian_line_modes(const LorentzianRecord& line, const WidthCorrection& correction,
+                                      float x, bool derivatives) {
   LorentzianModes m;
-  const double g0 = line(kEntryWidth);
-  const double a = line(kEntryIntensity);
-  const double x0 = line(kEntryPosition);
-  const double c = line(kEntryWidthCorrection);
-  const bool corrected = width_correction_on();
-  const double offset = corrected ? x0 - background_model.spectrum_middle : 0.0;
+  const double g0 = line.width;
+  const double a = line.intensity;
+  const double x0 = line.position;
+  const double c = line.width_correction;
+  const bool corrected = correction.on;
+  const double offset = corrected ? x0 - correction.middle : 0.0;
   const double s = offset * offset;
   const double g = corrected ? g0 + c * s : g0;
   if (g == 0.0) return m;
@@ -86,20 +84,21 @@ LorentzianModes lorentzian_line_modes(const LineRecord& line, float x, bool deri
   if (!derivatives) return m;
   const double hr = h * r;
   const double width_slope = 2.0 * a * hr * hr * inverse_g;   // ∂/∂G
-  m.mode[kEntryWidth] = width_slope;
-  m.mode[kEntryIntensity] = r;
-  m.mode[kEntryPosition] = 4.0 * a * hr * r * (g + 2.0 * c * offset * dx) * inverse_g * inverse_g;
-  m.mode[kEntryWidthCorrection] = width_slope * s;
+  m.mode[kLorentzianWidth] = width_slope;
+  m.mode[kLorentzianIntensity] = r;
+  m.mode[kLorentzianPosition] = 4.0 * a * hr * r * (g + 2.0 * c * offset * dx) * inverse_g * inverse_g;
+  m.mode[kLorentzianWidthCorrection] = width_slope * s;
   return m;
 }
 
-double lorentzian_line(int mode, const LineRecord& line, float x) {
-  if (mode < 0 || mode > kLineRecordEntries) return 0.0;
-  return lorentzian_line_modes(line, x).mode[static_cast<std::size_t>(mode)];
+double lorentzian_line(int mode, const LorentzianRecord& line, const WidthCorrection& correction,
+                       float x) {
+  if (mode < 0 || mode > kLorentzianModes) return 0.0;
+  return lorentzian_line_modes(line, correction, x).mode[static_cast<std::size_t>(mode)];
 }
 
 double phase_factor(int mode, int part, float amplitude, float position, float t) {
-  static struct {
+  thread_local struct {
     bool valid = false;
     float t = 0.0f, x0 = 0.0f;
     double c = 1.0, s = 0.0;
@@ -124,7 +123,7 @@ double phase_factor(int mode, int part, float amplitude, float position, float t
 }
 
 double lorentzian_ft(int mode, int part, const ShapeRecord& record, float t) {
-  static DecayFactor decay;
+  thread_local DecayFactor decay;
   const double p = phase_factor(std::max(mode - 1, 0), part, record.amplitude, record.position, t);
   decay.update(record.width, t);
   const double half = 0.5 * decay.factor;
@@ -135,15 +134,16 @@ double lorentzian_ft(int mode, int part, const ShapeRecord& record, float t) {
   return half * kPi * std::fabs(static_cast<double>(record.width)) * p;
 }
 
-double lorentzian_ft_variable_width(int mode, int part, const LineRecord& line, float t) {
-  static DecayFactor decay;
-  const float a = line(kEntryIntensity);
-  const float x0 = line(kEntryPosition);
-  const double c = line(kEntryWidthCorrection);
-  const bool corrected = width_correction_on();
-  const double offset = corrected ? static_cast<double>(x0) - background_model.spectrum_middle : 0.0;
+double lorentzian_ft_variable_width(int mode, int part, const LorentzianRecord& line,
+                                    const WidthCorrection& correction, float t) {
+  thread_local DecayFactor decay;
+  const float a = line.intensity;
+  const float x0 = line.position;
+  const double c = line.width_correction;
+  const bool corrected = correction.on;
+  const double offset = corrected ? static_cast<double>(x0) - correction.middle : 0.0;
   const double s = offset * offset;
-  const double g = corrected ? line(kEntryWidth) + c * s : line(kEntryWidth);
+  const double g = corrected ? line.width + c * s : line.width;
   decay.update(g, t);
   const double half = 0.5 * decay.factor;
   const double width_slope = g == 0.0 ? 0.0 : sign_of(g) * kPi * (1.0 + decay.e) * half;
@@ -163,7 +163,7 @@ double lorentzian_ft_variable_width(int mode, int part, const LineRecord& line, 
 }
 
 double lorentzian_ft_decay(int mode, int part, const ShapeRecord& record, float t) {
-  static DecayFactor decay;
+  thread_local DecayFactor decay;
   const double p = phase_factor(std::max(mode - 1, 0), part, record.amplitude, record.position, t);
   decay.update(record.width, t);
   if (mode == 1) {
@@ -174,7 +174,7 @@ double lorentzian_ft_decay(int mode, int part, const ShapeRecord& record, float 
 }
 
 double gaussian_ft(int mode, int part, const ShapeRecord& record, float t) {
-  static struct {
+  thread_local struct {
     bool valid = false;
     float g = 0.0f, t = 0.0f;
     double a = 0.0, e = 0.0;
@@ -197,40 +197,35 @@ double line_ft(int mode, int part, float width, float t) {
   return gaussian_ft(mode, kRealPart, ShapeRecord{width, 1.0f, 0.0f}, t);
 }
 
-double voigt_ft(LineRequest& request, const ParameterValues& params, float t) {
-  static struct {
-    float area = 0.0f, gaussian = 0.0f, lorentzian = 0.0f;
+double voigt_ft(int mode, int part, const SourceLine& source, float t) {
+  thread_local struct {
     bool valid = false;
+    SourceLine line;
     float t = 0.0f;
     double g0 = 0.0, g1 = 0.0, l0 = 0.0, l1 = 0.0, l2 = 0.0;
-  } source;
-  const auto& slots = model_description.source_param;
-  auto value_at = [&params](int slot) { return slot >= 1 && slot <= kMaxSlots ? params(slot) : 0.0f; };
-  if (request.refresh != 0) {
-    request.refresh = 0;
-    source.area = value_at(slots(kSourceArea));
-    source.gaussian = value_at(slots(kSourceGaussianWidth));
-    source.lorentzian = value_at(slots(kSourceLorentzianWidth));
-    source.valid = false;
+  } cache;
+  if (part == kImaginaryPart) return 0.0;
+  if (!cache.valid || cache.t != t || cache.line.area != source.area ||
+      cache.line.gaussian_width != source.gaussian_width ||
+      cache.line.lorentzian_width != source.lorentzian_width) {
+    cache.valid = true;
+    cache.line = source;
+    cache.t = t;
+    const ShapeRecord gaussian{source.gaussian_width, 1.0f, 0.0f};
+    const ShapeRecord lorentzian{source.lorentzian_width, source.area, 0.0f};
+    cache.g0 = gaussian_ft(0, kRealPart, gaussian, t);
+    cache.g1 = gaussian_ft(1, kRealPart, gaussian, t);
+    cache.l0 = lorentzian_ft_decay(0, kRealPart, lorentzian, t);
+    cache.l1 = lorentzian_ft_decay(1, kRealPart, lorentzian, t);
+    cache.l2 = lorentzian_ft_decay(2, kRealPart, lorentzian, t);
   }
-  if (request.part == kImaginaryPart) return 0.0;
-  if (!source.valid || source.t != t) {
-    source.valid = true;
-    source.t = t;
-    const ShapeRecord gaussian{source.gaussian, 1.0f, 0.0f};
-    const ShapeRecord lorentzian{source.lorentzian, source.area, 0.0f};
-    source.g0 = gaussian_ft(0, kRealPart, gaussian, t);
-    source.g1 = gaussian_ft(1, kRealPart, gaussian, t);
-    source.l0 = lorentzian_ft_decay(0, kRealPart, lorentzian, t);
-    source.l1 = lorentzian_ft_decay(1, kRealPart, lorentzian, t);
-    source.l2 = lorentzian_ft_decay(2, kRealPart, lorentzian, t);
+  switch (mode) {
+    case kSourceValue: return cache.g0 * cache.l0;
+    case kSourceByLorentzianWidth: return cache.g0 * cache.l1;
+    case kSourceByArea: return cache.g0 * cache.l2;
+    case kSourceByGaussianWidth: return cache.g1 * cache.l0;
+    default: return 0.0;
   }
-  const int i = request.slot;
-  if (i == 0) return source.g0 * source.l0;
-  if (i == slots(kSourceLorentzianWidth)) return source.g0 * source.l1;
-  if (i == slots(kSourceArea)) return source.g0 * source.l2;
-  if (i == slots(kSourceGaussianWidth)) return source.g1 * source.l0;
-  return 0.0;
 }
 
 }  // namespace pelmar

@@ -1,11 +1,10 @@
-#include "fit/line_search.h"
+#include "numerics/line_search.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
-#include "common/fit_control.h"
-#include "fit/objective.h"
-#include "fit/single_precision.h"
+#include "numerics/single_precision.h"
 
 namespace pelmar {
 
@@ -37,21 +36,26 @@ double parabola_q(double f0, double f1, double slope, double t) {
 
 }  // namespace
 
-LineSearchResult bounded_line_search(const ValueCallback& value, MinimiserWork& work,
-                                     std::span<const double> delta, float f0, double slope,
-                                     float initial_step, int backtracks) {
-  FitControl& fc = fit_control;
+LineSearchResult bounded_line_search(const LineSearchParameters& params, std::span<const double> delta,
+                                     std::span<float> p, const LineSearchObjective& objective,
+                                     float f0, double slope, float initial_step, int backtracks) {
   LineSearchResult out;
+  out.objective = f0;
+  const int nt = static_cast<int>(std::min({params.p0.size(), params.lower.size(), params.upper.size(),
+                                            params.free.size(), params.linked.size(), delta.size(),
+                                            p.size()}));
+  auto free = [&params](int m) { return params.free[at(m)] != 0; };
+  auto bounded = [&params](int m) { return params.lower[at(m)] < params.upper[at(m)]; };
 
   // Step limit, and the parameter that reaches its bound there (0-based; -1 none).
-  double t_max = kBigValue;
+  double t_max = kSingleLimit;
   int bound_param = -1;
   bool bound_upper = false;
-  for (int m = 0; m < work.nt; ++m) {
+  for (int m = 0; m < nt; ++m) {
     const double d = delta[at(m)];
-    if (!work.free(m) || !work.bounded(m) || d == 0.0) continue;
-    const double s = d < 0.0 ? bound_step(work.lower[at(m)], work.p0[at(m)], d)
-                             : bound_step(work.upper[at(m)], work.p0[at(m)], d);
+    if (!free(m) || !bounded(m) || d == 0.0) continue;
+    const double s = d < 0.0 ? bound_step(params.lower[at(m)], params.p0[at(m)], d)
+                             : bound_step(params.upper[at(m)], params.p0[at(m)], d);
     if (s < t_max) {
       t_max = s;
       bound_param = m;
@@ -63,24 +67,23 @@ LineSearchResult bounded_line_search(const ValueCallback& value, MinimiserWork& 
   if (step_limit == 0.0f) return out;
 
   auto trial = [&](float t) {
-    for (int m = 0; m < work.nt; ++m) {
-      if (!work.free(m) || work.links[at(m)] > 0) continue;
-      work.p[at(m)] = to_single(static_cast<double>(work.p0[at(m)]) +
-                                static_cast<double>(t) * delta[at(m)]);
+    for (int m = 0; m < nt; ++m) {
+      if (!free(m) || params.linked[at(m)] != 0) continue;
+      p[at(m)] = to_single(static_cast<double>(params.p0[at(m)]) +
+                           static_cast<double>(t) * delta[at(m)]);
     }
     if (t == step_limit && bound_param >= 0)
-      work.p[at(bound_param)] = bound_upper ? work.upper[at(bound_param)]
-                                            : work.lower[at(bound_param)];
-    write_packed_values(work, work.p);
+      p[at(bound_param)] = bound_upper ? params.upper[at(bound_param)]
+                                       : params.lower[at(bound_param)];
     out.evaluated = true;
-    return objective_function(value);
+    return objective(p);
   };
 
   float t = std::min(initial_step, step_limit);
   float f1 = trial(t);
   if (std::islessequal(f1, f0)) {
     // Decrease: try the minimum of the parabola through f0, the slope and f1.
-    fc.objective = f1;
+    out.objective = f1;
     const double q = parabola_q(f0, f1, slope, t);
     if (q > 0.0) {
       const float t_q = std::min(to_single(0.5 * t / q), step_limit);
@@ -88,11 +91,11 @@ LineSearchResult bounded_line_search(const ValueCallback& value, MinimiserWork& 
                         std::fabs(static_cast<double>(t) - t_q) / static_cast<double>(t_q) < 0.1;
       if (!near) {
         const float f2 = trial(t_q);
-        fc.objective = f2;
+        out.objective = f2;
         if (std::islessequal(f2, f1)) {
           t = t_q;
         } else {
-          fc.objective = trial(t);
+          out.objective = trial(t);
         }
       }
     }
@@ -110,7 +113,7 @@ LineSearchResult bounded_line_search(const ValueCallback& value, MinimiserWork& 
     if (step_limit <= t_new) break;
     f1 = trial(t);
     if (std::islessequal(f1, f0)) {
-      fc.objective = f1;
+      out.objective = f1;
       out.step = t;
       return out;
     }
@@ -118,10 +121,9 @@ LineSearchResult bounded_line_search(const ValueCallback& value, MinimiserWork& 
 
   // Failure: the start point is restored, the model evaluated there again, the objective is f0.
   out.result = 1;
-  write_packed_values(work, work.p0);
-  work.p = work.p0;
-  if (out.evaluated) objective_function(value);
-  fc.objective = f0;
+  std::copy(params.p0.begin(), params.p0.begin() + nt, p.begin());
+  if (out.evaluated) objective(p);
+  out.objective = f0;
   return out;
 }
 

@@ -1,6 +1,6 @@
 // The shifted Cholesky factorization: its status table, the shift restarts, and the triangular
 // solutions, against factors and solutions worked out by hand.
-#include "fit/cholesky.h"
+#include "numerics/cholesky.h"
 
 #include <gtest/gtest.h>
 

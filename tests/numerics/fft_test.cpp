@@ -1,6 +1,6 @@
 // The real and complex transforms against direct discrete Fourier sums evaluated here in long
 // double, the round trips over a table of admissible lengths, and the rule of admissible lengths.
-#include "fit/fft.h"
+#include "numerics/fft.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "fit/svd.h"
+#include "numerics/svd.h"
 
 #include <algorithm>
 #include <cmath>

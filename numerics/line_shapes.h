@@ -5,10 +5,11 @@
 
 #include <array>
 
-#include "common/compiled_model.h"
-#include "fit/line_request.h"
-
 namespace pelmar {
+
+// The parts of a complex value.
+inline constexpr int kRealPart = 1;
+inline constexpr int kImaginaryPart = 2;
 
 // The constants of the shapes, each the nearest single-precision value.
 inline constexpr double kPi = 3.1415927410125732;
@@ -28,8 +29,28 @@ struct ShapeRecord {
   float position = 0.0f;
 };
 
-// Derivative modes m of a ShapeRecord: 1 width, 2 amplitude, 3 position; of a LineRecord: the
-// entry m.  Mode 0 is the value.  Parts: kRealPart, kImaginaryPart.
+// A Lorentzian line of the model: FWHM G0, peak height A, position x0 and the coefficient c of
+// its width correction.  Its derivative modes are the entry numbers below.
+struct LorentzianRecord {
+  float width = 0.0f;
+  float intensity = 0.0f;
+  float position = 0.0f;
+  float width_correction = 0.0f;
+};
+inline constexpr int kLorentzianWidth = 1;
+inline constexpr int kLorentzianIntensity = 2;
+inline constexpr int kLorentzianPosition = 3;
+inline constexpr int kLorentzianWidthCorrection = 5;
+inline constexpr int kLorentzianModes = 5;
+
+// The width correction G = G0 + c·(x0 − middle)², when on.
+struct WidthCorrection {
+  bool on = false;
+  double middle = 0.0;
+};
+
+// Derivative modes m of a ShapeRecord: 1 width, 2 amplitude, 3 position; of a LorentzianRecord:
+// the entry m.  Mode 0 is the value.  Parts: kRealPart, kImaginaryPart.
 //
 // The inputs are single precision as the records hold them; the shapes are formed in double
 // precision.  A line of width 0 contributes 0 (velocity space) and its width derivative is 0.
@@ -37,16 +58,18 @@ struct ShapeRecord {
 // A·exp(−4 ln 2·u²), u = (x − x0)/G, A the peak height.
 double gaussian_line(int mode, const ShapeRecord& record, float x);
 
-// A/(1 + h²), h = 2(x − x0)/G with G = G0 + c·(x0 − x_mid)² when the width correction is on
-// (record entries: 1 G0, 2 A, 3 x0, 5 c); modes 1, 2, 3 and 5, others 0.
-double lorentzian_line(int mode, const LineRecord& line, float x);
+// A/(1 + h²), h = 2(x − x0)/G with G = G0 + c·(x0 − x_mid)² when the width correction is on;
+// modes 1, 2, 3 and 5, others 0.
+double lorentzian_line(int mode, const LorentzianRecord& line, const WidthCorrection& correction,
+                       float x);
 
 // lorentzian_line's value (mode[0]) and, when asked, its derivatives by every entry (mode[m]) in
 // one evaluation.
 struct LorentzianModes {
-  std::array<double, kLineRecordEntries + 1> mode{};
+  std::array<double, kLorentzianModes + 1> mode{};
 };
-LorentzianModes lorentzian_line_modes(const LineRecord& line, float x, bool derivatives = true);
+LorentzianModes lorentzian_line_modes(const LorentzianRecord& line, const WidthCorrection& correction,
+                                      float x, bool derivatives = true);
 
 // Real or imaginary part of A·e^(i2πt·x0); mode 1 the derivative by A, mode 2 by x0.
 double phase_factor(int mode, int part, float amplitude, float position, float t);
@@ -57,7 +80,8 @@ double lorentzian_ft(int mode, int part, const ShapeRecord& record, float t);
 
 // As lorentzian_ft for a line record, with the width corrected as in lorentzian_line; modes 1,
 // 2, 3 and 5, mode 4 gives 0.
-double lorentzian_ft_variable_width(int mode, int part, const LineRecord& line, float t);
+double lorentzian_ft_variable_width(int mode, int part, const LorentzianRecord& line,
+                                    const WidthCorrection& correction, float t);
 
 // Transform of the Lorentzian line of area A: e^(−π|G·t|)·A·e^(i2πt·x0).
 double lorentzian_ft_decay(int mode, int part, const ShapeRecord& record, float t);
@@ -69,10 +93,22 @@ double gaussian_ft(int mode, int part, const ShapeRecord& record, float t);
 // mode 1 the derivative by D, mode 2 the value, mode 3 gives 0.
 double line_ft(int mode, int part, float width, float t);
 
-// Transform of the source line, a Voigt profile of area SRCS, Gaussian FWHM SRCWG and Lorentzian
-// FWHM SRCWL: SRCS·e^(−π²·SRCWG²·t²/(4 ln 2))·e^(−π|SRCWL·t|) (real).  request.slot 0 asks for
-// the value, the slot of SRCS, SRCWG or SRCWL for the derivative by it, any other slot gives 0.
-// A set refresh flag takes the three values from `params` at their slots first.
-double voigt_ft(LineRequest& request, const ParameterValues& params, float t);
+// The source line, a Voigt profile of area S, Gaussian FWHM WG and Lorentzian FWHM WL, and the
+// modes of its transform: the value and the derivatives by each of the three.
+struct SourceLine {
+  float area = 0.0f;
+  float gaussian_width = 0.0f;
+  float lorentzian_width = 0.0f;
+};
+enum SourceModes {
+  kSourceValue = 0,
+  kSourceByArea = 1,
+  kSourceByGaussianWidth = 2,
+  kSourceByLorentzianWidth = 3,
+};
+
+// Transform of the source line: S·e^(−π²·WG²·t²/(4 ln 2))·e^(−π|WL·t|) (real; the imaginary
+// part is 0).  Any other mode gives 0.
+double voigt_ft(int mode, int part, const SourceLine& source, float t);
 
 }  // namespace pelmar

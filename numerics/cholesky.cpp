@@ -1,9 +1,9 @@
-#include "fit/cholesky.h"
+#include "numerics/cholesky.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "fit/single_precision.h"
+#include "numerics/single_precision.h"
 
 namespace pelmar {
 

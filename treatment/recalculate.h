@@ -1,0 +1,18 @@
+// Recalculation of a spectrum on the velocity scale to a baseline level of 1: the counts and the
+// background parameters are divided by the level L, the weights multiplied by L squared, and the
+// data and parameter files rewritten in place.
+#pragma once
+
+namespace pelmar {
+
+// The baseline level of a background: B1, or for the shapes with a line for each half (3 and 6)
+// the mean of the two levels.
+float baseline_level(int shape, float b1, float b2, float b3);
+
+// Recalculates series member k: 1 when done; -1 when there is nothing to do (L equal to 1 or
+// above 100) or the spectrum is on the channel scale (after a message); 0 after a message when
+// reading or writing failed or L is not positive.  Both files are written to temporary files
+// first and replace the old ones only when both were written.
+int normalise_to_baseline(int k);
+
+}  // namespace pelmar
