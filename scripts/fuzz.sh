@@ -16,7 +16,9 @@ jobs=$(nproc)
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DPELMAR_BUILD_FUZZ=ON -DPELMAR_BUILD_TESTS=OFF -DPELMAR_BUILD_GUI=OFF >/dev/null
-cmake --build build-fuzz -j "$jobs"
+harnesses=("$@")
+[ ${#harnesses[@]} -eq 0 ] && harnesses=(mcs ms web text exp par stdmx settings calibration)
+cmake --build build-fuzz -j "$jobs" --target "${harnesses[@]/%/_fuzz}"
 
 seeds=build-fuzz/seeds
 rm -rf "$seeds"
@@ -65,8 +67,6 @@ ini=$'comment=sample\r\nchannels=16\r\n'
   >"$seeds/ms/thirty-two.ms"
 
 status=0
-harnesses=("$@")
-[ ${#harnesses[@]} -eq 0 ] && harnesses=(mcs ms web text exp par stdmx settings calibration)
 for name in "${harnesses[@]}"; do
   corpus=build-fuzz/corpus/$name
   crashes=build-fuzz/crashes/$name
