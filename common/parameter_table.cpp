@@ -15,4 +15,11 @@ ActiveBounds active_bounds(float lower, float upper) {
   return {};
 }
 
+bool name_matches(std::string_view pattern, const ParameterName& name) {
+  if (pattern.size() != name.size()) return false;
+  for (std::size_t p = 0; p < pattern.size(); ++p)
+    if (pattern[p] != '/' && pattern[p] != name[p]) return false;
+  return true;
+}
+
 }  // namespace pelmar

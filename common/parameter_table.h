@@ -3,6 +3,8 @@
 // approximation numbers and residual sum of each spectrum.
 #pragma once
 
+#include <string_view>
+
 #include "common/capacities.h"
 #include "common/fixed_array.h"
 #include "common/text_field.h"
@@ -40,5 +42,9 @@ struct ActiveBounds {
   bool has_high = false;
 };
 ActiveBounds active_bounds(float lower, float upper);
+
+// True when every position of the 8-character pattern is "/" or equals the name's character
+// there (a blank matches only a blank).
+bool name_matches(std::string_view pattern, const ParameterName& name);
 
 }  // namespace pelmar

@@ -292,7 +292,8 @@ TEST(CliFit, EveryMemberOfASeriesOfSixteenHasTheErrorsOfItsSingleFit) {
     ASSERT_EQ(single.size(), static_cast<std::size_t>(testing_support::kSextetSlots));
     for (const auto& [name, p] : single) {
       const Printed& s = in_series[static_cast<std::size_t>(k - 1)].at(name);
-      EXPECT_NEAR(s.error, p.error, 1e-3 * p.error) << name;
+      // The series and the single fit stop at minima a little apart: the errors agree to ~1e-5.
+      EXPECT_NEAR(s.error, p.error, 5e-5 * p.error) << name;
     }
   }
 }
