@@ -14,20 +14,6 @@
 namespace pelmar {
 namespace {
 
-// The component slots: after the background coefficients, before SCORR and the source parameters.
-struct SlotRange {
-  int first;
-  int last;
-};
-
-SlotRange component_slot_range() {
-  const int n = std::clamp(fit_control.param_count, 0, kMaxSlots);
-  const int first = std::max(background_model.background_param_count, 0) + 1;
-  const int last = n - 3 * std::abs(model_description.transmission_mode) -
-                   (model_description.width_correction ? 1 : 0);
-  return {first, std::min(last, kMaxSlots)};
-}
-
 // "01".."99", or empty when the number cannot appear in a name.
 std::string two_digits(int number) {
   if (number < 1 || number > 99) return {};
@@ -53,6 +39,17 @@ int number_in_name(std::string_view name) {
 }
 
 }  // namespace
+
+int trailing_slot_count() {
+  return 3 * std::abs(model_description.transmission_mode) +
+         (model_description.width_correction ? 1 : 0);
+}
+
+SlotRange component_slot_range() {
+  const int n = std::clamp(fit_control.param_count, 0, kMaxSlots);
+  const int first = std::max(background_model.background_param_count, 0) + 1;
+  return {first, std::max(n - trailing_slot_count(), 0)};
+}
 
 void find_sextet_params(int n) {
   ComponentSlots& c = component_slots;

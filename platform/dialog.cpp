@@ -15,14 +15,15 @@ bool is_push_button(ControlKind kind) {
   return kind == ControlKind::PushButton || kind == ControlKind::DefPushButton;
 }
 
-bool takes_focus(ControlKind kind) {
-  return kind != ControlKind::Static && kind != ControlKind::GroupBox;
+bool takes_focus(const ControlState& c) {
+  return c.kind != ControlKind::Static && c.kind != ControlKind::GroupBox &&
+         (c.style & kStyleNoFocus) == 0;
 }
 
 }  // namespace
 
 Dialog::Dialog(const DialogTemplate& dialog_template, const DialogProc& procedure)
-    : template_(dialog_template), procedure_(procedure) {
+    : template_(dialog_template), procedure_(procedure), caption_(dialog_template.caption) {
   controls_.reserve(template_.controls.size());
   for (const auto& t : template_.controls) {
     ControlState c;
@@ -145,6 +146,22 @@ void Dialog::select_item(int id, int index) {
   changed(id);
 }
 
+void Dialog::set_item_colours(int id, Colour background, Colour text) {
+  ControlState* c = find_mutable(id);
+  if (c == nullptr) return;
+  c->coloured = true;
+  c->background = background;
+  c->text_colour = text;
+  changed(id);
+}
+
+void Dialog::clear_item_colours(int id) {
+  ControlState* c = find_mutable(id);
+  if (c == nullptr || !c->coloured) return;
+  c->coloured = false;
+  changed(id);
+}
+
 int Dialog::selected_item(int id) const {
   const ControlState* c = find(id);
   return c == nullptr ? -1 : c->selection;
@@ -157,13 +174,18 @@ void Dialog::end_dialog(int result) {
   if (observer_ended_) observer_ended_(result);
 }
 
+void Dialog::set_caption(std::string_view caption) {
+  caption_.assign(caption);
+  changed(kCaptionChanged);
+}
+
 void Dialog::start() {
   open_ = true;
   result_ = 0;
   if (procedure_.on_init) procedure_.on_init(*this);
   if (!open_ || focus_ != 0) return;
   for (const auto& c : controls_) {
-    if (c.id != kStaticId && takes_focus(c.kind) && c.enabled && c.visible) {
+    if (c.id != kStaticId && takes_focus(c) && c.enabled && c.visible) {
       set_focus(c.id);
       break;
     }
@@ -215,8 +237,18 @@ void Dialog::user_choose(int id, int index) {
 
 void Dialog::user_focus(int id) {
   const ControlState* c = find(id);
-  if (!usable(c) || !takes_focus(c->kind)) return;
+  if (!usable(c) || !takes_focus(*c)) return;
   set_focus(id);
+}
+
+void Dialog::user_press(int id) {
+  const ControlState* c = find(id);
+  if (!usable(c)) return;
+  if ((c->style & kStyleNoFocus) != 0) {
+    command(id, kMousePress);
+  } else {
+    user_focus(id);
+  }
 }
 
 void Dialog::user_enter() {

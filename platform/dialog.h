@@ -25,11 +25,15 @@ enum ControlStyle : unsigned {
   kStyleCentre = 0x40,      // static: centred text
   kStyleRight = 0x80,       // static: right-aligned text
   kStyleDropDownList = 0x100,   // combo box without an edit field
+  kStyleNoFocus = 0x200,        // never takes the focus; a mouse press reports kMousePress
 };
+
+// A colour as the platform gives it: 0x00BBGGRR.
+using Colour = unsigned;
 
 // Notification codes that arrive with a command from a control.
 enum Notify { kBnClicked = 0, kEnSetFocus = 0x100, kEnKillFocus = 0x200, kEnChange = 0x300,
-              kCbnEditChange = 5, kCbnDropDown = 7, kCbnSelEndOk = 9 };
+              kCbnEditChange = 5, kCbnDropDown = 7, kCbnSelEndOk = 9, kMousePress = 0x500 };
 
 // The id of controls that are never addressed (labels, frames).
 inline constexpr int kStaticId = -1;
@@ -47,6 +51,7 @@ struct DialogTemplate {
   std::string caption;
   int x = 0, y = 0, cx = 0, cy = 0;   // dialog units; cx, cy the client size
   bool centred = true;
+  bool pixel_units = false;   // x, y, cx, cy of the dialog and its controls are pixels
   std::string font = "MS Shell Dlg";
   int point_size = 8;
   std::vector<ControlTemplate> controls;
@@ -63,6 +68,9 @@ struct ControlState {
   bool read_only = false;
   std::vector<std::string> items;   // combo box entries
   int selection = -1;               // combo box: index of the chosen entry, -1 none
+  bool coloured = false;            // background and text colours of its own, enabled or not
+  Colour background = 0;
+  Colour text_colour = 0;
 };
 
 class Dialog;
@@ -97,8 +105,16 @@ class Dialog {
   void clear_items(int id);
   void add_item(int id, std::string_view text);
   void select_item(int id, int index);         // -1: none; reports nothing
+  // Colours of a control in every state (enabled and disabled); clear_item_colours returns it
+  // to the system colours.
+  void set_item_colours(int id, Colour background, Colour text);
+  void clear_item_colours(int id);
   int selected_item(int id) const;
   void end_dialog(int result);
+  // The caption of the dialog's window; the host is told with the id kCaptionChanged.
+  void set_caption(std::string_view caption);
+  const std::string& caption() const { return caption_; }
+  static constexpr int kCaptionChanged = 0;
 
   // --- For the hosts (headless runner, Qt renderer, tests) ---
   void start();                                // on_init, then the first tab stop if no focus
@@ -113,6 +129,9 @@ class Dialog {
   void user_click(int id);                         // check boxes and radio buttons toggle first
   void user_choose(int id, int index);             // kCbnSelEndOk
   void user_focus(int id);                         // kEnKillFocus/kEnSetFocus for edits
+  // A mouse press: a control that never takes the focus reports kMousePress; any other control
+  // takes the focus as user_focus does.
+  void user_press(int id);
   // Enter: the focused push button, else the default push button, else IDOK; nothing when that
   // button is disabled.  Escape and the close box: IDCANCEL.
   void user_enter();
@@ -130,6 +149,7 @@ class Dialog {
 
   DialogTemplate template_;
   DialogProc procedure_;
+  std::string caption_;
   std::vector<ControlState> controls_;
   int focus_ = 0;
   bool open_ = false;

@@ -3,11 +3,11 @@
 #include "common/field_format.h"
 
 namespace pelmar {
-int parse_real_field(std::string& field, int& used_length, float& value) {
-  if (used_length <= 0) {
-    value = 0.0f;
-    return -1;
-  }
+namespace {
+
+// The number part of a dialog field: the first comma becomes a point, leading blanks and tabs
+// and trailing tags are dropped.
+std::string_view number_part(std::string& field, int used_length) {
   if (const auto comma = field.find(','); comma != std::string::npos) field[comma] = '.';
   std::size_t end = std::min<std::size_t>(static_cast<std::size_t>(used_length), field.size());
   std::size_t begin = 0;
@@ -19,7 +19,25 @@ int parse_real_field(std::string& field, int& used_length, float& value) {
   }
   std::string_view number(field.data() + begin, end - begin);
   if (number.size() > 99) number = number.substr(0, 99);
-  return read_real_field(number, 0, value);
+  return number;
+}
+
+}  // namespace
+
+int parse_real_field(std::string& field, int& used_length, float& value) {
+  if (used_length <= 0) {
+    value = 0.0f;
+    return -1;
+  }
+  return read_real_field(number_part(field, used_length), 0, value);
+}
+
+int parse_real_field(std::string& field, int& used_length, double& value) {
+  if (used_length <= 0) {
+    value = 0.0;
+    return -1;
+  }
+  return read_real_field(number_part(field, used_length), 0, value);
 }
 
 int show_help_popup(std::string_view help_text, platform::Point screen) {

@@ -16,6 +16,8 @@ namespace pelmar {
 // text), leading blanks and tabs are skipped, trailing tags ("...<b>") are ignored.  Returns 0 on
 // success, -1 (value 0) when used_length is 0, else the conversion status.
 int parse_real_field(std::string& field, int& used_length, float& value);
+// The same in double precision, for checks that must see the number as typed.
+int parse_real_field(std::string& field, int& used_length, double& value);
 
 // Shows the help text in a popup at the given screen position; the result of the popup.
 int show_help_popup(std::string_view help_text, platform::Point screen);

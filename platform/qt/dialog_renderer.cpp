@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -70,7 +71,11 @@ void RenderedDialog::build() {
   base_x_ = (fm.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 26 + 1) / 2;
   base_y_ = fm.height();
   setWindowTitle(to_qt(t.caption));
-  setFixedSize(mul_div(t.cx, base_x_, 4), mul_div(t.cy, base_y_, 8));
+  if (t.pixel_units) {
+    setFixedSize(t.cx, t.cy);
+  } else {
+    setFixedSize(mul_div(t.cx, base_x_, 4), mul_div(t.cy, base_y_, 8));
+  }
 
   const auto& controls = state_.controls();
   for (std::size_t i = 0; i < controls.size(); ++i) {
@@ -134,9 +139,13 @@ void RenderedDialog::build() {
         break;
       }
     }
-    const Rect r = dialog_units_to_pixels(ct.x, ct.y, ct.cx, ct.cy, base_x_, base_y_);
+    const Rect r = t.pixel_units
+                       ? Rect{ct.x, ct.y, ct.x + ct.cx, ct.y + ct.cy}
+                       : dialog_units_to_pixels(ct.x, ct.y, ct.cx, ct.cy, base_x_, base_y_);
     w->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
-    if (c.kind == ControlKind::GroupBox) w->lower();
+    if (c.kind == ControlKind::GroupBox || (t.pixel_units && c.kind == ControlKind::Static))
+      w->lower();
+    if ((c.style & kStyleNoFocus) != 0) w->setFocusPolicy(Qt::NoFocus);
     w->installEventFilter(this);
     if (id != kStaticId) widgets_[id] = w;
     push_state(id);
@@ -148,6 +157,10 @@ void RenderedDialog::build() {
 }
 
 void RenderedDialog::push_state(int id) {
+  if (id == Dialog::kCaptionChanged) {
+    setWindowTitle(to_qt(state_.caption()));
+    return;
+  }
   const ControlState* c = state_.find(id);
   QWidget* w = control(id);
   if (c == nullptr || w == nullptr || pushing_) return;
@@ -181,9 +194,36 @@ void RenderedDialog::push_state(int id) {
     }
     w->setEnabled(c->enabled);
     w->setVisible(c->visible);
+    push_colours(*c, w);
   }
   pushing_ = false;
   if (state_.focus() == id && !w->hasFocus()) w->setFocus(Qt::OtherFocusReason);
+}
+
+// A control's own colours hold in every colour group, the disabled one included.
+void RenderedDialog::push_colours(const ControlState& c, QWidget* w) {
+  if (!c.coloured) {
+    if (w->property("pelmar_coloured").toBool()) {
+      w->setPalette(QPalette());
+      w->setAutoFillBackground(false);
+      w->setProperty("pelmar_coloured", false);
+    }
+    return;
+  }
+  const auto colour = [](Colour v) {
+    return QColor(static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF),
+                  static_cast<int>((v >> 16) & 0xFF));
+  };
+  QPalette p = w->palette();
+  for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    p.setColor(group, QPalette::Base, colour(c.background));
+    p.setColor(group, QPalette::Window, colour(c.background));
+    p.setColor(group, QPalette::Text, colour(c.text_colour));
+    p.setColor(group, QPalette::WindowText, colour(c.text_colour));
+  }
+  w->setPalette(p);
+  w->setAutoFillBackground(true);
+  w->setProperty("pelmar_coloured", true);
 }
 
 void RenderedDialog::reject() { state_.user_escape(); }   // Esc and the close box: IDCANCEL
@@ -212,6 +252,14 @@ bool RenderedDialog::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::FocusIn: {
       const auto reason = static_cast<QFocusEvent*>(event)->reason();
       if (id != kStaticId && reason != Qt::PopupFocusReason && !pushing_) state_.user_focus(id);
+      break;
+    }
+    case QEvent::MouseButtonPress: {
+      const ControlState* c = state_.find(id);
+      if (c != nullptr && (c->style & kStyleNoFocus) != 0) {
+        state_.user_press(id);
+        return true;
+      }
       break;
     }
     case QEvent::QueryWhatsThis:

@@ -32,6 +32,7 @@ class RenderedDialog : public QDialog {
  private:
   void build();
   void push_state(int id);
+  void push_colours(const ControlState& c, QWidget* w);
 
   Dialog& state_;
   std::map<int, QWidget*> widgets_;

@@ -1,0 +1,318 @@
+#include "components/parameter_table_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "common/field_format.h"
+#include "common/fit_control.h"
+#include "common/model_description.h"
+#include "common/model_records.h"
+#include "common/parameter_table.h"
+#include "common/state_records.h"
+#include "components/component_records.h"
+#include "components/parameter_names.h"
+#include "model/component_lookup.h"
+#include "model/model_columns.h"
+#include "results/area_fractions.h"
+
+namespace pelmar {
+
+namespace {
+
+// The numbers of the fields: every value is followed by one blank.
+std::string v7(float v) { return "   " + format_fixed(v, 10, 7) + " "; }
+std::string v5(float v) { return "   " + format_fixed(v, 10, 5) + " "; }
+std::string position_field(float v) { return state_flags.velocity_calibrated ? v7(v) : v5(v); }
+std::string bracketed(int n) { return " (" + format_integer(n, n < 10 ? 1 : 2) + ")"; }
+
+bool free_error(float e) { return std::isgreater(e, 0.0f); }   // a NaN counts as fixed
+
+platform::Colour fixed_free(int slot, int k) {
+  return free_error(parameter_table.errors(slot, k)) ? kFreeColour : kFixedColour;
+}
+
+platform::Colour fixed_free_linked(int slot, int k) {
+  if (!free_error(parameter_table.errors(slot, k))) return kFixedColour;
+  return parameter_table.series_link(slot, k) != 0 ? kLinkedColour : kFreeColour;
+}
+
+void append(Array2<int, kMaxKindComponents, 5>& list, int kind, int value, int& counter) {
+  if (counter <= kMaxKindComponents) list(counter++, kind) = value;
+}
+void append(Array2<int, kMaxKindComponents, kRelationKinds>& list, int kind, int value, int& counter) {
+  if (counter <= kMaxKindComponents) list(counter++, kind) = value;
+}
+void append(Array1<int, kMaxKindComponents>& list, int value, int& counter) {
+  if (counter <= kMaxKindComponents) list(counter++) = value;
+}
+
+class Rows {
+ public:
+  Rows(int top, int h) : top_(top), h_(h) {}
+  // A row whose top is at `at` (pixels below the frame top).
+  void add(int at, std::string text, platform::Colour colour) {
+    rows_.push_back({1, top_ + at, std::move(text), colour});
+  }
+  int h() const { return h_; }
+  std::vector<TableText> take() { return std::move(rows_); }
+
+ private:
+  int top_, h_;
+  std::vector<TableText> rows_;
+};
+
+void share_rows(Rows& r, int c, const char* kind_text) {
+  const int h = r.h();
+  const float in_kind = c >= 1 && c <= kMaxGlobalComponents ? component_area_shares.share_in_kind(c) : 0;
+  const float in_spectrum =
+      c >= 1 && c <= kMaxGlobalComponents ? component_area_shares.share_in_spectrum(c) : 0;
+  r.add(23 * h, "Component share", kTableLabelColour);
+  r.add(24 * h, kind_text, kTableLabelColour);
+  r.add(25 * h, v7(in_kind), kShareColour);
+  r.add(26 * h, " - in spectrum", kTableLabelColour);
+  r.add(27 * h, v7(in_spectrum), kShareColour);
+}
+
+// The width correction below the widths: its label one row below `at`, its value two rows below.
+int correction_rows(Rows& r, int at, int k) {
+  const int slot = model_description.scorr_param;
+  if (slot <= 0 || slot > kMaxSlots) return at;
+  r.add(at + r.h(), "  correction", kTableLabelColour);
+  r.add(at + 2 * r.h(), v7(parameter_table.values(slot, k)), fixed_free(slot, k));
+  return at + 2 * r.h();
+}
+
+void background_rows(Rows& r, int k) {
+  const int h = r.h();
+  const BackgroundModel& b = background_model;
+  r.add(h / 2, "Background -" + format_integer(b.background_shape, 2) + " ", kTableLabelColour);
+  r.add((3 * h) / 2, b.background_mode == 1 ? "  relative" : "  absolute", kTableLabelColour);
+  for (int z = 1; z <= std::min(b.background_param_count, kMaxSlots); ++z) {
+    const float v = parameter_table.values(z, k);
+    const bool level = z == 1 || (z == 2 && b.background_shape == 3) ||
+                       (z == 3 && b.background_shape == 6);
+    std::string value;
+    if (!level) {
+      value = format_fixed(v, 10, 6);
+    } else if (state_flags.velocity_calibrated) {
+      value = format_fixed(v, 10, 7);
+    } else {
+      value = std::isfinite(v) && std::fabs(v) < 2.0e9f ? format_integer(static_cast<long long>(v), 10)
+                                                          : std::string(10, '*');
+    }
+    r.add(((2 * z + 3) * h) / 2, format_integer(z, 2) + ":" + value + " ", fixed_free(z, k));
+  }
+}
+
+void singlet_rows(Rows& r, int k, int c) {
+  const int h = r.h();
+  const int offset = first_global_of_kind(kKindSinglet);
+  const int m = c - offset;
+  find_singlet_params(c);
+  const ComponentSlots& s = component_slots;
+  const int iref = m >= 1 && m <= kMaxKindComponents ? component_relations.IntensityRef(m, 3) : 0;
+  const int wref = m >= 1 && m <= kMaxKindComponents ? component_relations.WidthRef(m, 3) : 0;
+  const int w = iref > 0 ? offset + iref : 0;
+  const int di = iref > 0 ? find_component_parameter("HI1L", iref, "O") : 0;
+  const int dw = wref > 0 ? find_component_parameter("S01L", wref, "O") : 0;
+  const bool tied = di > 0 && w < c;
+  const ParameterTable& t = parameter_table;
+
+  r.add(h / 2, "Intensity -", kTableLabelColour);
+  int y0 = (3 * h) / 2;
+  if (tied) {
+    r.add((3 * h) / 2, "  ratio", kTableLabelColour);
+    if (s.singlet_intensity_slot > 0)
+      r.add((5 * h) / 2, v7(t.values(s.singlet_intensity_slot, k)), fixed_free(s.singlet_intensity_slot, k));
+    y0 = (7 * h) / 2;
+  }
+  r.add(y0, "  absolute", tied ? kDerivedColour : kTableLabelColour);
+  if (s.singlet_intensity_slot > 0) {
+    const int i = s.singlet_intensity_slot;
+    if (tied) {
+      r.add(y0 + h, v7(t.values(i, k) * t.values(di, k)), kDerivedColour);
+    } else {
+      r.add(y0 + h, v7(t.values(i, k)), fixed_free_linked(i, k));
+    }
+  }
+  r.add(9 * h, "Isomer shift", kTableLabelColour);
+  if (s.singlet_position_slot > 0)
+    r.add(10 * h, position_field(t.values(s.singlet_position_slot, k)),
+          fixed_free_linked(s.singlet_position_slot, k));
+  const bool own_width = s.singlet_width_slot > 0;
+  r.add((29 * h) / 2, "Line width", own_width ? kTableLabelColour : kDerivedColour);
+  if (own_width) {
+    r.add((31 * h) / 2, v7(t.values(s.singlet_width_slot, k)), fixed_free_linked(s.singlet_width_slot, k));
+  } else if (dw > 0) {
+    r.add((31 * h) / 2, v7(t.values(dw, k)), kDerivedColour);
+  }
+  correction_rows(r, (31 * h) / 2, k);
+  share_rows(r, c, " - in singlets");
+}
+
+}  // namespace
+
+void refresh_determining_lists() {
+  const int ns = component_counts.sextets(), nd = component_counts.doublets();
+  const int c = current_component_record.current_component;
+  const int total = std::min(total_components, kMaxKindComponents);
+  DeterminingList& l = determining_list;
+  for (int i = 1; i <= std::max(total, 1); ++i) {
+    l.doublet_ratio_determining_list(i) = 0;
+    l.sextet_ratio_determining_list(i) = 0;
+    for (int kind = 1; kind <= kRelationKinds; ++kind) {
+      l.intensity_determining_list(i, kind) = 0;
+      l.width_determining_list(i, kind) = 0;
+    }
+  }
+  {
+    ModelDescription& d = model_description;
+    d.source_param.fill(0);
+    const int npar = std::clamp(fit_control.param_count, 0, kMaxSlots);
+    if (d.transmission_mode != 0) {
+      for (int i = std::max(1, npar - 2); i <= npar; ++i) {
+        const ParameterName& name = parameter_table.names(i);
+        if (name == "SRCS") d.source_param(kSourceArea) = i;
+        if (name == "SRCWG") d.source_param(kSourceGaussianWidth) = i;
+        if (name == "SRCWL") d.source_param(kSourceLorentzianWidth) = i;
+      }
+    }
+  }
+  DeterminingSlots& ds = determining_slots;
+  ds.doublet_determining_intensity_slot = 0;
+  ds.singlet_determining_intensity_slot = 0;
+  ds.sextet_determining_width_slot = 0;
+  ds.sextet_determining_width2_slot = 0;
+  distribution_fields.distribution_sextet = 0;
+  int counters[9] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
+  Array1<int, kMaxKindComponents> ratio2, ratio3;
+  const SlotRange range = component_slot_range();
+  for (int i = range.first; i <= range.last; ++i) {
+    const ParameterName& name = parameter_table.names(i);
+    const std::string_view code = quantity_code(name);
+    const int n = name_number(name);
+    const char mode = mode_letter(name);
+    if (n < 1) continue;
+    if (code == "HI1S" && mode == 'J') {
+      append(l.intensity_determining_list, 1, n, counters[0]);
+      if (n == c) ds.sextet_determining_intensity_slot = i;
+    } else if (code == "HI1D" && (mode == 'T' || mode == 'O')) {
+      append(l.intensity_determining_list, 2, ns + n, counters[1]);
+      if (ns + n == c) ds.doublet_determining_intensity_slot = i;
+    } else if (code == "HI1L" && mode == 'O') {
+      append(l.intensity_determining_list, 3, ns + nd + n, counters[2]);
+      if (ns + nd + n == c) ds.singlet_determining_intensity_slot = i;
+    } else if (code == "HP2D" && mode == 'O') {
+      append(l.doublet_ratio_determining_list, ns + n, counters[3]);
+    } else if (code == "HP2S" && mode == 'T') {
+      append(ratio2, n, counters[4]);
+    } else if (code == "HP3S" && mode == 'T') {
+      append(ratio3, n, counters[5]);
+    } else if (code == "S01S" && (mode == 'J' || mode == 'T')) {
+      append(l.width_determining_list, 1, n, counters[6]);
+      if (n == c) ds.sextet_determining_width_slot = i;
+    } else if (code == "S02S" && mode == 'J') {
+      if (n == c) ds.sextet_determining_width2_slot = i;
+    } else if (code == "S01D" && (mode == 'T' || mode == 'O')) {
+      append(l.width_determining_list, 2, ns + n, counters[7]);
+      if (ns + n == c) ds.doublet_determining_width_slot = i;
+    } else if (code == "S01L" && mode == 'O') {
+      append(l.width_determining_list, 3, ns + nd + n, counters[8]);
+      if (ns + nd + n == c) ds.singlet_determining_width_slot = i;
+    } else if (code == "DK1S" && (mode == 'F' || mode == 'C')) {
+      state_flags.isotope_fe57 = mode == 'F';
+      distribution_fields.distribution_sextet = n;
+    } else if (code == "DK1D" && mode == 'Q') {
+      distribution_fields.distribution_doublet = ns + n;
+    }
+  }
+  const int longer = std::max(counters[4], counters[5]) - 1;
+  for (int j = 1; j <= longer; ++j) {
+    const int a = ratio2(j), b = ratio3(j);
+    if (b == 0 && a >= 1) l.sextet_ratio_determining_list(j) = a;
+    else if (a == 0 && b > 0) l.sextet_ratio_determining_list(j) = b;
+    else if (a > 0 && b > 0) l.sextet_ratio_determining_list(j) = std::min(a, b);
+  }
+}
+
+ParameterTableLayout parameter_table_layout(int k, int frame_top, int frame_bottom,
+                                            int table_width) {
+  refresh_determining_lists();
+  ParameterTableLayout layout;
+  const int h = (3 * frame_bottom - 2 * frame_top) / 140;
+  layout.font_height = h;
+  layout.font_width = table_width / 13;
+  const int c = current_component_record.current_component;
+  const int ns = component_counts.sextets(), nd = component_counts.doublets();
+  int kind = kKindNone;
+  if (c > 0) kind = kKindSextet;
+  if (c > ns) kind = kKindDoublet;
+  if (c > ns + nd) kind = kKindSinglet;
+  current_component_record.current_kind = kind;
+  if (kind > 0 && component_counts.component_counts(kind) > 1) {
+    const int count = std::min(component_counts.component_counts(kind), kMaxKindComponents);
+    auto link_mode = [&](const RelationTable& t) {
+      if (t(1, kind) >= 0) return false;
+      for (int i = 2; i <= count; ++i)
+        if (t(i, kind) != 1) return false;
+      return true;
+    };
+    component_flags.width_link_mode = link_mode(component_relations.WidthRef);
+    component_flags.ratio_link_mode = link_mode(component_relations.RatioRef);
+  }
+  Rows rows(frame_top, h);
+  if (kind == kKindNone) {
+    background_rows(rows, k);
+  } else if (kind == kKindSinglet) {
+    singlet_rows(rows, k, c);
+  }
+  layout.rows = rows.take();
+  return layout;
+}
+
+std::string component_title_line() {
+  const int c = current_component_record.current_component;
+  const int kind = kind_of_component(c);
+  if (kind < 1 || c > kMaxKindComponents) return {};
+  const int n = c - first_global_of_kind(kind);
+  const ComponentLabel& label = component_labels(c);
+  std::string text;
+  for (std::size_t i = 0; i < label.size() && label[i] != '\0'; ++i)
+    text += (i == 4 || i == 5) && label[i] == '_' ? ' ' : label[i];
+  if (model_description.transmission_mode != 0) text += ", transmission";
+  const ComponentRelations& r = component_relations;
+  const bool di = r.IntensityRef(n, kind) == -1;
+  const bool dw = r.WidthRef(n, kind) == -1;
+  const bool drs = kind == 1 && r.RatioRef(n, 1) == -1;
+  const bool drd = kind == 2 && r.RatioRef(n, 2) == -1;
+  if (di || dw || drs || drd) {
+    text += ", determining for";
+    if (di) text += " intensity";
+    if (di && dw) text += ",";
+    if (dw) text += " width";
+    if ((di || dw) && (drd || drs)) text += ",";
+    if (drd) text += " ratio";
+    if (drs) text += " ratios";
+  }
+  const int ti = std::max(r.IntensityRef(n, kind), 0);
+  const int tw = std::max(r.WidthRef(n, kind), 0);
+  const int trs = kind == 1 ? std::max(r.RatioRef(n, 1), 0) : 0;
+  const int trd = kind == 2 ? std::max(r.RatioRef(n, 2), 0) : 0;
+  if (ti > 0 && !di) text += ", dependent intensity" + bracketed(ti);
+  if (ti > 0 && tw > 0 && !di && !dw) text += ",";
+  if (tw > 0 && !dw) {
+    if (ti == 0 || di) text += ", dependent";
+    text += " width" + bracketed(tw);
+  }
+  if (trd > 0 && !drd) text += ", dependent ratio" + bracketed(trd);
+  if (trs > 0 && !drs) text += ", dependent ratios" + bracketed(trs);
+  const int s = distribution_fields.distribution_sextet;
+  const int d = distribution_fields.distribution_doublet;
+  const int ns = component_counts.sextets(), nd = component_counts.doublets();
+  if ((s > 0 && s <= c && c <= ns) || (d > 0 && d <= c && c > ns && c <= ns + nd))
+    text += "; distribution";
+  return text;
+}
+
+}  // namespace pelmar
