@@ -1,6 +1,7 @@
 // Cost of one approximation of the minimiser for a series of 16 spectra of 2048 points with 200
 // free parameters: independent spectra (13 slots each, 8 of them fixed), and one model of 200
 // parameters shared by all 16 spectra through series links (a dense normal matrix of order 200).
+// Wall time: the spectra and the normal equations use the threads PELMAR_THREADS allows.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -121,6 +122,7 @@ BENCHMARK(BM_Approximation)
     ->Args({13, 0})
     ->Args({199, 1})
     ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
     ->ArgNames({"npar", "linked"});
 
 }  // namespace

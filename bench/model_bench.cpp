@@ -4,10 +4,14 @@
 // Q = Alpha = 2; (c) 16 spectra of 2048 points with 10 components (6 sextets, 2 doublets,
 // 2 singlets), without and with the transmission integral (Q = Alpha = 1); (d) a sextet and a
 // sextet with a hyperfine-field distribution (continuous lines, class 3) on 1024 points,
-// Q = Alpha = 2.
+// Q = Alpha = 2.  Then one approximation of the minimiser (normal equations, solution, line
+// search) with the model's callbacks: (e) the sextet of (a) as the window's single-spectrum idle
+// step; (f) the 16 spectra of (c), class 5 and class 2, whose spectra are evaluated side by side
+// on the threads PELMAR_THREADS allows (the counter "threads").
 // Run: build/bench/model_bench
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -21,9 +25,14 @@
 #include "fit/compiled_model_builder.h"
 #include "fit/continuous_model_builder.h"
 #include "fit/evaluation_grid.h"
+#include "fit/fit_control.h"
+#include "fit/marquardt.h"
+#include "fit/objective.h"
+#include "fit/pass_threads.h"
 #include "fit/model_components.h"
 #include "fit/model_value.h"
 #include "fit/paged_storage.h"
+#include "fit/stop_tests.h"
 
 namespace {
 
@@ -171,6 +180,54 @@ void value_and_derivative_passes(benchmark::State& state, Setup s) {
   close_paged_storage(true);
 }
 
+// Data from the model at the start values, Poisson weights, then every line parameter 2 % off, so
+// that the approximation has work to do; no stop test but the method's.
+void prepare_fit(const Setup& s) {
+  FitControl& fc = fit_control;
+  fc.alim = -1;
+  fc.timlim = -1;
+  fc.qlim = -1;
+  fc.rlim = -1;
+  fc.dlim = -1;
+  fc.a0 = 0;
+  fc.approximation_no = 0;
+  for (int k = 1; k <= s.spectra; ++k) {
+    parameter_table.first_approximation(k) = 0;
+    parameter_table.approximation(k) = 0;
+    for (int j = 1; j <= s.points; ++j) {
+      const float y = model_value_at_point(kMaxPoints, k, spectrum_points.x, j);
+      spectrum_points.measured(k, j) = y;
+      spectrum_points.weight(k, j) = y > 0.0f ? 1.0f / y : 0.0f;
+    }
+    for (int i = 2; i <= fit_control.param_count; ++i) parameter_table.values(i, k) *= 1.02f;
+  }
+}
+
+void approximation(benchmark::State& state, Setup s) {
+  if (!build(s)) {
+    state.SkipWithError("model not set up");
+    return;
+  }
+  prepare_fit(s);
+  start_fit(model_value_at_point, model_derivatives_at_point, nullptr);
+  const ParameterTable start_table = parameter_table;
+  const FitControl start_control = fit_control;
+  const MinimiserState start_state = minimiser_state;
+  for (auto _ : state) {
+    fit_iteration(model_value_at_point, model_derivatives_at_point, nullptr);
+    state.PauseTiming();
+    parameter_table = start_table;
+    fit_control = start_control;
+    minimiser_state = start_state;
+    objective_function(model_value_at_point);
+    state.ResumeTiming();
+  }
+  state.counters["spectra"] = s.spectra;
+  state.counters["free"] = static_cast<double>(minimiser_state.free_count);
+  state.counters["threads"] = std::min(pass_thread_count(), s.spectra);
+  close_paged_storage(true);
+}
+
 BENCHMARK_CAPTURE(value_and_derivative_passes, a_sextet_512_class5, Setup{1, 512, 1, 1, false, 1, 0, 0, 0})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(value_and_derivative_passes, b_sextet_doublet_1024_class2_q2_alpha2,
@@ -183,5 +240,14 @@ BENCHMARK_CAPTURE(value_and_derivative_passes, c_16x2048_10_components_class2, S
 BENCHMARK_CAPTURE(value_and_derivative_passes, d_sextet_field_distribution_1024_class3_q2_alpha2,
                   Setup{1, 1024, 2, 2, false, 1, 0, 0, 1})
     ->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_CAPTURE(approximation, e_sextet_512_class5, Setup{1, 512, 1, 1, false, 1, 0, 0, 0})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(approximation, f_16x2048_10_components_class5, Setup{16, 2048, 1, 1, false, 6, 2, 2, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(approximation, f_16x2048_10_components_class2, Setup{16, 2048, 1, 1, true, 6, 2, 2, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The single instance of the compiled model and the coding of its derivative-list entries.
 #include "common/compiled_model.h"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace pelmar {
 
 CompiledModel compiled_model;
@@ -63,6 +66,46 @@ void clear_compiled_model(CompiledModel& model) {
   model.discrete_line_list.fill(0);
   model.continuous_line_list.fill(0);
   model.row_to_line.fill(0);
+}
+
+namespace {
+
+// The first `count` elements of an array in storage order.
+template <typename Array>
+void copy_prefix(const Array& from, Array& to, std::size_t count) {
+  const std::size_t n = std::min(count, from.data.size());
+  std::copy(from.data.begin(), from.data.begin() + static_cast<std::ptrdiff_t>(n), to.data.begin());
+}
+
+}  // namespace
+
+void copy_compiled_model(const CompiledModel& from, CompiledModel& to) {
+  to.discrete_line_count = from.discrete_line_count;
+  to.discrete_deriv_offset = from.discrete_deriv_offset;
+  to.segment_submatrix = from.segment_submatrix;
+  to.submatrix_first_segment = from.submatrix_first_segment;
+  to.submatrix_last_segment = from.submatrix_last_segment;
+  to.discrete_submatrix_count = from.discrete_submatrix_count;
+  to.coefficient = from.coefficient;
+  to.continuous_code_start = from.continuous_code_start;
+  to.first_continuous_line = from.first_continuous_line;
+  to.line_count = from.line_count;
+  to.continuous_submatrix_count = from.continuous_submatrix_count;
+  to.continuous_deriv_offset = from.continuous_deriv_offset;
+  to.continuous_segment_submatrix = from.continuous_segment_submatrix;
+  to.continuous_first_segment = from.continuous_first_segment;
+  to.continuous_last_segment = from.continuous_last_segment;
+  to.model_class = from.model_class;
+  to.byte_code_length = from.byte_code_length;
+  to.discrete_line_list = from.discrete_line_list;
+  to.continuous_line_list = from.continuous_line_list;
+  to.row_to_line = from.row_to_line;
+  copy_prefix(from.byte_code, to.byte_code, static_cast<std::size_t>(std::max(from.byte_code_length, 0)));
+  const auto lines = static_cast<std::size_t>(std::clamp(std::max(from.line_count, from.discrete_line_count), 0, kMaxLines));
+  copy_prefix(from.line_records, to.line_records, lines);
+  copy_prefix(from.segment_value, to.segment_value, lines * kMaxSegments);
+  copy_prefix(from.line_derivative, to.line_derivative, lines * kLineRecordEntries);
+  copy_prefix(from.line_derivative_im, to.line_derivative_im, lines * kLineRecordEntries);
 }
 
 }  // namespace pelmar

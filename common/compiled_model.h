@@ -98,4 +98,9 @@ void write_derivative_list_end(ModelByteCode& code, int& position);
 // empty segment tables and coefficients, cleared line records.
 void clear_compiled_model(CompiledModel& model);
 
+// Copies what an evaluation of the model reads: every count and table, the byte code in use and
+// the line records, segment values and line derivatives of the compiled lines.  The rest of `to`
+// keeps what it held.
+void copy_compiled_model(const CompiledModel& from, CompiledModel& to);
+
 }  // namespace pelmar

@@ -26,7 +26,7 @@ inline bool blank_equal(std::string_view a, std::string_view b) {
 template <std::size_t N>
 struct BlankText {
   std::array<char, N> chars;
-  BlankText() { chars.fill(' '); }
+  constexpr BlankText() : chars() { chars.fill(' '); }
   BlankText(std::string_view s) { assign(s); }   // NOLINT: assignment from text is the point
   void assign(std::string_view s) {
     chars.fill(' ');

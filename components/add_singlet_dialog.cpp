@@ -82,7 +82,7 @@ void open(Dialog& d, State& s, int k) {
   const RelationTable& in = component_relations.IntensityRef;
   const RelationTable& wr = component_relations.WidthRef;
   const int n = component_counts.singlets();
-  cc.saved_current_component = cc.current_component;
+  cc.saved_current_component = current_component_state.current_component;
   component_flags.reopen_singlets_summary = false;
   d.set_caption("Singlet " + std::to_string(n + 1));   // (I2) or (I3): one blank before it
   s = State{};

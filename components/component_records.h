@@ -5,6 +5,7 @@
 #pragma once
 
 #include "common/capacities.h"
+#include "common/component_state.h"
 #include "common/fixed_array.h"
 
 namespace pelmar {
@@ -15,13 +16,11 @@ inline constexpr int kKindSextet = 1;
 inline constexpr int kKindDoublet = 2;
 inline constexpr int kKindSinglet = 3;
 
-// The component being shown or edited, the copy restored after a cancelled choice or a refusal,
-// and the component whose edit dialog is open.
+// Beside the current component (current_component_state): the copy restored after a cancelled
+// choice or a refusal, and the component whose edit dialog is open.
 struct ComponentEditing {
-  int current_component = 0;         // global number (sextets, doublets, singlets); 0 background
   int saved_current_component = 0;   // restored after a cancelled choice or a refusal
   int edited_component = 0;          // the component whose edit dialog is open, 0 when none
-  int current_kind = kKindNone;
 };
 
 // The values a component dialog accepted.  A field left to the mouse holds EMPTY_VALUE; a cell

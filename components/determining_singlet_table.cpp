@@ -63,7 +63,7 @@ std::vector<Row> build_rows(int k, char letter) {
   std::vector<Row> rows(static_cast<std::size_t>(nl + 1));
   for (int r = 1; r <= nl && r <= kMaxComponentsOfKind; ++r) {
     Row& row = rows[static_cast<std::size_t>(r)];
-    current_component_record.current_component = offset + r;
+    current_component_state.current_component = offset + r;
     component_slots.singlet_intensity_slot = 0;
     component_slots.singlet_position_slot = 0;
     find_singlet_params(offset + r);
@@ -207,9 +207,9 @@ platform::DialogTemplate determining_singlet_table_template(int k, char letter) 
   t.cy = std::max(static_cast<int>(4.0 * lh) + (3 + n) * l.row_pitch,
                   instruction_top + instruction_height);
 
-  const int saved = current_component_record.current_component;
+  const int saved = current_component_state.current_component;
   const std::vector<Row> rows = build_rows(k, letter);
-  current_component_record.current_component = saved;
+  current_component_state.current_component = saved;
 
   const int highlighted = edited_row();
   choice.highlight_top = highlighted > 0 ? (highlighted - 1) * l.row_pitch + l.table_top - 2 : 0;
@@ -255,10 +255,10 @@ platform::DialogProc determining_singlet_table_proc(int k, char letter) {
   platform::DialogProc p;
   // The colours of every cell, decided once at opening.
   p.on_init = [k, letter](Dialog& d) {
-    current_component_record.current_kind = kKindSinglet;
-    current_component_record.saved_current_component = current_component_record.current_component;
+    current_component_state.current_kind = kKindSinglet;
+    current_component_record.saved_current_component = current_component_state.current_component;
     const std::vector<Row> rows = build_rows(k, letter);
-    current_component_record.current_component = current_component_record.saved_current_component;
+    current_component_state.current_component = current_component_record.saved_current_component;
     const char l = singlet_letter(letter);
     for (int r = 1; r < static_cast<int>(rows.size()); ++r) {
       for (int c = 1; c <= kSingletTableColumns; ++c) {
@@ -283,7 +283,7 @@ platform::DialogProc determining_singlet_table_proc(int k, char letter) {
     if (id == platform::kIdCancel && notify == platform::kBnClicked) {
       component_flags.summary_choice_pending = false;
       rebuild_singlet_determiners();
-      current_component_record.current_component =
+      current_component_state.current_component =
           current_component_record.saved_current_component;
       d.end_dialog(0);
       if (state_flags.component_mode) {
@@ -297,7 +297,7 @@ platform::DialogProc determining_singlet_table_proc(int k, char letter) {
     const platform::ControlState* box = d.find(id);
     if (box == nullptr || box->kind != ControlKind::Edit) return;   // not boxed: not offered
     determining_choice_record.determining_choice = r;
-    current_component_record.current_component = current_component_record.saved_current_component;
+    current_component_state.current_component = current_component_record.saved_current_component;
     d.end_dialog(1);
   };
   return p;

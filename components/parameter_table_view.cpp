@@ -155,7 +155,7 @@ void singlet_rows(Rows& r, int k, int c) {
 
 void refresh_determining_lists() {
   const int ns = component_counts.sextets(), nd = component_counts.doublets();
-  const int c = current_component_record.current_component;
+  const int c = current_component_state.current_component;
   const int total = std::min(total_components, kMaxKindComponents);
   DeterminingList& l = determining_list;
   for (int i = 1; i <= std::max(total, 1); ++i) {
@@ -243,13 +243,13 @@ ParameterTableLayout parameter_table_layout(int k, int frame_top, int frame_bott
   const int h = (3 * frame_bottom - 2 * frame_top) / 140;
   layout.font_height = h;
   layout.font_width = table_width / 13;
-  const int c = current_component_record.current_component;
+  const int c = current_component_state.current_component;
   const int ns = component_counts.sextets(), nd = component_counts.doublets();
   int kind = kKindNone;
   if (c > 0) kind = kKindSextet;
   if (c > ns) kind = kKindDoublet;
   if (c > ns + nd) kind = kKindSinglet;
-  current_component_record.current_kind = kind;
+  current_component_state.current_kind = kind;
   if (kind > 0 && component_counts.component_counts(kind) > 1) {
     const int count = std::min(component_counts.component_counts(kind), kMaxKindComponents);
     auto link_mode = [&](const RelationTable& t) {
@@ -272,7 +272,7 @@ ParameterTableLayout parameter_table_layout(int k, int frame_top, int frame_bott
 }
 
 std::string component_title_line() {
-  const int c = current_component_record.current_component;
+  const int c = current_component_state.current_component;
   const int kind = kind_of_component(c);
   if (kind < 1 || c > kMaxKindComponents) return {};
   const int n = c - first_global_of_kind(kind);

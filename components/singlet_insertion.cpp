@@ -20,7 +20,7 @@ constexpr int kSinglet = kKindSinglet;
 
 void refuse(const char* text, const char* caption) {
   platform::message_box(text, caption, platform::kOk, platform::kIconWarning);
-  current_component_record.current_component = current_component_record.saved_current_component;
+  current_component_state.current_component = current_component_record.saved_current_component;
 }
 
 // The number field's values in every spectrum.
@@ -64,7 +64,7 @@ char singlet_relation_letter(const SingletRequest& q) {
 
 int add_singlet(const SingletRequest& q, int k, const SingletChooser& choose) {
   ComponentEditing& cc = current_component_record;
-  cc.saved_current_component = cc.current_component;
+  cc.saved_current_component = current_component_state.current_component;
   RelationTable& in = component_relations.IntensityRef;
   RelationTable& wr = component_relations.WidthRef;
   const int n = component_counts.singlets();
@@ -94,7 +94,7 @@ int add_singlet(const SingletRequest& q, int k, const SingletChooser& choose) {
       component_flags.table_for_add = false;
       d = determining_choice_record.determining_choice;
       if (chosen != 1 || d < 1 || d > n) {
-        cc.current_component = cc.saved_current_component;
+        current_component_state.current_component = cc.saved_current_component;
         return 0;
       }
     }
@@ -121,7 +121,7 @@ int add_singlet(const SingletRequest& q, int k, const SingletChooser& choose) {
       }
     }
   }
-  cc.current_component = offset + p;
+  current_component_state.current_component = offset + p;
 
   // 4. Names: the determining singlet's tied parameters get the determining mode letter, the
   // singlets from p on move up by one.

@@ -41,7 +41,7 @@ int picked_point(int k, float x) {
 float determining_factor(int k) {
   determining_slots.determining_intensity_slot(kKindSinglet) = 0;
   if (!add_dialog_choices.singlet_ratio_intensity) return 1.0f;
-  const int p = current_component_record.current_component - first_global_of_kind(kKindSinglet);
+  const int p = current_component_state.current_component - first_global_of_kind(kKindSinglet);
   const int d = p >= 1 && p <= kMaxComponentsOfKind ? component_relations.IntensityRef(p, 3) : 0;
   const int slot = find_component_parameter("HI1L", d, "O");
   determining_slots.determining_intensity_slot(kKindSinglet) = slot;
@@ -74,7 +74,7 @@ int singlet_placement_click(int x_pixel, int y_pixel, const PlotFrameView& frame
   ComponentDialogValues& v = component_dialog_values;
   v.default_line_width = std::fabs(v.default_line_width);
 
-  find_singlet_params(current_component_record.current_component);
+  find_singlet_params(current_component_state.current_component);
   const ComponentSlots& slots = component_slots;
   if (is_empty_value(v.dialog_intensity)) {
     const double b1 = model_value_cache.background_factor(k, j);

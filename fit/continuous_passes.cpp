@@ -14,6 +14,7 @@
 #include "fit/evaluation_grid.h"
 #include "numerics/fft.h"
 #include "fit/model_components.h"
+#include "fit/model_workspace.h"
 
 namespace pelmar {
 namespace {
@@ -70,8 +71,8 @@ void continuous_value_step(TransformWork& buffer, int rows, int npar, LineReques
   const Band b = band_of_class();
   if (!usable(rows, npar, b)) return;
   const int kernel = kernel_column(npar + 1);
-  const ParameterValues& params = evaluation_grid.eval_params;
-  static AliasSums sums;
+  const ParameterValues& params = *model_workspace().eval_params;
+  static thread_local AliasSums sums;
   request.slot = 0;
   for (int c = 0; c < rows / 2; ++c) {
     float sr = 0.0f;
@@ -92,8 +93,8 @@ void continuous_derivative_step(TransformWork& buffer, int rows, int npar, LineR
   const Band b = band_of_class();
   if (!usable(rows, npar, b) || npar == 0) return;
   const int kernel = kernel_column(npar + 1);
-  const ParameterValues& params = evaluation_grid.eval_params;
-  static AliasSums sums;
+  const ParameterValues& params = *model_workspace().eval_params;
+  static thread_local AliasSums sums;
   request.slot = npar;
   for (int c = 0; c < rows / 2; ++c) {
     float sr = 0.0f;

@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "common/compiled_model.h"
+#include "fit/model_workspace.h"
 #include "common/model_description.h"
 #include "fit/byte_code_reader.h"
 #include "fit/model_line_shapes.h"
@@ -41,7 +42,7 @@ bool segment_tables_valid(const CompiledModel& cm) {
 }
 
 void rebuild_continuous_lines(const ParameterValues& params) {
-  CompiledModel& cm = compiled_model;
+  CompiledModel& cm = evaluation_model();
   if (!segment_tables_valid(cm)) return;
   const int scorr = model_description.scorr_param;
   ByteCodeReader reader(cm.byte_code, cm.continuous_code_start, byte_code_end(cm));
@@ -76,7 +77,7 @@ struct IntegrandStore {
 // Forms the sum of the lines' transforms at t and, when asked, every line's derivatives by its
 // record entries (single precision, as the compiled model keeps them).
 void evaluate_lines(IntegrandStore& store, float t, bool derivatives) {
-  CompiledModel& cm = compiled_model;
+  CompiledModel& cm = evaluation_model();
   const int lorentzian = lorentzian_entries(cm);
   const int entries = continuous_entries(cm);
   const int distribution = distribution_entry(cm);
@@ -120,7 +121,7 @@ void evaluate_lines(IntegrandStore& store, float t, bool derivatives) {
 }
 
 Complex slot_derivative(int slot, const ParameterValues& params) {
-  const CompiledModel& cm = compiled_model;
+  const CompiledModel& cm = evaluation_model();
   Complex result;
   const int scorr = model_description.scorr_param;
   if (scorr > 0 && slot == scorr) {
@@ -156,7 +157,7 @@ Complex slot_derivative(int slot, const ParameterValues& params) {
 }  // namespace
 
 double distribution_integrand(LineRequest& request, const ParameterValues& params, float t) {
-  static IntegrandStore store;
+  static thread_local IntegrandStore store;
   if (request.refresh != 0) {
     request.refresh = 0;
     rebuild_continuous_lines(params);

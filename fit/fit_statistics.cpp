@@ -93,15 +93,16 @@ void fit_statistics(const ValueCallback& value, const DerivativeCallback& deriva
   ParameterTable& t = parameter_table;
 
   CovarianceMatrix& c = covariance_matrix(k);
-  c.values.fill(0.0);
+  // Only the elements of this order are read, so only they are cleared.
+  std::fill_n(c.values.begin(), static_cast<std::size_t>(n) * static_cast<std::size_t>(n), 0.0);
   c.order = n;
   if (n == 0) return;
 
   std::vector<bool> free(static_cast<std::size_t>(n) + 1, false);
   for (int i = 1; i <= n; ++i) free[static_cast<std::size_t>(i)] = t.errors(i, k) > 0.0f;
 
-  // The weighted Jacobian, by columns with the point capacity as leading dimension.
-  constexpr int lda = kMaxPoints;
+  // The weighted Jacobian, by columns of the points (the decomposition needs max(points, n) rows).
+  const int lda = std::max({points, n, 1});
   std::vector<double> a(static_cast<std::size_t>(lda) * n, 0.0);
   std::vector<double> row(static_cast<std::size_t>(series) * n);
   const std::size_t own = static_cast<std::size_t>(k - 1) * n;

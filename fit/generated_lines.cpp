@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "common/compiled_model.h"
+#include "fit/model_workspace.h"
 #include "common/model_description.h"
 #include "fit/byte_code_reader.h"
 #include "fit/model_line_shapes.h"
@@ -50,13 +51,13 @@ struct DerivativeTerms {
 };
 
 DerivativeTerms& derivative_terms() {
-  static DerivativeTerms d;
+  static thread_local DerivativeTerms d;
   return d;
 }
 
 // Reads every derivative list of the discrete lines into terms with their factors.
 void read_derivative_lists(const ParameterValues& params) {
-  const CompiledModel& cm = compiled_model;
+  const CompiledModel& cm = evaluation_model();
   DerivativeTerms& d = derivative_terms();
   d.count.fill(0);
   const int lines = std::clamp(cm.discrete_line_count, 0, kMaxLines);
@@ -87,7 +88,7 @@ void read_derivative_lists(const ParameterValues& params) {
 }
 
 void rebuild_discrete_lines(const ParameterValues& params) {
-  CompiledModel& cm = compiled_model;
+  CompiledModel& cm = evaluation_model();
   derivative_terms().count.fill(0);
   if (!segment_tables_valid(cm)) return;
   const int lines = std::clamp(cm.discrete_line_count, 0, kMaxLines);
@@ -116,7 +117,7 @@ struct LineStore {
 };
 
 void evaluate_lines(LineStore& store, float x, bool derivatives) {
-  CompiledModel& cm = compiled_model;
+  CompiledModel& cm = evaluation_model();
   const int lines = std::clamp(cm.discrete_line_count, 0, kMaxLines);
   const bool corrected = model_description.scorr_param > 0;
   double sum = 0.0;
@@ -136,7 +137,7 @@ void evaluate_lines(LineStore& store, float x, bool derivatives) {
 }
 
 double sum_derivative(int slot) {
-  const CompiledModel& cm = compiled_model;
+  const CompiledModel& cm = evaluation_model();
   const int lines = std::clamp(cm.discrete_line_count, 0, kMaxLines);
   const int scorr = model_description.scorr_param;
   if (scorr > 0 && slot == scorr) {
@@ -159,7 +160,7 @@ double sum_derivative(int slot) {
 }  // namespace
 
 double generated_lines_sum(LineRequest& request, const ParameterValues& params, float x) {
-  static LineStore store;
+  static thread_local LineStore store;
   if (request.refresh != 0) {
     request.refresh = 0;
     rebuild_discrete_lines(params);

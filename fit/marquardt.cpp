@@ -12,6 +12,7 @@
 #include "fit/fit_control.h"
 #include "fit/parameter_line_search.h"
 #include "fit/minimiser_work.h"
+#include "fit/normal_equations.h"
 #include "common/parameter_table.h"
 #include "fit/single_precision.h"
 #include "fit/stop_tests.h"
@@ -47,10 +48,7 @@ struct IterationWork {
   std::vector<double> y;          // work vector
   std::vector<double> delta;      // correction, per packed index
   std::vector<double> delta_newton;
-  std::vector<double> d;          // derivative buffer, per packed index
-  std::vector<double> g;          // derivative row folded over the links, per free position
-  std::vector<int> fold;          // per slot of a spectrum: free position receiving its derivative
-  std::vector<int> active;        // free positions that receive derivatives from a spectrum
+  std::vector<int> destination;   // per packed index: solved position receiving its derivative
 };
 
 IterationWork g_work;
@@ -77,72 +75,19 @@ bool allocate(IterationWork& iw, const MinimiserWork& w) {
     iw.s.assign(at(nf), 1.0);
     iw.dhat.resize(at(nf));
     iw.y.resize(at(nf));
-    iw.g.assign(at(nf), 0.0);
     iw.delta.assign(at(w.nt), 0.0);
     iw.delta_newton.assign(at(w.nt), 0.0);
-    iw.d.assign(at(w.nt), 0.0);
-    iw.fold.assign(at(w.npar), -1);
-    iw.active.reserve(at(w.npar));
+    // A linked slot's derivative goes to its source, a free one's to itself.
+    iw.destination.assign(at(w.nt), -1);
+    for (int m = 0; m < w.nt; ++m) {
+      if (w.links[at(m)] > 0)
+        iw.destination[at(m)] = iw.free_pos[at(w.link_target(m))];
+      else if (w.free(m))
+        iw.destination[at(m)] = iw.free_pos[at(m)];
+    }
     return true;
   } catch (const std::bad_alloc&) {
     return false;
-  }
-}
-
-// Accumulates H (upper triangle) and e over every point of every spectrum.
-void form_normal_equations(IterationWork& iw, const MinimiserWork& w, const ValueCallback& value,
-                           const DerivativeCallback& derivatives) {
-  const int n = std::clamp(fit_control.point_count, 0, kMaxPoints);
-  SpectrumPoints& sp = spectrum_points;
-  for (int k = 1; k <= w.nspec; ++k) {
-    const int base = (k - 1) * w.npar;
-    iw.active.clear();
-    for (int i = 0; i < w.npar; ++i) {
-      const int m = base + i;
-      int dest = -1;
-      if (w.links[at(m)] > 0)
-        dest = iw.free_pos[at(w.link_target(m))];
-      else if (w.free(m))
-        dest = iw.free_pos[at(m)];
-      iw.fold[at(i)] = dest;
-      if (dest >= 0) iw.active.push_back(dest);
-    }
-    if (iw.active.empty()) continue;
-    std::sort(iw.active.begin(), iw.active.end());
-    iw.active.erase(std::unique(iw.active.begin(), iw.active.end()), iw.active.end());
-    // The positions usually form one run (the free slots of one spectrum, or the sources of a
-    // fully linked series); the accumulation then runs over plain ranges.
-    const int first = iw.active.front();
-    const bool contiguous = iw.active.back() - first + 1 == static_cast<int>(iw.active.size());
-    const std::span<double> out(iw.d.data(), iw.d.size());
-    for (int j = 1; j <= n; ++j) {
-      std::fill(iw.d.begin() + base, iw.d.begin() + base + w.npar, 0.0);
-      derivatives(value, w.npar, kMaxPoints, sp.x, out, j, k);
-      const double weight = sp.weight(k, j);
-      if (weight == 0.0) continue;   // adds nothing to H or e
-      for (int a : iw.active) iw.g[at(a)] = 0.0;
-      for (int i = 0; i < w.npar; ++i)
-        if (iw.fold[at(i)] >= 0) iw.g[at(iw.fold[at(i)])] += iw.d[at(base + i)];
-      const double r =
-          weight * (static_cast<double>(sp.measured(k, j)) - static_cast<double>(sp.model(k, j)));
-      for (std::size_t bi = 0; bi < iw.active.size(); ++bi) {
-        const int b = iw.active[bi];
-        const double gb = iw.g[at(b)];
-        if (gb == 0.0) continue;
-        iw.e[at(b)] += r * gb;
-        const double wgb = weight * gb;
-        double* column = iw.h.data() + packed_index(1, b + 1);
-        if (contiguous) {
-          const double* g = iw.g.data();
-          for (int a = first; a <= b; ++a) column[a] += g[a] * wgb;
-        } else {
-          for (std::size_t ai = 0; ai <= bi; ++ai) {
-            const int a = iw.active[ai];
-            column[a] += iw.g[at(a)] * wgb;
-          }
-        }
-      }
-    }
   }
 }
 
@@ -215,16 +160,25 @@ float first_marquardt_lambda(IterationWork& iw, float lambda_min) {
 }
 
 // Diagonal entry a (1-based) of (R^T R)^-1: |R^-T e_a|^2, by forward substitution from row a.
-double inverse_diagonal(IterationWork& iw, int a) {
+// first is the envelope of R: an element i whose column has no non-zero element in the rows
+// a..reach that can hold a non-zero y is 0, and is left out of the sum.
+double inverse_diagonal(IterationWork& iw, const std::vector<int>& first, int a) {
   const int nf = static_cast<int>(iw.free_index.size());
   double sum = 0.0;
+  int reach = a;
   for (int i = a; i <= nf; ++i) {
+    const int from = std::max(a, first[at(i)]);
+    if (i > a && from > reach) {
+      iw.y[at(i - 1)] = 0.0;
+      continue;
+    }
     const double* column = iw.r.data() + packed_index(1, i);
     double v = i == a ? 1.0 : 0.0;
-    for (int k = a; k < i; ++k) v -= column[k - 1] * iw.y[at(k - 1)];
+    for (int k = from; k < i; ++k) v -= column[k - 1] * iw.y[at(k - 1)];
     v /= column[i - 1];
     iw.y[at(i - 1)] = v;
     sum += v * v;
+    reach = i;
   }
   return sum;
 }
@@ -243,8 +197,9 @@ void estimate_errors(IterationWork& iw, MinimiserWork& w, float f0) {
   } else {
     const double sigma = n > ms.free_count ? std::sqrt(std::max(f, 0.0) / (n - ms.free_count))
                                            : 1.0;
+    const std::vector<int> first = packed_envelope(iw.r.data(), nf);
     for (int a = 1; a <= nf; ++a) {
-      const double x = inverse_diagonal(iw, a);
+      const double x = inverse_diagonal(iw, first, a);
       w.errors[at(iw.free_index[at(a - 1)])] =
           to_single(sigma * std::sqrt(std::fabs(x)) / iw.s[at(a - 1)]);
     }
@@ -275,7 +230,11 @@ void fit_iteration(const ValueCallback& value, const DerivativeCallback& derivat
     give_up(report);
     return;
   }
-  form_normal_equations(iw, w, value, derivatives);
+  if (!form_normal_equations(w, iw.destination, static_cast<int>(iw.free_index.size()), iw.h, iw.e, value,
+                             derivatives)) {
+    give_up(report);
+    return;
+  }
   scale_normal_equations(iw);
 
   // The correction loop: an undamped attempt first, then Marquardt corrections with growing

@@ -21,19 +21,11 @@
 #include "numerics/fft.h"
 #include "fit/generated_lines.h"
 #include "fit/model_line_shapes.h"
+#include "fit/model_workspace.h"
 #include "fit/transmission.h"
 
 namespace pelmar {
 namespace {
-
-struct PassState {
-  int value_spectrum = 0;      // spectrum of the latest value pass, 0 when none counts
-  LineRequest lines;           // discrete lines
-  LineRequest distribution;    // continuous lines
-  LineRequest source;          // source transform
-};
-
-PassState pass_state;
 
 // The matrix being computed: R rows, NPAR parameters.
 struct Matrix {
@@ -145,12 +137,14 @@ void fold_and_invert(const Matrix& m, int column) {
 }
 
 void value_pass(const Matrix& m, int k) {
-  EvaluationGrid& grid = evaluation_grid;
-  PassState& st = pass_state;
+  ModelWorkspace& ws = model_workspace();
+  ParameterValues& params = *ws.eval_params;
+  PassState& st = *ws.pass;
   const int model_class = compiled_model.model_class;
-  for (int i = 1; i <= m.npar; ++i) grid.eval_params(i) = parameter_table.values(i, k);
+  for (int i = 1; i <= m.npar; ++i) params(i) = parameter_table.values(i, k);
   st.lines.refresh = st.distribution.refresh = st.source.refresh = 1;
   st.value_spectrum = k;
+  st.grid_epoch = current_grid_epoch();
 
   // Continuous lines into the value column (Fourier space, then the grid).
   if (has_continuous_lines(model_class)) {
@@ -163,7 +157,7 @@ void value_pass(const Matrix& m, int k) {
   const GridRows rows = grid_rows(model_class);
   st.lines.slot = 0;
   for (int g = rows.first; g <= rows.last; ++g) {
-    double s = generated_lines_sum(st.lines, grid.eval_params, rows.x(g));
+    double s = generated_lines_sum(st.lines, params, rows.x(g));
     if (adds_continuous_to_discrete(model_class)) s += m.get(g, 1);
     const double t = transmission_function(0, s);
     m.set(g, 1, t);
@@ -177,9 +171,9 @@ void value_pass(const Matrix& m, int k) {
   for (int c = 0; c < m.rows / 2; ++c) {
     const float t = frequency(c);
     st.source.part = kRealPart;
-    const double vr = voigt_ft(st.source, grid.eval_params, t);
+    const double vr = voigt_ft(st.source, params, t);
     st.source.part = kImaginaryPart;
-    const double vi = voigt_ft(st.source, grid.eval_params, t);
+    const double vi = voigt_ft(st.source, params, t);
     const double a = m.get(2 * c + 1, 1);
     const double b = m.get(2 * c + 2, 1);
     m.set(2 * c + 1, m.absorber(), a);
@@ -192,17 +186,19 @@ void value_pass(const Matrix& m, int k) {
 }
 
 bool value_pass_current(const Matrix& m, int k) {
-  if (pass_state.value_spectrum != k) return false;
+  const ModelWorkspace& ws = model_workspace();
+  if (ws.pass->value_spectrum != k || ws.pass->grid_epoch != current_grid_epoch()) return false;
   for (int i = 1; i <= m.npar; ++i) {
-    if (!(evaluation_grid.eval_params(i) == parameter_table.values(i, k))) return false;
+    if (!((*ws.eval_params)(i) == parameter_table.values(i, k))) return false;
   }
   return true;
 }
 
 void derivative_pass(const Matrix& m, int k) {
   if (!value_pass_current(m, k)) value_pass(m, k);
-  EvaluationGrid& grid = evaluation_grid;
-  PassState& st = pass_state;
+  ModelWorkspace& ws = model_workspace();
+  const ParameterValues& params = *ws.eval_params;
+  PassState& st = *ws.pass;
   const int model_class = compiled_model.model_class;
 
   if (has_continuous_lines(model_class)) {
@@ -215,7 +211,7 @@ void derivative_pass(const Matrix& m, int k) {
     const float x = rows.x(g);
     for (int i = m.npar; i >= 1; --i) {
       st.lines.slot = i;
-      double d = generated_lines_sum(st.lines, grid.eval_params, x);
+      double d = generated_lines_sum(st.lines, params, x);
       if (adds_continuous_to_discrete(model_class)) d += m.get(g, i + 1);
       m.set(g, i + 1, d * slope);
     }
@@ -233,9 +229,9 @@ void derivative_pass(const Matrix& m, int k) {
     for (int i = m.npar; i >= 0; --i) {
       st.source.slot = i;
       st.source.part = kRealPart;
-      vr[static_cast<std::size_t>(i)] = voigt_ft(st.source, grid.eval_params, t);
+      vr[static_cast<std::size_t>(i)] = voigt_ft(st.source, params, t);
       st.source.part = kImaginaryPart;
-      vi[static_cast<std::size_t>(i)] = voigt_ft(st.source, grid.eval_params, t);
+      vi[static_cast<std::size_t>(i)] = voigt_ft(st.source, params, t);
     }
     const double a = m.get(2 * c + 1, m.absorber());
     const double b = m.get(2 * c + 2, m.absorber());
@@ -277,6 +273,7 @@ double model_components(int mode, int j, int k, TransformWork& buffer, int rows,
 }
 
 void place_kernel_column(TransformWork& buffer) {
+  new_grid_epoch();
   const PagingControl& pc = paging_control;
   const int rows = pc.matrix_rows;
   const int column = kernel_column(pc.matrix_columns);
@@ -288,6 +285,6 @@ void place_kernel_column(TransformWork& buffer) {
   }
 }
 
-void forget_model_passes() { pass_state.value_spectrum = 0; }
+void forget_model_passes() { new_grid_epoch(); }
 
 }  // namespace pelmar

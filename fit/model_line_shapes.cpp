@@ -32,7 +32,7 @@ double lorentzian_ft_variable_width(int mode, int part, const LineRecord& line, 
 }
 
 double voigt_ft(LineRequest& request, const ParameterValues& params, float t) {
-  static SourceLine source;
+  static thread_local SourceLine source;
   const auto& slots = model_description.source_param;
   auto value_at = [&params](int slot) { return slot >= 1 && slot <= kMaxSlots ? params(slot) : 0.0f; };
   if (request.refresh != 0) {

@@ -9,6 +9,7 @@
 #include "common/model_records.h"
 #include "fit/background.h"
 #include "fit/model_components.h"
+#include "fit/model_workspace.h"
 #include "fit/paged_storage.h"
 #include "fit/single_precision.h"
 
@@ -22,7 +23,8 @@ bool inside(int k, int j) { return k >= 1 && k <= kMaxSpectra && j >= 1 && j <= 
 
 double components(int mode, int j, int k) {
   if (component_counts.component_kind_count <= 0) return 0.0;
-  return model_components(mode, j, k, transform_work, paging_control.matrix_rows, paging_control.matrix_columns);
+  return model_components(mode, j, k, *model_workspace().buffer, paging_control.matrix_rows,
+                          paging_control.matrix_columns);
 }
 
 }  // namespace

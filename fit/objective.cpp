@@ -5,6 +5,8 @@
 #include "common/fit_control.h"
 #include "common/spectrum_records.h"
 #include "common/parameter_table.h"
+#include "fit/model_workspace.h"
+#include "fit/pass_threads.h"
 #include "fit/single_precision.h"
 
 namespace pelmar {
@@ -29,8 +31,8 @@ float objective_function(const ValueCallback& value) {
   const int nspec = std::clamp(fit_control.spectrum_count, 0, kMaxSpectra);
   const int n = std::clamp(fit_control.point_count, 0, kMaxPoints);
   SpectrumPoints& sp = spectrum_points;
-  double total = 0.0;
-  for (int k = 1; k <= nspec; ++k) {
+  // The spectra side by side, each with its own sum; the total adds them in spectrum order.
+  run_tasks(nspec, spectrum_pass_threads(nspec), [&](int k) {
     double sum = 0.0;
     for (int j = 1; j <= n; ++j) {
       const float y = value(kMaxPoints, k, sp.x, j);
@@ -41,8 +43,9 @@ float objective_function(const ValueCallback& value) {
       sum += w * d * d;
     }
     parameter_table.residual_sum(k) = sum;
-    total += sum;
-  }
+  });
+  double total = 0.0;
+  for (int k = 1; k <= nspec; ++k) total += parameter_table.residual_sum(k);
   return to_single(total);
 }
 

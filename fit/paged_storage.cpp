@@ -5,6 +5,7 @@
 #include "fit/paged_storage.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -16,19 +17,23 @@ namespace pelmar {
 PagingControl paging_control;
 TransformWork transform_work;
 
+void TransformWork::Free::operator()(double* p) const { std::free(p); }
+
+TransformWork::TransformWork() {
+  values_.reset(static_cast<double*>(std::calloc(kTransformWorkLength, sizeof(double))));
+  if (!values_) throw std::bad_alloc();
+  size_ = kTransformWorkLength;
+}
+
 bool TransformWork::resize(std::int64_t count) {
-  const std::size_t wanted = static_cast<std::size_t>(std::max<std::int64_t>(count, kTransformWorkLength));
-  if (wanted == values_.size()) return true;
-  try {
-    if (wanted > values_.size()) {
-      values_.resize(wanted, 0.0);
-    } else {
-      values_.resize(wanted);
-      values_.shrink_to_fit();
-    }
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+  const std::int64_t wanted = std::max<std::int64_t>(count, kTransformWorkLength);
+  if (wanted == size_) return true;
+  if (static_cast<std::uint64_t>(wanted) > SIZE_MAX / sizeof(double)) return false;
+  auto* grown = static_cast<double*>(std::calloc(static_cast<std::size_t>(wanted), sizeof(double)));
+  if (grown == nullptr) return false;
+  std::copy(values_.get(), values_.get() + std::min(size_, wanted), grown);
+  values_.reset(grown);
+  size_ = wanted;
   return true;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,19 +28,26 @@ inline constexpr const char* kPagingFailureText =
     "Can't open virtual memory.\n\nComputation will be terminated!";
 
 // The work buffer, positions from 1.  It holds at least kTransformWorkLength doubles and grows
-// to the whole matrix in memory mode; growing keeps what it holds.
+// to the whole matrix in memory mode; growing keeps what it holds.  Its memory comes zeroed from
+// the system, so that positions never written take no memory.
 class TransformWork {
  public:
-  TransformWork() : values_(kTransformWorkLength, 0.0) {}
-  double& operator()(std::int64_t position) { return values_[static_cast<std::size_t>(position - 1)]; }
-  double* at(std::int64_t position) { return values_.data() + (position - 1); }
-  std::int64_t size() const { return static_cast<std::int64_t>(values_.size()); }
+  TransformWork();
+  TransformWork(const TransformWork&) = delete;
+  TransformWork& operator=(const TransformWork&) = delete;
+  double& operator()(std::int64_t position) { return values_.get()[position - 1]; }
+  double* at(std::int64_t position) { return values_.get() + (position - 1); }
+  std::int64_t size() const { return size_; }
   // Makes room for `count` positions (never fewer than kTransformWorkLength); false when memory
   // is short, the buffer then unchanged.
   bool resize(std::int64_t count);
 
  private:
-  std::vector<double> values_;
+  struct Free {
+    void operator()(double* p) const;
+  };
+  std::unique_ptr<double[], Free> values_;
+  std::int64_t size_ = 0;
 };
 
 struct PagingControl {

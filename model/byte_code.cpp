@@ -11,7 +11,7 @@ namespace {
 constexpr int kMaxEntries = kByteCodeCapacity / kTermBytes + 1;
 
 struct PendingEntry {
-  int slot;
+  int slot = 0;
   DerivativeEntry entry;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "numerics/single_precision.h"
 
@@ -21,12 +22,27 @@ void pack_shifted(const double* h, int n, double* r, double shift) {
 
 }  // namespace
 
+std::vector<int> packed_envelope(const double* a, int n) {
+  std::vector<int> first(static_cast<std::size_t>(std::max(n, 0)) + 1, 0);
+  for (int c = 1; c <= n; ++c) {
+    const double* column = a + packed_index(1, c);
+    int r = 1;
+    while (r < c && column[r - 1] == 0.0) ++r;
+    first[static_cast<std::size_t>(c)] = r;
+  }
+  return first;
+}
+
 void cholesky_shifted(const double* h, int n, double* r, float& lambda, float tol, int& status) {
   if (n < 1) return;
   const double tolerance = std::fabs(static_cast<double>(tol));
   bool shifted = false;
   bool small_pivot = false;
   double shift = lambda;
+  // The factor has the envelope of H: above a column's first non-zero element it is 0, and the
+  // sums leave out those exact zeros (a block-diagonal H costs its blocks only).
+  const std::vector<int> first = packed_envelope(h, n);
+  auto first_of = [&first](int c) { return first[static_cast<std::size_t>(c)]; };
   for (;;) {
     pack_shifted(h, n, r, shift);
     bool restart = false;
@@ -34,9 +50,10 @@ void cholesky_shifted(const double* h, int n, double* r, float& lambda, float to
       const double* col_j = r + packed_index(1, j);
       double inverse = 0.0;
       for (int c = j; c <= n; ++c) {
+        if (first_of(c) > j) continue;
         double* col_c = r + packed_index(1, c);
         double f = col_c[j - 1];
-        for (int k = 0; k < j - 1; ++k) f -= col_j[k] * col_c[k];
+        for (int k = std::max(first_of(j), first_of(c)) - 1; k < j - 1; ++k) f -= col_j[k] * col_c[k];
         if (c == j) {
           if (f <= tolerance * std::fabs(col_c[j - 1])) {
             if (f <= 0.0) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 namespace pelmar {
 
@@ -15,6 +16,11 @@ inline std::size_t packed_index(int r, int c) {
 inline std::size_t packed_length(int n) {
   return n < 1 ? 0 : static_cast<std::size_t>(n) * static_cast<std::size_t>(n + 1) / 2;
 }
+
+// The envelope of a packed upper triangle of order n: first[c] (c = 1..n) is the row of the first
+// non-zero element of column c, c itself when there is none above the diagonal.  A Cholesky
+// factor has the envelope of its matrix.
+std::vector<int> packed_envelope(const double* a, int n);
 
 // Status of cholesky_shifted.
 inline constexpr int kCholeskyOk = 0;

@@ -225,8 +225,8 @@ void build_plan(Plan& plan, int n) {
 
 // The tabulated plans; the least recently used one is rebuilt for a new length.
 Plan& plan_for(int n) {
-  static std::array<Plan, kPlanSlots> plans;
-  static std::uint64_t clock = 0;
+  static thread_local std::array<Plan, kPlanSlots> plans;
+  static thread_local std::uint64_t clock = 0;
   ++clock;
   Plan* oldest = &plans[0];
   for (Plan& p : plans) {
@@ -286,7 +286,7 @@ void unscramble_interleaved(double* x, int n, bool inverse, double scale, double
 
 // Scratch for transforms whose points are not interleaved pairs: gathered, transformed, scattered.
 std::vector<double>& gather_scratch() {
-  static std::vector<double> scratch;
+  static thread_local std::vector<double> scratch;
   return scratch;
 }
 

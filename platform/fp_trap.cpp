@@ -14,7 +14,8 @@ namespace {
 
 constexpr int kTrapped = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
-sigjmp_buf* g_active_jump = nullptr;
+// The guard of the calling thread's run_trapped: a fault on another thread never jumps into it.
+thread_local sigjmp_buf* g_active_jump = nullptr;
 volatile sig_atomic_t g_fault_code = 0;
 
 int fault_from_si_code(int si_code) {

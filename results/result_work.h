@@ -18,7 +18,8 @@ struct ResultWork {
 
 extern ResultWork result_work;
 
-// Clears both tables entirely.
+// Clears the rows of the compiled lines (1..compiled_model.line_count, the only rows read) and
+// the kind sums.
 void clear_result_work();
 
 }  // namespace pelmar

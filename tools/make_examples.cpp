@@ -32,10 +32,16 @@
 // counts are drawn as above.  It is written as a WS5 text file: tag records with the comment,
 // then one count per record.
 //
+// With --series16 it writes instead a series for the benchmarks, s01 .. s16: 2048 points each
+// with six sextets, two doublets and two singlets (the centre channel 1025).
+//
 // Usage: make_examples OUTPUT_FOLDER
+//        make_examples --series16 OUTPUT_FOLDER
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -53,7 +59,7 @@
 namespace {
 
 constexpr int kPoints = 512;
-constexpr int kCentreChannel = 257;   // v = 0
+constexpr int kCentreChannel = kPoints / 2 + 1;   // v = 0 in the examples
 
 struct Line {
   double position, height, width;
@@ -77,6 +83,7 @@ struct Task {
   std::vector<Line> lines;
   std::vector<Parameter> parameters;   // in the order of the file
   bool channel_scale = false;          // counts against channel numbers, with a calibration file
+  int points = kPoints;                // v = 0 at channel points / 2 + 1
 };
 
 constexpr double kFe57Coefficients[6] = {-1.35667, -0.78556, -0.21444, 0.21444, 0.78556, 1.35667};
@@ -131,9 +138,10 @@ long poisson(std::mt19937_64& g, double mu) {
 
 bool write_exp(const Task& t, const std::string& folder) {
   std::mt19937_64 g(t.seed);
-  std::vector<float> x(kPoints), y(kPoints), w(kPoints);
-  for (int j = 1; j <= kPoints; ++j) {
-    const double v = (j - kCentreChannel) * t.step;
+  const int n = t.points;
+  std::vector<float> x(n), y(n), w(n);
+  for (int j = 1; j <= n; ++j) {
+    const double v = (j - (n / 2 + 1)) * t.step;
     const long counts = poisson(g, t.baseline * transmission(t.lines, v));
     x[j - 1] = static_cast<float>(t.channel_scale ? j : v);
     y[j - 1] = static_cast<float>(t.raw_counts ? static_cast<double>(counts) : counts / t.baseline);
@@ -148,16 +156,16 @@ bool write_exp(const Task& t, const std::string& folder) {
     if (pelmar::write_calibration_file(folder + "/" + t.name + ".cal", calibration) != 0) return false;
   } else if (t.raw_counts) {
     // Header, marker, " i x counts" records and the end record.
-    out.write_record(" " + std::to_string(kPoints) + " " + t.title);
+    out.write_record(" " + std::to_string(n) + " " + t.title);
     out.write_record(" 1");
-    for (int j = 1; j <= kPoints; ++j) {
+    for (int j = 1; j <= n; ++j) {
       const float v = x[j - 1];
       out.write_record(" " + std::to_string(j) + " " + pelmar::real_to_text(v, pelmar::exp_x_decimals(v)) + " " +
                        std::to_string(static_cast<long>(y[j - 1])));
     }
     out.write_record(" 0");
   } else {
-    pelmar::write_exp_weighted(out, pelmar::TitleText(t.title), kPoints, x.data(), y.data(), w.data());
+    pelmar::write_exp_weighted(out, pelmar::TitleText(t.title), n, x.data(), y.data(), w.data());
   }
   out.write_record(pelmar::exp_second_end_record(0.0));
   return out.close() == 0;
@@ -324,21 +332,104 @@ std::vector<Task> tasks() {
   return list;
 }
 
+// The benchmark series: spectrum s of 16 shifts every isomer shift by 0.01 (s − 1) mm/s; the
+// start values are displaced from the generating ones.
+std::vector<Task> series16() {
+  static std::vector<std::string> names, titles, parameter_names;
+  names.clear();
+  titles.clear();
+  parameter_names.clear();
+  parameter_names.reserve(64);
+  std::vector<Task> list;
+  for (int s = 1; s <= 16; ++s) {
+    char name[8];
+    std::snprintf(name, sizeof name, "s%02d", s);
+    names.emplace_back(name);
+    titles.push_back("Benchmark series " + std::to_string(s) + "/16, 57Fe, 10 components (synthetic)");
+  }
+  auto named = [](const char* stem, int component, const char* suffix) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%s%02d%s", stem, component, suffix);
+    parameter_names.emplace_back(text);
+    return parameter_names.back().c_str();
+  };
+  for (int s = 1; s <= 16; ++s) {
+    const double drift = 0.01 * (s - 1);
+    Task t{names[static_cast<std::size_t>(s - 1)].c_str(), titles[static_cast<std::size_t>(s - 1)].c_str(), "060202",
+           0.008, 1.0e6, false, 20250100u + static_cast<std::uint64_t>(s), {}, {{"B1R1", 1.0, 0.998}}, false, 2048};
+    for (int c = 1; c <= 6; ++c) {
+      const double shift = 0.1 * (c - 1) + drift, field = 33.0 - 2.5 * (c - 1);
+      for (const Line& l : sextet(shift, field, 0.03, 2.0 / 3.0, 1.0 / 3.0, 0.30)) t.lines.push_back(l);
+      if (s == 1) {
+        named("HI1S", c, "I");
+        named("HP2S", c, "S");
+        named("HP3S", c, "S");
+        named("P01S", c, "F");
+        named("P01S", c, "I");
+        named("S01S", c, "I");
+      }
+    }
+    const double doublet_shift[2] = {0.35, 1.10}, doublet_splitting[2] = {0.70, 2.40};
+    for (int c = 1; c <= 2; ++c) {
+      for (const Line& l : doublet(doublet_shift[c - 1] + drift, doublet_splitting[c - 1], 0.04, 0.30)) t.lines.push_back(l);
+      if (s == 1) {
+        named("HI1D", c, "S");
+        named("P01D", c, "Q");
+        named("P01D", c, "S");
+        named("S01D", c, "S");
+      }
+    }
+    const double singlet_position[2] = {-0.10, 0.60};
+    for (int c = 1; c <= 2; ++c) {
+      t.lines.push_back({singlet_position[c - 1] + drift, 0.05, 0.35});
+      if (s == 1) {
+        named("HI1L", c, "N");
+        named("P01L", c, "N");
+        named("S01L", c, "N");
+      }
+    }
+    // Values in the order of the names: per sextet, doublet, singlet.
+    std::size_t name = 0;
+    for (int c = 1; c <= 6; ++c) {
+      const double shift = 0.1 * (c - 1) + drift, field = (33.0 - 2.5 * (c - 1)) * kMmsPerTesla;
+      const double truth[6] = {0.03, 2.0 / 3.0, 1.0 / 3.0, field, shift, 0.30};
+      const double start[6] = {0.025, 0.6, 0.3, field * 0.99, shift + 0.02, 0.33};
+      for (int i = 0; i < 6; ++i) t.parameters.push_back({parameter_names[name++].c_str(), truth[i], start[i]});
+    }
+    for (int c = 1; c <= 2; ++c) {
+      const double truth[4] = {0.04, doublet_splitting[c - 1] / 2, doublet_shift[c - 1] + drift, 0.30};
+      const double start[4] = {0.035, truth[1] * 0.97, truth[2] + 0.02, 0.33};
+      for (int i = 0; i < 4; ++i) t.parameters.push_back({parameter_names[name++].c_str(), truth[i], start[i]});
+    }
+    for (int c = 1; c <= 2; ++c) {
+      const double truth[3] = {0.05, singlet_position[c - 1] + drift, 0.35};
+      const double start[3] = {0.045, truth[1] + 0.02, 0.38};
+      for (int i = 0; i < 3; ++i) t.parameters.push_back({parameter_names[name++].c_str(), truth[i], start[i]});
+    }
+    // The parameter file lists the names in alphabetical order, as the dialogs write them.
+    std::sort(t.parameters.begin(), t.parameters.end(),
+              [](const Parameter& a, const Parameter& b) { return std::strcmp(a.name, b.name) < 0; });
+    list.push_back(t);
+  }
+  return list;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fputs("usage: make_examples OUTPUT_FOLDER\n", stderr);
+  const bool series = argc == 3 && std::string(argv[1]) == "--series16";
+  if (argc != 2 && !series) {
+    std::fputs("usage: make_examples [--series16] OUTPUT_FOLDER\n", stderr);
     return 2;
   }
-  const std::string folder = argv[1];
-  for (const Task& t : tasks()) {
+  const std::string folder = argv[argc - 1];
+  for (const Task& t : series ? series16() : tasks()) {
     if (!write_exp(t, folder) || !write_par(t, folder)) {
       std::fprintf(stderr, "make_examples: cannot write %s in %s\n", t.name, folder.c_str());
       return 1;
     }
   }
-  if (!write_sweep(folder)) {
+  if (!series && !write_sweep(folder)) {
     std::fprintf(stderr, "make_examples: cannot write alpha-fe-sweep.ws5 in %s\n", folder.c_str());
     return 1;
   }

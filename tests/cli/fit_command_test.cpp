@@ -11,7 +11,10 @@
 #include <array>
 #include <cmath>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -23,7 +26,9 @@
 #include "cli/fit_command.h"
 #include "common/fit_control.h"
 #include "common/parameter_table.h"
+#include "fit/fit_protocol.h"
 #include "fit/fit_statistics.h"
+#include "fit/stop_tests.h"
 #include "platform/hooks.h"
 #include "results/physical_quantities.h"
 #include "support/file_size_limit.h"
@@ -314,6 +319,57 @@ TEST(CliFit, ALinkedParameterIsOneParameterOfTheSeries) {
   EXPECT_NE(parameter_table.values(4, 1), parameter_table.values(4, 2));   // the shifts stay apart
   // Both parameter files carry the one value (and its error estimate).
   EXPECT_EQ(record_starting(dir.file("fe3-295k.par"), "P01D01Q"), record_starting(dir.file("fe3-80k.par"), "P01D01Q"));
+}
+
+std::tm fixed_local_time() {
+  std::tm t{};
+  t.tm_year = 126;
+  t.tm_mon = 11;
+  t.tm_mday = 14;
+  t.tm_hour = 12;
+  return t;
+}
+std::int64_t fixed_clock_ms() { return 0; }
+
+// Every file a fit leaves in the folder, by name.
+std::map<std::string, std::string> folder_files(const TempDir& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    files[entry.path().filename().string()] = read_bytes(entry.path().string());
+  return files;
+}
+
+TEST(CliFit, ASeriesFitWritesTheSameFilesOnOneThreadAndOnFour) {
+  // Four spectra (two of them copies under other names) with a linked splitting: the spectra
+  // run side by side, and the linked parameter's sums gather terms from all four.
+  set_protocol_time_source(&fixed_local_time);
+  set_run_clock_source(&fixed_clock_ms);
+  std::map<std::string, std::string> results[2];
+  const char* threads[2] = {"1", "4"};
+  for (int run = 0; run < 2; ++run) {
+    TempDir dir;
+    std::vector<std::string> args = copy_tasks(dir, {"fe3-295k", "fe3-80k"});
+    for (const char* copy : {"fe3-a", "fe3-b"}) {
+      const std::string from = std::string(copy) == "fe3-a" ? "fe3-80k" : "fe3-295k";
+      write_bytes(dir.file(std::string(copy) + ".exp"), read_bytes(example(from + ".exp")));
+      write_bytes(dir.file(std::string(copy) + ".par"), read_bytes(example(from + ".par")));
+      args.push_back(dir.file(std::string(copy) + ".par"));
+    }
+    args.insert(args.end(), {"--link", "P01D01Q"});
+    ASSERT_EQ(setenv("PELMAR_THREADS", threads[run], 1), 0);
+    const int code = fit(args);
+    unsetenv("PELMAR_THREADS");
+    ASSERT_EQ(code, cli::kFitDone);
+    results[run] = folder_files(dir);
+  }
+  set_protocol_time_source(nullptr);
+  set_run_clock_source(nullptr);
+  ASSERT_GE(results[0].size(), 4u * 6u);   // par, bak, bk1, p00, pr, gr, csv of each member
+  ASSERT_EQ(results[0].size(), results[1].size());
+  for (const auto& [name, bytes] : results[0]) {
+    ASSERT_TRUE(results[1].count(name)) << name;
+    EXPECT_TRUE(results[1].at(name) == bytes) << name << " differs between one thread and four";
+  }
 }
 
 TEST(CliFit, CtrlCStopsTheFitBetweenTwoApproximationsAsStopDoes) {

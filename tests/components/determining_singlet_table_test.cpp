@@ -52,7 +52,7 @@ class DeterminingSingletTableTest : public ::testing::Test {
 
 TEST_F(DeterminingSingletTableTest, IntensityChoiceAmongIndependentSinglets) {
   three_independent();
-  current_component_record.current_component = 3;
+  current_component_state.current_component = 3;
   push_dialog_user("DeterminingSinglets", [](Dialog& d) {
     EXPECT_EQ(d.caption(), "Singlets summary");
     for (int r = 1; r <= 3; ++r) EXPECT_TRUE(boxed(d, r)) << r;
@@ -74,7 +74,7 @@ TEST_F(DeterminingSingletTableTest, IntensityChoiceAmongIndependentSinglets) {
   });
   EXPECT_EQ(choose_determining_singlet(2, 'H'), 1);
   EXPECT_EQ(determining_choice_record.determining_choice, 2);
-  EXPECT_EQ(current_component_record.current_component, 3);
+  EXPECT_EQ(current_component_state.current_component, 3);
   int posted = 0;
   EXPECT_FALSE(platform::take_posted_command(posted));
 }
@@ -143,13 +143,13 @@ TEST_F(DeterminingSingletTableTest, PositionsFollowTheCalibration) {
 
 TEST_F(DeterminingSingletTableTest, CancelInComponentModePostsModifyOnceAndRebuildsTheDeterminers) {
   load_singlet_series();
-  current_component_record.current_component = 4;
+  current_component_state.current_component = 4;
   for (const bool component_mode : {false, true}) {
     state_flags.component_mode = component_mode;
     determining_list.intensity_determining_list(1, 3) = 77;
     push_dialog_user("DeterminingSinglets", [](Dialog& d) { d.user_escape(); });
     EXPECT_EQ(choose_determining_singlet(1, 'H'), 0);
-    EXPECT_EQ(current_component_record.current_component, 4);
+    EXPECT_EQ(current_component_state.current_component, 4);
     EXPECT_EQ(determining_list.intensity_determining_list(1, 3), 2);   // HI1L01O: component 2
     EXPECT_EQ(determining_slots.singlet_determining_width_slot, 4);
     int command = 0;

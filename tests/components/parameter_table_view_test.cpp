@@ -56,11 +56,11 @@ class ParameterTableViewTest : public ::testing::Test {
 };
 
 TEST_F(ParameterTableViewTest, ATiedSingletShowsItsRatioAndTheDerivedValuesInGrey) {
-  current_component_record.current_component = 3;
+  current_component_state.current_component = 3;
   const ParameterTableLayout l = parameter_table_layout(1, kTop, kBottom, kWidth);
   EXPECT_EQ(l.font_height, 15);
   EXPECT_EQ(l.font_width, 10);
-  EXPECT_EQ(current_component_record.current_kind, 3);
+  EXPECT_EQ(current_component_state.current_kind, 3);
   expect_row(l, 7, "Intensity -", kTableLabelColour);
   expect_row(l, 22, "  ratio", kTableLabelColour);
   expect_row(l, 37, "    0.5000000 ", kFreeColour);
@@ -84,7 +84,7 @@ TEST_F(ParameterTableViewTest, ATiedSingletShowsItsRatioAndTheDerivedValuesInGre
 
 TEST_F(ParameterTableViewTest, AnIndependentSingletInChannels) {
   state_flags.velocity_calibrated = false;
-  current_component_record.current_component = 4;
+  current_component_state.current_component = 4;
   parameter_table.errors(8, 1) = 0.0f;   // HI1L03N fixed
   parameter_table.values(9, 1) = 250.5f;
   parameter_table.series_link(9, 1) = 0;
@@ -96,13 +96,13 @@ TEST_F(ParameterTableViewTest, AnIndependentSingletInChannels) {
 }
 
 TEST_F(ParameterTableViewTest, TheBackgroundTable) {
-  current_component_record.current_component = 0;
+  current_component_state.current_component = 0;
   background_model.background_shape = 3;
   parameter_table.values(1, 1) = 12345.75f;
   parameter_table.errors(1, 1) = 0.0f;
   state_flags.velocity_calibrated = false;
   ParameterTableLayout l = parameter_table_layout(1, kTop, kBottom, kWidth);
-  EXPECT_EQ(current_component_record.current_kind, -1);
+  EXPECT_EQ(current_component_state.current_kind, -1);
   expect_row(l, 7, "Background - 3 ", kTableLabelColour);
   expect_row(l, 22, "  relative", kTableLabelColour);
   expect_row(l, 37, " 1:     12345 ", kFixedColour);
@@ -116,9 +116,9 @@ TEST_F(ParameterTableViewTest, TheBackgroundTable) {
 TEST_F(ParameterTableViewTest, TitleLinesNameTheRelations) {
   component_labels(2) = {' ', ' ', 'L', ':', '_', '_', '1', '\0'};
   component_labels(3) = {' ', ' ', 'L', ':', '_', '_', '2', '\0'};
-  current_component_record.current_component = 2;
+  current_component_state.current_component = 2;
   EXPECT_EQ(component_title_line(), "  L:  1, transmission, determining for intensity, width");
-  current_component_record.current_component = 3;
+  current_component_state.current_component = 3;
   EXPECT_EQ(component_title_line(), "  L:  2, transmission, dependent intensity (1), width (1)");
   model_description.transmission_mode = 0;
   component_relations.IntensityRef(2, 3) = 0;

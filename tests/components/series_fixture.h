@@ -76,6 +76,7 @@ inline void reset_model_records() {
   determining_list = DeterminingList{};
   component_labels.fill(ComponentLabel{});
   reset_component_records();
+  current_component_state = CurrentComponent{};
   determining_choice_record = DeterminingChoice{};
 }
 

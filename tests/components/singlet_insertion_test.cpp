@@ -81,7 +81,7 @@ TEST_F(SingletInsertionTest, ByRatioToTheFirstOfTwoCandidatesRenumbersTheSinglet
   EXPECT_EQ(refs(component_relations.WidthRef, 4), (std::vector<int>{-1, 1, 0, 0}));
   EXPECT_EQ(component_counts.singlets(), 4);
   EXPECT_EQ(total_components, 5);
-  EXPECT_EQ(current_component_record.current_component, 4);   // the doublet comes first
+  EXPECT_EQ(current_component_state.current_component, 4);   // the doublet comes first
   EXPECT_EQ(component_slots.singlet_intensity_slot, 11);
   EXPECT_EQ(component_slots.singlet_width_slot, 13);
   EXPECT_EQ(model_description.scorr_param, 14);
@@ -133,12 +133,12 @@ TEST_F(SingletInsertionTest, AnIndependentSingletNeedsNoChoiceAndGoesLast) {
   EXPECT_EQ(add_singlet(empty_request(false, true), 1, chooser.function()), 1);
   EXPECT_EQ(chooser.calls, 0);
   EXPECT_EQ(names()[10], "HI1L04N");
-  EXPECT_EQ(current_component_record.current_component, 5);
+  EXPECT_EQ(current_component_state.current_component, 5);
 }
 
 TEST_F(SingletInsertionTest, ACancelledChoiceChangesNothing) {
   load_singlet_series();
-  current_component_record.current_component = 2;
+  current_component_state.current_component = 2;
   const Snapshot before = snapshot();
   Chooser chooser;
   chooser.answer = 0;
@@ -147,7 +147,7 @@ TEST_F(SingletInsertionTest, ACancelledChoiceChangesNothing) {
   EXPECT_EQ(fit_control.param_count, 14);
   EXPECT_EQ(component_counts.singlets(), 3);
   EXPECT_EQ(refs(component_relations.IntensityRef, 4), (std::vector<int>{-1, 1, 0, 0}));
-  EXPECT_EQ(current_component_record.current_component, 2);
+  EXPECT_EQ(current_component_state.current_component, 2);
 }
 
 TEST_F(SingletInsertionTest, TheParameterLimitCountsTheWidthParameter) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 
 #include "fit_test_support.h"
@@ -76,7 +77,7 @@ TEST_F(FitControlTest, InitStopSettingsDefaultsOnlyZeroLimits) {
   fc.a0 = 7;
   fc.qlim = 0; fc.rlim = -1; fc.nqlim = 0; fc.nrlim = 5; fc.timlim = 0; fc.alim = 0;
   fc.q_count = 3; fc.stop_code = 6;
-  int calls = 0;
+  std::atomic<int> calls = 0;
   init_stop_settings([&](int, int, const PointX&, int) {
     ++calls;
     return 0.0f;
@@ -160,7 +161,7 @@ TEST_F(FitControlTest, StartOutsideABoundGivesBigObjective) {
   parameter_table.values(1, 2) = 5.0f;
   parameter_table.lower(1, 2) = 0.0f;
   parameter_table.upper(1, 2) = 4.0f;
-  int calls = 0;
+  std::atomic<int> calls = 0;
   init_stop_settings([&](int, int, const PointX&, int) {
     ++calls;
     return 0.0f;

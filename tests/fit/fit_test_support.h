@@ -2,6 +2,7 @@
 // a model given by two plain functions of the parameter table.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -34,14 +35,29 @@ inline void reset_fit_state(int nspec, int npar, int n) {
   set_run_clock_source(&fake_clock);
 }
 
+// A count that the callbacks of different spectra, which may run on different threads at the
+// same time, can raise together.
+struct CallCount {
+  std::atomic<int> n{0};
+  CallCount() = default;
+  CallCount(const CallCount& other) : n(other.n.load()) {}
+  CallCount& operator=(const CallCount& other) {
+    n = other.n.load();
+    return *this;
+  }
+  void operator++() { ++n; }
+  operator int() const { return n.load(); }
+};
+
 // A model of one spectrum point given as functions of the parameter values of that spectrum.
+// Its callbacks may run for different spectra at the same time, as the minimiser runs them.
 struct TestModel {
   // y(k, x, p): p[0..npar-1] are the slots of spectrum k.
   std::function<double(int k, double x, std::span<const double> p)> y;
   // dy/dp into out[0..npar-1].
   std::function<void(int k, double x, std::span<const double> p, std::span<double> out)> dy;
-  int value_calls = 0;
-  int derivative_calls = 0;
+  CallCount value_calls;
+  CallCount derivative_calls;
 
   std::vector<double> params(int k) const {
     std::vector<double> p(static_cast<std::size_t>(fit_control.param_count));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -362,7 +363,7 @@ TEST_F(MarquardtTest, LinkedSlotsCarryTheirSourceAndShareItsDerivatives) {
   // so the first approximation starts from an inconsistent point and the second is exact.
   parameter_table.values(1, 2) = 7.0f;
   TestModel m = straight_line();
-  int checked = 0;
+  std::atomic<int> checked = 0;
   const auto inner = m.y;
   m.y = [&](int k, double x, std::span<const double> p) {
     if (k == 2 && x == 1.0 && m.value_calls > 8) {   // every trial after the start

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# The whole process `pelmar-cli fit` as a user runs it: median wall time (hyperfine, with warm-up
+# runs) and peak resident memory (/usr/bin/time -v, median of the runs) for every example task and
+# for a generated series of 16 spectra of 2048 points with 10 components, that series also on one
+# thread (PELMAR_THREADS=1).  Every run fits fresh copies of the files.  Prints a Markdown table.
+#
+# Usage: bench/whole_fit.sh [BUILD_DIR [RUNS]]
+#   BUILD_DIR: a Release build with pelmar-cli and tools/make_examples (default build-bench)
+#   RUNS: timed runs per case (default 21; the 16 x 2048 series takes a fifth of them, at least 5)
+#   PELMAR_CLI (environment): another pelmar-cli to time, e.g. that of an earlier build
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$root/build-bench}" && pwd)
+runs=${2:-21}
+cli=${PELMAR_CLI:-$build/cli/pelmar-cli}
+make_examples=$build/tools/make_examples
+for tool in "$cli" "$make_examples"; do
+  [ -x "$tool" ] || { echo "whole_fit.sh: $tool is not built" >&2; exit 1; }
+done
+need=()
+command -v hyperfine >/dev/null || need+=(hyperfine)
+[ -x /usr/bin/time ] || need+=(time)
+command -v jq >/dev/null || need+=(jq)
+if ((${#need[@]})); then
+  sudo_cmd=()
+  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${need[@]}" >/dev/null
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/examples" "$work/series16"
+cp "$root"/examples/* "$work/examples/"
+"$make_examples" --series16 "$work/series16"
+series16_tasks=""
+for s in $(seq -w 1 16); do series16_tasks+=" s$s.par"; done
+
+# case name | source folder | threads (empty: the default) | arguments of `fit`
+cases=(
+  "alpha-fe|examples||alpha-fe.par"
+  "alpha-fe-counts|examples||alpha-fe-counts.par"
+  "snp-doublet|examples||snp-doublet.par"
+  "tin-oxides|examples||tin-oxides.par"
+  "fe3 series of 2, linked|examples||fe3-295k.par fe3-80k.par --link P01D01Q"
+  "16 x 2048, 10 components|series16||$series16_tasks"
+  "16 x 2048, 10 components, 1 thread|series16|1|$series16_tasks"
+)
+
+median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+
+echo "| case | median wall time (ms) | min (ms) | peak RSS (MiB) | runs |"
+echo "|---|---:|---:|---:|---:|"
+for entry in "${cases[@]}"; do
+  IFS='|' read -r name source threads arguments <<<"$entry"
+  dir="$work/run"
+  n=$runs
+  [ "$source" = series16 ] && n=$(( runs / 5 > 5 ? runs / 5 : 5 ))
+  prepare="rm -rf '$dir' && cp -r '$work/$source' '$dir'"
+  env_prefix=""
+  [ -n "$threads" ] && env_prefix="env PELMAR_THREADS=$threads "
+  command="cd '$dir' && ${env_prefix}'$cli' fit $arguments"
+  hyperfine --style none --warmup 3 --runs "$n" --prepare "$prepare" \
+    --export-json "$work/result.json" "$command" >/dev/null
+  wall=$(jq '.results[0].median * 1000' "$work/result.json")
+  low=$(jq '.results[0].min * 1000' "$work/result.json")
+  rss=$(for _ in $(seq 1 5); do
+          bash -c "$prepare"
+          (cd "$dir" && eval "${env_prefix}/usr/bin/time -v '$cli' fit $arguments" 2>&1 >/dev/null) |
+            awk -F': ' '/Maximum resident set size/ {print $2}'
+        done | median)
+  printf "| %s | %.1f | %.1f | %s | %d |\n" "$name" "$wall" "$low" "$(awk -v k="$rss" 'BEGIN {printf "%.1f", k / 1024}')" "$n"
+done
