@@ -5,6 +5,9 @@
 #include <string>
 #include <system_error>
 
+#include "common/capacities.h"
+#include "common/failed_writes.h"
+#include "common/file_wait.h"
 #include "common/fit_control.h"
 #include "common/model_description.h"
 #include "common/record_file.h"
@@ -38,7 +41,39 @@ std::string standard_matrix_file() {
   return settings;
 }
 
+bool task_files_usable(const std::string& par_path, bool must_exist) {
+  const fs::path par(par_path);
+  std::error_code ec;
+  const auto status = fs::status(par, ec);
+  if (!fs::exists(status)) {
+    if (!must_exist) return true;   // the listing of the compilation says so
+    std::fprintf(stderr, "pelmar-cli: the parameter file %s does not exist\n", par_path.c_str());
+    return false;
+  }
+  if (!fs::is_regular_file(status)) {
+    std::fprintf(stderr, "pelmar-cli: %s is not a regular file\n", par_path.c_str());
+    return false;
+  }
+  const std::string data = (par.parent_path() / (par.stem().string() + ".exp")).string();
+  for (const std::string& p : {par_path, data}) {
+    if (p.size() >= static_cast<std::size_t>(kPathLength)) {
+      std::fprintf(stderr, "pelmar-cli: the path %s is longer than %d characters\n", p.c_str(),
+                   kPathLength - 1);
+      return false;
+    }
+  }
+  const std::string task = par.stem().string();
+  if (task.size() > static_cast<std::size_t>(kTaskNameLength)) {
+    std::fprintf(stderr, "pelmar-cli: the task name %s is longer than %d characters\n", task.c_str(),
+                 kTaskNameLength);
+    return false;
+  }
+  // A file another program holds is waited for once, here (its message shown once).
+  return wait_file_not_in_use(par_path) >= 0;
+}
+
 int run_check_command(const char* path) {
+  if (!task_files_usable(path, false)) return 1;
   const fs::path par(path);
   std::string folder = par.parent_path().string();
   if (!folder.empty()) folder += '/';
@@ -62,12 +97,13 @@ int run_check_command(const char* path) {
   int comments = 0;
   // The accuracy settings as the program starts with them.
   const int result = compile_model(1, errors, warnings, comments, 0, 1, 1);
+  report_failed_writes();   // the listing or the model file could not be written
 
   const std::string listing = compile_listing_path(1, 0);
   RecordFile lines;
   if (lines.open(listing, FileStatus::Old, FileAction::Read) != kIoOk) {
     std::fprintf(stderr, "pelmar-cli: cannot read the listing %s\n", listing.c_str());
-    return 2;
+    return 1;
   }
   std::string line;
   while (lines.read_record(line) == kIoOk) std::printf("%s\n", line.c_str());

@@ -24,6 +24,10 @@ namespace {
 
 constexpr float kLambdaFloor = 1e-4f;
 constexpr float kLambdaLimit = 10000.0f;
+// The correction attempts of one approximation.  Lambda grows tenfold from at least the smallest
+// float to kLambdaLimit in far fewer; the cap ends an approximation whose shift keeps being put
+// back (a Cholesky tolerance of 1 or more makes every pivot small) with a method failure.
+constexpr int kMaxCorrectionAttempts = 200;
 constexpr float kStepLimitFloor = 1e-5f;
 
 std::size_t at(int m) { return static_cast<std::size_t>(m); }
@@ -240,7 +244,11 @@ void fit_iteration(const ValueCallback& value, const DerivativeCallback& derivat
   float last_step_limit = kBigValue;   // no search: no bound test
   float f_newton = 0.0f;
   double g0_newton = 0.0;
-  for (;;) {
+  for (int attempt = 1;; ++attempt) {
+    if (attempt > kMaxCorrectionAttempts) {
+      fc.stop_code = kStopMethodFailure;
+      break;
+    }
     if (!factorize(iw)) {
       give_up(report);
       return;

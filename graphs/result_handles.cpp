@@ -11,6 +11,7 @@
 #include "common/spectrum_records.h"
 #include "common/state_records.h"
 #include "fit/model_value.h"
+#include "fit/single_precision.h"
 #include "graphs/background_markers.h"
 #include "graphs/handle_positions.h"
 #include "graphs/plot_coordinates.h"
@@ -47,8 +48,8 @@ void place_component_handles(int k, int c) {
       }
     const float curve = component_curves(j, k, c);
     const double background = model_value_cache.background_factor(k, j);
-    const int y = row_of(static_cast<float>(curve - mean_background_level + background));
-    int length = y - row_of(static_cast<float>(background));
+    const int y = row_of(to_single(static_cast<double>(curve) - mean_background_level + background));
+    int length = y - row_of(to_single(background));
     if ((length <= 0 && curve < background) || (length >= 0 && curve > background)) length = y > half_height ? 1 : -1;
     handle_positions.handle_y(c, h, k) = y;
     handle_positions.handle_length(c, h, k) = length;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/capacities.h"
+#include "common/failed_writes.h"
 #include "common/fit_control.h"
 #include "common/fixed_array.h"
 #include "common/model_description.h"
@@ -12,6 +13,7 @@
 #include "common/spectrum_records.h"
 #include "common/state_records.h"
 #include "model/par_backup.h"
+#include "platform/hooks.h"
 #include "spectra/exp_file.h"
 #include "spectra/spectrum_data.h"
 
@@ -28,28 +30,43 @@ bool single_background_line() {
 
 // A relative spectrum whose background level B1 lies between 1 and 2 is brought to level 1:
 // the parameter file gets B1 = 1, the data file and the points in memory the counts divided by
-// B1.  Only an EXP data file is rewritten (a spectrometer text file keeps its own form).
+// B1.  Only an EXP data file is rewritten (a spectrometer text file keeps its own form), and only
+// when every point fits the fields of the data file: a measurement is never written back as
+// asterisks.  When the data file cannot be rewritten the parameter file gets its B1 back.
 void rescale_to_level_one(int k) {
   const float b1 = parameter_table.values(1, k);
+  const int n = fit_control.point_count;
+  Array1<float, kMaxPoints> divided;
+  for (int j = 1; j <= n; ++j) divided(j) = spectrum_points.measured(k, j) / b1;
+  RecordFile& data = unit(data_unit(k));
+  const std::string path = data.path();
+  if (!exp_weighted_fits(n, spectrum_points.x.row(k), divided.begin())) {
+    platform::message_box("File " + path +
+                              ": the points do not fit the fields of the data file; the spectrum "
+                              "is not rescaled to the background level 1.",
+                          "Attention!", platform::kOk, platform::kIconWarning);
+    return;
+  }
+
   parameter_table.values(1, k) = 1.0f;
   if (save_par_with_backup(SaveOwner::kMainWindow, k, false, false) != 1) {
     parameter_table.values(1, k) = b1;   // the model keeps the level of the data
     return;
   }
-  const int n = fit_control.point_count;
-  Array1<float, kMaxPoints> divided;
-  for (int j = 1; j <= n; ++j) divided(j) = spectrum_points.measured(k, j) / b1;
-
-  RecordFile& data = unit(data_unit(k));
-  const std::string path = data.path();
-  if (data.open(path, FileStatus::Replace, FileAction::Write) != kIoOk) {
+  bool written = data.open(path, FileStatus::Replace, FileAction::Write) == kIoOk;
+  if (written) {
+    data.sync_on_close();
+    write_exp_weighted(data, series_files.titles(k), n, spectrum_points.x.row(k), divided.begin(),
+                       spectrum_points.weight.row(k));
+    data.write_record(exp_second_end_record(0.0));
+    written = data.close() == kIoOk;
+  }
+  if (!written) {
+    report_cannot_create(path);
     parameter_table.values(1, k) = b1;
     save_par_with_backup(SaveOwner::kMainWindow, k, false, false);
     return;
   }
-  write_exp_weighted(data, series_files.titles(k), n, spectrum_points.x.row(k), divided.begin(),
-                     spectrum_points.weight.row(k));
-  data.write_record(exp_second_end_record(0.0));
   for (int j = 1; j <= n; ++j) spectrum_points.measured(k, j) = divided(j);
 }
 

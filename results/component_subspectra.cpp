@@ -9,6 +9,7 @@
 #include "common/state_records.h"
 #include "fit/model_components.h"
 #include "fit/paged_storage.h"
+#include "fit/single_precision.h"
 #include "model/component_lookup.h"
 #include "model/model_columns.h"
 
@@ -47,7 +48,7 @@ void compute_component_curve(int k, int c, const ParameterValues& saved) {
   const PagingControl& pc = paging_control;
   for (int j = 1; j <= point_count(); ++j) {
     const double f = model_components(0, j, k, transform_work, pc.matrix_rows, pc.matrix_columns);
-    component_curves(j, k, c) = static_cast<float>(mean_background_level * (1.0 - f));
+    component_curves(j, k, c) = to_single(mean_background_level * (1.0 - f));
   }
 }
 
@@ -57,23 +58,26 @@ int component_handle_values(int k, int c, std::array<float, 5>& p) {
   const ComponentSlots& s = component_slots;
   if (c <= sextets) {
     find_sextet_params(c);
-    const float shift = value_of(s.sextet_shift_slot, k);
-    const float h = value_of(s.sextet_splitting_slot, k);
-    const float q = s.sextet_quadrupole_slot != 0 ? value_of(s.sextet_quadrupole_slot, k) : 0.0f;
+    // The positions are formed in double precision and kept within the float range, as the
+    // coordinate conversions keep pixels within theirs: any parameter value gives a handle.
+    const double shift = value_of(s.sextet_shift_slot, k);
+    const double h = value_of(s.sextet_splitting_slot, k);
+    const double q = s.sextet_quadrupole_slot != 0 ? value_of(s.sextet_quadrupole_slot, k) : 0.0f;
     const bool fe57 = state_flags.isotope_fe57;
-    const float outer = fe57 ? SEXTET_OUTER_FACTOR_FE57 : SEXTET_OUTER_FACTOR_SN119;
-    const float middle = fe57 ? SEXTET_MIDDLE_FACTOR_FE57 : SEXTET_MIDDLE_FACTOR_SN119;
-    p = {shift - outer * h + q, shift + outer * h + q, shift - middle * h - q, shift + middle * h - q, shift};
+    const double outer = fe57 ? SEXTET_OUTER_FACTOR_FE57 : SEXTET_OUTER_FACTOR_SN119;
+    const double middle = fe57 ? SEXTET_MIDDLE_FACTOR_FE57 : SEXTET_MIDDLE_FACTOR_SN119;
+    p = {to_single(shift - outer * h + q), to_single(shift + outer * h + q),
+         to_single(shift - middle * h - q), to_single(shift + middle * h - q), to_single(shift)};
     return 5;
   }
   if (c <= sextets + doublets) {
     find_doublet_params(c);
-    const float a = value_of(s.doublet_position_slot, k);
-    const float b = value_of(s.doublet_second_position_slot, k);
+    const double a = value_of(s.doublet_position_slot, k);
+    const double b = value_of(s.doublet_second_position_slot, k);
     if (state_flags.doublet_positions_by_line_flag)
-      p = {a, b, (a + b) / 2.0f, 0.0f, 0.0f};
+      p = {to_single(a), to_single(b), to_single((a + b) / 2.0), 0.0f, 0.0f};
     else
-      p = {a - b, a + b, a, 0.0f, 0.0f};
+      p = {to_single(a - b), to_single(a + b), to_single(a), 0.0f, 0.0f};
     return 3;
   }
   find_singlet_params(c);

@@ -18,6 +18,7 @@
 #include "fit/model_components.h"
 #include "fit/model_value.h"
 #include "fit/paged_storage.h"
+#include "fit/single_precision.h"
 #include "model/compile_model.h"
 #include "model/par_backup.h"
 #include "results/component_subspectra.h"
@@ -148,7 +149,7 @@ bool write_results_table(int k, int accuracy_q, int accuracy_alpha) {
   }
 
   // The level the subspectra stand on.
-  mean_background_level = static_cast<float>(background_sum / n);
+  mean_background_level = to_single(background_sum / n);
 
   // The distribution slots, and the fitted values the subspectra change.
   const int b = background_model.background_param_count;

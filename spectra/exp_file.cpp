@@ -135,6 +135,15 @@ void write_exp_weighted(RecordFile& unit, const TitleText& title, int n, const f
   unit.write_record(" 0");
 }
 
+bool exp_weighted_fits(int n, const float* x, const float* y) {
+  for (int i = 0; i < n; ++i) {
+    if (real_to_text(x[i], exp_x_decimals(x[i])).find('*') != std::string::npos ||
+        real_to_text(y[i], exp_y_decimals(y[i])).find('*') != std::string::npos)
+      return false;
+  }
+  return true;
+}
+
 std::string exp_second_end_record(double measuring_time) {
   if (measuring_time == 0.0) return " 0";
   const std::string field = format_fixed(measuring_time, 12, 3);
@@ -155,6 +164,11 @@ int read_exp_file(const std::string& path, TitleText& title, int& point_count, f
                   int capacity) {
   RecordFile file;
   if (file.open(path, FileStatus::Old, FileAction::Read) != kIoOk) return 0;
+  return read_exp_records(file, title, point_count, x, y, capacity);
+}
+
+int read_exp_records(RecordFile& file, TitleText& title, int& point_count, float* x, float* y,
+                     int capacity) {
   std::string record;
   if (file.read_record(record) != kIoOk) {
     file.close();

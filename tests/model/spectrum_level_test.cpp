@@ -17,6 +17,7 @@
 #include "common/spectrum_records.h"
 #include "common/state_records.h"
 #include "spectra/spectrum_data.h"
+#include "support/file_size_limit.h"
 #include "support/scripted_boxes.h"
 #include "support/temp_dir.h"
 
@@ -126,6 +127,51 @@ TEST_F(Rescaling, ParameterFileThatCannotBeWrittenLeavesTheData) {
   EXPECT_EQ(read_bytes(path), kRelative);
   EXPECT_EQ(parameter_table.values(1, 1), 1.5f);
   EXPECT_FLOAT_EQ(y(1), 1.5f);
+}
+
+// Counts of 1000 and more divided by 1.5 no longer fit the nine characters of the y field with
+// five decimals, nor x of 100 and more those of the x field: the measurement would be written as
+// asterisks.  The rescaling is skipped with a warning that names the file; nothing is written.
+TEST_F(Rescaling, IsSkippedWhenAPointWouldNotFitTheDataFile) {
+  const struct {
+    const char* what;
+    const char* text;
+  } cases[] = {
+      {"counts", " 2 counts\r\n 1\r\n 1 1.0000000 50000.000 1\r\n 2 2.0000000 49000.000 1\r\n 0\r\n"},
+      {"x", " 2 channels\r\n 1\r\n 1 99.000000 1.5000000 1\r\n 2 100.00000 1.4700000 1\r\n 0\r\n"},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    ScriptedBoxes boxes;
+    boxes.expect("Attention!", "m.exp: the points do not fit the fields of the data file");
+    read(c.text);
+    EXPECT_EQ(read_bytes(path), c.text) << c.what;
+    EXPECT_EQ(parameter_table.values(1, 1), 1.5f) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("probe.par"))) << c.what;
+  }
+}
+
+// The data file is rewritten through a temporary file: when that fails (a disk that is full
+// after the small parameter file) the old data stay and the parameter file gets its level back.
+TEST_F(Rescaling, ADataFileThatCannotBeRewrittenKeepsTheDataAndTheLevel) {
+  std::string text = " 40 long\r\n 1\r\n";
+  for (int i = 1; i <= 40; ++i) text += " " + std::to_string(i) + " " + std::to_string(i) + ".0000000 1.5000000 1\r\n";
+  text += " 0\r\n";
+  path = dir.file("m.exp");
+  write_bytes(path, text);
+  ScriptedBoxes boxes;
+  boxes.expect("Error", "m.exp cannot be created! Disk full?");
+  ASSERT_EQ(unit(data_unit(1)).open(path, FileStatus::Old, FileAction::Read), kIoOk);
+  {
+    testing_support::FileSizeLimit full_disk(300);
+    read_series_spectrum(1);
+  }
+  unit(data_unit(1)).close();
+  EXPECT_EQ(read_bytes(path), text);
+  EXPECT_EQ(parameter_table.values(1, 1), 1.5f);
+  EXPECT_FLOAT_EQ(y(1), 1.5f);
+  const std::string par = read_bytes(dir.file("probe.par"));
+  EXPECT_NE(par.find("B1R1     = 1.500000"), std::string::npos) << par;
 }
 
 }  // namespace
