@@ -5,6 +5,8 @@
 
 #include "app/command_line.h"
 #include "app/command_table.h"
+#include "app/component_commands.h"
+#include "app/data_commands.h"
 #include "app/main_window.h"
 #include "app/message_loop.h"
 #include "app/settings_file.h"
@@ -85,6 +87,8 @@ int start_up(const std::vector<std::string>& arguments) {
   ui_handles = UiHandles{};
   reset_command_handlers();
   install_treatment_commands();
+  install_component_commands();
+  install_data_commands();
   link_fit_run_driver();
   shell_state.command_line_copy = command_line_from_arguments(arguments);
   set_start_defaults();

@@ -21,6 +21,7 @@
 #include "graphs/handle_positions.h"
 #include "graphs/marker_squares.h"
 #include "graphs/result_handles.h"
+#include "graphs/raw_spectrum_graph.h"
 #include "graphs/spectrum_graph.h"
 #include "platform/hooks.h"
 #include "resources/version.h"
@@ -191,11 +192,12 @@ void paint_fit_finished(Canvas& c) {
   run_state.display_state = kDisplayMain;
 }
 
-void paint_raw_view() {
+void paint_raw_view(Canvas& c) {
   platform::Hooks& h = platform::hooks();
   set_item(100, true, false);
   set_item(101, true, true);
   h.set_cursor(platform::kCursorProgram, true, true);
+  draw_raw_spectrum_graph(c, std::clamp(shell_state.current_spectrum, 1, kMaxSpectra), window_cell());
   if (state_flags.data_backup_pending) {
     state_flags.data_backup_pending = false;
     backup_question_view = kDisplayImported;
@@ -274,7 +276,7 @@ void paint_main_window(Canvas& c, const platform::Rect&) {
       run_state.display_state = kDisplayMain;
       break;
     case kDisplayImported:
-      paint_raw_view();
+      paint_raw_view(c);
       break;
     default:
       break;

@@ -117,11 +117,6 @@ void store_list(Array1<PathText, N>& list, const std::vector<std::string>& names
   if (static_cast<int>(names.size()) < N) list(static_cast<int>(names.size()) + 1) = "";
 }
 
-std::string folder_with_separator_of(std::string_view path) {
-  const std::size_t slash = last_separator(path);
-  return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
-}
-
 std::string stem_of(std::string_view path) {
   const std::size_t slash = last_separator(path);
   const std::size_t dot = path.rfind('.');
@@ -203,6 +198,20 @@ std::string extension_of(std::string_view path) {
 
 std::string path_to_last_dot(std::string_view path) { return stem_of(path) + "."; }
 
+std::string folder_with_separator_of(std::string_view path) {
+  const std::size_t slash = last_separator(path);
+  return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
+}
+
+std::string binary_exp_name(std::string_view path) {
+  const std::string ext = lower(extension_of(path));
+  std::string exp = stem_of(path);
+  if (ext.size() >= 3 && ext.substr(0, 2) == "ms") exp += "_" + extension_of(path).substr(2, 1);
+  return exp + ".exp";
+}
+
+std::string text_exp_name(std::string_view path) { return stem_of(path) + ".exp"; }
+
 int open_binary_files_dialog(const FileDialogHelp& help) {
   FileDialogPaths& f = file_dialog_paths;
   const std::string last(f.last_binary_file.view());
@@ -224,10 +233,7 @@ int open_binary_files_dialog(const FileDialogHelp& help) {
     store_list(f.raw_file_list, s.names);
   }
   f.binary_browse_folder = folder_with_separator_of(s.chosen);
-  const std::string ext = extension_of(s.chosen);
-  std::string exp = stem_of(s.chosen);
-  if (ext.substr(0, 2) == "ms") exp += "_" + ext.substr(2, 1);
-  exp += ".exp";
+  const std::string exp = binary_exp_name(s.chosen);
   f.chosen_exp_file = fits<kPathLength>(exp) ? exp : "";
   f.chosen_text_file = "";
   return 1;
@@ -247,7 +253,7 @@ int open_text_data_dialog(const FileDialogHelp& help) {
   if (chosen.empty()) return 0;
   f.chosen_text_file = chosen;
   f.text_browse_folder = folder_with_separator_of(chosen);
-  const std::string exp = stem_of(chosen) + ".exp";
+  const std::string exp = text_exp_name(chosen);
   f.chosen_exp_file = fits<kPathLength>(exp) ? exp : "";
   f.chosen_binary_file = "";
   return 1;

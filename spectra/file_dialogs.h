@@ -61,5 +61,13 @@ std::string folder_of(std::string_view path);          // up to the last separat
 std::string extension_of(std::string_view path);       // after the last "." of the name, or ""
 // The path up to and including its last "." (the whole path and a "." when the name has none).
 std::string path_to_last_dot(std::string_view path);
+std::string folder_with_separator_of(std::string_view path);   // up to and with the last separator
+
+// The EXP file of an imported file, beside it: the path up to the extension's "." and ".exp"; for
+// an 'MS' file (an extension of three or more characters beginning with "ms" in any case) "_" and
+// the extension's third character come before ".exp" (x.ms3 gives x_3.exp).  The case of the
+// path is kept.
+std::string binary_exp_name(std::string_view path);
+std::string text_exp_name(std::string_view path);
 
 }  // namespace pelmar
