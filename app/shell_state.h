@@ -59,8 +59,6 @@ struct ShellState {
   bool show_singlets_summary = false;  // open the summary table once the next run has started
   bool show_doublets_summary = false;
   bool show_sextets_summary = false;
-  bool transmission_corrected = false;
-  int clicks_pending = 0;
   std::string prompt_text;             // the red prompt of display state 5 (at most 256 characters)
   bool print_spectrum = true, print_field_distribution = true, print_qs_distribution = true,
        print_overview = true;

@@ -7,6 +7,7 @@
 #include "app/command_table.h"
 #include "app/component_commands.h"
 #include "app/data_commands.h"
+#include "app/graph_mouse.h"
 #include "app/main_window.h"
 #include "app/message_loop.h"
 #include "app/settings_file.h"
@@ -89,6 +90,7 @@ int start_up(const std::vector<std::string>& arguments) {
   install_treatment_commands();
   install_component_commands();
   install_data_commands();
+  install_mouse_commands();
   link_fit_run_driver();
   shell_state.command_line_copy = command_line_from_arguments(arguments);
   set_start_defaults();

@@ -178,7 +178,7 @@ void paint_main_view(Canvas& c) {
     }
   }
   refresh_distribution_slots(k);
-  if (state_flags.component_mode && shell_state.clicks_pending == 0 && state_flags.modify_mode)
+  if (state_flags.component_mode && placement_state.clicks_pending == 0 && state_flags.modify_mode)
     draw_handle_markers(c, k);
 }
 

@@ -200,12 +200,12 @@ TableRow build_row(const Context& x, int r, std::string& carried_width) {
     set(8, common > 0 ? text(v(common)) : row.cells[7].text, false);
   }
 
-  // Column 9: the width of the distribution.
-  if (x.q > 0) {
-    if (const int dist = find_component_parameter("DS1D", x.number(r), "S"); dist > 0) {
-      ds.doublet_distribution_width_slot = dist;
-      set(9, table_value_text(v(dist), x.position_decimals), false);
-    }
+  // Column 9: the width of the distribution, in the rows of the distribution doublets and, while
+  // the new doublet goes in front of them, in the row just before them.
+  if (x.q > 0 && (c >= x.q || (c == x.q - 1 && x.asking < x.q))) {
+    const int dist = find_component_parameter("DS1D", x.number(r), "S");
+    if (dist > 0) ds.doublet_distribution_width_slot = dist;
+    set(9, dist > 0 ? table_value_text(v(dist), x.position_decimals) : "", false);
   }
 
   // The free flags of the spectrum shown, and the light cyan of a determining row.

@@ -253,7 +253,8 @@ int add_doublet(const DoubletRequest& q, int k, const DeterminingChooser& choose
     if (in_front) renumber_components('D', qd + 1, -1);
   };
 
-  // 2. The determining doublet.
+  // 2. The determining doublet; the table offers the doublets of the new one's width structure.
+  component_flags.doublet_individual_widths = q.individual_widths;
   const char letter = doublet_relation_letter(q);
   int d = 0;
   bool table_shown = false;

@@ -40,7 +40,14 @@ Hooks make_defaults() {
   h.help_popup = [](std::string_view, Point) { return 0; };
   h.cursor_position = [] { return Point{}; };
   h.set_menu_checked = [](int id, bool on) { frame_state().set_menu_checked(id, on); };
-  h.set_cursor = [](int, bool, bool) {};
+  h.set_cursor = [](int cursor, bool class_cursor, bool) {
+    if (class_cursor) frame_state().set_class_cursor(cursor);
+  };
+  h.show_pointer = [](bool) {};
+  h.track_popup_menu = [](const MenuItem&, Point) {};
+  h.create_scroll_bar = [](int, Rect, int, int, int, int) {};
+  h.set_scroll_position = [](int, int) {};
+  h.destroy_control = [](int id) { frame_state().remove_button(id); };
   h.run_dialog = run_headless_dialog;
   h.file_dialog = [](const FileDialogRequest&) {
     ModalScope modal;

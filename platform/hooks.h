@@ -45,6 +45,7 @@ struct DialogProc;
 struct FileDialogRequest;
 struct FileDialogResult;
 struct MainWindowSpec;
+struct MenuItem;
 struct ToolbarButton;
 struct Accelerator;
 
@@ -81,6 +82,8 @@ struct Hooks {
   std::function<void(int command, bool checked)> set_menu_checked;
   // The pointer shape: the class cursor of the main window and/or the current pointer.
   std::function<void(int cursor, bool class_cursor, bool current)> set_cursor;
+  // Hides the pointer over the main window (while a handle is dragged) or shows it again.
+  std::function<void(bool shown)> show_pointer;
 
   // A modal dialog from a template; the result passed to end_dialog.  Default: the headless
   // runner, driven by the scripted users of dialog_user.h.
@@ -105,6 +108,15 @@ struct Hooks {
   std::function<WindowMetrics()> window_metrics;
   std::function<Rect()> client_rect;
   std::function<void(const std::string& caption)> set_caption;
+  // A popup menu over the main window, opened at a client point (mapped to the screen) and
+  // tracked; the chosen item's command is posted to the window.  Default: nothing shown.
+  std::function<void(const MenuItem& popup, Point client)> track_popup_menu;
+  // A vertical scroll bar child of the main window: made (or remade) with its range, page and
+  // position, its position moved, and any child control destroyed.
+  std::function<void(int id, Rect rect, int minimum, int maximum, int page, int position)>
+      create_scroll_bar;
+  std::function<void(int id, int position)> set_scroll_position;
+  std::function<void(int id)> destroy_control;
   // The start-screen picture, a checked BMP file's bytes; false when it cannot be decoded.
   std::function<bool(std::span<const std::uint8_t> bmp)> set_start_picture;
 

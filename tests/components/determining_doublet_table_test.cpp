@@ -86,6 +86,32 @@ TEST_F(DeterminingDoubletTableTest, AddingOffersTheDoubletsOfTheSameWidthStructu
   EXPECT_EQ(current_component_state.current_component, 5);
 }
 
+TEST_F(DeterminingDoubletTableTest, AddingInFrontOfTheDistributionDoubletsShowsThemRenumbered) {
+  // Doublets 1 (two widths) and 2 plain, doublet 3 with the distribution, already numbered 4 to
+  // make room for the new doublet 3.
+  load_series({"B1R1", "HI1D01S", "P01D01S", "P01D01Q", "S01D01N", "S02D01N", "HI1D02S", "P01D02S",
+               "P01D02Q", "S01D02S", "HI1D04S", "P01D04S", "P01D04Q", "S01D04S", "DS1D04S", "DK1D04S",
+               "DK1D04Q"},
+              0, 3, false, false);
+  parameter_table.values(15, 1) = 2.5f;
+  state_flags.velocity_calibrated = true;
+  current_component_state.current_component = 3;
+  component_flags.table_for_add = true;
+  push_dialog_user("DeterminingDoublets", [](Dialog& d) {
+    EXPECT_TRUE(has_heading(d, "Distribut. width"));
+    EXPECT_FALSE(boxed(d, 1));   // a width per line
+    EXPECT_TRUE(boxed(d, 2));
+    EXPECT_FALSE(boxed(d, 3));   // behind the new doublet's place
+    auto cell9 = [&d](int r) { return d.find(kDoubletTableCellBase + (r - 1) * 9 + 9); };
+    ASSERT_NE(cell9(3), nullptr);
+    EXPECT_EQ(cell9(3)->text, "    2.500000");
+    EXPECT_EQ(cell9(2), nullptr);
+    d.user_press(kTableNumberBase + 2);
+  });
+  EXPECT_EQ(choose_determining_doublet(1, 'H'), 1);
+  EXPECT_EQ(determining_choice_record.determining_choice, 2);
+}
+
 TEST_F(DeterminingDoubletTableTest, EditingWeighsTheRunsOfTiedDoublets) {
   // Doublet 1 determines the intensity of 2 and 3 and the ratio of 2: editing doublet 4 with H
   // offers doublet 1 (nR = 1 <= nI = 2); when it determines the ratio of 2 and 3 and the
