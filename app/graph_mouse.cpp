@@ -235,7 +235,7 @@ void install_mouse_commands() {
   set_command_handler(kFullLevelButton, full_level);
   set_command_handler(145, basic_graph);
   for (int id : {102, 103, 104}) set_command_handler(id, start_calibration_picks);
-  set_command_handler(200, [] { cancel_pick_mode(); });
+  set_command_guard(200, cancel_pick_mode);
 }
 
 }  // namespace pelmar

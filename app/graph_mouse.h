@@ -27,7 +27,8 @@ bool choose_component_at(platform::Point at);
 void open_context_menu(platform::Point at);
 
 // Installs the commands of the mouse layout: Modify (126), "100%" (207), Basic Graph (145),
-// the Calibration menu (102-104) and Esc/STOP (200) while clicks are pending.
+// the Calibration menu (102-104), and the guard of Esc/STOP (200) that ends a pick mode before
+// STOP's own work.
 void install_mouse_commands();
 
 }  // namespace pelmar

@@ -107,11 +107,16 @@ TEST_F(PickMode, EscAfterTwoMarksLeavesNoneAndTheSpectrumUnchanged) {
   platform::WindowProcedure procedure;
   procedure.on_mouse = on_main_window_mouse;
   platform::set_window_procedure(procedure);
+  int stops = 0;   // STOP's own work, which Esc does only outside pick mode
+  set_command_handler(200, [&stops] { ++stops; });
   ASSERT_TRUE(run_command(103));
   click(100);
   click(200);
   ASSERT_TRUE(run_command(200));   // Esc
   EXPECT_EQ(placement_state.clicks_pending, 0);
+  EXPECT_EQ(stops, 0);
+  ASSERT_TRUE(run_command(200));
+  EXPECT_EQ(stops, 1);
   for (int i = 1; i <= 4; ++i) EXPECT_EQ(shell.marked_ranges(i), 0);
   EXPECT_FLOAT_EQ(spectrum_points.measured(1, 1), 100.0f + 5.0f * 255.0f);
   click(300);   // no pick mode any more

@@ -443,6 +443,38 @@ TEST_F(GraphMouseQt, ASingletClickAndASidewaysDragSetTheLineWidth) {
   EXPECT_EQ(runs[204], 1);
 }
 
+// In Modify mode a press at the column of another component's handle chooses that component; a
+// press away from every handle steps to the next component.
+TEST_F(GraphMouseQt, APressAtAnotherComponentsHandleChoosesIt) {
+  open_example();
+  SingletRequest q;   // a singlet typed in full: no click expected
+  q.intensity = {true, 0.05f};
+  q.position = {true, 5.0f};
+  q.width.value = 0.2f;
+  ASSERT_EQ(add_singlet(q, 1, {}), 1);
+  save_par_with_backup(SaveOwner::kMainWindow, 1, false, true);
+  redraw();
+  modify();
+  ASSERT_EQ(current_component_state.current_component, 1);
+  ASSERT_EQ(total_components, 2);
+  const QPoint singlet(handle_positions.handle_x(2, 1, 1), (plot_frame.frame_top + plot_frame.axis_row) / 2);
+  QTest::mouseClick(client(), Qt::LeftButton, {}, singlet);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(current_component_state.current_component, 2);
+  EXPECT_EQ(current_component_state.current_kind, 3);
+  EXPECT_EQ(component_selection(2, 1), kSelectedCurrent);
+  EXPECT_EQ(component_selection(1, 1), 0);
+  EXPECT_EQ(placement_state.marker_count, 1);
+  EXPECT_EQ(runs[109], 0);
+
+  // Away from every handle column: the next component (posted).
+  const int empty = value_to_pixel(plot_ranges.x_min, plot_ranges.x_max, plot_frame.plot_left, plot_frame.plot_right, -8.0f);
+  QTest::mouseClick(client(), Qt::LeftButton, {}, {empty, singlet.y()});
+  QCoreApplication::processEvents();
+  EXPECT_EQ(runs[109], 1);
+  EXPECT_EQ(current_component_state.current_component, 2);
+}
+
 // The α-iron task with the transmission integral (source width parameters at the end).
 void write_transmission_task(const std::string& path) {
   const char* records[] = {"010000&TR", "alpha-Fe foil with the transmission integral",
@@ -495,6 +527,33 @@ TEST_F(GraphMouseQt, AClickedSingletIsCorrectedForTheTransmissionIntegral) {
   component_line_part(1, total_components, *values, f);
   ASSERT_GE(f.size(), static_cast<std::size_t>(j));
   EXPECT_NEAR(f[static_cast<std::size_t>(j - 1)], depth, 0.01 * depth);
+}
+
+// A click whose depth is 0 gives a line whose model is 0 at the picked point: nothing to scale,
+// the intensity read from the spectrum stays and the user is told.
+TEST_F(GraphMouseQt, ATransmissionCorrectionWithAZeroModelKeepsTheIntensityAndWarns) {
+  write_transmission_task(dir.file("alpha-fe.par"));
+  open_example();
+  SingletRequest q;
+  q.width.value = 0.2f;
+  ASSERT_EQ(add_singlet(q, 1, {}), 1);
+  current_component_state = CurrentComponent{total_components, 3};
+  placement_state.pending_command = 125;
+  state_flags.component_mode = true;
+  const QPoint at(plot_frame.plot_left + (plot_frame.plot_right - plot_frame.plot_left) / 2 + 8,
+                  handle_positions.mean_background_row + 30);
+  // The background at the picked point equals the clicked value: depth 0.
+  int j = 1;
+  while (j < fit_control.point_count && spectrum_points.x(1, j) < x_value(at.x()) - 0.499f * plot_ranges.x_step) ++j;
+  model_value_cache.background_factor(1, j) =
+      pixel_to_value(plot_ranges.y_min, plot_ranges.y_max, plot_frame.map_bottom - 5, plot_frame.map_top, at.y());
+  QTest::mouseClick(client(), Qt::LeftButton, {}, at);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("the model of the line is zero at the clicked point"), std::string::npos);
+  find_singlet_params(total_components);
+  EXPECT_FLOAT_EQ(value(component_slots.singlet_intensity_slot), 0.0f);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("alpha-fe.par.tmp")));
 }
 
 // A failing evaluation (its scratch copy of the parameter file cannot be written) says so and
