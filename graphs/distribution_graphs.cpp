@@ -6,11 +6,11 @@
 #include "common/field_format.h"
 #include "common/fit_control.h"
 #include "common/parameter_table.h"
+#include "common/plot_ranges.h"
 #include "common/series_files.h"
 #include "common/state_records.h"
 #include "graphs/distribution_members.h"
 #include "graphs/plot_coordinates.h"
-#include "graphs/plot_ranges.h"
 
 namespace pelmar {
 
