@@ -5,9 +5,11 @@
 
 #include "app/command_line.h"
 #include "app/command_table.h"
+#include "app/compute_commands.h"
 #include "app/main_window.h"
 #include "app/message_loop.h"
 #include "app/settings_file.h"
+#include "app/settings_dialog.h"
 #include "app/shell_state.h"
 #include "app/treatment_commands.h"
 #include "common/fit_control.h"
@@ -85,6 +87,8 @@ int start_up(const std::vector<std::string>& arguments) {
   ui_handles = UiHandles{};
   reset_command_handlers();
   install_treatment_commands();
+  install_compute_commands();
+  install_settings_command();
   link_fit_run_driver();
   shell_state.command_line_copy = command_line_from_arguments(arguments);
   set_start_defaults();
