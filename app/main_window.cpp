@@ -15,6 +15,7 @@
 #include "resources/toolbar.h"
 #include "resources/version.h"
 #include "spectra/file_utils.h"
+#include "treatment/spectrum_combination.h"
 
 namespace pelmar {
 
@@ -131,27 +132,7 @@ std::string file_dialog_help_text(int last_command_id) {
   }
 }
 
-std::string combine_dialog_help_text(int step) {
-  switch (step) {
-    case 1:
-      return "Path and name of the file the all other spectra will be added to. The file can be "
-             "in any of acceptable formats, also in a velocity scale.";
-    case 2:
-      return "Opens up to 256 files that will be added to the basic one. The files must not differ "
-             "from the basic file in the length, eventually, their velocity range must be close "
-             "enough to those of the basic file.";
-    case 3: return "Path and name of the file the result of summation will be saved to.";
-    case 4:
-      return "Opens file, the next spectrum will be subtracted from. The file can be in any of "
-             "acceptable formats.";
-    case 5:
-      return "Opens file that will be subtracted from the basic one. The file must not differ from "
-             "the basic file in the length, eventually, its velocity range must be close enough "
-             "to those of the basic file.";
-    case 6: return "Path and name of the file the result of subtraction will be saved to.";
-    default: return {};
-  }
-}
+std::string combine_dialog_help_text(int step) { return std::string(combination_dialog_help(step)); }
 
 void on_file_dialog_help() {
   if (const std::string text = file_dialog_help_text(ui_handles.last_command_id); !text.empty())

@@ -70,8 +70,13 @@ std::string upper_case(std::string s) {
   return s;
 }
 
-// Questions get the answer asked for on the command line, waits for a file in use are
-// cancelled, messages are printed.
+int usage() {
+  std::fputs("usage: pelmar-cli import FILE [--yes|--no]\n", stderr);
+  return 2;
+}
+
+}  // namespace
+
 void answer_boxes(bool yes) {
   platform::hooks().message_box = [yes](const platform::MessageBoxRequest& r) {
     if (r.buttons == platform::kYesNo || r.buttons == platform::kYesNoCancel) {
@@ -82,13 +87,6 @@ void answer_boxes(bool yes) {
     return r.buttons == platform::kOk ? platform::kIdOk : platform::kIdCancel;
   };
 }
-
-int usage() {
-  std::fputs("usage: pelmar-cli import FILE [--yes|--no]\n", stderr);
-  return 2;
-}
-
-}  // namespace
 
 int import_command(int argc, char** argv) {
   const char* file = nullptr;

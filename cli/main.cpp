@@ -25,6 +25,10 @@ constexpr Command kCommands[] = {
     {"fit", pelmar::cli::fit_command,
      "fit TASK.par [TASK2.par ...] [--approximations N] [--time S] [--zero] [--link NAME ...]\n"
      "                     [--calibration FILE]  a whole fit (Ctrl-C stops it as STOP does)"},
+    {"calibrate", pelmar::cli::calibrate_command,
+     "calibrate FILE.exp --windows A1 A2 B1 B2 [--out CAL]  laser calibration to a calibration file"},
+    {"transform", pelmar::cli::transform_command,
+     "transform TASK.par|TASK.exp --calibration CAL [--yes|--no]  channels to mm/s (TASKv)"},
 };
 
 int usage(std::FILE* out) {

@@ -3,6 +3,8 @@
 // approximation numbers and residual sum of each spectrum.
 #pragma once
 
+#include <string_view>
+
 #include "common/capacities.h"
 #include "common/fixed_array.h"
 #include "common/text_field.h"
@@ -27,5 +29,9 @@ struct ParameterTable {
 };
 
 extern ParameterTable parameter_table;
+
+// True when every position of the 8-character pattern is "/" or equals the name's character
+// there (a blank matches only a blank).
+bool name_matches(std::string_view pattern, const ParameterName& name);
 
 }  // namespace pelmar

@@ -45,6 +45,7 @@ struct StateFlags {
   bool doublet_line2_intensity_flag = false;     // the looked-up doublet has an HI2D parameter
   bool doublet_positions_by_line_flag = false;   // its P01D has mode N (line positions)
   bool calibration_file_present = false;         // the calibration file of the settings is in use
+  bool data_backup_pending = false;   // a repaired data file waits for the user's keep-or-undo
 };
 
 // A file's last-write time as the shell remembers it; 0 means none.

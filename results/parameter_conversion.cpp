@@ -9,13 +9,6 @@
 
 namespace pelmar {
 
-bool name_matches(std::string_view pattern, const ParameterName& name) {
-  if (pattern.size() != name.size()) return false;
-  for (std::size_t p = 0; p < pattern.size(); ++p)
-    if (pattern[p] != '/' && pattern[p] != name[p]) return false;
-  return true;
-}
-
 namespace {
 
 bool is_digit(char ch) { return ch >= '0' && ch <= '9'; }

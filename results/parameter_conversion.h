@@ -52,9 +52,6 @@ inline constexpr std::array<NamePattern, kNamePatternCount> NAME_PATTERN_TABLE =
     {"/T//////", true, false, kRoleNoQuantity},          // yields no quantity
 }};
 
-// True when every position of the pattern is "/" or equals the name's character there.
-bool name_matches(std::string_view pattern, const ParameterName& name);
-
 // The two-digit component number in positions 5-6 of a name; 0 when they are not digits.
 int name_component_number(const ParameterName& name);
 

@@ -12,9 +12,9 @@ namespace pelmar {
 namespace {
 
 // An integer truncated toward zero, written without leading blanks, for any magnitude.
-std::string truncated_integer_text(float v) {
+std::string truncated_integer_text(double v) {
   char text[64];
-  std::snprintf(text, sizeof text, "%.0f", std::trunc(static_cast<double>(v)) + 0.0);
+  std::snprintf(text, sizeof text, "%.0f", std::trunc(v) + 0.0);
   return text;
 }
 
@@ -98,13 +98,23 @@ int exp_y_decimals(double y) {
   return 5;
 }
 
-void write_exp_counts(RecordFile& unit, const TitleText& title, int n, const float* x,
-                      const float* y) {
+template <typename Count>
+void write_counts(RecordFile& unit, const TitleText& title, int n, const float* x, const Count* y) {
   write_head(unit, title, n);
   for (int i = 1; i <= n; ++i)
     unit.write_record(point_prefix(i) + truncated_integer_text(x[i - 1]) + " " +
                       truncated_integer_text(y[i - 1]));
   unit.write_record(" 0");
+}
+
+void write_exp_counts(RecordFile& unit, const TitleText& title, int n, const float* x,
+                      const float* y) {
+  write_counts(unit, title, n, x, y);
+}
+
+void write_exp_counts(RecordFile& unit, const TitleText& title, int n, const float* x,
+                      const double* y) {
+  write_counts(unit, title, n, x, y);
 }
 
 void write_exp_xy(RecordFile& unit, const TitleText& title, int n, const float* x, const float* y) {

@@ -15,6 +15,9 @@ namespace pelmar {
 // Counts: x and y as integers truncated toward zero.
 void write_exp_counts(RecordFile& unit, const TitleText& title, int n, const float* x,
                       const float* y);
+// The same with counts of double precision (sums of spectra beyond 2^24 stay exact).
+void write_exp_counts(RecordFile& unit, const TitleText& title, int n, const float* x,
+                      const double* y);
 // x by the velocity rule, y with 7 decimals.
 void write_exp_xy(RecordFile& unit, const TitleText& title, int n, const float* x, const float* y);
 // x by the velocity rule, y by the count rule, w as the integer part of w + 0.5.

@@ -21,6 +21,17 @@
 //   doublet: IS -/+ QS/2, both lines of the same height and width.
 //   singlet: its position.
 //
+// One task is on the channel scale, as a folded measurement is before its transformation: the
+// counts themselves against the channel numbers j (zero velocity at channel 257, 0.04 mm/s per
+// channel), a parameter file in channels, and the calibration file of the spectrometer.
+//
+// The raw sweep alpha-fe-sweep.ws5 is the same foil as a spectrometer records it before folding:
+// 512 channels over both halves of the velocity wave, mirror-symmetric about channel 256.8, where
+// channel c has the velocity v = (128 - |c - 256.8|) dv, dv = 0.08 mm/s.  The baseline drifts by
+// a one-period sine over the sweep, B(c) = B0 (1 + 0.003 sin(2 pi (c - 256.8) / 512)), and the
+// counts are drawn as above.  It is written as a WS5 text file: tag records with the comment,
+// then one count per record.
+//
 // Usage: make_examples OUTPUT_FOLDER
 #include <cmath>
 #include <cstdint>
@@ -37,6 +48,7 @@
 #include "model/parameter_file.h"
 #include "spectra/exp_file.h"
 #include "spectra/file_utils.h"
+#include "treatment/calibration_file.h"
 
 namespace {
 
@@ -64,6 +76,7 @@ struct Task {
   std::uint64_t seed;
   std::vector<Line> lines;
   std::vector<Parameter> parameters;   // in the order of the file
+  bool channel_scale = false;          // counts against channel numbers, with a calibration file
 };
 
 constexpr double kFe57Coefficients[6] = {-1.35667, -0.78556, -0.21444, 0.21444, 0.78556, 1.35667};
@@ -122,14 +135,18 @@ bool write_exp(const Task& t, const std::string& folder) {
   for (int j = 1; j <= kPoints; ++j) {
     const double v = (j - kCentreChannel) * t.step;
     const long counts = poisson(g, t.baseline * transmission(t.lines, v));
-    x[j - 1] = static_cast<float>(v);
+    x[j - 1] = static_cast<float>(t.channel_scale ? j : v);
     y[j - 1] = static_cast<float>(t.raw_counts ? static_cast<double>(counts) : counts / t.baseline);
     w[j - 1] = static_cast<float>(t.baseline * t.baseline / static_cast<double>(counts));
   }
   pelmar::RecordFile out;
   if (out.open(folder + "/" + t.name + ".exp", pelmar::FileStatus::Replace, pelmar::FileAction::Write) != 0)
     return false;
-  if (t.raw_counts) {
+  if (t.channel_scale) {
+    pelmar::write_exp_counts(out, pelmar::TitleText(t.title), kPoints, x.data(), y.data());
+    const pelmar::CalibrationValues calibration{t.step, 0.00004, kCentreChannel, 0.05};
+    if (pelmar::write_calibration_file(folder + "/" + t.name + ".cal", calibration) != 0) return false;
+  } else if (t.raw_counts) {
     // Header, marker, " i x counts" records and the end record.
     out.write_record(" " + std::to_string(kPoints) + " " + t.title);
     out.write_record(" 1");
@@ -166,6 +183,30 @@ bool write_par(const Task& t, const std::string& folder) {
   return unit(par_unit(1)).close() == 0;
 }
 
+constexpr double kSweepFoldingPoint = 256.8;
+
+bool write_sweep(const std::string& folder) {
+  constexpr double kPi = 3.14159265358979323846;
+  const std::vector<Line> lines = sextet(0.0, 33.0, 0.18, 2.0 / 3.0, 1.0 / 3.0, 0.28);
+  std::mt19937_64 g(20240713);
+  pelmar::RecordFile out;
+  if (out.open(folder + "/alpha-fe-sweep.ws5", pelmar::FileStatus::Replace,
+               pelmar::FileAction::Write) != 0)
+    return false;
+  out.write_record("<ws5>");
+  out.write_record("<comment>alpha-Fe foil 25 um, 295 K, 57Fe, 512-channel sweep (synthetic)</comment>");
+  out.write_record("<data>");
+  for (int c = 1; c <= kPoints; ++c) {
+    const double d = c - kSweepFoldingPoint;
+    const double v = (128.0 - std::fabs(d)) * 0.08;
+    const double baseline = 5.0e5 * (1.0 + 0.003 * std::sin(2.0 * kPi * d / kPoints));
+    out.write_record(std::to_string(poisson(g, baseline * transmission(lines, v))));
+  }
+  out.write_record("</data>");
+  out.write_record("</ws5>");
+  return out.close() == 0;
+}
+
 std::vector<Task> tasks() {
   std::vector<Task> list;
   // alpha-iron calibration foil: IS 0, 33.0 T, areas 3:2:1, one width.
@@ -184,6 +225,24 @@ std::vector<Task> tasks() {
                    {"P01S01F", 33.0 * kMmsPerTesla, 3.85},
                    {"P01S01I", 0.0, 0.03},
                    {"S01S01I", 0.28, 0.32}}});
+  // The same foil measured on the channel scale (the same counts): the parameters in channels.
+  constexpr double kStep = 0.04;
+  list.push_back({"alpha-fe-channels",
+                  "alpha-Fe foil 25 um, 295 K, 57Fe, channel scale (synthetic)",
+                  "010000",
+                  kStep,
+                  1.0e6,
+                  true,
+                  20240113,
+                  sextet(0.0, 33.0, 0.18, 2.0 / 3.0, 1.0 / 3.0, 0.28),
+                  {{"B1R1", 1.0e6, 998000.0},
+                   {"HI1S01I", 0.18, 0.15},
+                   {"HP2S01S", 2.0 / 3.0, 0.6},
+                   {"HP3S01S", 1.0 / 3.0, 0.3},
+                   {"P01S01F", 33.0 * kMmsPerTesla / kStep, 3.85 / kStep},
+                   {"P01S01I", kCentreChannel, kCentreChannel + 0.03 / kStep},
+                   {"S01S01I", 0.28 / kStep, 0.32 / kStep}},
+                  true});
   // Sodium nitroprusside-like doublet: IS -0.257, QS 1.70 (the parameter is half the splitting).
   list.push_back({"snp-doublet",
                   "Na2[Fe(CN)5NO].2H2O-like absorber, 295 K, 57Fe (synthetic)",
@@ -278,6 +337,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "make_examples: cannot write %s in %s\n", t.name, folder.c_str());
       return 1;
     }
+  }
+  if (!write_sweep(folder)) {
+    std::fprintf(stderr, "make_examples: cannot write alpha-fe-sweep.ws5 in %s\n", folder.c_str());
+    return 1;
   }
   return 0;
 }

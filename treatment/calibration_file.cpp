@@ -24,23 +24,26 @@ int write_calibration_file(const std::string& path, const CalibrationValues& v) 
   return status != kIoOk ? status : closed;
 }
 
-int read_calibration_file(const std::string& path, CalibrationValues& v) {
+int read_calibration_values(const std::string& path, CalibrationValues& v) {
   RecordFile file;
-  bool ok = file.open(path, FileStatus::Old, FileAction::Read) == kIoOk;
+  if (file.open(path, FileStatus::Old, FileAction::Read) != kIoOk) return kCalibrationCannotOpen;
   CalibrationValues read;
   std::string record;
-  ok = ok && file.read_record(record) == kIoOk &&
-       scan(record, "(3X,2F9.0)", read.constant, read.constant_error) == 0;
+  bool ok = file.read_record(record) == kIoOk &&
+            scan(record, "(3X,2F9.0)", read.constant, read.constant_error) == 0;
   ok = ok && file.read_record(record) == kIoOk &&
        scan(record, "(3X,2F9.0)", read.zero_channel, read.zero_channel_error) == 0;
   file.close();
-  if (!ok) {
-    platform::message_box("Calibration will not be done: error in the calibration file!", "Error",
-                          platform::kOk, platform::kIconWarning);
-    return 0;
-  }
+  if (!ok) return kCalibrationBadRecords;
   v = read;
-  return 1;
+  return kCalibrationRead;
+}
+
+int read_calibration_file(const std::string& path, CalibrationValues& v) {
+  if (read_calibration_values(path, v) == kCalibrationRead) return 1;
+  platform::message_box("Calibration will not be done: error in the calibration file!", "Error",
+                        platform::kOk, platform::kIconWarning);
+  return 0;
 }
 
 }  // namespace pelmar

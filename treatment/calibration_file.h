@@ -20,8 +20,17 @@ std::string calibration_record_2(const CalibrationValues& v);
 // Writes the file (new or replaced); an I/O status, 0 on success.
 int write_calibration_file(const std::string& path, const CalibrationValues& v);
 
-// Reads the four numbers with (3X,2F9.0).  Returns 1 when read; otherwise shows "Calibration
-// will not be done: error in the calibration file!" and returns 0.
+// Results of read_calibration_values.
+inline constexpr int kCalibrationRead = 0;
+inline constexpr int kCalibrationCannotOpen = 1;   // missing, or not a readable file
+inline constexpr int kCalibrationBadRecords = 2;   // a record is missing or not two numbers
+
+// Reads the four numbers with (3X,2F9.0), showing nothing; v is changed only when read.  Every
+// reader of the file goes through this and reports a failure in its own words.
+int read_calibration_values(const std::string& path, CalibrationValues& v);
+
+// Reads the four numbers.  Returns 1 when read; otherwise shows "Calibration will not be done:
+// error in the calibration file!" and returns 0.
 int read_calibration_file(const std::string& path, CalibrationValues& v);
 
 }  // namespace pelmar

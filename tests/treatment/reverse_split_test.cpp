@@ -273,3 +273,52 @@ TEST_F(Split, AHalfThatCannotBeWrittenIsReported) {
 
 }  // namespace
 }  // namespace pelmar
+
+namespace pelmar {
+namespace {
+
+// With a model the file keeps its name, the weights of the spectrum in memory are reversed with
+// the counts, the model is mirrored and saved with its backup, and Zero is asked for.
+TEST_F(Treatment, WithAModelTheFileKeepsItsNameAndTheModelIsMirrored) {
+  write_bytes(folder + "sample.exp",
+              " 3 Fe foil\r\n 1\r\n 1 -0.200000 0.9000000 10\r\n 2 0.1000000 0.9500000 20\r\n"
+              " 3 0.3000000 1.0000000 30\r\n 0\r\n 0\r\n");
+  write_bytes(folder + "sample.par", "the model before");
+  series_files.task_names(1) = "sample";
+  series_files.data_files(1) = folder + "sample.exp";
+  series_files.par_files(1) = folder + "sample.par";
+  series_files.par_folder = folder;
+  state_flags.experiment_only_mode = false;
+  spectrum_points = SpectrumPoints{};
+  for (int i = 1; i <= 3; ++i) spectrum_points.weight(1, i) = 100.0f * static_cast<float>(i);
+  parameter_table = ParameterTable{};
+  model_description = ModelDescription{};
+  model_description.model_code = "000001";
+  background_model.background_shape = 1;
+  background_model.background_param_count = 1;
+  fit_control.param_count = 2;
+  parameter_table.names(1) = "B1R1    ";
+  parameter_table.names(2) = "P01L01N ";
+  parameter_table.values(1, 1) = 1.0f;
+  parameter_table.values(2, 1) = 0.25f;
+  parameter_table.errors(2, 1) = 1.0f;
+
+  ASSERT_EQ(reverse_spectrum(1), 1);
+  EXPECT_EQ(read_bytes(folder + "sample.exp"),
+            " 3 Fe foil\r\n 1\r\n 1 -0.300000 1.0000000 300\r\n 2 -0.100000 0.9500000 200\r\n"
+            " 3 0.2000000 0.9000000 100\r\n 0\r\n 0\r\n");
+  EXPECT_EQ(series_files.task_names(1).view(), "sample");
+  EXPECT_FLOAT_EQ(spectrum_points.x(1, 1), -0.3f);
+  EXPECT_FLOAT_EQ(spectrum_points.measured(1, 3), 0.9f);
+  EXPECT_FLOAT_EQ(spectrum_points.weight(1, 1), 300.0f);
+  EXPECT_FLOAT_EQ(parameter_table.values(2, 1), -0.25f);
+  EXPECT_EQ(read_bytes(folder + "sample.bak"), "the model before");
+  EXPECT_NE(read_bytes(folder + "sample.par").find("P01L01N  =-.2500000"), std::string::npos)
+      << read_bytes(folder + "sample.par");
+  int command = 0;
+  ASSERT_TRUE(platform::take_posted_command(command));
+  EXPECT_EQ(command, 204);
+}
+
+}  // namespace
+}  // namespace pelmar

@@ -1,0 +1,185 @@
+#include "treatment/jumped_out_points.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "common/file_wait.h"
+#include "common/fit_control.h"
+#include "common/record_file.h"
+#include "common/series_files.h"
+#include "common/spectrum_records.h"
+#include "common/state_records.h"
+#include "fit/model_value.h"
+#include "platform/file_times.h"
+#include "platform/hooks.h"
+#include "spectra/channel_checks.h"
+#include "spectra/exp_file.h"
+
+namespace pelmar {
+
+namespace {
+
+constexpr int kZeroCommand = 204;
+constexpr int kFittingCommand = 201;
+constexpr int kEndPoints = 10;   // points examined at each end in experiment-only mode
+
+// |d| above three standard deviations of a count v (σ = √v); a negative count has no standard
+// deviation, so the test fails.
+bool beyond(double d, double v) { return v >= 0.0 && std::fabs(d) > 3.0 * std::sqrt(v); }
+
+// c is 1-based through this view.
+struct Counts {
+  float* c;
+  float& operator()(int i) const { return c[i - 1]; }
+};
+
+bool only_whole_counts(const float* c, int n) {
+  for (int i = 0; i < n; ++i)
+    if (c[i] != std::trunc(c[i])) return false;
+  return true;
+}
+
+void no_points_found(const std::string& backup) {
+  std::error_code ec;
+  std::filesystem::remove(backup, ec);
+  platform::message_box("No points are jumped out.", "Error", platform::kOk, platform::kIconWarning);
+}
+
+}  // namespace
+
+std::string data_backup_path(int k) {
+  return series_files.data_folder.str() + series_files.task_names(k).str() + ".bkd";
+}
+
+bool repair_raw_counts(float* values, int n) {
+  if (n < kEndPoints + 2) return false;
+  const Counts c{values};
+  bool repaired = false;
+  for (int i = 1; i <= kEndPoints; ++i) {
+    if (beyond(c(i) - c(i + 1), c(i)) && beyond(c(i + 1) - c(i + 2), c(i + 2))) {
+      c(i + 1) = i == 1 ? c(1) : c(i - 1);
+      repaired = true;
+    } else if (beyond(c(i) - c(i + 1), c(i + 1)) && beyond(c(i) - c(i + 2), c(i + 2))) {
+      c(i) = c(i + 2);
+      repaired = true;
+    }
+  }
+  for (int i = n; i >= n - kEndPoints + 1; --i) {
+    if (beyond(c(i) - c(i - 1), c(i)) && beyond(c(i - 1) - c(i - 2), c(i - 2))) {
+      c(i - 1) = i == n ? c(n) : c(i + 1);
+      repaired = true;
+    } else if (beyond(c(i) - c(i - 1), c(i - 1)) && beyond(c(i) - c(i - 2), c(i - 2))) {
+      c(i) = c(i - 2);
+      repaired = true;
+    }
+  }
+  return repaired;
+}
+
+bool repair_model_points(float* y, float* w, const double* line, int n, double level,
+                         double edge_weight) {
+  if (n < 2 || !(level != 0.0)) return false;
+  const double l = level > 10.0 ? level : edge_weight;
+  if (!(l > 0.0)) return false;
+  const double t = 3.0 * std::sqrt(l);
+  // The measured values are compared relative to the background level, as the model's are.
+  auto off = [&](double relative) { return l * std::fabs(1.0 - relative) > t; };
+  bool repaired = false;
+  auto repair = [&](int i) {
+    const std::size_t at = static_cast<std::size_t>(i - 1);
+    if (!off(y[at] / level)) return;
+    w[at] = static_cast<float>(w[at] * y[at] / level);
+    y[at] = static_cast<float>(level);
+    repaired = true;
+  };
+  for (int i = 1; i <= n / 2 && !off(line[i - 1]); ++i) repair(i);
+  for (int i = n; i > n / 2 && !off(line[i - 1]); --i) repair(i);
+  return repaired;
+}
+
+int repair_jumped_out_points(int k) {
+  if (k < 1 || k > kMaxSpectra) return 0;
+  state_flags.data_backup_pending = false;
+  const std::string path = series_files.data_files(k).str();
+  const std::string backup = data_backup_path(k);
+  const bool model = !state_flags.experiment_only_mode;
+  RawSpectrum& raw = raw_spectrum;
+  const int raw_n = std::clamp(raw.point_count, 0, kMaxRawPoints);
+  if (!model && (state_flags.velocity_calibrated || !only_whole_counts(&raw.y(1), raw_n))) {
+    // The repaired file holds point numbers and whole counts.
+    platform::message_box("Only a spectrum of counts on the channel scale can be repaired.",
+                          "Error", platform::kOk, platform::kIconWarning);
+    return 0;
+  }
+
+  wait_file_not_in_use(path);
+  std::error_code ec;
+  std::filesystem::copy_file(path, backup, std::filesystem::copy_options::overwrite_existing, ec);
+  if (ec) return refuse_file(backup);
+
+  const int n = std::clamp(fit_control.point_count, 0, kMaxPoints);
+  if (!model) {
+    if (!repair_raw_counts(&raw.y(1), raw_n)) {
+      no_points_found(backup);
+      return 0;
+    }
+  } else {
+    double level = 0.0, edge = 0.0;
+    std::vector<double> line(static_cast<std::size_t>(n));
+    for (int j = 1; j <= n; ++j) {
+      level += model_value_cache.background_factor(k, j);
+      line[static_cast<std::size_t>(j - 1)] = model_value_cache.line_term(k, j);
+    }
+    level = n > 0 ? level / n : 0.0;
+    if (n >= 14) {
+      for (int j = 3; j <= 7; ++j) edge += spectrum_points.weight(k, j);
+      for (int j = n - 6; j <= n - 2; ++j) edge += spectrum_points.weight(k, j);
+      edge /= 10.0;
+    }
+    if (!repair_model_points(spectrum_points.measured.row(k), spectrum_points.weight.row(k),
+                             line.data(), n, level, edge)) {
+      no_points_found(backup);
+      return 0;
+    }
+  }
+  state_flags.data_backup_pending = true;
+
+  wait_file_not_in_use(path);
+  RecordFile file;
+  if (file.open(path, FileStatus::Replace, FileAction::Write) != kIoOk) return refuse_file(path);
+  const TitleText& title = series_files.titles(k);
+  if (!model) {
+    std::vector<float> numbers(static_cast<std::size_t>(raw_n));
+    for (int i = 1; i <= raw_n; ++i) numbers[static_cast<std::size_t>(i - 1)] = static_cast<float>(i);
+    write_exp_counts(file, title, raw_n, numbers.data(), &raw.y(1));
+  } else if (state_flags.velocity_calibrated) {
+    write_exp_weighted(file, title, n, spectrum_points.x.row(k), spectrum_points.measured.row(k),
+                       spectrum_points.weight.row(k));
+  } else {
+    write_exp_counts(file, title, n, spectrum_points.x.row(k), spectrum_points.measured.row(k));
+  }
+  file.write_record(" 0");
+  if (file.close() != kIoOk) return refuse_file(path);
+
+  platform::hooks().focus_main_window(0);
+  if (!model) {
+    // The change is the program's own: the editor watch must not take it for an edit.
+    shell.watched_data_time = platform::last_write_time(path);
+    series_files.watched_data_file = path;
+    series_files.editor_command_line = series_files.editor_path.str() + " " + path + " ";
+    run_state.display_state = kDisplayImported;
+    platform::hooks().invalidate(nullptr, true);
+    platform::hooks().update_now();
+  } else {
+    platform::hooks().set_button_enabled(kZeroCommand, true);
+    platform::hooks().set_button_enabled(kFittingCommand, true);
+    platform::post_command(kZeroCommand);
+    platform::hooks().set_cursor(platform::kCursorWait, true, false);
+  }
+  return 1;
+}
+
+}  // namespace pelmar
