@@ -26,6 +26,7 @@
 #include "spectra/file_dialogs.h"
 #include "spectra/file_utils.h"
 #include "spectra/spectrum_data.h"
+#include "common/spectrum_records.h"
 
 namespace pelmar {
 
@@ -558,6 +559,11 @@ const char* help_text(int id) {
   }
 }
 
+bool task_ends_in_v(int k) {
+  const std::string_view task = series_files.task_names(k).view();
+  return !task.empty() && task.back() == 'v';
+}
+
 void set_command(int id, bool enabled) {
   platform::hooks().set_menu_enabled(id, enabled);
   platform::hooks().set_toolbar_enabled(id, enabled);
@@ -634,8 +640,6 @@ void settings_command() {
   for (int id : {92, 122, 142, 125, 124, 123, 127, 111, 141, 140, 100, 101, 143, 144, 102, 103, 104,
                  107, 108, 109, 110, 112})
     set_command(id, false);
-  // Transform needs the rescaling to velocity, which this build does not have yet.
-  set_command(113, false);
   h.set_button_enabled(205, false);
   h.set_menu_checked(130, state_flags.isotope_fe57);
   h.set_menu_checked(131, !state_flags.isotope_fe57);
@@ -664,13 +668,17 @@ void settings_command() {
     h.set_button_enabled(203, true);
     h.set_button_enabled(204, false);
     run_state.fit_run_state = -1;
+    if (state_flags.calibration_spectrum && spectrum_points.x(k, 1) > 0.0f) h.set_menu_enabled(104, true);
+    else if (spectrum_points.x(k, 1) > 0.0f) for (int id : {102, 103}) h.set_menu_enabled(id, true);
     for (int id : {121, 120}) h.set_menu_enabled(id, true);
+    h.set_menu_enabled(113, state_flags.calibration_file_present && !task_ends_in_v(k));
     ui_handles.current_cursor = platform::kCursorArrow;
     h.set_cursor(platform::kCursorArrow, true, true);
     repaint_main_window();
     return;
   }
   h.set_menu_enabled(99, true);
+  h.set_menu_enabled(113, !s.calibration_file.view().empty() && !task_ends_in_v(k));
   const bool many = fit_control.spectrum_count > 1;
   for (int id : {150, 151, 146}) set_command(id, many);
   h.set_menu_enabled(156, many);
