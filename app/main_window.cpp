@@ -6,6 +6,7 @@
 #include "app/exit_sequence.h"
 #include "app/shell_state.h"
 #include "app/start_picture.h"
+#include "app/window_painting.h"
 #include "common/state_records.h"
 #include "platform/frame.h"
 #include "platform/hooks.h"
@@ -46,7 +47,7 @@ int create_main_window() {
   procedure.on_command = main_window_command;
   procedure.on_destroy = on_destroy;
   procedure.on_file_dialog_help = on_file_dialog_help;
-  procedure.on_paint = on_paint;
+  procedure.on_paint = paint_main_window;
   platform::set_window_procedure(std::move(procedure));
   shell_state.base_caption = main_window_caption();
   platform::MainWindowSpec spec;
@@ -63,10 +64,10 @@ void on_create() {
   platform::Hooks& h = platform::hooks();
   platform::WindowMetrics metrics = h.window_metrics();
   ui_handles.line_height = metrics.line_height;
-  ui_handles.toolbar_height = h.create_toolbar(resources::main_toolbar());
-  shell.frame_top = ui_handles.toolbar_height + 2 * ui_handles.line_height;
+  plot_frame.toolbar_height = h.create_toolbar(resources::main_toolbar());
+  plot_frame.frame_top = plot_frame.toolbar_height + 2 * ui_handles.line_height;
   shell_state.transmission_corrected = false;
-  shell_state.summary_reopen = false;
+  state_flags.summary_reopen = false;
   shell_state.clicks_pending = 0;
   ui_handles.screen_width = metrics.screen_width;
   ui_handles.screen_height = metrics.screen_height;
@@ -75,6 +76,8 @@ void on_create() {
   metrics = h.window_metrics();
   ui_handles.line_height = metrics.line_height;
   ui_handles.char_width = metrics.char_width;
+  plot_frame.table_width = 16 * ui_handles.char_width;
+  plot_frame.plot_right = ui_handles.screen_width;
   ui_handles.client_width = ui_handles.screen_width;
   ui_handles.status_line_top = ui_handles.screen_height - 5 * ui_handles.line_height;
   ui_handles.last_client_right = 0;
@@ -89,6 +92,11 @@ void on_create() {
   for (const auto& b : resources::push_buttons())
     h.create_button(b.id, std::string(b.text), button_rect(width - b.left_chars * c, b.width_chars * c),
                     false);
+  // A status-strip repaint invalidates only the strip, measured when it is asked for.
+  h.invalidate_status_strip = [] {
+    const platform::Rect strip = status_strip_rect();
+    platform::hooks().invalidate(&strip, true);
+  };
   h.install_accelerators(ui_handles.accelerator_table != nullptr ? *ui_handles.accelerator_table
                                                                  : resources::main_accelerators());
 }
@@ -140,31 +148,6 @@ void on_file_dialog_help() {
   if (const std::string text = combine_dialog_help_text(shell_state.combine_dialog_step);
       !text.empty())
     show_help_popup(text, kFileDialogHelpPoint);
-}
-
-// Every paint compares the client size with the size seen before; when it changed, the status
-// line and the push buttons follow the new size, and a later change repaints once more.
-void on_paint() {
-  const platform::Rect client = platform::hooks().client_rect();
-  const int right = client.right;
-  const int bottom = client.bottom;
-  if (right == ui_handles.last_client_right && bottom == ui_handles.last_client_bottom) return;
-  const int l = ui_handles.line_height;
-  const int c = ui_handles.char_width;
-  ui_handles.client_width = right;
-  ui_handles.status_line_top = bottom - l;
-  shell.frame_bottom = ui_handles.status_line_top - 4 * l;
-  struct Move {
-    int id;
-    int left_chars;
-  };
-  static constexpr Move kMoves[] = {{205, 9}, {200, 18}, {201, 27}, {202, 36}, {203, 45}, {204, 54}};
-  for (const auto& m : kMoves)
-    platform::hooks().move_control(m.id, button_rect(right - m.left_chars * c, 8 * c));
-  const bool first = ui_handles.last_client_right == 0 || ui_handles.last_client_bottom == 0;
-  ui_handles.last_client_right = right;
-  ui_handles.last_client_bottom = bottom;
-  if (!first) platform::hooks().invalidate(nullptr, true);
 }
 
 void on_destroy() { run_exit_sequence(); }

@@ -1,6 +1,6 @@
 // The main window: its class, its creation with the caption, menu, toolbar, push buttons and
 // accelerators, and its window procedure, which routes every command number, the window's
-// close, the file dialogs' Help and the layout of the push buttons on paint.
+// close, the file dialogs' Help and its paint.
 #pragma once
 
 #include <string>
@@ -23,7 +23,6 @@ void on_create();
 // low 16 bits taken as a signed value; it is remembered as the last command.
 bool main_window_command(int id);
 void on_file_dialog_help();
-void on_paint();
 void on_destroy();
 
 // The help text a file dialog's Help button shows after a command, or "" for none.

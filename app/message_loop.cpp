@@ -1,6 +1,7 @@
 #include "app/message_loop.h"
 
 #include "app/shell_state.h"
+#include "app/window_painting.h"
 #include "common/fit_control.h"
 #include "common/series_files.h"
 #include "common/state_records.h"
@@ -116,6 +117,7 @@ void fit_step_pass() {
 
 bool idle_pass() {
   if (platform::modal_depth() == 0) {
+    run_work_after_paint();
     editor_watch_pass();
     fit_step_pass();
   }

@@ -23,7 +23,6 @@ struct UiHandles {
   int status_line_top = 0;
   int screen_width = 0;
   int screen_height = 0;
-  int toolbar_height = 0;
   int marker_size = 16;
   int last_client_right = 0;    // the client size seen by the previous paint
   int last_client_bottom = 0;
@@ -60,9 +59,9 @@ struct ShellState {
   bool show_singlets_summary = false;  // open the summary table once the next run has started
   bool show_doublets_summary = false;
   bool show_sextets_summary = false;
-  bool summary_reopen = false;
   bool transmission_corrected = false;
   int clicks_pending = 0;
+  std::string prompt_text;             // the red prompt of display state 5 (at most 256 characters)
   bool print_spectrum = true, print_field_distribution = true, print_qs_distribution = true,
        print_overview = true;
   bool new_page_portrait = false;

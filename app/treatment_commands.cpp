@@ -95,8 +95,9 @@ void recalculate() {
 
 void repair_points() {
   if (platform::message_box("Do you want to try repairing the jumped-out point?", "Question",
-                            platform::kYesNo, platform::kIconQuestion, 2) == platform::kIdYes)
-    repair_jumped_out_points(shell_state.current_spectrum);
+                            platform::kYesNo, platform::kIconQuestion, 2) == platform::kIdYes &&
+      repair_jumped_out_points(shell_state.current_spectrum) == 1)
+    keep_or_undo_repair(shell_state.current_spectrum);
 }
 
 // The transformed data file shown: read again, the graph's ranges from its points.

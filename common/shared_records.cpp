@@ -1,4 +1,5 @@
 // The single instances of the shared records.
+#include "common/component_state.h"
 #include "common/series_files.h"
 #include "common/spectrum_records.h"
 #include "common/state_records.h"
@@ -13,6 +14,9 @@ ImportedChannels imported_channels;
 RunState run_state;
 StateFlags state_flags;
 ShellCells shell;
+PlotFrame plot_frame;
+CurrentComponent current_component_state;
+ComponentSelection component_selection;
 SeriesFiles series_files;
 ModelDescription model_description;
 ToolSettings tool_settings;

@@ -38,14 +38,24 @@ struct StateFlags {
   bool decimal_comma = false;
   bool print_selection = false;
   bool comparison_shown = false;
-  bool distribution_view = false;
+  bool field_distribution_view = false;   // the P(B) graph is shown instead of the spectrum
+  bool qs_distribution_view = false;      // the P(QS) graph is shown instead of the spectrum
   bool summaries_at_fit_start = false;
   bool editor_running = false;
   bool par_read_only_accepted = false;
   bool doublet_line2_intensity_flag = false;     // the looked-up doublet has an HI2D parameter
   bool doublet_positions_by_line_flag = false;   // its P01D has mode N (line positions)
   bool calibration_file_present = false;         // the calibration file of the settings is in use
+  bool modify_mode = false;           // the drag handles and the level bar of the current component
+  bool partial_model_shown = false;   // the model of the marked components replaces the model curve
+  bool markers_drawn = false;         // the handle markers are on the screen over saved squares
+  bool ratio_link_mode = false;       // summary tables: determining line ratios may be moved
+  bool width_link_mode = false;       // summary tables: determining widths may be moved
   bool data_backup_pending = false;   // a repaired data file waits for the user's keep-or-undo
+  bool summary_reopen = false;        // a component dialog asked a summary table to reopen
+  bool reopen_sextets_summary = false;
+  bool reopen_doublets_summary = false;
+  bool reopen_singlets_summary = false;
 };
 
 // A file's last-write time as the shell remembers it; 0 means none.
@@ -57,13 +67,26 @@ struct ShellCells {
   FileTime remembered_par_time = 0;
   FileTime watched_data_time = 0;
   Array1<int, 4> marked_ranges;        // first and last channel of two marked ranges
-  int frame_left = 0, frame_right = 0, frame_top = 0, frame_bottom = 0;   // GraphFrame
   double measuring_time = 0.0;         // seconds, of a laser calibration measurement
   BlankText<10> display_format{"(f12.4,a)"};   // values in dialogs: (f12.6,a) in mm/s
+};
+
+// The pixel frame of the graph area of the main window (device rows grow downwards).
+struct PlotFrame {
+  int toolbar_height = 0;
+  int frame_top = 0;      // top end of the grid lines; the top row of the distribution graphs
+  int map_top = 0;        // the row of y_max in the spectrum graph
+  int frame_bottom = 0;   // bottom of the spectrum area and top of the residual band
+  int map_bottom = 0;     // y_min of the spectrum graph maps to map_bottom − 5
+  int axis_row = 0;       // bottom end of the grid lines and of the residual band
+  int plot_left = 0;      // the column of the lower end of the x range
+  int table_width = 0;    // the parameter-table column of Modify mode
+  int plot_right = 0;     // the column of the upper end of the x range
 };
 
 extern RunState run_state;
 extern StateFlags state_flags;
 extern ShellCells shell;
+extern PlotFrame plot_frame;
 
 }  // namespace pelmar

@@ -267,7 +267,8 @@ void begin_fit_run() {
     }
   }
   open_results_tables();
-  state_flags.distribution_view = false;
+  state_flags.field_distribution_view = false;
+  state_flags.qs_distribution_view = false;
 
   start_fit(model_value_at_point, model_derivatives_at_point, fit_step_report);
   for (int k = 1; k <= nspec; ++k) {

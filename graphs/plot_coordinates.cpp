@@ -1,6 +1,7 @@
 #include "graphs/plot_coordinates.h"
 
 #include <cmath>
+#include <limits>
 
 namespace pelmar {
 
@@ -10,7 +11,9 @@ constexpr float kPixelLimit = 1073741824.0f;   // 2^30
 }  // namespace
 
 int value_to_pixel(float low, float high, int first, int last, float v) {
-  if (high == low || std::isnan(v)) return first;
+  if (high == low || std::isnan(v) || !std::isfinite(low) || !std::isfinite(high)) return first;
+  // An infinite value lies beyond every pixel: the largest finite one stands for it.
+  if (std::isinf(v)) v = std::copysign(std::numeric_limits<float>::max(), v);
   const float a = static_cast<float>(first) + 0.5f;
   const long double d = (static_cast<long double>(v) - low) * static_cast<long double>(last - first) /
                         (static_cast<long double>(high) - low);
@@ -21,7 +24,7 @@ int value_to_pixel(float low, float high, int first, int last, float v) {
 }
 
 float pixel_to_value(float low, float high, int first, int last, int p) {
-  if (last == first) return low;
+  if (last == first || high == low) return low;
   const double product = static_cast<double>(p - first) * (static_cast<double>(high) - low);
   return static_cast<float>(low + product / static_cast<double>(last - first));
 }

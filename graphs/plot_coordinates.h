@@ -6,12 +6,12 @@ namespace pelmar {
 
 // first + 0.5 + (v − low)·(last − first)/(high − low): the quotient in extended precision, the
 // sum rounded to single precision and truncated toward zero (so −9.5 gives −9).  An empty data
-// range (high = low) or a v that is not a number gives `first`; a result beyond ±2^30 is held
-// there.
+// range (high = low), a range with an end that is not finite, or a v that is not a number gives
+// `first`; an infinite v and a result beyond ±2^30 are held at ±2^30.
 int value_to_pixel(float low, float high, int first, int last, float v);
 
 // low + (p − first)·(high − low)/(last − first), the product before the division, rounded to
-// single precision; no clamping.  An empty pixel range (last = first) gives low.
+// single precision; no clamping.  An empty pixel or data range gives low.
 float pixel_to_value(float low, float high, int first, int last, int p);
 
 }  // namespace pelmar

@@ -6,6 +6,7 @@
 #include "platform/dialog.h"
 #include "platform/file_dialog.h"
 #include "platform/frame.h"
+#include "platform/headless_window.h"
 #include "platform/window.h"
 
 namespace pelmar::platform {
@@ -24,9 +25,14 @@ Hooks make_defaults() {
     return default_answer(r);
   };
   h.post_command = [](int command) { posted_queue().push_back(command); };
-  h.invalidate = [](const Rect*, bool) {};
-  h.update_now = [] {};
-  h.invalidate_status_strip = [] {};
+  h.invalidate = [](const Rect* rect, bool) { headless_invalidate(rect); };
+  h.update_now = [] { headless_update(); };
+  h.invalidate_status_strip = [] { headless_invalidate(nullptr); };
+  h.draw_on_window = [](const std::function<void(Canvas&)>& draw) {
+    draw(headless_surface());
+    return true;
+  };
+  h.picture_size = [](int) { return Point{}; };
   h.set_menu_enabled = [](int id, bool on) { frame_state().set_menu_enabled(id, on); };
   h.set_toolbar_enabled = [](int id, bool on) { frame_state().set_toolbar_enabled(id, on); };
   h.set_button_enabled = [](int id, bool on) { frame_state().set_button_enabled(id, on); };
@@ -107,6 +113,7 @@ void reset_hooks() {
   clear_quit();
   clear_dialog_users();
   set_window_procedure({});
+  headless_reset();
 }
 
 int message_box(std::string_view text, std::string_view caption, int buttons, int icon,

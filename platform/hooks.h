@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/canvas.h"
 #include "platform/geometry.h"
 
 namespace pelmar::platform {
@@ -61,6 +62,11 @@ struct Hooks {
   std::function<void(const Rect* rect, bool erase)> invalidate;      // default: nothing visible
   std::function<void()> update_now;                                  // paint what is invalid
   std::function<void()> invalidate_status_strip;                     // the status strip only
+  // Drawing on the window outside a paint (markers, pointer feedback): the window's surface,
+  // shown once draw returns.  False when there is no window.
+  std::function<bool(const std::function<void(Canvas&)>& draw)> draw_on_window;
+  // The size of a picture the window's surface knows (Picture), {0, 0} when it has none.
+  std::function<Point(int picture)> picture_size;
   std::function<void(int command, bool enabled)> set_menu_enabled;   // default: frame state only
   std::function<void(int command, bool enabled)> set_toolbar_enabled;
   std::function<void(int control, bool enabled)> set_button_enabled;

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include "platform/canvas.h"
+
 namespace pelmar::platform {
 
 struct WindowProcedure {
@@ -12,7 +14,8 @@ struct WindowProcedure {
   std::function<bool(int command)> on_command;   // false: not handled (the default procedure)
   std::function<void()> on_destroy;              // the close box, Alt+F4
   std::function<void()> on_file_dialog_help;     // Help of a file dialog the window owns
-  std::function<void()> on_paint;                // after the background was erased
+  // A paint: the surface, already erased inside clip and limited to it.
+  std::function<void(Canvas& canvas, const Rect& clip)> on_paint;
 };
 
 void set_window_procedure(WindowProcedure procedure);

@@ -37,7 +37,7 @@ int intensity_slot(int c, int line) {
 }
 
 int row_of(float v) {
-  return value_to_pixel(plot_ranges.y_min, plot_ranges.y_max, shell.frame_bottom - 5, shell.frame_top, v);
+  return value_to_pixel(plot_ranges.y_min, plot_ranges.y_max, plot_frame.frame_bottom - 5, plot_frame.frame_top, v);
 }
 
 }  // namespace
@@ -96,10 +96,10 @@ void place_component_handles(int k, int c) {
   const int count = component_handle_values(k, c, positions);
   placement_state.marker_count = count;
   const PlotRanges& r = plot_ranges;
-  const int half_height = (shell.frame_bottom - 5 - shell.frame_top) / 2;
+  const int half_height = (plot_frame.frame_bottom - 5 - plot_frame.frame_top) / 2;
   for (int h = 1; h <= count; ++h) {
     const float p = positions[static_cast<std::size_t>(h - 1)];
-    handle_positions.handle_x(c, h, k) = value_to_pixel(r.x_min, r.x_max, shell.frame_left, shell.frame_right, p);
+    handle_positions.handle_x(c, h, k) = value_to_pixel(r.x_min, r.x_max, plot_frame.table_width, plot_frame.plot_right, p);
     int j = n;
     for (int i = 1; i <= n; ++i)
       if (spectrum_points.x(k, i) > p - r.x_step / 2.0f) {

@@ -154,7 +154,7 @@ void write_results_table(int k, int accuracy_q, int accuracy_alpha) {
   // Step 7.
   mean_background_level = static_cast<float>(background_sum / n);
   handle_positions.mean_background_row =
-      value_to_pixel(r.y_min, r.y_max, shell.frame_bottom - 5, shell.frame_top, mean_background_level);
+      value_to_pixel(r.y_min, r.y_max, plot_frame.frame_bottom - 5, plot_frame.frame_top, mean_background_level);
 
   // Step 8: the distribution slots, and all that steps 9 and 10 change.
   const int b = background_model.background_param_count;

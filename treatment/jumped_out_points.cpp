@@ -182,4 +182,33 @@ int repair_jumped_out_points(int k) {
   return 1;
 }
 
+int keep_or_undo_repair(int k) {
+  if (!state_flags.data_backup_pending || k < 1 || k > kMaxSpectra) return -1;
+  state_flags.data_backup_pending = false;
+  if (platform::message_box("Continue?\nBackup in the file *.BAK.", "Question", platform::kYesNo,
+                            platform::kIconQuestion) == platform::kIdYes)
+    return 1;
+  const std::string path = series_files.data_files(k).str();
+  wait_file_not_in_use(path);
+  std::error_code ec;
+  std::filesystem::copy_file(data_backup_path(k), path,
+                             std::filesystem::copy_options::overwrite_existing, ec);
+  if (ec) {
+    refuse_file(path);
+    return 0;
+  }
+  if (state_flags.experiment_only_mode) {
+    TitleText title;
+    RawSpectrum& raw = raw_spectrum;
+    if (read_exp_file(path, title, raw.point_count, &raw.x(1), &raw.y(1), kMaxRawPoints) != 1)
+      raw.point_count = 0;
+    platform::hooks().invalidate(nullptr, true);
+  } else {
+    platform::hooks().set_button_enabled(kZeroCommand, true);
+    platform::hooks().set_button_enabled(kFittingCommand, true);
+    platform::post_command(kZeroCommand);
+  }
+  return 0;
+}
+
 }  // namespace pelmar

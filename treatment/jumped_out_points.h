@@ -27,4 +27,10 @@ bool repair_model_points(float* y, float* w, const double* line, int n, double l
 // a message ("No points are jumped out." when none was found; the backup is then removed).
 int repair_jumped_out_points(int k);
 
+// The user's decision on a repair that waits for it (data_backup_pending): "Continue?" keeps the
+// repaired file; No copies the backup back over the data file and shows (experiment-only mode:
+// reads it again into the raw spectrum) or recomputes (model mode: posts Zero) the spectrum as it
+// was.  Returns 1 when the repair was kept, 0 when undone, -1 when nothing was pending.
+int keep_or_undo_repair(int k);
+
 }  // namespace pelmar

@@ -135,6 +135,12 @@ std::string calibrate_fringe_counts(int n, const float* x, float* y, float* fit,
   return {};
 }
 
+int calibration_mark(double x, int n) {
+  if (!std::isgreaterequal(x, 1.0)) return 1;   // also a value that is not a number
+  if (x >= n) return std::max(n, 1);
+  return static_cast<int>(x);
+}
+
 int laser_velocity_calibration(int k) {
   if (k < 1 || k > kMaxSpectra) return 0;
   const int n = std::clamp(fit_control.point_count, 0, kMaxPoints);

@@ -39,6 +39,10 @@ std::string calibrate_fringe_counts(int n, const float* x, float* y, float* fit,
                                     const std::array<int, 4>& window, double measuring_time,
                                     LaserCalibrationRun& run);
 
+// The channel a click at data value x marks: x truncated toward zero, kept within 1..n (a click
+// left of the first or right of the last channel marks that channel).
+int calibration_mark(double x, int n);
+
 // Calibrates spectrum k (the spectrum shown) with the marked channels and the measuring time:
 // sets laser_calibration, the spectrum middle of the background model, the objective, the
 // sorted marks; the measured values become velocities and the model values the fitted lines;

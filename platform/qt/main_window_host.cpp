@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QMenuBar>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -16,6 +17,7 @@
 
 #include "platform/mnemonics.h"
 #include "platform/qt/key_sequences.h"
+#include "platform/qt/painter_canvas.h"
 #include "platform/window.h"
 
 namespace pelmar::platform::qt {
@@ -87,28 +89,72 @@ void ClientWidget::invalidate(const Rect* rect) {
                       ? this->rect()
                       : QRect(rect->left, rect->top, rect->right - rect->left,
                               rect->bottom - rect->top);
-  dirty_ += r;
+  dirty_ += r.intersected(this->rect());
   update(r);
 }
 
-void ClientWidget::update_now() {
-  if (dirty_.isEmpty()) return;
-  const QRegion region = dirty_;
-  dirty_ = QRegion();
-  repaint(region);
+void ClientWidget::update_now() { render_dirty(); }
+
+// The surface follows the widget's size; a new size invalidates the whole client area.
+void ClientWidget::fit_surface() {
+  if (surface_.size() == size()) return;
+  QImage grown(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+  grown.fill(Qt::white);
+  if (!surface_.isNull()) {
+    QPainter p(&grown);
+    p.drawImage(0, 0, surface_);
+  }
+  surface_ = grown;
+  dirty_ += rect();
 }
 
-void ClientWidget::paintEvent(QPaintEvent*) {
+// The invalid region is erased to white and painted by the window procedure, limited to the
+// region; a paint asked for meanwhile waits for the next pass.
+void ClientWidget::render_dirty() {
+  fit_surface();
+  if (dirty_.isEmpty() || active_canvas_ != nullptr) return;
+  const QRegion region = dirty_;
   dirty_ = QRegion();
   {
-    QPainter painter(this);
+    QPainter painter(&surface_);
+    painter.setClipRegion(region);
     painter.fillRect(rect(), Qt::white);   // the class background: the stock white brush
+    PainterCanvas canvas(painter, &surface_, font());
+    canvas.set_picture(kStartPicture, start_picture);
+    const QRect b = region.boundingRect();
+    const Rect clip{b.left(), b.top(), b.right() + 1, b.bottom() + 1};
+    active_canvas_ = &canvas;
+    if (window_procedure().on_paint) window_procedure().on_paint(canvas, clip);
+    active_canvas_ = nullptr;
   }
-  if (window_procedure().on_paint) window_procedure().on_paint();
+  update(region);
+}
+
+void ClientWidget::draw(const std::function<void(Canvas&)>& draw) {
+  if (active_canvas_ != nullptr) {
+    draw(*active_canvas_);
+    return;
+  }
+  fit_surface();
+  {
+    QPainter painter(&surface_);
+    PainterCanvas canvas(painter, &surface_, font());
+    canvas.set_picture(kStartPicture, start_picture);
+    draw(canvas);
+  }
+  update();
+}
+
+// Only shows the surface: painting into it happened before, or happens here for what is invalid.
+void ClientWidget::paintEvent(QPaintEvent* event) {
+  render_dirty();
+  QPainter painter(this);
+  painter.drawImage(event->rect(), surface_, event->rect());
 }
 
 void ClientWidget::resizeEvent(QResizeEvent* event) {
   if (toolbar != nullptr) toolbar->setGeometry(0, 0, width(), toolbar->sizeHint().height());
+  fit_surface();
   QWidget::resizeEvent(event);
 }
 
@@ -240,6 +286,7 @@ void MainWindowHost::set_button_enabled(int id, bool enabled) {
 
 bool MainWindowHost::set_start_picture(const QImage& picture) {
   start_picture_ = picture;
+  client_->start_picture = &start_picture_;
   return !picture.isNull();
 }
 
@@ -355,6 +402,15 @@ void install_main_window_hooks() {
   };
   h.invalidate_status_strip = [] {
     if (g_host) g_host->client()->invalidate(nullptr);
+  };
+  h.draw_on_window = [](const std::function<void(Canvas&)>& draw) {
+    if (!g_host) return false;
+    g_host->client()->draw(draw);
+    return true;
+  };
+  h.picture_size = [](int picture) {
+    if (!g_host || picture != kStartPicture || g_host->start_picture().isNull()) return Point{};
+    return Point{g_host->start_picture().width(), g_host->start_picture().height()};
   };
   h.focus_main_window = [](int) {
     if (!g_host) return;

@@ -7,10 +7,12 @@
 #include <QMainWindow>
 #include <QRegion>
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "platform/canvas.h"
 #include "platform/frame.h"
 #include "platform/hooks.h"
 
@@ -28,8 +30,14 @@ class ClientWidget : public QWidget {
   void set_class_cursor(int cursor);
   void set_current_cursor(int cursor);
   void invalidate(const Rect* rect);
+  // Paints what is invalid into the surface now (it is shown at the next blit).
   void update_now();
+  // Draws on the surface outside a paint, then shows it.
+  void draw(const std::function<void(Canvas&)>& draw);
+  // The retained surface: everything the window shows below its child controls.
+  const QImage& surface() const { return surface_; }
   QToolBar* toolbar = nullptr;
+  const QImage* start_picture = nullptr;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -37,8 +45,13 @@ class ClientWidget : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
+  void fit_surface();
+  void render_dirty();
+
   int class_cursor_ = kCursorArrow;
+  QImage surface_;
   QRegion dirty_;
+  Canvas* active_canvas_ = nullptr;   // the surface's canvas while a paint runs
 };
 
 class MainWindowHost : public QMainWindow {

@@ -14,6 +14,7 @@
 #include "common/series_files.h"
 #include "common/state_records.h"
 #include "model/compile_model.h"
+#include "platform/headless_window.h"
 
 namespace pelmar {
 namespace {
@@ -56,7 +57,9 @@ TEST_F(WindowFit, TheLoopRunsTheFitOneApproximationPerIdlePass) {
   while (idle_pass() && passes < 100) ++passes;
   EXPECT_EQ(run_state.fit_run_state, 0);
   EXPECT_TRUE(fit_control.stop_code == kStopRTest || fit_control.stop_code == kStopQTest);
-  EXPECT_EQ(run_state.display_state, kDisplayFitFinished);
+  // The window painted the stop reason into its status strip and went back to the main view.
+  EXPECT_EQ(run_state.display_state, kDisplayMain);
+  EXPECT_FALSE(platform::headless_surface().texts_containing("Stopped due to test of parameter").empty());
   EXPECT_NE(read_bytes(dir.file("snp-doublet.pr")).find(" STOPPED DUE TO "), std::string::npos);
 }
 

@@ -9,6 +9,8 @@
 #include "app/main_window.h"
 #include "app/settings_file.h"
 #include "app/start_up.h"
+#include "app/window_painting.h"
+#include "platform/recording_canvas.h"
 #include "common/fit_control.h"
 #include "common/model_description.h"
 #include "common/state_records.h"
@@ -103,7 +105,7 @@ TEST_F(StartUp, PushButtonsAreLaidOutFromTheScreenMetrics) {
   };
   for (const auto& c : cases) EXPECT_EQ(frame_state().button_rect(c.id), c.rect) << c.id;
   EXPECT_EQ(frame_state().button_text(203), "&Edit");
-  EXPECT_EQ(shell.frame_top, 22 + 32);   // toolbar height + 2 line heights
+  EXPECT_EQ(plot_frame.frame_top, 22 + 32);   // toolbar height + 2 line heights
 }
 
 TEST_F(StartUp, TheFirstPaintFitsTheButtonsToTheClientAndALaterResizeRepaints) {
@@ -112,6 +114,8 @@ TEST_F(StartUp, TheFirstPaintFitsTheButtonsToTheClientAndALaterResizeRepaints) {
   platform::hooks().client_rect = [&client] { return client; };
   platform::hooks().invalidate = [&invalidated](const platform::Rect*, bool) { ++invalidated; };
   ASSERT_EQ(start_up({}), 1);
+  platform::RecordingCanvas canvas;
+  const auto on_paint = [&canvas, &client] { paint_main_window(canvas, client); };
   on_paint();
   // status line 700 - 16; buttons 8C wide at R - 9C, R - 18C, ...
   EXPECT_EQ(frame_state().button_rect(205), (platform::Rect{937, 676, 993, 696}));

@@ -18,10 +18,10 @@ class BackgroundMarkers : public testing::Test {
     saved_background_ = background_model;
     saved_points_ = fit_control.point_count;
     // Frame 100..900 x 50..455: y_min 0 lies on row 450, y_max 400 on row 50.
-    shell.frame_left = 100;
-    shell.frame_right = 900;
-    shell.frame_top = 50;
-    shell.frame_bottom = 455;
+    plot_frame.table_width = 100;
+    plot_frame.plot_right = 900;
+    plot_frame.frame_top = 50;
+    plot_frame.frame_bottom = 455;
     plot_ranges.y_min = 0.0f;
     plot_ranges.y_max = 400.0f;
     fit_control.point_count = 10;
@@ -67,17 +67,21 @@ TEST_F(BackgroundMarkers, OtherShapesGetOneHandleAndAnUnknownShapeKeepsTheCount)
   EXPECT_EQ(handle_positions.handle_x(0, 1, 2), 108);
 }
 
-TEST_F(BackgroundMarkers, AShortSpectrumTakesItsEndPointsAndAnEmptyOneNothing) {
+TEST_F(BackgroundMarkers, ASpectrumTooShortForTheHandlePointsGetsNone) {
   background_model.background_shape = 3;
-  fit_control.point_count = 3;   // points 3..5 and −1..1 fall back to 3 and 1
+  placement_state.marker_count = 2;
+  for (int n : {0, 1, 5}) {
+    fit_control.point_count = n;   // handles stand on points 3..5 and N−4..N−2
+    handle_positions = HandlePositions{};
+    place_background_markers(2);
+    EXPECT_EQ(placement_state.marker_count, 0) << n;
+    EXPECT_EQ(handle_positions.handle_x(0, 1, 2), 0) << n;
+  }
+  fit_control.point_count = 6;   // the shortest with both: points 3..5 and 2..4
   place_background_markers(2);
-  EXPECT_EQ(handle_positions.handle_y(0, 1, 2), 350);   // 450.5 − 100
-  EXPECT_EQ(handle_positions.handle_y(0, 2, 2), 360);   // 450.5 − 90
-
-  handle_positions = HandlePositions{};
-  fit_control.point_count = 0;
-  place_background_markers(2);
-  EXPECT_EQ(handle_positions.handle_x(0, 1, 2), 0);
+  EXPECT_EQ(placement_state.marker_count, 2);
+  EXPECT_EQ(handle_positions.handle_y(0, 1, 2), 349);   // 450.5 − (100 + 101 + 102)/3
+  EXPECT_EQ(handle_positions.handle_y(0, 2, 2), 351);   // 450.5 − (95 + 100 + 101)/3
 }
 
 }  // namespace

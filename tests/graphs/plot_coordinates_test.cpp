@@ -2,6 +2,8 @@
 
 #include "graphs/plot_coordinates.h"
 
+#include <limits>
+
 namespace pelmar {
 namespace {
 
@@ -28,8 +30,28 @@ TEST(PlotCoordinates, ValueToPixelRoundsHalvesUpAndTruncatesNegativesTowardZero)
         << c.low << ".." << c.high << " -> " << c.first << ".." << c.last << " at " << c.v;
 }
 
-TEST(PlotCoordinates, ValueToPixelOfAnEmptyRangeIsTheFirstPixel) {
-  EXPECT_EQ(value_to_pixel(3, 3, 17, 400, 3), 17);
+TEST(PlotCoordinates, ValueToPixelOfAnEmptyRangeOrABadValueIsTheFirstPixelOrTheLimit) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const ToPixel cases[] = {
+      {3, 3, 17, 400, 3, 17},               // zero-width window
+      {1e15f, 1e15f, 17, 400, 5, 17},
+      {0, 10, 17, 400, nan, 17},            // not a number
+      {nan, 10, 17, 400, 5, 17},
+      {0, inf, 17, 400, 5, 17},             // a window end that is not finite
+      {-inf, inf, 17, 400, 5, 17},
+      {0, 10, 0, 100, inf, 1 << 30},        // beyond every pixel
+      {0, 10, 0, 100, -inf, -(1 << 30)},
+      {0, 10, 100, 0, inf, -(1 << 30)},
+      {1e15f, -1e15f, 680, 600, 0, 640},    // the start values of an empty residual range
+      {0, 10, 0, 100, 1e15f, 1 << 30},
+      {0, 10, 0, 100, -1e15f, -(1 << 30)},
+      {0, 1e-30f, 0, 1000, 1, 1 << 30},     // a tiny window
+  };
+  for (const ToPixel& c : cases)
+    EXPECT_EQ(value_to_pixel(c.low, c.high, c.first, c.last, c.v), c.expected)
+        << c.low << ".." << c.high << " -> " << c.first << ".." << c.last << " at " << c.v;
+  EXPECT_FLOAT_EQ(pixel_to_value(2.5f, 2.5f, 0, 100, 50), 2.5f);   // zero-width window: its value
 }
 
 TEST(PlotCoordinates, PixelToValueIsTheInverseMapping) {

@@ -118,10 +118,10 @@ TEST_F(ComponentSubspectra, ALorentzianComponentOnAFlatBackground) {
 TEST_F(ComponentSubspectra, HandlePixelsForAKnownFrame) {
   constexpr int n = 21;
   fit_control.point_count = n;
-  shell.frame_left = 0;
-  shell.frame_right = 1000;
-  shell.frame_top = 0;
-  shell.frame_bottom = 405;
+  plot_frame.table_width = 0;
+  plot_frame.plot_right = 1000;
+  plot_frame.frame_top = 0;
+  plot_frame.frame_bottom = 405;
   plot_ranges.x_min = -10.0f;
   plot_ranges.x_max = 10.0f;
   plot_ranges.x_step = 1.0f;

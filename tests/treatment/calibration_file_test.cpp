@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/scripted_boxes.h"
 #include "support/temp_dir.h"
 #include "treatment/calibration_file.h"
@@ -24,6 +26,29 @@ TEST(CalibrationFile, WritesTwoRecordsByteForByteAndReadsThemBack) {
   EXPECT_DOUBLE_EQ(back.constant_error, 0.000123);
   EXPECT_DOUBLE_EQ(back.zero_channel, 256.5);
   EXPECT_DOUBLE_EQ(back.zero_channel_error, 0.0123);
+}
+
+TEST(CalibrationFile, RecordsRoundToTheirFieldsAndOverflowToAsterisks) {
+  // 0.1234567 in columns 5-12 and 0.0001234 as 0.000123 in 14-21; the middle 512.56789 as
+  // 512.5679 in 5-12 and its error in 16-21.
+  const CalibrationValues v{0.1234567, 0.0001234, 512.56789, 0.0123};
+  EXPECT_EQ(calibration_record_1(v), "    0.123457 0.000123");
+  EXPECT_EQ(calibration_record_2(v), "    512.5679   0.0123");
+  EXPECT_EQ(calibration_record_2(CalibrationValues{0, 0, 123456.0, 0}), "   *********   0.0000");
+}
+
+TEST(CalibrationFile, AFailedWriteKeepsTheOldFile) {
+  TempDir dir;
+  const std::string path = dir.file("lab.cal");
+  write_bytes(path, "old");
+  // The file's folder cannot take the new file beside it: a folder stands in its way.
+  std::filesystem::create_directory(path + ".new");
+  EXPECT_NE(write_calibration_file(path, CalibrationValues{0.1, 0, 256, 0}), 0);
+  EXPECT_EQ(read_bytes(path), "old");
+  std::filesystem::remove(path + ".new");
+  EXPECT_EQ(write_calibration_file(path, CalibrationValues{0.1, 0, 256, 0}), 0);
+  EXPECT_EQ(read_bytes(path), "    0.100000 0.000000\r\n    256.0000   0.0000\r\n");
+  EXPECT_FALSE(std::filesystem::exists(path + ".new"));
 }
 
 TEST(CalibrationFile, FieldsAreReadFromColumnsFourToTwentyOne) {

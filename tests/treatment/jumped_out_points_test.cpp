@@ -9,6 +9,7 @@
 #include "common/series_files.h"
 #include "common/spectrum_records.h"
 #include "common/state_records.h"
+#include "platform/hooks.h"
 #include "support/scripted_boxes.h"
 #include "support/temp_dir.h"
 #include "treatment/jumped_out_points.h"
@@ -75,9 +76,9 @@ struct RawTask {
   TempDir dir;
   std::string original;
   explicit RawTask(int spike_at) {
-    original = " 20 spiky\r\n 1\r\n";
-    raw_spectrum.point_count = 20;
-    for (int j = 1; j <= 20; ++j) {
+    original = " 100 spiky\r\n 1\r\n";
+    raw_spectrum.point_count = 100;
+    for (int j = 1; j <= 100; ++j) {
       const int count = j == spike_at ? 9000 : 100;
       original += " " + std::to_string(j) + " " + std::to_string(j) + " " + std::to_string(count) + "\r\n";
       raw_spectrum.x(j) = static_cast<float>(j);
@@ -98,14 +99,33 @@ struct RawTask {
 TEST(JumpedOutPoints, RepairRewritesTheDataFileAfterItsBackup) {
   RawTask t(5);
   ASSERT_EQ(repair_jumped_out_points(1), 1);
-  std::string expected = " 20 spiky\r\n 1\r\n";
-  for (int j = 1; j <= 20; ++j) expected += " " + std::to_string(j) + " " + std::to_string(j) + " 100\r\n";
+  std::string expected = " 100 spiky\r\n 1\r\n";
+  for (int j = 1; j <= 100; ++j) expected += " " + std::to_string(j) + " " + std::to_string(j) + " 100\r\n";
   expected += " 0\r\n 0\r\n";
   EXPECT_EQ(read_bytes(t.dir.file("spiky.exp")), expected);
   EXPECT_EQ(read_bytes(t.dir.file("spiky.bkd")), t.original);
   EXPECT_TRUE(state_flags.data_backup_pending);
   EXPECT_EQ(run_state.display_state, kDisplayImported);
   EXPECT_EQ(series_files.watched_data_file.view(), t.dir.file("spiky.exp"));
+}
+
+TEST(JumpedOutPoints, TheUserKeepsTheRepairOrGetsTheBackupBack) {
+  for (int answer : {platform::kIdYes, platform::kIdNo}) {
+    RawTask t(5);
+    ASSERT_EQ(repair_jumped_out_points(1), 1);
+    const std::string repaired = read_bytes(t.dir.file("spiky.exp"));
+    ScriptedBoxes boxes;
+    boxes.expect("Question", "Continue?\nBackup in the file *.BAK.", answer);
+    EXPECT_EQ(keep_or_undo_repair(1), answer == platform::kIdYes ? 1 : 0);
+    EXPECT_FALSE(state_flags.data_backup_pending);
+    if (answer == platform::kIdYes) {
+      EXPECT_EQ(read_bytes(t.dir.file("spiky.exp")), repaired);
+    } else {
+      EXPECT_EQ(read_bytes(t.dir.file("spiky.exp")), t.original);
+      EXPECT_EQ(raw_spectrum.y(5), 9000.0f);   // the spectrum shown as it was
+    }
+  }
+  EXPECT_EQ(keep_or_undo_repair(1), -1);   // nothing pending: no question
 }
 
 TEST(JumpedOutPoints, CleanOrVelocitySpectraAreLeftAsTheyAre) {

@@ -120,6 +120,12 @@ TEST(LaserCalibration, RefusesInputItCannotUseAndChangesNothing) {
   }
 }
 
+TEST(LaserCalibration, ClicksMarkChannelsWithinTheSpectrum) {
+  const std::pair<double, int> cases[] = {{100.9, 100}, {1.2, 1}, {0.4, 1}, {-37.0, 1},
+                                          {511.99, 511}, {512.0, 512}, {600.5, 512}, {NAN, 1}};
+  for (const auto& [x, channel] : cases) EXPECT_EQ(calibration_mark(x, 512), channel) << x;
+}
+
 TEST(LaserCalibration, RoutineWorksOnTheShownSpectrumAndReportsARefusal) {
   fit_control.point_count = 512;
   for (int j = 1; j <= 512; ++j) {

@@ -155,6 +155,23 @@ TEST(VelocityTransform, ModelParametersAreConvertedWithTheirErrorsAndBounds) {
   EXPECT_NEAR(value("B1R1"), 1.0, 1e-6);
 }
 
+TEST(VelocityTransform, BaselineOfATwoHalvesBackgroundIsTheMeanOfItsLevels) {
+  Task t(true);
+  // Shape 3: B0 = (B1 + B2) / 2 = 1100; the counts 1000 and 2000 over it (2000 / 1100 in single
+  // precision is 1.81818187), weights 1100^2 / count.
+  write_bytes(t.dir.file("sample.par"),
+              "000001              \r\nt\r\nB1R3     = 1000 + 1 FROM 500,\r\nB2       = 1200 + 1,\r\n"
+              "HI1L01N  = 0.1 + 1,\r\nP01L01N  = 276.3 + 1,\r\nS01L01N  = 3 + 0\r\n@\r\n");
+  ASSERT_EQ(transform_to_velocity(1), 1);
+  EXPECT_NEAR(cell("B1R3", 0), 1000.0 / 1100.0, 1e-6);
+  EXPECT_NEAR(cell("B1R3", 2), 500.0 / 1100.0, 1e-6);   // a bound divided too
+  EXPECT_EQ(cell("B1R3", 1), 1.0f);                      // the error estimate kept
+  EXPECT_NEAR(cell("B2", 0), 1200.0 / 1100.0, 1e-6);
+  const std::string data = read_bytes(t.dir.file("samplev.exp"));
+  EXPECT_NE(data.find("\r\n 1 -25.50000 0.9090909 1210\r\n 2 -25.40000 1.8181819 605\r\n"),
+            std::string::npos) << data.substr(0, 160);
+}
+
 TEST(VelocityTransform, NoToReplacingWritesNothingAndKeepsTheTask) {
   Task t(true);
   write_bytes(t.dir.file("samplev.exp"), "old");

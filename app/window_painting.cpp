@@ -1,0 +1,314 @@
+#include "app/window_painting.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "app/shell_state.h"
+#include "common/component_state.h"
+#include "common/file_wait.h"
+#include "common/fit_control.h"
+#include "common/model_description.h"
+#include "common/model_records.h"
+#include "common/parameter_table.h"
+#include "common/series_files.h"
+#include "common/spectrum_records.h"
+#include "common/state_records.h"
+#include "graphs/background_markers.h"
+#include "graphs/handle_positions.h"
+#include "graphs/marker_squares.h"
+#include "graphs/plot_ranges.h"
+#include "graphs/spectrum_graph.h"
+#include "platform/hooks.h"
+#include "resources/version.h"
+#include "results/component_subspectra.h"
+#include "results/distribution_tables.h"
+#include "spectra/exp_file.h"
+
+namespace pelmar {
+
+namespace {
+
+using platform::Canvas;
+
+// The view whose backup question waits for the loop: 0 none, else the display state that asked.
+int backup_question_view = 0;
+
+TextCell window_cell() { return {ui_handles.line_height, ui_handles.char_width}; }
+
+// A line of the status position: x = 18 characters, its top half a line above the status line.
+void status_text(Canvas& c, std::string_view text, platform::Colour colour) {
+  const platform::Colour previous = c.set_text_colour(colour);
+  platform::AlignScope align(c, platform::kAlignLeft | platform::kAlignTop);
+  c.text_out(18 * ui_handles.char_width, ui_handles.status_line_top - ui_handles.line_height / 2, text);
+  c.set_text_colour(previous);
+}
+
+void set_item(int id, bool enabled, bool toolbar) {
+  platform::hooks().set_menu_enabled(id, enabled);
+  if (toolbar) platform::hooks().set_toolbar_enabled(id, enabled);
+}
+
+// Start screen (states 0 and 1): the picture covering the area below the toolbar, or green, with
+// the version lines in white.
+void paint_start_screen(Canvas& c, int width, int height) {
+  platform::Hooks& h = platform::hooks();
+  h.set_caption(shell_state.base_caption);
+  for (int id : {146, 150, 151}) set_item(id, false, true);
+  set_item(156, false, false);
+  const int cw = ui_handles.char_width;
+  const int lh = ui_handles.line_height;
+  const int top = plot_frame.toolbar_height;
+  const std::string start_line = start_screen_line();
+  const std::string notice(resources::legal_notice());
+  const platform::Point picture = h.picture_size(platform::kStartPicture);
+  int first_line_row = 2 * lh;
+  if (ui_handles.start_bitmap_loaded && picture.x > 0 && picture.y > 0) {
+    const float bw = static_cast<float>(picture.x);
+    const float bh = static_cast<float>(picture.y);
+    const int hw = static_cast<int>(bh * static_cast<float>(width) / bw);
+    if (hw < height) {
+      const int ww = static_cast<int>(bw * static_cast<float>(height) / bh);
+      const int left = (width - ww) / 2;
+      c.draw_picture(platform::kStartPicture, {left, top, left + ww, top + height});
+    } else {
+      const int y = (height - hw) / 2 + top;
+      c.draw_picture(platform::kStartPicture, {0, y, width, y + hw});
+    }
+    first_line_row = height - 7 * lh;
+  } else {
+    c.fill_rect({0, 0, width, height + top}, kStartBackground);
+  }
+  const int mode = c.set_background_mode(platform::kTransparent);
+  const platform::Colour colour = c.set_text_colour(kStartTextColour);
+  c.text_out(4 * cw, first_line_row, start_line);
+  c.text_out(4 * cw, height - 5 * lh, notice);
+  c.set_text_colour(colour);
+  c.set_background_mode(mode);
+  if (run_state.display_state == 0) {
+    h.set_cursor(platform::kCursorArrow, true, true);
+  } else if (std::FILE* f = std::fopen(series_files.par_files(1).str().c_str(), "rb")) {
+    std::fclose(f);
+    h.focus_main_window(0);
+    h.set_button_enabled(203, true);
+  }
+}
+
+// The distribution slots of the model and the abscissa ranges of the two distribution graphs.
+void refresh_distribution_slots(int k) {
+  const int b = background_model.background_param_count;
+  const int last = fit_control.param_count - 3 * std::abs(model_description.transmission_mode) -
+                   (model_description.width_correction ? 1 : 0);
+  scan_distribution_slots(b + 1, last);
+  // The isotope follows the mode letter of the sextets' splitting and width-coefficient names.
+  for (int i = std::max(b + 1, 1); i <= std::min(last, kMaxSlots); ++i) {
+    const std::string_view name = parameter_table.names(i).view();
+    const std::string_view code = name.substr(0, 4);
+    if ((code == "P01S" || code == "DK1S") && (name[6] == 'F' || name[6] == 'C'))
+      state_flags.isotope_fe57 = name[6] == 'F';
+  }
+  const DistributionParameterSlots& d = distribution_parameter_slots;
+  const auto value = [k](int slot) { return slot > 0 ? parameter_table.values(slot, k) : 0.0f; };
+  // The range of the members from the first to the last entry with a width slot, each centre
+  // ± 1.5 widths, held at 0 from below (a value that is not a number becomes 0).
+  const auto widen = [](float& low, float& high, float centre, float width) {
+    low = std::min(low, centre - 1.5f * width);
+    high = std::max(high, centre + 1.5f * width);
+  };
+  const auto floor_at_zero = [](float v) { return std::isnan(v) || v < 0.0f ? 0.0f : v; };
+  if (const int s = d.distribution_sextet; s > 0 && s <= kMaxComponentsOfKind) {
+    float low = value(d.sextet_splitting_slot(s)) - 1.5f * value(d.sextet_width_slot(s));
+    float high = value(d.sextet_splitting_slot(s)) + 1.5f * value(d.sextet_width_slot(s));
+    for (int n = s; n <= std::min(component_counts.sextets(), kMaxComponentsOfKind); ++n)
+      if (d.sextet_width_slot(n) > 0) widen(low, high, value(d.sextet_splitting_slot(n)), value(d.sextet_width_slot(n)));
+    plot_ranges.field_range_low = floor_at_zero(low);
+    plot_ranges.field_range_high = high;
+  }
+  if (const int m = d.distribution_doublet - component_counts.sextets(); d.distribution_doublet > 0 && m >= 1 &&
+                                                                          m <= kMaxComponentsOfKind) {
+    float low = 2.0f * value(d.doublet_splitting_slot(m)) - 1.5f * value(d.doublet_width_slot(m));
+    float high = 2.0f * value(d.doublet_splitting_slot(m)) + 1.5f * value(d.doublet_width_slot(m));
+    for (int n = 1; n <= std::min(component_counts.doublets(), kMaxComponentsOfKind); ++n)
+      if (component_counts.sextets() + n >= d.distribution_doublet && d.doublet_width_slot(n) > 0)
+        widen(low, high, 2.0f * value(d.doublet_splitting_slot(n)), value(d.doublet_width_slot(n)));
+    plot_ranges.splitting_range_low = floor_at_zero(low);
+    plot_ranges.splitting_range_high = high;
+  }
+}
+
+// The markers on the drag handles of the current component, each over a saved square.
+void draw_handle_markers(Canvas& c, int k) {
+  const int component = current_component_state.current_component;
+  const int kind = current_component_state.current_kind;
+  if (kind < 0) {
+    place_background_markers(k);
+  } else if (kind > 0 && component >= 1 && component <= kMaxHandleComponents) {
+    place_component_handles(k, component);
+  } else {
+    return;
+  }
+  const int c_index = kind < 0 ? 0 : component;
+  const int count = std::clamp(placement_state.marker_count, 0, kMaxMarkers);
+  for (int h = 1; h <= count; ++h)
+    draw_marker(c, h, handle_positions.handle_x(c_index, h, k), handle_positions.handle_y(c_index, h, k));
+  state_flags.markers_drawn = true;
+  platform::hooks().set_button_enabled(204, true);
+}
+
+void paint_main_view(Canvas& c) {
+  platform::Hooks& h = platform::hooks();
+  const int k = std::clamp(shell_state.current_spectrum, 1, kMaxSpectra);
+  const DistributionParameterSlots& d = distribution_parameter_slots;
+  if (!state_flags.field_distribution_view && !state_flags.qs_distribution_view) {
+    draw_spectrum_graph(c, k, window_cell());
+    if ((d.distribution_sextet > 0 || d.distribution_doublet > 0) && !state_flags.component_mode)
+      h.set_button_enabled(205, true);
+  }
+  h.set_cursor(platform::kCursorProgram, true, true);
+  const int stop = fit_control.stop_code;
+  if (stop > 0 && !(stop == kStopZeroApproximation && state_flags.component_mode)) {
+    status_text(c, stop_message(stop), kStopReasonColour);
+    if (state_flags.data_backup_pending) {
+      state_flags.data_backup_pending = false;
+      backup_question_view = kDisplayMain;
+    }
+  }
+  refresh_distribution_slots(k);
+  if (state_flags.component_mode && shell_state.clicks_pending == 0 && state_flags.modify_mode)
+    draw_handle_markers(c, k);
+}
+
+void paint_fit_finished(Canvas& c) {
+  platform::Hooks& h = platform::hooks();
+  const int stop = fit_control.stop_code;
+  if (stop == kStopZeroApproximation) h.set_button_enabled(201, true);
+  h.set_button_enabled(200, false);
+  h.set_button_enabled(204, true);
+  if (!(stop == kStopZeroApproximation && state_flags.component_mode)) status_text(c, stop_message(stop), kStopReasonColour);
+  run_state.display_state = kDisplayMain;
+}
+
+void paint_raw_view() {
+  platform::Hooks& h = platform::hooks();
+  set_item(100, true, false);
+  set_item(101, true, true);
+  h.set_cursor(platform::kCursorProgram, true, true);
+  if (state_flags.data_backup_pending) {
+    state_flags.data_backup_pending = false;
+    backup_question_view = kDisplayImported;
+  }
+}
+
+// Every paint compares the client size with the size seen before; when it changed, the frame
+// rows and the push buttons follow the new size, and a later change repaints once more.
+void resize_check() {
+  const platform::Rect client = platform::hooks().client_rect();
+  const int right = client.right;
+  const int bottom = client.bottom;
+  if (right == ui_handles.last_client_right && bottom == ui_handles.last_client_bottom) return;
+  const int l = ui_handles.line_height;
+  const int c = ui_handles.char_width;
+  ui_handles.client_width = right;
+  ui_handles.status_line_top = bottom - l;
+  PlotFrame& f = plot_frame;
+  f.frame_bottom = f.map_bottom = ui_handles.status_line_top - 4 * l;
+  f.map_top = f.frame_top;
+  f.axis_row = ui_handles.status_line_top - l;
+  f.plot_right = right;
+  struct Move {
+    int id;
+    int left_chars;
+  };
+  static constexpr Move kMoves[] = {{205, 9}, {200, 18}, {201, 27}, {202, 36}, {203, 45}, {204, 54}};
+  const int top = ui_handles.status_line_top - l / 2;
+  for (const auto& m : kMoves) {
+    const int left = right - m.left_chars * c;
+    platform::hooks().move_control(m.id, {left, top, left + 8 * c, top + (5 * l) / 4});
+  }
+  const bool first = ui_handles.last_client_right == 0 || ui_handles.last_client_bottom == 0;
+  ui_handles.last_client_right = right;
+  ui_handles.last_client_bottom = bottom;
+  if (!first) {
+    platform::hooks().invalidate(nullptr, true);
+    platform::hooks().update_now();
+  }
+}
+
+}  // namespace
+
+std::string start_screen_line() {
+  return std::string(resources::file_description()) + " " + "for Windows 2k/XP/Vista/W7/W8/W10" + " - " +
+         std::string(resources::internal_name());
+}
+
+platform::Rect status_strip_rect() {
+  const int top = ui_handles.status_line_top - ui_handles.line_height / 2;
+  return {15 * ui_handles.char_width, top, ui_handles.client_width - 35 * ui_handles.char_width,
+          top + ui_handles.line_height};
+}
+
+void paint_main_window(Canvas& c, const platform::Rect&) {
+  const platform::Rect client = platform::hooks().client_rect();
+  const int width = client.right;
+  const int height = client.bottom - plot_frame.toolbar_height;
+  switch (run_state.display_state) {
+    case 0:
+    case 1:
+      paint_start_screen(c, width, height);
+      break;
+    case kDisplayMain:
+      paint_main_view(c);
+      break;
+    case kDisplayFitFinished:
+      paint_fit_finished(c);
+      break;
+    case kDisplaySingularMatrix:
+      status_text(c, kSingularMatrixText, kMessageColour);
+      run_state.display_state = kDisplayMain;
+      break;
+    case 5:
+      status_text(c, shell_state.prompt_text, kMessageColour);
+      run_state.display_state = kDisplayMain;
+      break;
+    case kDisplayImported:
+      paint_raw_view();
+      break;
+    default:
+      break;
+  }
+  resize_check();
+}
+
+void run_work_after_paint() {
+  const int view = backup_question_view;
+  if (view == 0) return;
+  backup_question_view = 0;
+  if (platform::message_box("Continue?\nBackup in the file *.BAK.", "Question", platform::kYesNo,
+                            platform::kIconQuestion) != platform::kIdNo)
+    return;
+  const int c = std::clamp(shell_state.current_spectrum, 1, kMaxSpectra);
+  const std::string data = series_files.data_files(c).str();
+  const std::string backup = series_files.data_folder.str() + series_files.task_names(c).str() + ".bkd";
+  wait_file_not_in_use(data);
+  std::error_code error;
+  const bool copied = std::filesystem::is_regular_file(backup, error) &&
+                      std::filesystem::copy_file(backup, data, std::filesystem::copy_options::overwrite_existing, error);
+  if (!copied || error) {
+    platform::message_box("Error in file " + data, "Error", platform::kOk, platform::kIconError);
+    return;
+  }
+  platform::Hooks& h = platform::hooks();
+  if (view == kDisplayMain) {
+    h.set_button_enabled(204, true);
+    h.set_button_enabled(201, true);
+    platform::post_command(204);
+    return;
+  }
+  RawSpectrum& raw = raw_spectrum;
+  read_exp_file(data, series_files.titles(c), raw.point_count, raw.x.begin(), raw.y.begin(), kMaxRawPoints);
+  h.invalidate(nullptr, true);
+}
+
+}  // namespace pelmar

@@ -1,0 +1,42 @@
+// The spectrum graph of the main view: measured points, the model curve or the partial model,
+// the background and component curves, the residual bars under the spectrum with the band of
+// three standard deviations, a comparison spectrum, the grid with its x labels and two title
+// lines, drawn in this order so that later elements cover earlier ones.
+#pragma once
+
+#include "platform/canvas.h"
+
+namespace pelmar {
+
+// The window font's cell: text height plus external leading, and average character width.
+struct TextCell {
+  int line_height = 16;
+  int char_width = 7;
+};
+
+// Colours of the graph elements (0x00BBGGRR).
+inline constexpr platform::Colour kBandColour = 0x7FFFFF;         // light yellow
+inline constexpr platform::Colour kFineGridColour = 0xFF7F7F;     // light blue
+inline constexpr platform::Colour kMainGridColour = 0x7F7FFF;     // light red
+inline constexpr platform::Colour kCalibrationColour = 0xFF00FF;  // magenta
+inline constexpr platform::Colour kComparisonColour = 0xCCCCCC;   // light grey
+inline constexpr platform::Colour kPointColour = 0x7F0000;        // dark blue
+inline constexpr platform::Colour kModelColour = 0x0000FF;        // red
+inline constexpr platform::Colour kCurrentColour = 0xFF7FFF;      // pink
+inline constexpr platform::Colour kModifyBackgroundColour = 0x00FF00;   // green
+inline constexpr platform::Colour kResidualColour = 0x7F7F00;     // teal
+inline constexpr platform::Colour COMPONENT_PEN_COLOURS[8] = {
+    0xFF00BF, 0x00FF00, 0x00BFFF, 0xFFFF00, 0x7F7FFF, 0x00BFBF, 0xFF7F7F, 0x0F5F7F};
+
+// Draws spectrum k (1..16) of the series with the plot frame and ranges in force.  Sets
+// plot_left (and map_top, map_bottom outside Modify mode), residual_min, edge_weight_mean and the
+// mean background level; in experiment-only mode the model values of the spectrum become its
+// counts.  Posts at most one summary-table command when a component dialog asked for one.
+void draw_spectrum_graph(platform::Canvas& canvas, int k, const TextCell& cell);
+
+// The first title line: " Approximation: " (I4) ",  sum of squares: " (F10.3) and " /" the sum
+// per degree of freedom (F10.6), each number followed by two blanks; asterisks in place of the
+// second number when there are as many parameters as points.
+std::string approximation_title(int approximation, double residual_sum, int points, int parameters);
+
+}  // namespace pelmar
