@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/command_enabling.h"
 #include "app/command_table.h"
 #include "app/external_editor.h"
 #include "app/shell_state.h"
@@ -60,19 +61,6 @@ std::string beside_data_file(int k, const char* extension) {
   return (dot == std::string::npos ? data + "." : data.substr(0, dot + 1)) + extension;
 }
 
-// The end of Fitting once the compilation is accepted: the push buttons of a run and the request
-// of the run, which starts on the next idle pass.
-void finish_compute(int /*param_count*/, int /*k*/, int command) {
-  if (command != kFitting) return;
-  platform::Hooks& h = platform::hooks();
-  h.set_button_enabled(kZero, false);
-  if (model_description.approximations_limit > 0) {
-    h.set_button_enabled(kFittingButton, false);
-    h.set_button_enabled(kStop, true);
-  }
-  run_state.fit_run_state = 1;
-}
-
 int compile_series(int command, int& errors, int& warnings, int& comments) {
   return compile_model(1, errors, warnings, comments, command, tool_settings.accuracy_q,
                        tool_settings.accuracy_alpha);
@@ -121,7 +109,7 @@ Next after_compilation(int k, int command) {
   shell_state.message_buffer = message;
   switch (platform::run_dialog(test_box_template(), test_box_procedure())) {
     case 1:
-      finish_compute(fit_control.param_count, k, command);
+      finish_compute_command(fit_control.param_count, k, command);
       return Next::NextMember;
     case kTestBoxShow:
       start_editor(beside_data_file(k, shell_state.pr1_protocol ? "pr1" : "pr"),
@@ -248,7 +236,7 @@ void run_compute_command(int command) {
         if (next == Next::NextMember) continue;
       }
     }
-    if (k == members) finish_compute(fit_control.param_count, k, command);
+    if (k == members) finish_compute_command(fit_control.param_count, k, command);
   }
 }
 

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform/dialog.h"
+
 namespace pelmar {
 
 // The editor a Linux desktop offers: $VISUAL, else $EDITOR, else a text editor found on PATH,
@@ -22,6 +24,15 @@ bool start_editor(const std::string& file, int icon);
 // starts: an editor that returns at once (a single-instance editor hands the file to a running
 // one) then reloads nothing until the file really changed.
 void remember_watched_par_time();
+
+// The dialog "Editor": the editor program, checked before it is kept.
+inline constexpr int kEditorName = 481;
+inline constexpr int kEditorBrowse = 480;
+const platform::DialogTemplate& editor_box_template();
+const platform::DialogProc& editor_box_procedure();
+
+// An editor setting that is empty or the old "NOTEPAD.EXE" becomes the desktop's editor.
+void use_desktop_editor_for_old_setting();
 
 // The commands Touch up (82), Logfile (202), Edit (203) and Editor Choice (106).
 void install_editor_commands();
