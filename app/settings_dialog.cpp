@@ -581,10 +581,10 @@ const platform::DialogTemplate& settings_box_template() {
     const int g = platform::kStaticId;
     d.controls = {
         {g, ControlKind::GroupBox, "Experiment. data file (*.EXP, *.TXT, *.WIS, *.WS5)", 7, 7, 176, 44, 0},
-        {kSetData, ControlKind::ComboBox, "", 14, 18, 162, 80, 0},
+        {kSetData, ControlKind::ComboBox, "", 14, 18, 162, 13, 0},
         {kSetDataBrowse, ControlKind::PushButton, "Browse...", 126, 33, 50, 14, 0},
         {g, ControlKind::GroupBox, "Fitting parameters file (*.PAR)", 7, 55, 176, 44, 0},
-        {kSetPar, ControlKind::ComboBox, "", 14, 66, 162, 80, 0},
+        {kSetPar, ControlKind::ComboBox, "", 14, 66, 162, 13, 0},
         {kSetHistory, ControlKind::PushButton, "History...", 70, 81, 50, 14, 0},
         {kSetParBrowse, ControlKind::PushButton, "Browse...", 126, 81, 50, 14, 0},
         {g, ControlKind::GroupBox, "Comp. time limit [sec.]", 7, 103, 84, 28, 0},
