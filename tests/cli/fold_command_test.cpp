@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/fit_command.h"
 #include "common/field_format.h"
 #include "platform/hooks.h"
 #include "support/temp_dir.h"
@@ -98,6 +99,77 @@ TEST(CliFold, BadArgumentsAndFilesThatCannotBeFolded) {
   EXPECT_EQ(run({path}), 1);
   write_bytes(path, " 2 v\r\n 1\r\n 1 -1.000000 1.0000000 1\r\n 2 1.0000000 1.0000000 1\r\n 0\r\n");
   EXPECT_EQ(run({path}), 1);   // a velocity scale
+}
+
+// import -> fold -> fit of the example raw sweep: the alpha-iron foil over 512 channels,
+// mirror-symmetric about channel 256.8.  The searched folding point lies within one step of it,
+// the folded sextet fits with its centre at the folding point less 128 channels and its splitting
+// at 3.915608 / 0.08 channels, and the fit is better than after folds at the neighbouring
+// half-channels, where the two halves of the sweep do not coincide.
+struct SweepFit {
+  double objective, centre, splitting;
+};
+
+SweepFit fold_and_fit(const TempDir& dir, const std::vector<std::string>& fold_args) {
+  const std::string ws5 = dir.file("sweep.ws5");
+  write_bytes(ws5, read_bytes(std::string(PELMAR_FIXTURES) + "/../../examples/alpha-fe-sweep.ws5"));
+  testing::internal::CaptureStdout();
+  // --yes: a second import replaces the EXP file the last fold wrote.
+  std::vector<std::string> import_args{ws5, "--yes"};
+  std::vector<char*> argv;
+  for (auto& a : import_args) argv.push_back(a.data());
+  const int imported = cli::import_command(2, argv.data());
+  platform::reset_hooks();
+  std::vector<std::string> args{dir.file("sweep.exp")};
+  args.insert(args.end(), fold_args.begin(), fold_args.end());
+  const int folded = run(args);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(imported, 0);
+  EXPECT_EQ(folded, 0);
+  // Start values in channels, displaced from the truth.
+  write_bytes(dir.file("sweep.par"),
+              "010000              \r\nfolded sweep\r\n"
+              "B1R1     = 990000.      + 1.000000     ,   \r\n"
+              "HI1S01I  =0.1500000     + 1.000000     ,   \r\n"
+              "HP2S01S  =0.6000000     + 1.000000     ,   \r\n"
+              "HP3S01S  =0.3000000     + 1.000000     ,   \r\n"
+              "P01S01F  = 48.00000     + 1.000000     ,   \r\n"
+              "P01S01I  = 128.0000     + 1.000000     ,   \r\n"
+              "S01S01I  = 4.000000     + 1.000000         \r\n@\r\n");
+  std::vector<std::string> fit_args{dir.file("sweep.par")};
+  argv.clear();
+  for (auto& a : fit_args) argv.push_back(a.data());
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(cli::fit_command(1, argv.data()), 0);
+  const std::string out = testing::internal::GetCapturedStdout();
+  platform::reset_hooks();
+  SweepFit f{};
+  const std::size_t last = out.rfind("OBJ.FUNCTION=");
+  EXPECT_NE(last, std::string::npos) << out;
+  f.objective = std::stod(out.substr(last + 13, 14));
+  auto value = [&out](const std::string& name) {
+    const std::size_t at = out.rfind("  " + name + " ");
+    return at == std::string::npos ? 0.0 : std::stod(out.substr(at + 2 + name.size()));
+  };
+  f.centre = value("P01S01I");
+  f.splitting = value("P01S01F");
+  return f;
+}
+
+TEST(CliFold, ARawSweepIsImportedFoldedAtTheSearchedPointAndFitted) {
+  TempDir dir;
+  const SweepFit searched = fold_and_fit(dir, {"--search"});
+  const std::string folded = read_bytes(dir.file("sweep.exp"));
+  EXPECT_EQ(folded.substr(0, 5), " 256 ");
+  // The found point from the sextet's centre: the fold keeps channels 1..256 of the first half,
+  // where velocity 0 lies 128 channels before the folding point.
+  EXPECT_NEAR(searched.centre + 128.0, 256.8, 0.04 + 0.02);
+  EXPECT_NEAR(searched.splitting, 3.915608 / 0.08, 0.02);
+  for (const char* neighbour : {"256.5", "257.0"}) {
+    SCOPED_TRACE(neighbour);
+    const SweepFit by_hand = fold_and_fit(dir, {"--point", neighbour});
+    EXPECT_LT(searched.objective, by_hand.objective);
+  }
 }
 
 }  // namespace
