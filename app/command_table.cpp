@@ -23,6 +23,11 @@ std::map<int, CommandHandler>& handlers() {
   return table;
 }
 
+std::map<int, std::function<bool()>>& guards() {
+  static std::map<int, std::function<bool()>> table;
+  return table;
+}
+
 }  // namespace
 
 bool is_command(int id) { return std::binary_search(std::begin(kIds), std::end(kIds), id); }
@@ -38,8 +43,15 @@ bool set_command_handler(int id, CommandHandler handler) {
   return true;
 }
 
+bool set_command_guard(int id, std::function<bool()> guard) {
+  if (!is_command(id)) return false;
+  guards()[id] = std::move(guard);
+  return true;
+}
+
 bool run_command(int id) {
   if (!is_command(id)) return false;
+  if (const auto g = guards().find(id); g != guards().end() && g->second && g->second()) return true;
   const auto it = handlers().find(id);
   if (it != handlers().end() && it->second) it->second();
   return true;
@@ -47,6 +59,7 @@ bool run_command(int id) {
 
 void reset_command_handlers() {
   handlers().clear();
+  guards().clear();
   handlers()[105] = [] { run_exit_sequence(); };
 }
 

@@ -19,10 +19,15 @@ const std::vector<int>& command_ids();
 // Installs the handler of a command with an entry; false for any other number.
 bool set_command_handler(int id, CommandHandler handler);
 
-// Runs the command; false when the number has no entry.
+// A guard runs before the command's handler and takes the command instead of it when it returns
+// true (Esc and STOP end a pick mode before they stop anything else).  False for a number
+// without an entry.
+bool set_command_guard(int id, std::function<bool()> guard);
+
+// Runs the command (its guard first); false when the number has no entry.
 bool run_command(int id);
 
-// The handlers back to their start (those the shell itself provides).
+// The handlers back to their start (those the shell itself provides), without guards.
 void reset_command_handlers();
 
 }  // namespace pelmar

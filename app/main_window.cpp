@@ -4,10 +4,12 @@
 
 #include "app/command_table.h"
 #include "app/exit_sequence.h"
+#include "app/graph_mouse.h"
 #include "app/shell_state.h"
 #include "app/start_picture.h"
 #include "app/window_painting.h"
 #include "common/state_records.h"
+#include "graphs/handle_positions.h"
 #include "platform/frame.h"
 #include "platform/hooks.h"
 #include "platform/window.h"
@@ -48,6 +50,9 @@ int create_main_window() {
   procedure.on_destroy = on_destroy;
   procedure.on_file_dialog_help = on_file_dialog_help;
   procedure.on_paint = paint_main_window;
+  procedure.on_mouse = on_main_window_mouse;
+  procedure.on_wheel = on_main_window_wheel;
+  procedure.on_vscroll = on_main_window_vscroll;
   platform::set_window_procedure(std::move(procedure));
   shell_state.base_caption = main_window_caption();
   platform::MainWindowSpec spec;
@@ -66,9 +71,9 @@ void on_create() {
   ui_handles.line_height = metrics.line_height;
   plot_frame.toolbar_height = h.create_toolbar(resources::main_toolbar());
   plot_frame.frame_top = plot_frame.toolbar_height + 2 * ui_handles.line_height;
-  shell_state.transmission_corrected = false;
+  placement_state.transmission_corrected = false;
   state_flags.summary_reopen = false;
-  shell_state.clicks_pending = 0;
+  placement_state.clicks_pending = 0;
   ui_handles.screen_width = metrics.screen_width;
   ui_handles.screen_height = metrics.screen_height;
   ui_handles.marker_size = 16;

@@ -5,11 +5,15 @@
 
 #include "app/command_line.h"
 #include "app/command_table.h"
+#include "app/component_commands.h"
 #include "app/compute_commands.h"
+#include "app/data_commands.h"
 #include "app/external_editor.h"
+#include "app/graph_mouse.h"
 #include "app/help_commands.h"
 #include "app/main_window.h"
 #include "app/message_loop.h"
+#include "app/output_commands.h"
 #include "app/settings_file.h"
 #include "app/settings_dialog.h"
 #include "app/shell_state.h"
@@ -94,6 +98,10 @@ int start_up(const std::vector<std::string>& arguments) {
   install_settings_command();
   install_editor_commands();
   install_help_commands();
+  install_component_commands();
+  install_data_commands();
+  install_output_commands();
+  install_mouse_commands();
   link_fit_run_driver();
   shell_state.command_line_copy = command_line_from_arguments(arguments);
   set_start_defaults();

@@ -62,12 +62,14 @@ void fold() {
   remember_data_file(k);
 }
 
-void reverse() {
+// Reverse and Quality: the operation with the hourglass; the data file it wrote is remembered.
+void run_on_data_file(int (*operation)(int)) {
   const int k = shell_state.current_spectrum;
   platform::hooks().set_cursor(platform::kCursorWait, false, true);
-  const int result = reverse_spectrum(k);
+  const int result = operation(k);
   platform::hooks().set_cursor(ui_handles.current_cursor, false, true);
   if (result != 0) {
+    platform::hooks().focus_main_window(0);
     remember_data_file(k);
   } else {
     platform::message_box("Error in file " + series_files.data_files(k).str(), "Error",
@@ -142,10 +144,10 @@ void transform() {
 void install_treatment_commands() {
   set_command_handler(kFold, fold);
   set_command_handler(kSplit, split);
-  set_command_handler(kReverse, reverse);
+  set_command_handler(kReverse, [] { run_on_data_file(reverse_spectrum); });
   set_command_handler(kLevelled, levelled);
   set_command_handler(kRecalculate, recalculate);
-  set_command_handler(kQuality, [] { spectrum_quality(shell_state.current_spectrum); });
+  set_command_handler(kQuality, [] { run_on_data_file(spectrum_quality); });
   set_command_handler(kDroppedPoints, repair_points);
   set_command_handler(kTransform, transform);
   set_command_handler(kAdd, [] { add_spectra(shell_state.current_spectrum); });

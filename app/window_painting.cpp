@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/level_bar.h"
 #include "app/shell_state.h"
 #include "common/component_state.h"
 #include "common/file_wait.h"
@@ -18,9 +19,11 @@
 #include "common/spectrum_records.h"
 #include "common/state_records.h"
 #include "graphs/background_markers.h"
+#include "graphs/distribution_graphs.h"
 #include "graphs/handle_positions.h"
 #include "graphs/marker_squares.h"
 #include "graphs/result_handles.h"
+#include "graphs/raw_spectrum_graph.h"
 #include "graphs/spectrum_graph.h"
 #include "platform/hooks.h"
 #include "resources/version.h"
@@ -177,7 +180,10 @@ void paint_main_view(Canvas& c) {
     }
   }
   refresh_distribution_slots(k);
-  if (state_flags.component_mode && shell_state.clicks_pending == 0 && state_flags.modify_mode)
+  // The distribution views draw from the slots just refreshed.
+  if (state_flags.field_distribution_view && d.distribution_sextet > 0) draw_field_distribution_graph(c, k, window_cell());
+  if (state_flags.qs_distribution_view && d.distribution_doublet > 0) draw_splitting_distribution_graph(c, k, window_cell());
+  if (state_flags.component_mode && placement_state.clicks_pending == 0 && state_flags.modify_mode)
     draw_handle_markers(c, k);
 }
 
@@ -191,11 +197,14 @@ void paint_fit_finished(Canvas& c) {
   run_state.display_state = kDisplayMain;
 }
 
-void paint_raw_view() {
+void paint_raw_view(Canvas& c) {
   platform::Hooks& h = platform::hooks();
+  h.destroy_control(kLevelBar);   // the raw view has no level, whatever the mode
+  h.destroy_control(kFullLevelButton);
   set_item(100, true, false);
   set_item(101, true, true);
   h.set_cursor(platform::kCursorProgram, true, true);
+  draw_raw_spectrum_graph(c, std::clamp(shell_state.current_spectrum, 1, kMaxSpectra), window_cell());
   if (state_flags.data_backup_pending) {
     state_flags.data_backup_pending = false;
     backup_question_view = kDisplayImported;
@@ -274,7 +283,7 @@ void paint_main_window(Canvas& c, const platform::Rect&) {
       run_state.display_state = kDisplayMain;
       break;
     case kDisplayImported:
-      paint_raw_view();
+      paint_raw_view(c);
       break;
     default:
       break;

@@ -16,6 +16,7 @@
 #include "platform/hooks.h"
 #include "spectra/channel_checks.h"
 #include "spectra/exp_file.h"
+#include "spectra/file_dialogs.h"
 #include "spectra/file_utils.h"
 #include "spectra/mcs_reader.h"
 #include "spectra/ms_reader.h"
@@ -51,24 +52,6 @@ Kind file_kind(const std::string& path) {
   if (ext == "b") return Kind::Web;
   if (ext.compare(0, 2, "ms") == 0) return Kind::Ms;
   return Kind::Mcs;
-}
-
-// The stem and ".exp"; an MS file x.msN gives x_N.exp.
-std::string exp_name(const std::string& path, Kind kind) {
-  const std::size_t dot = extension_dot(path);
-  std::string name = path.substr(0, dot == std::string::npos ? path.size() : dot);
-  const std::string ext = extension_of(path);
-  if (kind == Kind::Ms && ext.size() >= 3) {
-    name.push_back('_');
-    name.push_back(path[dot + 3]);
-  }
-  return name + ".exp";
-}
-
-std::string upper_case(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
 }
 
 int usage() {
@@ -124,7 +107,7 @@ int import_command(int argc, char** argv) {
   const Kind kind = file_kind(path);
   series_files = SeriesFiles{};
   series_files.task_names(1) = bare_file_name(path);
-  series_files.data_files(1) = exp_name(path, kind);
+  series_files.data_files(1) = kind == Kind::Text ? text_exp_name(path) : binary_exp_name(path);
   if (kind == Kind::Text) series_files.last_text_file = path;
   state_flags.experiment_only_mode = true;   // no parameter file: room for 4096 points
   state_flags.calibration_spectrum = false;

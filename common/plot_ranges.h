@@ -18,6 +18,7 @@ struct PlotRanges {
   float splitting_range_low = 0.0f;          // P(QS)
   float splitting_range_high = 0.0f;
   float splitting_distribution_area = 0.0f;
+  float distribution_max = 0.0f;   // top of the y range (from 0) of the distribution graph shown
 };
 
 extern PlotRanges plot_ranges;

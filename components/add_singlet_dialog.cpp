@@ -3,12 +3,14 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "common/model_records.h"
 #include "common/parameter_table.h"
 #include "components/bounds_dialog.h"
 #include "components/component_records.h"
 #include "components/determining_singlet_table.h"
+#include "components/dialog_controls.h"
 #include "components/dialog_help.h"
 #include "components/number_field.h"
 #include "components/parameter_names.h"
@@ -36,13 +38,6 @@ struct State {
   std::string intensity_label, width_label, position_label;
   std::array<float, 2> intensity_bounds{}, width_bounds{}, position_bounds{};
 };
-
-bool has_text(const Dialog& d, int id) { return !d.item_text(id).empty(); }
-
-// The "<>" button of a field: enabled while the field holds text and its fix box is clear.
-void update_bounds_button(Dialog& d, int field, int fix, int button) {
-  d.enable_item(button, d.is_enabled(field) && has_text(d, field) && !d.is_checked(fix));
-}
 
 void update_prompt(Dialog& d) {
   const bool both = has_text(d, kSingletIntensityField) && has_text(d, kSingletPositionField);
@@ -343,25 +338,13 @@ std::string_view singlet_box_help(int id) {
 
 platform::DialogProc add_singlet_dialog_proc(int k) {
   auto state = std::make_shared<State>();
-  platform::DialogProc p;
-  p.on_init = [state, k](Dialog& d) { open(d, *state, k); };
-  p.on_command = [state, k](Dialog& d, int id, int notify) {
-    if (notify == platform::kEnChange) {
-      on_field(d, *state, id);
-    } else if (notify == platform::kBnClicked) {
-      if (id == platform::kIdOk) {
-        on_ok(d, *state, k);
-      } else if (id == platform::kIdCancel) {
-        d.end_dialog(0);
-      } else {
-        on_button(d, *state, id);
-      }
-    }
-  };
-  p.on_help = [](Dialog&, int id, platform::Point screen) {
-    show_help_popup(singlet_box_help(id), screen);
-  };
-  return p;
+  AddDialogRules rules;
+  rules.open = [state, k](Dialog& d) { open(d, *state, k); };
+  rules.field = [state](Dialog& d, int id) { on_field(d, *state, id); };
+  rules.button = [state, k](Dialog& d, int id) { on_button(d, *state, id); };
+  rules.ok = [state, k](Dialog& d) { on_ok(d, *state, k); };
+  rules.help = singlet_box_help;
+  return add_dialog_proc(std::move(rules));
 }
 
 int add_singlet_dialog(int k) {

@@ -69,6 +69,7 @@ struct ComponentFlags {
   bool width_link_mode = false;   // every component of the current kind has component 1's widths
   bool ratio_link_mode = false;   // ... or its line ratio
   bool table_for_add = false;     // the determining table is asked by an Add dialog
+  bool doublet_individual_widths = false;   // the asking doublet has a width per line
   bool summary_choice_pending = false;
 };
 
@@ -90,6 +91,7 @@ struct DeterminingSlots {
   int doublet_determining_ratio_slot = 0;
   int doublet_determining_width_slot = 0;
   int doublet_determining_width2_slot = 0;
+  int doublet_distribution_width_slot = 0;
   int sextet_determining_intensity_slot = 0;
   int sextet_determining_ratio2_slot = 0;
   int sextet_determining_ratio3_slot = 0;

@@ -1,6 +1,7 @@
 #include "components/singlet_insertion.h"
 
 #include <string_view>
+#include <vector>
 
 #include "common/fit_control.h"
 #include "common/model_records.h"
@@ -17,16 +18,6 @@ namespace pelmar {
 namespace {
 
 constexpr int kSinglet = kKindSinglet;
-
-void refuse(const char* text, const char* caption) {
-  platform::message_box(text, caption, platform::kOk, platform::kIconWarning);
-  current_component_state.current_component = current_component_record.saved_current_component;
-}
-
-// The number field's values in every spectrum.
-SlotValues slot_values(const SingletField& f, float value) {
-  return {value, f.fixed ? 0.0f : 1.0f, f.given ? f.lower : 0.0f, f.given ? f.upper : 0.0f};
-}
 
 // The singlets whose parameter `code` has the determining mode letter O, in slot order.
 int singlet_determiners(std::string_view code, int& first) {
@@ -76,38 +67,23 @@ int add_singlet(const SingletRequest& q, int k, const SingletChooser& choose) {
   // 1. The determining singlet.
   int d = 0;
   if (letter != ' ') {
-    int candidates = 0;
-    for (int j = 1; j <= n; ++j) {
-      if ((!tie_intensity || in(j, kSinglet) < 1) && (!tie_width || wr(j, kSinglet) < 1)) {
-        ++candidates;
-        d = j;
-      }
-    }
-    if (candidates == 0) {
-      refuse("No singlet can be the determining one for this relation!", "Determining");
-      return 0;
-    }
-    if (candidates >= 2) {
-      cc.edited_component = 0;
-      component_flags.table_for_add = true;
-      const int chosen = choose ? choose(k, letter) : 0;
-      component_flags.table_for_add = false;
-      d = determining_choice_record.determining_choice;
-      if (chosen != 1 || d < 1 || d > n) {
-        current_component_state.current_component = cc.saved_current_component;
-        return 0;
-      }
-    }
+    std::vector<int> candidates;
+    for (int j = 1; j <= n; ++j)
+      if ((!tie_intensity || in(j, kSinglet) < 1) && (!tie_width || wr(j, kSinglet) < 1))
+        candidates.push_back(j);
+    d = choose_determining(candidates, k, letter, choose,
+                           "No singlet can be the determining one for this relation!");
+    if (d == 0) return 0;
   }
 
   // 2. The limits.
   const int added = q.own_width ? 3 : 2;
   if (fit_control.param_count + added > kMaxModelParameters) {
-    refuse("Cannot be set! Too many parameters!", "Error");
+    refuse_insertion("Cannot be set! Too many parameters!", "Error");
     return 0;
   }
   if (n >= kMaxComponentsOfKind) {
-    refuse("No more than 99 components of the given type can be set!", "Error");
+    refuse_insertion("No more than 99 components of the given type can be set!", "Error");
     return 0;
   }
 
@@ -165,12 +141,13 @@ int add_singlet(const SingletRequest& q, int k, const SingletChooser& choose) {
   const int first = open_component_slots(added);
   ComponentDialogValues& v = component_dialog_values;
   const float intensity = q.intensity.given ? q.intensity.value : 0.0f;
-  v.dialog_intensity = q.intensity.given ? q.intensity.value : static_cast<float>(EMPTY_VALUE);
+  v.dialog_intensity = value_or_empty(q.intensity);
   write_new_parameter(first, component_name(q.by_ratio ? "HR1L" : "HI1L", p, 'N'),
-                      slot_values(q.intensity, intensity));
+                      accepted_slot_values(q.intensity, intensity));
   const float position = q.position.given ? q.position.value : 0.0f;
-  v.dialog_position = q.position.given ? q.position.value : static_cast<float>(EMPTY_VALUE);
-  write_new_parameter(first + 1, component_name("P01L", p, 'N'), slot_values(q.position, position));
+  v.dialog_position = value_or_empty(q.position);
+  write_new_parameter(first + 1, component_name("P01L", p, 'N'),
+                      accepted_slot_values(q.position, position));
   component_slots.singlet_intensity_slot = first;
   component_slots.singlet_position_slot = first + 1;
   component_slots.singlet_width_slot = 0;
@@ -178,7 +155,8 @@ int add_singlet(const SingletRequest& q, int k, const SingletChooser& choose) {
     v.default_line_width = q.width.value;
     SingletField width = q.width;
     width.given = true;   // the shown width is a value either way: its bounds hold
-    write_new_parameter(first + 2, component_name("S01L", p, 'N'), slot_values(width, q.width.value));
+    write_new_parameter(first + 2, component_name("S01L", p, 'N'),
+                        accepted_slot_values(width, q.width.value));
     component_slots.singlet_width_slot = first + 2;
   }
 

@@ -5,18 +5,12 @@
 // choice or a refusal changes nothing.
 #pragma once
 
-#include <functional>
+#include "components/accepted_field.h"
 
 namespace pelmar {
 
 // One number field of the dialog as OK accepted it.
-struct SingletField {
-  bool given = false;    // the field held a number (else the mouse sets it, or the default holds)
-  float value = 0.0f;
-  bool fixed = false;
-  float lower = 0.0f;
-  float upper = 0.0f;
-};
+using SingletField = AcceptedField;
 
 struct SingletRequest {
   bool by_ratio = false;    // intensity given by ratio to a determining singlet
@@ -26,9 +20,8 @@ struct SingletRequest {
   SingletField position;
 };
 
-// The chooser of the determining singlet: (spectrum, relation letter) -> 1 with the choice in
-// determining_choice_record, 0 cancelled, -1 not shown.
-using SingletChooser = std::function<int(int k, char letter)>;
+// The chooser of the determining singlet.
+using SingletChooser = DeterminingChooser;
 
 // The relation letter of a request on the current model: 'H' intensity, 'S' width, 'Y' intensity
 // and width, ' ' none (an independent singlet, or one that takes the width of the singlets' only

@@ -51,6 +51,10 @@ struct PlacementState {
   float first_pick_y = 0.0f;
   int first_pick_point = 0;
   bool transmission_corrected = false;
+  int press_x = 0;            // pixel of the last left-button press (or of the zoom corner)
+  int press_y = 0;
+  int drag_handle = 0;        // the handle held in Modify mode, 0 none
+  bool preview_active = false;   // a line-width preview follows the pointer
 };
 
 extern HandlePositions handle_positions;

@@ -18,8 +18,14 @@ void draw_marker(platform::Canvas& canvas, int i, int x, int y) {
   canvas.save_pixels(square, marker_squares.marker_saves[index]);
   marker_squares.marker_x[index] = x;
   marker_squares.marker_y[index] = y;
+  paint_marker(canvas, x, y, kMarkerColour);
+}
+
+void paint_marker(platform::Canvas& canvas, int x, int y, platform::Colour colour) {
+  const int s = placement_state.marker_size;
+  const platform::Rect square{x - s / 2, y - s / 2, x - s / 2 + s, y - s / 2 + s};
   canvas.fill_rect(square, 0x000000);
-  canvas.fill_rect({square.left + 1, square.top + 1, square.right - 1, square.bottom - 1}, kMarkerColour);
+  canvas.fill_rect({square.left + 1, square.top + 1, square.right - 1, square.bottom - 1}, colour);
 }
 
 void restore_marker_backgrounds() {

@@ -142,25 +142,6 @@ void fine_grid(Canvas& c, const Mapping& m) {
   for (int lines = 0; t <= m.r.x_max && lines < kMaxGridLines; ++lines, t += step) vertical_line(c, m.x(t), m.f);
 }
 
-// The label of a main grid line: its text and half width, or no text.
-struct Label {
-  std::string text;
-  int half = 0;
-};
-
-Label grid_label(float t, int cw) {
-  const int v = static_cast<int>(t);
-  if (state_flags.velocity_calibrated) {
-    if (t < -9.9f) return {format_integer(v, 3), 3 * cw / 2};
-    if ((t >= -9.9f && t < 0.0f) || t > 9.9f) return {format_integer(v, 2), cw};
-    if (t > 0.0f) return {format_integer(v, 1), cw / 2};
-    return {};
-  }
-  if (t > 999.0f) return {format_integer(v, 4), 2 * cw};
-  if (t > 99.0f) return {format_integer(v, 3), 3 * cw / 2};
-  return {};
-}
-
 void main_grid(Canvas& c, const Mapping& m, const TextCell& cell) {
   const bool velocity = state_flags.velocity_calibrated;
   float t = velocity ? first_grid_value(99.0f, m.r.x_min) : 100.0f;
@@ -173,7 +154,7 @@ void main_grid(Canvas& c, const Mapping& m, const TextCell& cell) {
       PenScope pen(c, Pen{PenStyle::Dot, 1, kMainGridColour});
       vertical_line(c, e, m.f);
     }
-    const Label label = grid_label(t, cell.char_width);
+    const GridLabel label = main_grid_label(t, velocity, cell.char_width);
     if (label.text.empty()) continue;
     if (e - label.half < m.f.plot_left) e = m.f.plot_left + label.half;
     if (e + label.half > m.f.plot_right) e = m.f.plot_right - label.half;
@@ -342,6 +323,19 @@ void reopen_summary() {
 }
 
 }  // namespace
+
+GridLabel main_grid_label(float t, bool velocity, int cw) {
+  const int v = static_cast<int>(t);
+  if (velocity) {
+    if (t < -9.9f) return {format_integer(v, 3), 3 * cw / 2};
+    if ((t >= -9.9f && t < 0.0f) || t > 9.9f) return {format_integer(v, 2), cw};
+    if (t > 0.0f) return {format_integer(v, 1), cw / 2};
+    return {};
+  }
+  if (t > 999.0f) return {format_integer(v, 4), 2 * cw};
+  if (t > 99.0f) return {format_integer(v, 3), 3 * cw / 2};
+  return {};
+}
 
 std::string approximation_title(int approximation, double residual_sum, int points, int parameters) {
   const std::string per_degree =

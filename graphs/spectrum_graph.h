@@ -4,6 +4,8 @@
 // lines, drawn in this order so that later elements cover earlier ones.
 #pragma once
 
+#include <string>
+
 #include "platform/canvas.h"
 
 namespace pelmar {
@@ -27,6 +29,14 @@ inline constexpr platform::Colour kModifyBackgroundColour = 0x00FF00;   // green
 inline constexpr platform::Colour kResidualColour = 0x7F7F00;     // teal
 inline constexpr platform::Colour COMPONENT_PEN_COLOURS[8] = {
     0xFF00BF, 0x00FF00, 0x00BFFF, 0xFFFF00, 0x7F7FFF, 0x00BFBF, 0xFF7F7F, 0x0F5F7F};
+
+// The label of a main grid line at t on a velocity or a channel axis, with its half width in
+// pixels; no text for 0 mm/s and for channels up to 99.
+struct GridLabel {
+  std::string text;
+  int half = 0;
+};
+GridLabel main_grid_label(float t, bool velocity, int char_width);
 
 // Draws spectrum k (1..16) of the series with the plot frame and ranges in force.  Sets
 // plot_left (and map_top, map_bottom outside Modify mode), residual_min, edge_weight_mean and the

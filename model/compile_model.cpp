@@ -296,6 +296,8 @@ int Compilation::compile_components() {
   // Step 11: a background alone is not compiled further.
   if (component_counts.component_kind_count == 0) {
     total_components = 0;
+    // It is evaluated as a model of discrete lines that has none: the background alone.
+    compiled_model.model_class = kClassDiscrete;
     return stop();
   }
 

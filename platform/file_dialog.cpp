@@ -1,5 +1,7 @@
 #include "platform/file_dialog.h"
 
+#include <cctype>
+
 #include "platform/hooks.h"
 
 namespace pelmar::platform {
@@ -23,6 +25,25 @@ std::vector<FileFilter> parse_filter_list(std::string_view list) {
   return filters;
 }
 
+namespace {
+
+// A pattern with its extension in lower and in upper case ("*.mcs *.MCS"): the desktop's file
+// names are case-sensitive, the extensions of spectrometer files come in either case.
+std::vector<std::string> extension_cases(const std::string& pattern) {
+  if (pattern.empty()) return {};
+  const std::size_t dot = pattern.rfind('.');
+  if (dot == std::string::npos) return {pattern};
+  std::string lower = pattern, upper = pattern;
+  for (std::size_t i = dot + 1; i < pattern.size(); ++i) {
+    lower[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(pattern[i])));
+    upper[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(pattern[i])));
+  }
+  if (lower == upper) return {pattern};
+  return {lower, upper};
+}
+
+}  // namespace
+
 std::string desktop_filter_text(const FileFilter& filter) {
   std::string patterns;
   std::size_t start = 0;
@@ -33,9 +54,9 @@ std::string desktop_filter_text(const FileFilter& filter) {
     while (!p.empty() && p.front() == ' ') p.erase(p.begin());
     while (!p.empty() && p.back() == ' ') p.pop_back();
     if (p == "*.*") p = "*";
-    if (!p.empty()) {
+    for (const std::string& variant : extension_cases(p)) {
       if (!patterns.empty()) patterns += ' ';
-      patterns += p;
+      patterns += variant;
     }
     start = end + 1;
   }

@@ -44,7 +44,8 @@ struct FileFilter {
 std::vector<FileFilter> parse_filter_list(std::string_view list);
 
 // A filter as the desktop's dialog shows it: "name (patterns)" with the patterns separated by
-// blanks; "*.*" becomes "*" (which also matches names without a dot).  A parenthesised group at
+// blanks, each with its extension in lower and in upper case ("*.mcs *.MCS"); "*.*" becomes "*"
+// (which also matches names without a dot).  A parenthesised group at
 // the end of the name is replaced by these patterns, so they are shown once.
 std::string desktop_filter_text(const FileFilter& filter);
 

@@ -54,6 +54,7 @@ void FrameState::clear() {
   toolbar_.clear();
   buttons_.clear();
   caption_.clear();
+  class_cursor_ = 0;
 }
 
 void FrameState::add_menu(const std::vector<MenuItem>& menu) {
@@ -90,6 +91,8 @@ void FrameState::set_button_enabled(int id, bool enabled) {
 void FrameState::move_button(int id, Rect rect) {
   if (auto it = buttons_.find(id); it != buttons_.end()) it->second.rect = rect;
 }
+
+void FrameState::remove_button(int id) { buttons_.erase(id); }
 
 int FrameState::menu_state(int id) const {
   const auto it = menu_.find(id);

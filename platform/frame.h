@@ -66,8 +66,12 @@ class FrameState {
   void set_toolbar_enabled(int id, bool enabled);
   void set_button_enabled(int id, bool enabled);
   void move_button(int id, Rect rect);
+  void remove_button(int id);   // nothing for a button that does not exist
   void set_caption(const std::string& caption) { caption_ = caption; }
   const std::string& caption() const { return caption_; }
+  // The class cursor of the main window (platform Cursor values), as last set.
+  void set_class_cursor(int cursor) { class_cursor_ = cursor; }
+  int class_cursor() const { return class_cursor_; }
 
   int menu_state(int id) const;
   bool has_toolbar_button(int id) const;
@@ -86,6 +90,7 @@ class FrameState {
   std::map<int, Item> toolbar_;
   std::map<int, Button> buttons_;
   std::string caption_;
+  int class_cursor_ = 0;
 };
 
 FrameState& frame_state();

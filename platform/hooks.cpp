@@ -7,6 +7,7 @@
 #include "platform/file_dialog.h"
 #include "platform/frame.h"
 #include "platform/headless_window.h"
+#include "platform/printer.h"
 #include "platform/window.h"
 
 namespace pelmar::platform {
@@ -33,6 +34,11 @@ Hooks make_defaults() {
     return true;
   };
   h.picture_size = [](int) { return Point{}; };
+  h.print = [](const PrintRequest&, const std::function<bool(PrintJob&)>&) { return PrintOutcome{}; };
+  h.page_setup = [](PageValues&) { return false; };
+  h.render_picture = [](int, int, const std::function<void(Canvas&)>&, std::vector<std::uint32_t>&) {
+    return false;
+  };
   h.set_menu_enabled = [](int id, bool on) { frame_state().set_menu_enabled(id, on); };
   h.set_toolbar_enabled = [](int id, bool on) { frame_state().set_toolbar_enabled(id, on); };
   h.set_button_enabled = [](int id, bool on) { frame_state().set_button_enabled(id, on); };
@@ -40,7 +46,14 @@ Hooks make_defaults() {
   h.help_popup = [](std::string_view, Point) { return 0; };
   h.cursor_position = [] { return Point{}; };
   h.set_menu_checked = [](int id, bool on) { frame_state().set_menu_checked(id, on); };
-  h.set_cursor = [](int, bool, bool) {};
+  h.set_cursor = [](int cursor, bool class_cursor, bool) {
+    if (class_cursor) frame_state().set_class_cursor(cursor);
+  };
+  h.show_pointer = [](bool) {};
+  h.track_popup_menu = [](const MenuItem&, Point) {};
+  h.create_scroll_bar = [](int, Rect, int, int, int, int) {};
+  h.set_scroll_position = [](int, int) {};
+  h.destroy_control = [](int id) { frame_state().remove_button(id); };
   h.run_dialog = run_headless_dialog;
   h.file_dialog = [](const FileDialogRequest&) {
     ModalScope modal;

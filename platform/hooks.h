@@ -44,7 +44,12 @@ struct DialogTemplate;
 struct DialogProc;
 struct FileDialogRequest;
 struct FileDialogResult;
+struct PrintRequest;
+struct PrintOutcome;
+struct PageValues;
+class PrintJob;
 struct MainWindowSpec;
+struct MenuItem;
 struct ToolbarButton;
 struct Accelerator;
 
@@ -70,6 +75,12 @@ struct Hooks {
   std::function<bool(const std::function<void(Canvas&)>& draw)> draw_on_window;
   // The size of a picture the window's surface knows (Picture), {0, 0} when it has none.
   std::function<Point(int picture)> picture_size;
+  // Draws a picture of width × height pixels on a white surface of 96 pixels per inch, without
+  // antialiasing (so that it keeps few colours), and copies its pixels out: 0x00RRGGBB, rows top
+  // first.  False when there is no surface to draw on (the default).
+  std::function<bool(int width, int height, const std::function<void(Canvas&)>& draw,
+                     std::vector<std::uint32_t>& pixels)>
+      render_picture;
   std::function<void(int command, bool enabled)> set_menu_enabled;   // default: frame state only
   std::function<void(int command, bool enabled)> set_toolbar_enabled;
   std::function<void(int control, bool enabled)> set_button_enabled;
@@ -81,12 +92,18 @@ struct Hooks {
   std::function<void(int command, bool checked)> set_menu_checked;
   // The pointer shape: the class cursor of the main window and/or the current pointer.
   std::function<void(int cursor, bool class_cursor, bool current)> set_cursor;
+  // Hides the pointer over the main window (while a handle is dragged) or shows it again.
+  std::function<void(bool shown)> show_pointer;
 
   // A modal dialog from a template; the result passed to end_dialog.  Default: the headless
   // runner, driven by the scripted users of dialog_user.h.
   std::function<int(const DialogTemplate&, const DialogProc&)> run_dialog;
   // An open or save file dialog.  Default: cancelled.
   std::function<FileDialogResult(const FileDialogRequest&)> file_dialog;
+  // The print dialog, then the job: body draws the pages.  Default: cancelled.
+  std::function<PrintOutcome(const PrintRequest&, const std::function<bool(PrintJob&)>& body)> print;
+  // The page setup dialog on the values; false after Cancel (the default).
+  std::function<bool(PageValues&)> page_setup;
 
   // Processes (the external editor): a handle > 0, or 0 when the program could not be started.
   std::function<int(const std::string& program, const std::vector<std::string>& args)>
@@ -105,6 +122,15 @@ struct Hooks {
   std::function<WindowMetrics()> window_metrics;
   std::function<Rect()> client_rect;
   std::function<void(const std::string& caption)> set_caption;
+  // A popup menu over the main window, opened at a client point (mapped to the screen) and
+  // tracked; the chosen item's command is posted to the window.  Default: nothing shown.
+  std::function<void(const MenuItem& popup, Point client)> track_popup_menu;
+  // A vertical scroll bar child of the main window: made (or remade) with its range, page and
+  // position, its position moved, and any child control destroyed.
+  std::function<void(int id, Rect rect, int minimum, int maximum, int page, int position)>
+      create_scroll_bar;
+  std::function<void(int id, int position)> set_scroll_position;
+  std::function<void(int id)> destroy_control;
   // The start-screen picture, a checked BMP file's bytes; false when it cannot be decoded.
   std::function<bool(std::span<const std::uint8_t> bmp)> set_start_picture;
 

@@ -69,4 +69,88 @@ const DialogTemplate& singlet_box_template() {
   return t;
 }
 
+const DialogTemplate& doublet_box_template() {
+  static const DialogTemplate t = [] {
+    DialogTemplate d;
+    d.name = "DUBLBOX";
+    d.caption = "Doublet";
+    d.x = 22;
+    d.y = 17;
+    d.cx = 212;
+    d.cy = 352;
+    d.centred = false;
+    const ControlKind radio = ControlKind::RadioButton, check = ControlKind::CheckBox,
+                      edit = ControlKind::Edit, push = ControlKind::PushButton,
+                      group = ControlKind::GroupBox;
+    d.controls = {
+        {kDoubletIntensityGroup, group, "Line intensity", 7, 7, 198, 31, 0},
+        {kDoubletByRatio, radio, "given by ratio to detemining singlet", 15, 15, 170, 10, kStyleGroup},
+        {kDoubletIntensityIndependent, radio, "independent", 15, 26, 170, 10, 0},
+        {kStaticId, group, "", 7, 33, 198, 39, 0},
+        {kDoubletLinesSame, radio, "same for both lines", 15, 39, 170, 10, kStyleGroup},
+        {kDoubletLinesAbsolute, radio, "individual for both lines, given absolutely", 15, 50, 170,
+         10, 0},
+        {kDoubletLinesRelative, radio, "individual for both lines, second relatively to first", 15,
+         61, 170, 10, 0},
+        {kStaticId, group, "", 7, 67, 198, 29, 0},
+        {kDoubletRatioSame, radio, "ratio same as for determining doublet", 15, 73, 170, 10,
+         kStyleGroup},
+        {kDoubletRatioOwn, radio, "independent ratio", 15, 84, 170, 10, 0},
+        {kStaticId, group, "", 7, 91, 198, 30, 0},
+        {kDoubletIntensityFix, check, "fix intensity", 15, 97, 109, 10, kStyleGroup},
+        {kDoubletIntensityField, edit, "", 128, 96, 52, 12, 0},
+        {kDoubletIntensityBounds, push, "<>", 180, 96, 12, 12, kStyleDisabled},
+        {kDoubletIntensityLink, push, "=", 192, 96, 12, 12, kStyleDisabled},
+        {kDoubletIntensity2Fix, check, "fix", 15, 109, 110, 10, 0},
+        {kDoubletIntensity2Field, edit, "", 128, 108, 52, 12, 0},
+        {kDoubletIntensity2Bounds, push, "<>", 180, 108, 12, 12, kStyleDisabled},
+        {kDoubletIntensity2Link, push, "=", 192, 108, 12, 12, kStyleDisabled},
+        {kDoubletWidthGroup, group, "Line widths", 7, 124, 198, 31, 0},
+        {kDoubletWidthSame, radio, "same as for determining doublet", 15, 132, 170, 10, kStyleGroup},
+        {kDoubletWidthOwn, radio, "for doublet independent", 15, 143, 170, 10, 0},
+        {kStaticId, group, "", 7, 150, 198, 30, 0},
+        {kDoubletWidthsCommon, radio, "same for both lines", 15, 156, 109, 10, kStyleGroup},
+        {kDoubletWidthsIndividual, radio, "individual for both lines", 15, 168, 109, 10, 0},
+        {kDoubletWidthField, edit, "", 128, 155, 52, 12, kStyleGroup},
+        {kDoubletWidthBounds, push, "<>", 180, 155, 12, 12, kStyleDisabled},
+        {kDoubletWidthLink, push, "=", 192, 155, 12, 12, kStyleDisabled},
+        {kDoubletWidth2Field, edit, "", 128, 167, 52, 12, 0},
+        {kDoubletWidth2Bounds, push, "<>", 180, 167, 12, 12, kStyleDisabled},
+        {kDoubletWidth2Link, push, "=", 192, 167, 12, 12, kStyleDisabled},
+        {kDoubletWidthFix, check, "fix widths", 15, 182, 170, 10, 0},
+        {kDoubletPositionGroup, group, "Line positions", 7, 193, 198, 55, 0},
+        {kDoubletShiftSplitting, radio, "given by shift and splitting", 15, 201, 170, 10, kStyleGroup},
+        {kDoubletIndependentLines, radio, "given independently for both lines", 15, 212, 170, 10, 0},
+        {kDoubletPositionFix, check, "fix shift", 15, 223, 109, 10, kStyleGroup},
+        {kDoubletPositionField, edit, "", 128, 223, 52, 12, 0},
+        {kDoubletPositionBounds, push, "<>", 180, 223, 12, 12, kStyleDisabled},
+        {kDoubletPositionLink, push, "=", 192, 223, 12, 12, kStyleDisabled},
+        {kDoubletPosition2Fix, check, "fix", 15, 235, 110, 10, 0},
+        {kDoubletPosition2Field, edit, "", 128, 235, 52, 12, 0},
+        {kDoubletPosition2Bounds, push, "<>", 180, 235, 12, 12, kStyleDisabled},
+        {kDoubletPosition2Link, push, "=", 192, 235, 12, 12, kStyleDisabled},
+        {kStaticId, group, "Distribution of quadrupole splitting", 7, 251, 198, 19, 0},
+        {kDoubletDistribution, check, "yes", 15, 259, 109, 10, 0},
+        {kStaticId, group, "", 7, 265, 198, 42, 0},
+        {kDoubletDistributionWidthFix, check, "fix distribution width", 15, 271, 109, 10, 0},
+        {kDoubletDistributionWidthField, edit, "", 128, 270, 52, 12, 0},
+        {kDoubletDistributionWidthBounds, push, "<>", 180, 270, 12, 12, kStyleDisabled},
+        {kDoubletDistributionWidthLink, push, "=", 192, 270, 12, 12, kStyleDisabled},
+        {kDoubletShiftCoefficientFix, check, "fix coefficient for shift", 15, 283, 109, 10, 0},
+        {kDoubletShiftCoefficientField, edit, "", 128, 282, 52, 12, 0},
+        {kDoubletShiftCoefficientBounds, push, "<>", 180, 282, 12, 12, kStyleDisabled},
+        {kDoubletShiftCoefficientLink, push, "=", 192, 282, 12, 12, kStyleDisabled},
+        {kDoubletSplittingCoefficientFix, check, "fix coefficient for splitting", 15, 295, 109, 10, 0},
+        {kDoubletSplittingCoefficientField, edit, "", 128, 294, 52, 12, 0},
+        {kDoubletSplittingCoefficientBounds, push, "<>", 180, 294, 12, 12, kStyleDisabled},
+        {kDoubletSplittingCoefficientLink, push, "=", 192, 294, 12, 12, kStyleDisabled},
+        {kDoubletPrompt, ControlKind::Static, "", 7, 311, 197, 17, 0},
+        {1, ControlKind::DefPushButton, "OK", 7, 331, 86, 14, 0},
+        {2, push, "Cancel", 113, 331, 86, 14, 0},
+    };
+    return d;
+  }();
+  return t;
+}
+
 }  // namespace pelmar::resources

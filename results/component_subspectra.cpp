@@ -1,6 +1,7 @@
 #include "results/component_subspectra.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "common/fit_control.h"
 #include "common/model_records.h"
@@ -35,7 +36,8 @@ int intensity_slot(int c, int line) {
 
 }  // namespace
 
-void compute_component_curve(int k, int c, const ParameterValues& saved) {
+void component_line_part(int k, int c, const ParameterValues& saved, std::vector<double>& f) {
+  f.clear();
   if (k < 1 || k > kMaxSpectra || c < 1 || c > kMaxComponentCurves) return;
   const int total = std::min(component_counts.sextets() + component_counts.doublets() + component_counts.singlets(),
                              kMaxKindComponents);
@@ -46,10 +48,16 @@ void compute_component_curve(int k, int c, const ParameterValues& saved) {
     if (const int slot = intensity_slot(c, line)) parameter_table.values(slot, k) = saved(slot);
 
   const PagingControl& pc = paging_control;
-  for (int j = 1; j <= point_count(); ++j) {
-    const double f = model_components(0, j, k, transform_work, pc.matrix_rows, pc.matrix_columns);
-    component_curves(j, k, c) = to_single(mean_background_level * (1.0 - f));
-  }
+  f.resize(static_cast<std::size_t>(point_count()));
+  for (int j = 1; j <= point_count(); ++j)
+    f[static_cast<std::size_t>(j - 1)] = model_components(0, j, k, transform_work, pc.matrix_rows, pc.matrix_columns);
+}
+
+void compute_component_curve(int k, int c, const ParameterValues& saved) {
+  std::vector<double> f;
+  component_line_part(k, c, saved, f);
+  for (std::size_t j = 0; j < f.size(); ++j)
+    component_curves(static_cast<int>(j) + 1, k, c) = to_single(mean_background_level * (1.0 - f[j]));
 }
 
 int component_handle_values(int k, int c, std::array<float, 5>& p) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cassert>
 #include <cstddef>
+#include <vector>
 
 #include "common/capacities.h"
 #include "fit/line_request.h"
@@ -42,6 +43,11 @@ inline constexpr float SEXTET_MIDDLE_FACTOR_SN119 = 0.60865f;
 // mean_background_level·(1 − F).  The intensities stay as set (the caller restores them).  A
 // component beyond the relation tables keeps all intensities at 0.
 void compute_component_curve(int k, int c, const ParameterValues& saved);
+
+// The line part F of the model of component c alone at every point of spectrum k (f[j − 1] for
+// point j), its intensities from `saved` and every other component's intensities set to 0 in
+// spectrum k's values (they stay so: the caller restores them).
+void component_line_part(int k, int c, const ParameterValues& saved, std::vector<double>& f);
 
 // The data positions of the handles of component c (global number) of spectrum k, by its kind:
 // 5 for a sextet, 3 for a doublet, 1 for a singlet; returns their number.

@@ -21,6 +21,7 @@
 #include "fit/single_precision.h"
 #include "model/compile_model.h"
 #include "model/par_backup.h"
+#include "results/component_evaluation.h"
 #include "results/component_subspectra.h"
 #include "results/distribution_tables.h"
 #include "results/intensity_restructuring.h"
@@ -46,42 +47,6 @@ void recompile(int k, const Accuracy& accuracy) {
   int errors = 0, warnings = 0, comments = 0;
   compile_model(k, errors, warnings, comments, 0, accuracy.q, accuracy.alpha);
 }
-
-// The grid of the compiled model with the work storage opened for it and the kernel in place.
-void prepare_evaluation(const Accuracy& accuracy) {
-  const int rows_before = paging_control.matrix_rows;
-  if (setup_model_grid(accuracy.q, accuracy.alpha) != kGridOk) return;
-  const PagingControl& pc = paging_control;
-  if (pc.paging_unit < 0 || pc.matrix_rows != rows_before || pc.stored_columns < pc.matrix_columns + 3) {
-    std::string folder(series_files.data_folder.view());
-    if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
-    open_paged_storage(transform_work, kPagingUnit, folder + kPagingFileName, pc.matrix_rows, pc.matrix_columns + 3);
-  }
-  place_kernel_column(transform_work);
-}
-
-// Points the parameter file of member k to a copy while the restructured model is evaluated, and
-// back to the user's file (removing the copy) when it ends, on every path.
-class ParameterFileCopy {
- public:
-  explicit ParameterFileCopy(int k) : k_(k), original_(series_files.par_files(k).str()) {
-    copy_ = original_ + ".tmp";
-    series_files.par_files(k_) = copy_;
-  }
-  ~ParameterFileCopy() { finish(); }
-  void finish() {
-    if (finished_) return;
-    finished_ = true;
-    series_files.par_files(k_) = original_;
-    std::remove(copy_.c_str());
-  }
-
- private:
-  int k_;
-  std::string original_;
-  std::string copy_;
-  bool finished_ = false;
-};
 
 // The series reference that the compilation of a member after the first compares with, set to
 // the restructured names for the time of their compilation.
@@ -169,7 +134,7 @@ bool write_results_table(int k, int accuracy_q, int accuracy_alpha) {
       const RestructuredReference reference;
       recompile(k, accuracy);
     }
-    prepare_evaluation(accuracy);
+    prepare_component_evaluation(accuracy.q, accuracy.alpha);
   }
   auto saved = std::make_unique<ParameterValues>();
   for (int i = 1; i <= kMaxSlots; ++i) (*saved)(i) = parameter_table.values(i, k);
@@ -182,7 +147,7 @@ bool write_results_table(int k, int accuracy_q, int accuracy_alpha) {
   if (restructured) {
     copy->finish();
     recompile(k, accuracy);
-    prepare_evaluation(accuracy);
+    prepare_component_evaluation(accuracy.q, accuracy.alpha);
     reopen_model_file_and_protocol(k);
   }
 

@@ -117,11 +117,6 @@ void store_list(Array1<PathText, N>& list, const std::vector<std::string>& names
   if (static_cast<int>(names.size()) < N) list(static_cast<int>(names.size()) + 1) = "";
 }
 
-std::string folder_with_separator_of(std::string_view path) {
-  const std::size_t slash = last_separator(path);
-  return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
-}
-
 std::string stem_of(std::string_view path) {
   const std::size_t slash = last_separator(path);
   const std::size_t dot = path.rfind('.');
@@ -203,6 +198,20 @@ std::string extension_of(std::string_view path) {
 
 std::string path_to_last_dot(std::string_view path) { return stem_of(path) + "."; }
 
+std::string folder_with_separator_of(std::string_view path) {
+  const std::size_t slash = last_separator(path);
+  return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
+}
+
+std::string binary_exp_name(std::string_view path) {
+  const std::string ext = lower(extension_of(path));
+  std::string exp = stem_of(path);
+  if (ext.size() >= 3 && ext.substr(0, 2) == "ms") exp += "_" + extension_of(path).substr(2, 1);
+  return exp + ".exp";
+}
+
+std::string text_exp_name(std::string_view path) { return stem_of(path) + ".exp"; }
+
 int open_binary_files_dialog(const FileDialogHelp& help) {
   FileDialogPaths& f = file_dialog_paths;
   const std::string last(f.last_binary_file.view());
@@ -224,10 +233,7 @@ int open_binary_files_dialog(const FileDialogHelp& help) {
     store_list(f.raw_file_list, s.names);
   }
   f.binary_browse_folder = folder_with_separator_of(s.chosen);
-  const std::string ext = extension_of(s.chosen);
-  std::string exp = stem_of(s.chosen);
-  if (ext.substr(0, 2) == "ms") exp += "_" + ext.substr(2, 1);
-  exp += ".exp";
+  const std::string exp = binary_exp_name(s.chosen);
   f.chosen_exp_file = fits<kPathLength>(exp) ? exp : "";
   f.chosen_text_file = "";
   return 1;
@@ -247,7 +253,7 @@ int open_text_data_dialog(const FileDialogHelp& help) {
   if (chosen.empty()) return 0;
   f.chosen_text_file = chosen;
   f.text_browse_folder = folder_with_separator_of(chosen);
-  const std::string exp = stem_of(chosen) + ".exp";
+  const std::string exp = text_exp_name(chosen);
   f.chosen_exp_file = fits<kPathLength>(exp) ? exp : "";
   f.chosen_binary_file = "";
   return 1;
@@ -385,6 +391,32 @@ int save_graph_data_dialog(const FileDialogHelp& help) {
   if (chosen.empty()) return 0;
   series_files.last_text_file = chosen;
   return 1;
+}
+
+namespace {
+
+int save_picture_dialog(const FileDialogHelp& help, int k, const char* title, const char* filters,
+                        const char* extension) {
+  const std::string_view task = k >= 1 && k <= kMaxSpectra ? series_files.task_names(k).view() : "";
+  const std::string chosen =
+      run_single(request(Mode::Save, title, filters, extension, std::string(file_dialog_paths.text_folder.view()),
+                         task.empty() ? std::string() : std::string(task) + "." + extension, help));
+  if (chosen.empty()) return 0;
+  file_dialog_paths.picture_file = chosen;
+  return 1;
+}
+
+}  // namespace
+
+// The names on the disk may be in either case: both patterns are offered.
+int save_bmp_file_dialog(const FileDialogHelp& help, int k) {
+  return save_picture_dialog(help, k, "Save spectrum in BMP file",
+                             "BMP files (*.BMP)|*.bmp;*.BMP|all files (*.*)|*.*||", "bmp");
+}
+
+int save_rtf_report_dialog(const FileDialogHelp& help, int k) {
+  return save_picture_dialog(help, k, "Save report in RTF file",
+                             "RTF files (*.RTF)|*.rtf;*.RTF|all files (*.*)|*.*||", "rtf");
 }
 
 int save_intermediate_results_dialog(const FileDialogHelp& help) {

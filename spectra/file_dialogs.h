@@ -32,6 +32,7 @@ struct FileDialogPaths {
   PathText reference_file;
   Array1<PathText, kMaxSelectedFiles> raw_file_list;   // names without folder; "" after the last
   Array1<PathText, kMaxSpectra> exp_file_list;
+  PathText picture_file;                 // the BMP picture or RTF report saved last
 };
 
 extern FileDialogPaths file_dialog_paths;
@@ -55,11 +56,23 @@ int save_intermediate_results_dialog(const FileDialogHelp& help);
 int open_series_list_dialog(const FileDialogHelp& help);
 int save_series_list_dialog(const FileDialogHelp& help);
 int open_reference_file_dialog(const FileDialogHelp& help);
+// The BMP picture and the RTF report of spectrum k (the name proposed is its task's); the path
+// chosen goes to picture_file.
+int save_bmp_file_dialog(const FileDialogHelp& help, int k);
+int save_rtf_report_dialog(const FileDialogHelp& help, int k);
 
 // Path helpers of the dialogs ("/" or "\" separate folders).
 std::string folder_of(std::string_view path);          // up to the last separator, without it
 std::string extension_of(std::string_view path);       // after the last "." of the name, or ""
 // The path up to and including its last "." (the whole path and a "." when the name has none).
 std::string path_to_last_dot(std::string_view path);
+std::string folder_with_separator_of(std::string_view path);   // up to and with the last separator
+
+// The EXP file of an imported file, beside it: the path up to the extension's "." and ".exp"; for
+// an 'MS' file (an extension of three or more characters beginning with "ms" in any case) "_" and
+// the extension's third character come before ".exp" (x.ms3 gives x_3.exp).  The case of the
+// path is kept.
+std::string binary_exp_name(std::string_view path);
+std::string text_exp_name(std::string_view path);
 
 }  // namespace pelmar

@@ -82,6 +82,13 @@ std::string lower_case(std::string_view text) {
   return s;
 }
 
+std::string upper_case(std::string_view text) {
+  std::string s(text);
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
 std::string bare_file_name(std::string_view path) {
   const std::size_t sep = path.find_last_of("/\\");
   const std::size_t dot = extension_dot(path);

@@ -35,6 +35,7 @@ bool wis_header_comment(std::string_view record, std::string& comment);
 
 // The record as a lower-case copy (ASCII letters only).
 std::string lower_case(std::string_view text);
+std::string upper_case(std::string_view text);
 
 // The file name without its folder and extension.
 std::string bare_file_name(std::string_view path);

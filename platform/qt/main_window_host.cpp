@@ -1,5 +1,6 @@
 #include "platform/qt/main_window_host.h"
 
+#include <algorithm>
 #include <limits>
 
 #include <QAction>
@@ -11,6 +12,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QShortcut>
 #include <QStyle>
 #include <QToolBar>
@@ -77,11 +80,57 @@ void ClientWidget::set_class_cursor(int cursor) {
 }
 
 // A current pointer lasts until the pointer moves; then the class cursor is back.
-void ClientWidget::set_current_cursor(int cursor) { setCursor(cursor_shape(cursor)); }
+void ClientWidget::set_current_cursor(int cursor) {
+  if (!pointer_hidden_) setCursor(cursor_shape(cursor));
+}
+
+// A hidden pointer stays hidden through moves and shape changes until it is shown again.
+void ClientWidget::show_pointer(bool shown) {
+  pointer_hidden_ = !shown;
+  setCursor(shown ? cursor_shape(class_cursor_) : Qt::BlankCursor);
+}
+
+// The point of a mouse event, kept inside the client area: the implicit grab delivers moves and
+// the release outside it too.
+void ClientWidget::deliver(MouseAction action, const QMouseEvent* event) {
+  if (!window_procedure().on_mouse) return;
+  const QPoint p = event->position().toPoint();
+  const Point at{std::clamp(p.x(), 0, std::max(0, width() - 1)), std::clamp(p.y(), 0, std::max(0, height() - 1))};
+  window_procedure().on_mouse(MouseEvent{action, at});
+}
 
 void ClientWidget::mouseMoveEvent(QMouseEvent* event) {
-  setCursor(cursor_shape(class_cursor_));
-  QWidget::mouseMoveEvent(event);
+  setCursor(pointer_hidden_ ? Qt::BlankCursor : cursor_shape(class_cursor_));
+  deliver(MouseAction::Move, event);
+}
+
+// Every right-button press arrives here (no context-menu event is made).
+void ClientWidget::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) deliver(MouseAction::LeftDown, event);
+  else if (event->button() == Qt::RightButton) deliver(MouseAction::RightDown, event);
+}
+
+void ClientWidget::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) deliver(MouseAction::LeftUp, event);
+}
+
+// The second press of a double click: the base would deliver it as a press.
+void ClientWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) deliver(MouseAction::LeftDouble, event);
+}
+
+// The rotation in notches of 120; smaller steps (touchpads) add up to a notch.
+void ClientWidget::wheelEvent(QWheelEvent* event) {
+  const int delta = event->angleDelta().y();
+  event->accept();
+  if (delta == 0) return;
+  if ((wheel_rest_ > 0) != (delta > 0)) wheel_rest_ = 0;
+  wheel_rest_ += delta;
+  while (wheel_rest_ >= 120 || wheel_rest_ <= -120) {
+    const int notch = wheel_rest_ > 0 ? 120 : -120;
+    wheel_rest_ -= notch;
+    if (window_procedure().on_wheel) window_procedure().on_wheel(notch);
+  }
 }
 
 void ClientWidget::invalidate(const Rect* rect) {
@@ -237,6 +286,93 @@ void MainWindowHost::create_button(int id, const std::string& text, Rect rect, b
 void MainWindowHost::move_control(int id, Rect rect) {
   if (QPushButton* b = button(id))
     b->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+}
+
+// The requests of the bar go to the window procedure, which decides the position: the bar shows
+// the position it set, except while the thumb is dragged.
+void MainWindowHost::create_scroll_bar(int id, Rect rect, int minimum, int maximum, int page, int position) {
+  destroy_control(id);
+  auto* bar = new QScrollBar(Qt::Vertical, client_);
+  bar->setFocusPolicy(Qt::NoFocus);
+  bar->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+  bar->setRange(minimum, maximum);
+  bar->setPageStep(page);
+  bar->setValue(position);
+  scroll_positions_[id] = position;
+  QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [this, bar, id](int action) {
+    int request = -1;
+    switch (action) {
+      case QAbstractSlider::SliderSingleStepSub: request = kScrollLineUp; break;
+      case QAbstractSlider::SliderSingleStepAdd: request = kScrollLineDown; break;
+      case QAbstractSlider::SliderPageStepSub: request = kScrollPageUp; break;
+      case QAbstractSlider::SliderPageStepAdd: request = kScrollPageDown; break;
+      case QAbstractSlider::SliderMove: return;   // the thumb is being dragged
+      default: break;
+    }
+    if (request >= 0 && window_procedure().on_vscroll) window_procedure().on_vscroll(id, request, 0);
+    bar->setSliderPosition(scroll_positions_[id]);
+  });
+  QObject::connect(bar, &QAbstractSlider::sliderReleased, bar, [this, bar, id] {
+    if (window_procedure().on_vscroll)
+      window_procedure().on_vscroll(id, kScrollThumbPosition, bar->sliderPosition());
+    bar->setSliderPosition(scroll_positions_[id]);
+  });
+  bar->show();
+  scroll_bars_[id] = bar;
+}
+
+void MainWindowHost::set_scroll_position(int id, int position) {
+  scroll_positions_[id] = position;
+  if (QScrollBar* bar = scroll_bar(id)) bar->setSliderPosition(position);
+}
+
+void MainWindowHost::destroy_control(int id) {
+  if (const auto it = buttons_.find(id); it != buttons_.end()) {
+    delete it->second;
+    buttons_.erase(it);
+  }
+  if (const auto it = scroll_bars_.find(id); it != scroll_bars_.end()) {
+    delete it->second;
+    scroll_bars_.erase(it);
+    scroll_positions_.erase(id);
+  }
+}
+
+QScrollBar* MainWindowHost::scroll_bar(int id) const {
+  const auto it = scroll_bars_.find(id);
+  return it == scroll_bars_.end() ? nullptr : it->second;
+}
+
+namespace {
+
+void add_popup_items(QMenu* menu, const std::vector<MenuItem>& items, int& chosen) {
+  for (const auto& item : items) {
+    switch (item.kind) {
+      case MenuItem::Kind::Separator:
+        menu->addSeparator();
+        break;
+      case MenuItem::Kind::Popup:
+        add_popup_items(menu->addMenu(menu_text(item.text)), item.items, chosen);
+        break;
+      case MenuItem::Kind::Command: {
+        QAction* action = menu->addAction(menu_text(item.text));
+        action->setEnabled(!item.grey);
+        const int id = item.id;
+        QObject::connect(action, &QAction::triggered, [&chosen, id] { chosen = id; });
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void MainWindowHost::track_popup_menu(const MenuItem& popup, Point client) {
+  QMenu menu(this);
+  int chosen = 0;
+  add_popup_items(&menu, popup.items, chosen);
+  menu.exec(client_->mapToGlobal(QPoint(client.x, client.y)));
+  if (chosen != 0) post_command(chosen);
 }
 
 void MainWindowHost::install_accelerators(const std::vector<Accelerator>& accelerators) {
@@ -417,7 +553,24 @@ void install_main_window_hooks() {
     g_host->activateWindow();
     g_host->client()->setFocus();
   };
+  h.show_pointer = [](bool shown) {
+    if (g_host) g_host->client()->show_pointer(shown);
+  };
+  h.track_popup_menu = [](const MenuItem& popup, Point client) {
+    if (g_host) g_host->track_popup_menu(popup, client);
+  };
+  h.create_scroll_bar = [](int id, Rect rect, int minimum, int maximum, int page, int position) {
+    if (g_host) g_host->create_scroll_bar(id, rect, minimum, maximum, page, position);
+  };
+  h.set_scroll_position = [](int id, int position) {
+    if (g_host) g_host->set_scroll_position(id, position);
+  };
+  h.destroy_control = [](int id) {
+    frame_state().remove_button(id);
+    if (g_host) g_host->destroy_control(id);
+  };
   h.set_cursor = [](int cursor, bool class_cursor, bool current) {
+    if (class_cursor) frame_state().set_class_cursor(cursor);
     if (!g_host) return;
     if (class_cursor) g_host->client()->set_class_cursor(cursor);
     if (current) g_host->client()->set_current_cursor(cursor);

@@ -15,10 +15,12 @@
 #include "platform/canvas.h"
 #include "platform/frame.h"
 #include "platform/hooks.h"
+#include "platform/window.h"
 
 class QAction;
 class QMenu;
 class QPushButton;
+class QScrollBar;
 class QShortcut;
 class QToolBar;
 
@@ -29,6 +31,7 @@ class ClientWidget : public QWidget {
   explicit ClientWidget(QWidget* parent);
   void set_class_cursor(int cursor);
   void set_current_cursor(int cursor);
+  void show_pointer(bool shown);
   void invalidate(const Rect* rect);
   // Paints what is invalid into the surface now (it is shown at the next blit).
   void update_now();
@@ -43,12 +46,19 @@ class ClientWidget : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   void fit_surface();
   void render_dirty();
+  void deliver(MouseAction action, const QMouseEvent* event);
 
   int class_cursor_ = kCursorArrow;
+  bool pointer_hidden_ = false;
+  int wheel_rest_ = 0;   // rotation below one notch, kept for the next wheel event
   QImage surface_;
   QRegion dirty_;
   Canvas* active_canvas_ = nullptr;   // the surface's canvas while a paint runs
@@ -62,6 +72,11 @@ class MainWindowHost : public QMainWindow {
   int create_toolbar(const std::vector<ToolbarButton>& buttons);
   void create_button(int id, const std::string& text, Rect rect, bool enabled);
   void move_control(int id, Rect rect);
+  void create_scroll_bar(int id, Rect rect, int minimum, int maximum, int page, int position);
+  void set_scroll_position(int id, int position);
+  void destroy_control(int id);
+  // Opens the popup at the client point mapped to the screen; the chosen item is posted.
+  void track_popup_menu(const MenuItem& popup, Point client);
   void install_accelerators(const std::vector<Accelerator>& accelerators);
   void set_menu_enabled(int id, bool enabled);
   void set_menu_checked(int id, bool checked);
@@ -72,6 +87,7 @@ class MainWindowHost : public QMainWindow {
   QAction* menu_action(int id) const;
   QAction* toolbar_action(int id) const;
   QPushButton* button(int id) const;
+  QScrollBar* scroll_bar(int id) const;
   const QImage& start_picture() const { return start_picture_; }
 
  protected:
@@ -85,6 +101,8 @@ class MainWindowHost : public QMainWindow {
   std::map<int, QAction*> menu_actions_;
   std::map<int, QAction*> toolbar_actions_;
   std::map<int, QPushButton*> buttons_;
+  std::map<int, QScrollBar*> scroll_bars_;
+  std::map<int, int> scroll_positions_;   // the positions the window procedure set
   std::vector<QShortcut*> shortcuts_;
   QImage start_picture_;
 };

@@ -40,6 +40,7 @@ TEST_F(MainWindow, NumbersWithoutAnEntryGoToTheDefaultProcedure) {
 
 TEST_F(MainWindow, TheCommandNumberIsTheLowWordTakenAsSigned) {
   ASSERT_EQ(start_up({}), 1);
+  platform::push_dialog_user("FileBox", [](platform::Dialog& d) { d.user_escape(); });   // Files
   EXPECT_TRUE(main_window_command(0x10000 + 80));
   EXPECT_EQ(ui_handles.last_command_id, 80);
   EXPECT_FALSE(main_window_command(0xFFFF));
@@ -126,6 +127,7 @@ TEST_F(MainWindow, FileDialogHelpChoosesItsTextByTheLastCommandAndTheCombineStep
   };
   for (const auto& c : cases) {
     shown.clear();
+    if (c.command == 80) platform::push_dialog_user("FileBox", [](platform::Dialog& d) { d.user_escape(); });
     main_window_command(c.command);
     shell_state.combine_dialog_step = c.combine_step;
     platform::window_procedure().on_file_dialog_help();

@@ -81,8 +81,16 @@ TEST_F(TreatmentCommands, RepairAsksFirstAndQualityShowsItsBox) {
     EXPECT_TRUE(run_command(96));
     EXPECT_EQ(boxes.shown().at(0).default_button, 2);
   }
+  {
+    ScriptedBoxes boxes;
+    boxes.expect("Characteristics", "Statistics: \t");
+    EXPECT_TRUE(run_command(86));
+    EXPECT_EQ(series_files.watched_data_file.view(), dir.file("q.exp"));   // the editor opens it
+  }
+  // A data file that cannot be read is named, for Quality as for Reverse.
+  series_files.data_files(1) = dir.file("gone.exp");
   ScriptedBoxes boxes;
-  boxes.expect("Characteristics", "Statistics: \t");
+  boxes.expect("Error", "Error in file " + dir.file("gone.exp"));
   EXPECT_TRUE(run_command(86));
 }
 

@@ -152,6 +152,23 @@ TEST_F(WindowPainting, TheStartPictureCoversTheAreaBelowTheToolbarCutAtTwoSides)
   }
 }
 
+TEST_F(WindowPainting, TheRawViewDrawsTheImportedSpectrumWithoutTheLevelBar) {
+  platform::frame_state().add_button(207, "100%", {}, true);   // left by Modify mode
+  raw_spectrum.point_count = 3;
+  for (int i = 1; i <= 3; ++i) {
+    raw_spectrum.x(i) = static_cast<float>(i);
+    raw_spectrum.y(i) = static_cast<float>(100 - i);
+  }
+  run_state.display_state = kDisplayImported;
+  platform::hooks().invalidate(nullptr, true);
+  platform::hooks().update_now();
+  EXPECT_FALSE(platform::frame_state().has_button(207));
+  EXPECT_EQ(surface().texts_containing("Measurement: sample").size(), 1u);
+  EXPECT_EQ(surface().of_kind(platform::DrawOp::Kind::Rectangle).size(), 3u);
+  EXPECT_EQ(run_state.display_state, kDisplayImported);   // the view stays until a command changes it
+  EXPECT_EQ((platform::frame_state().menu_state(101) & platform::kMenuGrayed), 0);   // Print
+}
+
 TEST_F(WindowPainting, TheBackupQuestionWaitsForTheLoopAndAFailedCopySaysSo) {
   const std::string data = dir.file("task.exp");
   std::ofstream(data) << "repaired";

@@ -26,6 +26,7 @@
 #include "cli/fit_command.h"
 #include "common/fit_control.h"
 #include "common/parameter_table.h"
+#include "common/spectrum_records.h"
 #include "fit/fit_protocol.h"
 #include "fit/fit_statistics.h"
 #include "fit/stop_tests.h"
@@ -405,6 +406,19 @@ TEST(CliFit, ZeroApproximationRunEvaluatesWithoutFitting) {
   EXPECT_TRUE(std::filesystem::exists(dir.file("snp-doublet.pr1")));
   EXPECT_FALSE(std::filesystem::exists(dir.file("snp-doublet.pr")));
   EXPECT_EQ(read_bytes(dir.file("snp-doublet.par")), read_bytes(example("snp-doublet.par")));
+}
+
+TEST(CliFit, ZeroEvaluatesAModelOfTheBackgroundAlone) {
+  // The first step of a new model: the spectrum with its background level and no line.
+  TempDir dir;
+  write_bytes(dir.file("level.exp"), read_bytes(example("snp-doublet.exp")));
+  write_bytes(dir.file("level.par"),
+              "000000              \r\nlevel\r\nB1R1     =0.9980000     + 1.000000         \r\n@\r\n");
+  std::string output;
+  ASSERT_EQ(fit({"--zero", dir.file("level.par")}, &output), cli::kFitDone) << output;
+  EXPECT_EQ(fit_control.stop_code, kStopZeroApproximation);
+  // Y = B1 (1 - 0) at every point.
+  for (int j : {1, 100, 512}) EXPECT_FLOAT_EQ(spectrum_points.model(1, j), 0.998f) << j;
 }
 
 TEST(CliFit, TheTimeLimitOfTheCommandIsTheLimitOfTheRun) {

@@ -124,7 +124,7 @@ TEST_F(SingletPlacementTest, TheEndSavesTheParameterFileAndPostsZero) {
   series_files.par_folder = dir.path().string();
   state_flags.experiment_only_mode = false;
   ASSERT_EQ(singlet_placement_click(300, 250, kFrame, 1), kClickPlaced);
-  end_singlet_placement(1);
+  end_component_placement(1);
   const std::string par = read_bytes(dir.file("tin.par"));
   EXPECT_EQ(par.substr(0, 6), "000001");
   EXPECT_NE(par.find("HI1L01N"), std::string::npos);

@@ -9,13 +9,15 @@ namespace {
 TEST(FileDialogFilters, ListsBecomeDesktopFilterTexts) {
   const auto filters = parse_filter_list(
       "binary data files 'Ortec' (*.MCS)|*.MCS|binary data files 'MS' (*.MS*)|*.MS*|"
-      "programs|*.exe|several|*.a;*.b|all files (*.*)|*.*||");
-  ASSERT_EQ(filters.size(), 5u);
+      "programs|*.exe|several|*.a;*.b|history|Run7.P*|all files (*.*)|*.*||");
+  ASSERT_EQ(filters.size(), 6u);
+  // Extensions in both cases: x.mcs and X.MCS are both offered; the name part keeps its case.
   const char* expected[] = {
-      "binary data files 'Ortec' (*.MCS)",
-      "binary data files 'MS' (*.MS*)",
-      "programs (*.exe)",
-      "several (*.a *.b)",
+      "binary data files 'Ortec' (*.mcs *.MCS)",
+      "binary data files 'MS' (*.ms* *.MS*)",
+      "programs (*.exe *.EXE)",
+      "several (*.a *.A *.b *.B)",
+      "history (Run7.p* Run7.P*)",
       "all files (*)",   // "*.*" would skip names without a dot
   };
   for (std::size_t i = 0; i < filters.size(); ++i)

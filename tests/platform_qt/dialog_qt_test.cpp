@@ -163,7 +163,7 @@ TEST_F(DialogQt, FileDialogsCarryTheHelpButtonAndTheDesktopFilters) {
   QFileDialog dialog;
   configure_file_dialog(dialog, r);
   EXPECT_TRUE(dialog.testOption(QFileDialog::DontUseNativeDialog));
-  EXPECT_EQ(dialog.nameFilters(), (QStringList{"calibration files (*.CAL)", "all files (*)"}));
+  EXPECT_EQ(dialog.nameFilters(), (QStringList{"calibration files (*.cal *.CAL)", "all files (*)"}));
   EXPECT_EQ(dialog.defaultSuffix(), "cal");
   auto* box = dialog.findChild<QDialogButtonBox*>("buttonBox");
   ASSERT_NE(box, nullptr);

@@ -1,0 +1,92 @@
+#include "app/component_commands.h"
+
+#include <string>
+
+#include "app/command_table.h"
+#include "app/shell_state.h"
+#include "common/component_state.h"
+#include "common/fit_control.h"
+#include "common/model_records.h"
+#include "common/repaint.h"
+#include "common/state_records.h"
+#include "components/add_doublet_dialog.h"
+#include "components/add_singlet_dialog.h"
+#include "components/component_placement.h"
+#include "components/component_records.h"
+#include "graphs/handle_positions.h"
+#include "model/component_lookup.h"
+#include "model/model_columns.h"
+#include "platform/hooks.h"
+
+namespace pelmar {
+
+namespace {
+
+constexpr int kEditButton = 203, kZero = 204, kDistributionButton = 205;
+constexpr int kPickModeState = 5;
+
+void deselect_components(int k) {
+  for (int c = 0; c <= kSelectionRows && c <= total_components; ++c) component_selection(c, k) = 0;
+}
+
+// Pick mode: the prompt in red, the pick cursor, the markers of the kind.
+void start_pick_mode(int k) {
+  platform::Hooks& h = platform::hooks();
+  h.set_menu_enabled(108, true);
+  h.set_menu_enabled(109, true);
+  h.set_menu_enabled(110, false);
+  h.set_menu_enabled(112, false);
+  if (fit_control.spectrum_count == 1) {
+    h.set_menu_enabled(127, true);
+    h.set_menu_enabled(111, true);
+  }
+  h.set_button_enabled(kDistributionButton, false);
+  deselect_components(k);
+  repaint_main_window();
+  repaint_status_strip(kPickModeState);
+  h.set_cursor(platform::kCursorPick, true, true);
+}
+
+}  // namespace
+
+void run_add_component_command(int command) {
+  const int k = shell_state.current_spectrum;
+  fit_control.stop_code = -1;
+  state_flags.partial_model_shown = false;
+  state_flags.component_mode = true;
+  state_flags.modify_mode = true;
+  placement_state.transmission_corrected = false;
+  placement_state.pending_command = command;
+  const bool doublet = command == kAddDoubletCommand;
+  const int result = doublet ? add_doublet_dialog(k) : add_singlet_dialog(k);
+  if (result != 1) {
+    if (plot_frame.plot_left == 0) {
+      state_flags.component_mode = false;
+      state_flags.modify_mode = false;
+      for (int id : {128, 129}) {
+        platform::hooks().set_menu_enabled(id, false);
+        platform::hooks().set_toolbar_enabled(id, false);
+      }
+    }
+    return;
+  }
+  shell_state.prompt_text = std::string(placement_prompt());
+  const int c = current_component_state.current_component;
+  if (doublet)
+    find_doublet_params(c);
+  else
+    find_singlet_params(c);
+  current_component_state.current_kind = doublet ? kKindDoublet : kKindSinglet;
+  if (placement_state.clicks_pending == 0) {
+    end_component_placement(k);
+    return;
+  }
+  start_pick_mode(k);
+}
+
+void install_component_commands() {
+  set_command_handler(kAddDoubletCommand, [] { run_add_component_command(kAddDoubletCommand); });
+  set_command_handler(kAddSingletCommand, [] { run_add_component_command(kAddSingletCommand); });
+}
+
+}  // namespace pelmar

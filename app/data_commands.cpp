@@ -1,0 +1,206 @@
+#include "app/data_commands.h"
+
+#include <algorithm>
+#include <string>
+
+#include "app/command_table.h"
+#include "app/shell_state.h"
+#include "common/fit_control.h"
+#include "common/record_file.h"
+#include "common/record_format.h"
+#include "common/repaint.h"
+#include "common/series_files.h"
+#include "common/spectrum_records.h"
+#include "common/state_records.h"
+#include "graphs/comparison_spectrum.h"
+#include "common/plot_ranges.h"
+#include "model/par_backup.h"
+#include "platform/file_times.h"
+#include "platform/hooks.h"
+#include "platform/window.h"
+#include "spectra/exp_file.h"
+#include "spectra/file_dialogs.h"
+#include "spectra/file_utils.h"
+#include "spectra/files_dialog.h"
+#include "spectra/record_items.h"
+#include "spectra/spectrum_data.h"
+#include "spectra/title_dialogs.h"
+
+namespace pelmar {
+namespace {
+
+enum Command {
+  kFiles = 80, kReload = 81, kComparison = 91, kHideComparison = 92, kTitle = 120, kZero = 204
+};
+
+void warn_file(const std::string& path) {
+  platform::message_box("Error in file " + path, "Error", platform::kOk, platform::kIconWarning);
+}
+
+// Files: after an import the caption names the task, and every model, result and output command
+// waits for Settings to open a task.
+void files() {
+  const int k = shell_state.current_spectrum;
+  if (files_dialog(k) != 1) return;
+  platform::Hooks& h = platform::hooks();
+  h.set_caption("Task: " + series_files.task_names(k).str());
+  for (int id : {115, 116, 121, 97, 122, 142, 125, 124, 123, 127, 111, 91, 92, 126, 93, 94, 95, 141,
+                 140, 100, 101, 143, 144, 102, 103, 104, 107, 108, 109, 110, 112})
+    h.set_menu_enabled(id, false);
+  for (int id : {115, 116, 140, 101}) h.set_toolbar_enabled(id, false);
+  h.set_button_enabled(205, false);
+}
+
+// The data file changed in the external editor: read again into the raw spectrum.
+void reload_data_file() {
+  const int k = shell_state.current_spectrum;
+  RawSpectrum& raw = raw_spectrum;
+  run_state.read_status = 0;
+  const int result = read_exp_file(series_files.data_files(k).str(), series_files.titles(k), raw.point_count,
+                                   raw.x.begin(), raw.y.begin(), kMaxRawPoints);
+  if (run_state.display_state != kDisplayImported && result == 1) {
+    const int n = std::clamp(raw.point_count, 0, kMaxRawPoints);
+    plot_ranges.y_min = 1.0e15f;
+    plot_ranges.y_max = -1.0e15f;
+    for (int i = 1; i <= n; ++i) {
+      plot_ranges.y_min = std::min(plot_ranges.y_min, raw.y(i));
+      plot_ranges.y_max = std::max(plot_ranges.y_max, raw.y(i));
+    }
+  }
+  const std::string edited = series_files.watched_data_file.str();
+  if (result != 1) {
+    warn_file(edited);
+    return;
+  }
+  shell.watched_data_time = platform::last_write_time(edited);
+  platform::Hooks& h = platform::hooks();
+  h.set_button_enabled(201, false);
+  h.set_button_enabled(204, false);
+  h.invalidate(nullptr, true);
+  h.update_now();
+}
+
+void comparison() {
+  // The Help button goes to the window, which chooses its text by the last command.
+  const FileDialogHelp help = [] {
+    if (const auto& on_help = platform::window_procedure().on_file_dialog_help) on_help();
+  };
+  if (open_reference_file_dialog(help) != 1) return;
+  const std::string path = file_dialog_paths.reference_file.str();
+  if (wait_file_not_in_use(path) == -1) return;
+  if (read_comparison_spectrum(path, state_flags.velocity_calibrated) != 1) return;
+  platform::hooks().focus_main_window(0);
+  platform::post_command(kZero);
+}
+
+void hide_comparison() {
+  state_flags.comparison_shown = false;
+  platform::hooks().set_menu_enabled(kHideComparison, false);
+  platform::hooks().focus_main_window(0);
+  platform::post_command(kZero);
+}
+
+// The points of member k as its data file holds them, for a rewrite of the file in
+// experiment-only mode (no fit has read them); false after the message.
+bool read_member_points(int k) {
+  RecordFile& data = unit(data_unit(k));
+  const std::string path = series_files.data_files(k).str();
+  if (data.open(path, FileStatus::Old, FileAction::Read) != kIoOk) {
+    warn_file(path);
+    return false;
+  }
+  read_spectrum_data(k);
+  data.close();
+  if (run_state.read_status > 0) {
+    warn_file(path);
+    return false;
+  }
+  return true;
+}
+
+// The data path with its extension set to "exp" (the rest of the path as it is; an extension
+// "exp" in any case is kept).
+std::string exp_data_path(const std::string& path) {
+  const std::string ext = lower_case(extension_of(path));
+  if (ext == "exp") return path;
+  return (ext.empty() ? path + "." : path_to_last_dot(path)) + "exp";
+}
+
+void title() {
+  const int k = shell_state.current_spectrum;
+  const std::string data_path = series_files.data_files(k).str();
+  if (state_flags.experiment_only_mode && !read_member_points(k)) return;
+  title_buffer = fit_control.fit_title.trimmed();
+  if (title_box() != 1) return;
+  fit_control.fit_title = title_buffer.view();
+  series_files.titles(k) = title_buffer.view();
+  if (!state_flags.experiment_only_mode) save_par_with_backup(SaveOwner::kMainWindow, k, true, false);
+
+  const std::string path = exp_data_path(data_path);
+  if (path == data_path && wait_file_not_in_use(path) == -1) return;
+  RecordFile& out = unit(data_unit(k));
+  if (out.open(path, FileStatus::Unknown, FileAction::Write) != kIoOk) {
+    warn_file(data_path);
+    return;
+  }
+  const int n = std::clamp(fit_control.point_count, 0, kMaxPoints);
+  const TitleText text(fit_control.fit_title.trimmed());
+  if (state_flags.velocity_calibrated)
+    write_exp_weighted(out, text, n, spectrum_points.x.row(k), spectrum_points.measured.row(k),
+                       spectrum_points.weight.row(k));
+  else
+    write_exp_counts(out, text, n, spectrum_points.x.row(k), spectrum_points.measured.row(k));
+  out.write_record(" 0");
+  if (out.close() != kIoOk) warn_file(data_path);
+  if (run_state.display_state == kDisplayImported) {
+    platform::hooks().invalidate(nullptr, true);
+  } else {
+    repaint_main_window();
+  }
+}
+
+}  // namespace
+
+int read_comparison_spectrum(const std::string& path, bool velocity_scale) {
+  RecordFile file;
+  std::string record;
+  if (file.open(path, FileStatus::Old, FileAction::Read) != kIoOk || file.read_record(record) == kIoError ||
+      file.read_record(record) == kIoError) {
+    warn_file(path);
+    return 0;
+  }
+  ComparisonSpectrum& s = comparison_spectrum;
+  std::string title = record.size() > 20 ? record.substr(20, 100) : std::string();
+  while (!title.empty() && title.back() == ' ') title.pop_back();
+  s.comparison_title = title;
+  for (int r = 3; r <= 8; ++r) record.clear(), file.read_record(record);
+  const std::string label = record.size() > 10 ? record.substr(10, 8) : std::string();
+  if ((label == " X[MM/S]" && !velocity_scale) || (label == "   X    " && velocity_scale)) {
+    platform::message_box("Different independent variables!", "Error", platform::kOk, platform::kIconWarning);
+    return -1;
+  }
+  state_flags.comparison_shown = false;
+  s.comparison_count = 0;
+  const char* pattern = velocity_scale ? "(6X,F12.0,F14.0)" : "(6X,F10.0,F16.0)";
+  // The point rows end at the end of the file, at 2048 pairs, or at the first record that is not
+  // a pair of numbers (a table that follows them).
+  while (s.comparison_count < kMaxPoints && file.read_record(record) == kIoOk) {
+    float x = 0.0f, y = 0.0f;
+    if (record.find_first_not_of(' ') == std::string::npos || scan(record, pattern, x, y) != 0) break;
+    ++s.comparison_count;
+    s.comparison_x(s.comparison_count) = x;
+    s.comparison_y(s.comparison_count) = y;
+  }
+  state_flags.comparison_shown = true;
+  return 1;
+}
+
+void install_data_commands() {
+  set_command_handler(kFiles, files);
+  set_command_handler(kReload, reload_data_file);
+  set_command_handler(kComparison, comparison);
+  set_command_handler(kHideComparison, hide_comparison);
+  set_command_handler(kTitle, title);
+}
+
+}  // namespace pelmar

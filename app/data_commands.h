@@ -1,0 +1,18 @@
+// The main window's commands that bring a spectrum in and show one beside it: Files (80), the
+// reload of the data file after an edit (81), the comparison spectrum from a results table (91)
+// and its hiding (92), and the title of the measurement (120).
+#pragma once
+
+#include <string>
+
+namespace pelmar {
+
+// Installs the handlers in the command table.
+void install_data_commands();
+
+// Reads the reference spectrum of a results table into the comparison spectrum for a spectrum on
+// the velocity scale or on the channel scale.  1 when read; 0 after "Error in file " + path; -1
+// after "Different independent variables!".
+int read_comparison_spectrum(const std::string& path, bool velocity_scale);
+
+}  // namespace pelmar

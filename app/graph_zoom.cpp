@@ -1,0 +1,128 @@
+#include "app/graph_zoom.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "app/shell_state.h"
+#include "common/component_state.h"
+#include "common/fit_control.h"
+#include "common/spectrum_records.h"
+#include "common/state_records.h"
+#include "model/model_columns.h"
+#include "graphs/handle_positions.h"
+#include "graphs/plot_coordinates.h"
+#include "common/plot_ranges.h"
+#include "platform/hooks.h"
+
+namespace pelmar {
+
+ZoomRectangle zoom_rectangle;
+
+namespace {
+
+constexpr int kBasicGraph = 145;
+constexpr platform::Colour kRubberColour = 0x7F0000;   // dark blue
+
+platform::Rect covered(const ZoomRectangle& z) {
+  const int left = std::min(z.zoom_anchor_x, z.zoom_corner_x);
+  const int top = std::min(z.zoom_anchor_y, z.zoom_corner_y);
+  return {left, top, left + std::abs(z.zoom_corner_x - z.zoom_anchor_x) + 1,
+          top + std::abs(z.zoom_corner_y - z.zoom_anchor_y) + 1};
+}
+
+void put_back(platform::Canvas& c) {
+  c.restore_pixels(zoom_rectangle.saved);
+  zoom_rectangle.saved = {};
+}
+
+}  // namespace
+
+void start_zoom(platform::Point at) {
+  const PlotFrame& f = plot_frame;
+  if (!(f.map_top < at.y && at.y < f.map_bottom - 5)) return;
+  ZoomRectangle& z = zoom_rectangle;
+  z.zoom_anchor_x = z.zoom_corner_x = at.x;
+  z.zoom_anchor_y = z.zoom_corner_y = at.y;
+  z.zoom_saved = false;
+  platform::hooks().draw_on_window([&z](platform::Canvas& c) { z.zoom_saved = c.save_pixels(covered(z), z.saved); });
+}
+
+void stretch_zoom(platform::Point at) {
+  ZoomRectangle& z = zoom_rectangle;
+  if (!z.zoom_saved) return;
+  const PlotFrame& f = plot_frame;
+  platform::hooks().draw_on_window([&z, &f, at](platform::Canvas& c) {
+    put_back(c);
+    z.zoom_corner_x = std::clamp(at.x, f.plot_left, std::max(f.plot_left, f.plot_right));
+    z.zoom_corner_y = std::clamp(at.y, f.map_top, std::max(f.map_top, f.map_bottom - 5));
+    placement_state.press_x = z.zoom_corner_x;
+    placement_state.press_y = z.zoom_corner_y;
+    z.zoom_saved = c.save_pixels(covered(z), z.saved);
+    if (!z.zoom_saved || (z.zoom_corner_x == z.zoom_anchor_x && z.zoom_corner_y == z.zoom_anchor_y)) return;
+    platform::PenScope pen(c, {platform::PenStyle::Solid, 0, kRubberColour});
+    c.move_to(z.zoom_anchor_x, z.zoom_anchor_y);
+    c.line_to(z.zoom_corner_x, z.zoom_anchor_y);
+    c.line_to(z.zoom_corner_x, z.zoom_corner_y);
+    c.line_to(z.zoom_anchor_x, z.zoom_corner_y);
+    c.line_to(z.zoom_anchor_x, z.zoom_anchor_y);
+  });
+}
+
+void drop_zoom() {
+  ZoomRectangle& z = zoom_rectangle;
+  if (z.zoom_saved) platform::hooks().draw_on_window([](platform::Canvas& c) { put_back(c); });
+  z.zoom_saved = false;
+}
+
+void end_zoom() {
+  ZoomRectangle& z = zoom_rectangle;
+  if (!z.zoom_saved) return;
+  drop_zoom();
+  if (z.zoom_corner_x == z.zoom_anchor_x || z.zoom_corner_y == z.zoom_anchor_y) return;
+  const PlotFrame& f = plot_frame;
+  PlotRanges& r = plot_ranges;
+  const PlotRanges old = r;
+  r.x_min = pixel_to_value(old.x_min, old.x_max, f.plot_left, f.plot_right, std::min(z.zoom_anchor_x, z.zoom_corner_x));
+  r.x_max = pixel_to_value(old.x_min, old.x_max, f.plot_left, f.plot_right, std::max(z.zoom_anchor_x, z.zoom_corner_x));
+  r.y_min = pixel_to_value(old.y_min, old.y_max, f.map_bottom - 5, f.map_top, std::max(z.zoom_anchor_y, z.zoom_corner_y));
+  r.y_max = pixel_to_value(old.y_min, old.y_max, f.map_bottom - 5, f.map_top, std::min(z.zoom_anchor_y, z.zoom_corner_y));
+  platform::Hooks& h = platform::hooks();
+  h.set_menu_enabled(kBasicGraph, true);
+  h.set_toolbar_enabled(kBasicGraph, true);
+  h.invalidate(nullptr, true);
+}
+
+void basic_graph() {
+  platform::Hooks& h = platform::hooks();
+  if (fit_control.spectrum_count > 1) {
+    h.set_menu_enabled(146, true);
+    h.set_toolbar_enabled(146, true);
+  }
+  for (int id : {kBasicGraph, 128, 129}) {
+    h.set_menu_enabled(id, false);
+    h.set_toolbar_enabled(id, false);
+  }
+  const int k = std::clamp(shell_state.current_spectrum, 1, kMaxSpectra);
+  const int n = std::clamp(fit_control.point_count, 0, kMaxPoints);
+  PlotRanges& r = plot_ranges;
+  if (n >= 2) {
+    const auto x = [k](int j) { return spectrum_points.x(k, j); };
+    r.x_min = std::min(0.0f, x(1) - (x(2) - x(1)));
+    r.x_max = x(n) + (x(n) - x(n - 1));
+    r.y_min = 1.0e15f;
+    r.y_max = -1.0e15f;
+    for (int j = 1; j <= n; ++j)
+      for (const float v : {spectrum_points.model(k, j), spectrum_points.measured(k, j)}) {
+        r.y_min = std::min(r.y_min, v);
+        r.y_max = std::max(r.y_max, v);
+      }
+  }
+  fit_control.stop_code = 0;
+  state_flags.partial_model_shown = false;
+  state_flags.component_mode = false;
+  for (int c = 1; c <= std::min(total_components, kSelectionRows); ++c) component_selection(c, k) = 0;
+  run_state.display_state = kDisplayMain;
+  h.invalidate(nullptr, true);
+}
+
+}  // namespace pelmar

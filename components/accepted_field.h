@@ -1,0 +1,47 @@
+// What the Add dialogs share when OK inserts a new component: a number field as OK accepted it
+// and what its parameter slot gets, the chooser of a determining component, and the refusal of
+// an insertion.
+#pragma once
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "components/slot_edits.h"
+
+namespace pelmar {
+
+// One number field of an Add dialog as OK accepted it.
+struct AcceptedField {
+  bool given = false;    // the field held a number (else the mouse sets it, or the default holds)
+  float value = 0.0f;
+  bool fixed = false;
+  float lower = 0.0f;
+  float upper = 0.0f;
+};
+
+// The slot content of the field's parameter with the value `value` in every spectrum: error
+// entry 0 when the field's fix box was checked, else 1; the bound pair of the field, taken only
+// when the field held a number unless `bounds_always`.
+SlotValues accepted_slot_values(const AcceptedField& f, float value, bool bounds_always = false);
+
+// The value of the field, or EMPTY_VALUE when it was left to the mouse.
+float value_or_empty(const AcceptedField& f);
+
+// The chooser of the determining component: (spectrum, relation letter) -> 1 with the choice in
+// determining_choice_record, 0 cancelled, -1 not shown.
+using DeterminingChooser = std::function<int(int k, char letter)>;
+
+// The determining component of a new tie among `candidates` (numbers within the kind, in number
+// order): the last of them without asking when there is one, the chooser's answer (one of the
+// candidates) when there are more.  0 when there is none (after the message `none_message`,
+// caption "Determining") or the choice was cancelled; the current component is then as it was
+// when the dialog opened.  The chooser is asked with table_for_add set and edited_component 0.
+int choose_determining(const std::vector<int>& candidates, int k, char letter,
+                       const DeterminingChooser& choose, std::string_view none_message);
+
+// Refuses an insertion: the message (warning icon, OK) and the current component as it was when
+// the dialog opened.
+void refuse_insertion(std::string_view text, std::string_view caption);
+
+}  // namespace pelmar

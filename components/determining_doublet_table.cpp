@@ -1,0 +1,327 @@
+#include "components/determining_doublet_table.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/component_state.h"
+#include "common/model_records.h"
+#include "common/parameter_table.h"
+#include "common/state_records.h"
+#include "components/component_records.h"
+#include "components/doublet_insertion.h"
+#include "components/parameter_names.h"
+#include "model/component_lookup.h"
+#include "model/model_columns.h"
+
+namespace pelmar {
+
+namespace {
+
+constexpr int kDoublet = kKindDoublet;
+
+bool is_free(float error) { return !(error == 0.0f); }   // a NaN counts as free
+
+bool intensity_letter(char l) { return l == 'H' || l == 'W' || l == 'Y' || l == 'Z'; }
+bool ratio_letter(char l) { return l == 'R' || l == 'X' || l == 'Y' || l == 'Z'; }
+bool width_letter(char l) { return l == 'S' || l == 'W' || l == 'X' || l == 'Y'; }
+
+int in(int j) { return component_relations.IntensityRef(j, kDoublet); }
+int ra(int j) { return component_relations.RatioRef(j, kDoublet); }
+int wr(int j) { return component_relations.WidthRef(j, kDoublet); }
+
+// The first component parameter with the quantity code (and the mode letter, unless ' '); 0 none.
+int first_parameter(std::string_view code, char mode) {
+  const SlotRange range = component_slot_range();
+  for (int i = range.first; i <= range.last; ++i) {
+    const ParameterName& name = parameter_table.names(i);
+    if (quantity_code(name) == code && (mode == ' ' || mode_letter(name) == mode)) return i;
+  }
+  return 0;
+}
+
+// What the table needs of the model while it is built.
+struct Context {
+  int k = 1;
+  char letter = ' ';
+  int asking = 0;        // E: the asking doublet's global number
+  bool adding = false;
+  int ns = 0, nd = 0;
+  int q = 0;             // global number of the first distribution doublet, 0 none
+  int position_decimals = 6;
+
+  // The global number of the doublet numbered r before the new one makes room: those from the
+  // asking doublet's place on were renumbered already.
+  int global(int r) const {
+    const int c = ns + r;
+    return adding && asking <= c ? c + 1 : c;
+  }
+  int number(int r) const { return global(r) - ns; }   // in the parameter names
+};
+
+// The number of rows r+1, r+2, ... up to g that are tied (entry above 0), when row r determines.
+template <typename Ref>
+int run_length(int r, int g, Ref ref) {
+  if (ref(r) >= 0) return 0;
+  int n = 0;
+  for (int j = r + 1; j <= g && ref(j) > 0; ++j) ++n;
+  return n;
+}
+
+// The letter's rule for a row while a doublet is edited.
+bool editing_rule(char l, int r, int g) {
+  const ComponentFlags& f = component_flags;
+  const int i = in(r), rr = ra(r), w = wr(r);
+  const int ni = run_length(r, g, in), nr = run_length(r, g, ra), nw = run_length(r, g, wr);
+  const bool ratio_ok_h = rr == 0 || (rr < 0 && (nr == 0 || nr <= ni)) || f.ratio_link_mode;
+  const bool width_ok_h = w == 0 || (w < 0 && (nw == 0 || nw <= ni)) || f.width_link_mode;
+  switch (l) {
+    case 'H': return ratio_ok_h && width_ok_h;
+    case 'W': return rr == 0 || (rr < 0 && (nr == 0 || (nr <= ni && nr <= nw))) || f.ratio_link_mode;
+    case 'X': return i == 0 || (i < 0 && (ni == 0 || (ni <= nr && ni <= nw)));
+    case 'Y': return true;
+    case 'Z': return w == 0 || (w < 0 && (nw == 0 || (nw <= ni && nw <= nr))) || f.width_link_mode;
+    case 'R':
+      return (i == 0 || (i < 0 && (ni == 0 || ni <= nr))) &&
+             (w == 0 || (w < 0 && (nw == 0 || nw <= nr)) || f.width_link_mode);
+    case 'S':
+      return (i == 0 || (i < 0 && (ni == 0 || ni <= nw))) &&
+             (rr == 0 || (rr < 0 && (nr == 0 || nr <= nw)) || f.ratio_link_mode);
+    default: return false;
+  }
+}
+
+// The letter's condition on the last doublet p in front of the distribution doublets while a
+// doublet is added there.
+bool adding_rule(char l, int p) {
+  switch (l) {
+    case 'H': return in(p) < 1;
+    case 'W': return in(p) < 1 && wr(p) < 1;
+    case 'X': return ra(p) < 1 && wr(p) < 1;
+    case 'Y': return in(p) < 1 && ra(p) < 1 && wr(p) < 1;
+    case 'Z': return in(p) < 1 && ra(p) < 1;
+    case 'R': return ra(p) < 1;
+    case 'S': return wr(p) < 1;
+    default: return false;
+  }
+}
+
+bool offered(const Context& x, const TableRow& row, int r) {
+  const int c = x.global(r);
+  if (c == x.asking) return false;
+  auto editable = [&row](int column) { return row.cells[static_cast<std::size_t>(column)].editable; };
+  const char l = x.letter;
+  const bool cells = (!intensity_letter(l) || editable(1)) && (!ratio_letter(l) || editable(3)) &&
+                     (!width_letter(l) || editable(7));
+  if (!cells) return false;
+  const int e = x.asking, q = x.q;
+  const bool match = doublet_has("S02D", x.number(r)) == component_flags.doublet_individual_widths;
+  if (!x.adding) {
+    const bool same_side = q == 0 || (e < q && c < q) || (q < e && q < c);
+    const int g = q < 1 ? x.nd : q - x.ns - 1;
+    return same_side && editing_rule(l, r, g);
+  }
+  if (q < 1) return match;
+  if (e >= q && c >= q) return true;
+  return e < q && c < q && (adding_rule(l, q - x.ns - 1) || c <= e) && match;
+}
+
+TableRow build_row(const Context& x, int r, std::string& carried_width) {
+  const ParameterTable& t = parameter_table;
+  auto v = [&x, &t](int slot) { return slot > 0 ? t.values(slot, x.k) : 0.0f; };
+  TableRow row;
+  row.cells.resize(kDoubletTableColumns + 1);
+  const int c = x.global(r);
+  current_component_state.current_component = c;
+  find_doublet_params(c);
+  const ComponentSlots s = component_slots;
+  const bool independent_lines = state_flags.doublet_positions_by_line_flag;
+  const int own_intensity = s.doublet_intensity_slot;
+
+  // The determining doublets' parameters.
+  DeterminingSlots& ds = determining_slots;
+  ds.doublet_determining_intensity_slot = in(r) > 0 ? find_component_parameter("HI1D", x.number(in(r)), "OT") : 0;
+  ds.doublet_determining_intensity2_slot = in(r) > 0 ? find_component_parameter("HI2D", x.number(in(r)), "O") : 0;
+  ds.doublet_determining_ratio_slot = ra(r) > 0 ? find_component_parameter("HP2D", x.number(ra(r)), "O") : 0;
+  ds.doublet_determining_width_slot = wr(r) > 0 ? find_component_parameter("S01D", x.number(wr(r)), "OT") : 0;
+  ds.doublet_determining_width2_slot = wr(r) > 0 ? find_component_parameter("S02D", x.number(wr(r)), "O") : 0;
+  const int det_i = ds.doublet_determining_intensity_slot, det_r = ds.doublet_determining_ratio_slot;
+  const bool after = det_i > 0 && r > in(r);
+  const bool own_i2 = s.doublet_line2_intensity_slot > 0, own_ratio = s.doublet_ratio_slot > 0;
+  const char l = x.letter;
+  auto set = [&row](int column, const std::string& text, bool editable) {
+    TableCell& cell = row.cells[static_cast<std::size_t>(column)];
+    cell.present = true;
+    cell.text = text;
+    cell.editable = editable;
+  };
+  auto text = [](double value) { return table_value_text(static_cast<float>(value)); };
+  auto free_in = [&x](int slot) { return slot > 0 && is_free(parameter_table.errors(slot, x.k)); };
+
+  // Columns 1-4: the intensities, the line ratio and the ratio to the determining doublet.
+  const double i1 = own_intensity > 0 ? v(own_intensity) : 0.0;
+  set(1, text(after ? v(det_i) * i1 : i1), intensity_letter(l) && !after);
+  double i2 = i1;
+  if (after) {
+    i2 = v(det_i) * (own_i2 ? v(s.doublet_line2_intensity_slot) : i1);
+  } else if (own_i2) {
+    i2 = v(s.doublet_line2_intensity_slot);
+  } else if (det_r > 0 || own_ratio) {
+    i2 = v(det_r > 0 ? det_r : s.doublet_ratio_slot) * i1 * (det_i > 0 ? v(det_i) : 1.0);
+  }
+  set(2, text(i2), intensity_letter(l) && own_i2 && !after);
+  if (own_ratio)
+    set(3, text(v(s.doublet_ratio_slot)), ratio_letter(l));
+  else if (det_r > 0)
+    set(3, text(v(det_r)), false);
+  if (in(r) > 0 && in(r) < r) set(4, text(i1), intensity_letter(l));
+
+  // Columns 5 and 6: the positions.
+  set(5, table_value_text(v(s.doublet_position_slot), x.position_decimals), false);
+  if (s.doublet_second_position_slot > 0) {
+    const double second = v(s.doublet_second_position_slot) * (independent_lines ? 1.0 : 2.0);
+    set(6, table_value_text(static_cast<float>(second), x.position_decimals), false);
+  } else {
+    set(6, "", false);
+    row.cells[6].plain = true;
+  }
+
+  // Columns 7 and 8: the widths, the determining doublet's for a doublet without its own.
+  if (s.doublet_width_slot > 0) {
+    carried_width = text(v(s.doublet_width_slot));
+    set(7, carried_width, width_letter(l));
+  } else {
+    set(7, carried_width, false);
+  }
+  if (s.doublet_line2_width_slot > 0) {
+    set(8, text(v(s.doublet_line2_width_slot)), width_letter(l));
+  } else {
+    const int common = first_parameter("S02D", 'S');
+    set(8, common > 0 ? text(v(common)) : row.cells[7].text, false);
+  }
+
+  // Column 9: the width of the distribution, in the rows of the distribution doublets and, while
+  // the new doublet goes in front of them, in the row just before them.
+  if (x.q > 0 && (c >= x.q || (c == x.q - 1 && x.asking < x.q))) {
+    const int dist = find_component_parameter("DS1D", x.number(r), "S");
+    if (dist > 0) ds.doublet_distribution_width_slot = dist;
+    set(9, dist > 0 ? table_value_text(v(dist), x.position_decimals) : "", false);
+  }
+
+  // The free flags of the spectrum shown, and the light cyan of a determining row.
+  for (int column : {1, 2, 3, 4, 7, 8}) {
+    TableCell& cell = row.cells[static_cast<std::size_t>(column)];
+    if (!cell.editable) continue;
+    const int slot = column == 1 || column == 4 ? own_intensity
+                     : column == 2              ? s.doublet_line2_intensity_slot
+                     : column == 3              ? s.doublet_ratio_slot
+                     : column == 7              ? s.doublet_width_slot
+                                                : s.doublet_line2_width_slot;
+    cell.free = free_in(slot);
+    cell.determining = ((column == 1 || column == 2) && in(r) < 0) || (column == 3 && ra(r) < 0) ||
+                       ((column == 7 || column == 8) && wr(r) < 0);
+  }
+  row.offered = offered(x, row, r);
+  return row;
+}
+
+TableSpec doublet_table(const Context& x) {
+  const bool any_ratio = first_parameter("HP2D", ' ') > 0;
+  const bool intensity_determiner = determining_list.intensity_determining_list(1, kDoublet) != 0 ||
+                                    !intensity_determining_doublets().empty();
+  TableSpec s;
+  s.name = "DeterminingDoublets";
+  s.caption = "Doublets summary";
+  s.kind = kDoublet;
+  s.columns = x.q > 0 ? kDoubletTableColumns : kDoubletTableColumns - 1;
+  s.cell_base = kDoubletTableCellBase;
+  s.headings.resize(kDoubletTableColumns + 1);
+  s.headings[1] = intensity_determiner ? "Intens. 1 absolute" : "Intensity 1";
+  s.headings[2] = intensity_determiner ? "Intens. 2 absolute" : "Intensity 2";
+  s.headings[3] = any_ratio ? "Int. ratio 2:1" : "";
+  s.headings[4] = intensity_determiner ? "Intensity ratio" : "";
+  s.headings[5] = state_flags.doublet_positions_by_line_flag ? "Isomer shift 1" : "Isomer shift";
+  s.headings[6] = state_flags.doublet_positions_by_line_flag ? "Isomer shift 2" : "Quadrup. splitting";
+  s.headings[7] = "Linewidth 1";
+  s.headings[8] = "Linewidth 2";
+  s.headings[9] = x.q > 0 ? "Distribut. width" : "";
+  s.rows.resize(static_cast<std::size_t>(x.nd + 1));
+  std::string carried_width;
+  for (int r = 1; r <= x.nd && r <= kMaxComponentsOfKind; ++r)
+    s.rows[static_cast<std::size_t>(r)] = build_row(x, r, carried_width);
+  for (TableRow& row : s.rows) row.cells.resize(kDoubletTableColumns + 1);
+  if (!x.adding && x.asking > x.ns && x.asking <= x.ns + x.nd) s.highlighted_row = x.asking - x.ns;
+  s.extra_rows = 2;
+  s.narrow_headings = true;
+  s.instruction_rows = 2.2;
+  return s;
+}
+
+Context context(int k, char letter, int asking) {
+  Context x;
+  x.k = k;
+  x.letter = letter;
+  x.asking = asking;
+  x.adding = component_flags.table_for_add;
+  x.ns = component_counts.sextets();
+  x.nd = component_counts.doublets();
+  const int q = first_distribution_doublet();
+  x.q = q > 0 ? x.ns + q : 0;
+  x.position_decimals = state_flags.velocity_calibrated ? 6 : 4;
+  return x;
+}
+
+// The table for the asking doublet: its rows are built with current_component walking through
+// them and restored afterwards.
+TableSpec build(int k, char letter, int asking) {
+  const int saved = current_component_state.current_component;
+  // The heading of columns 5 and 6 follows the asking doublet's positions as the table opens.
+  find_doublet_params(asking);
+  TableSpec s = doublet_table(context(k, letter, asking));
+  current_component_state.current_component = saved;
+  return s;
+}
+
+}  // namespace
+
+void rebuild_doublet_determiners() {
+  DeterminingSlots& ds = determining_slots;
+  ds.doublet_determining_intensity_slot = 0;
+  ds.doublet_determining_width_slot = 0;
+  determining_list.intensity_determining_list(1, kDoublet) = 0;
+  determining_list.width_determining_list(1, kDoublet) = 0;
+  const int ns = component_counts.sextets();
+  const SlotRange range = component_slot_range();
+  for (int i = range.first; i <= range.last; ++i) {
+    const ParameterName& name = parameter_table.names(i);
+    const char mode = mode_letter(name);
+    if (kind_letter(name) != 'D' || (mode != 'T' && mode != 'O')) continue;
+    const int m = name_number(name);
+    if (name[0] == 'H') {
+      ds.doublet_determining_intensity_slot = i;
+      determining_list.intensity_determining_list(1, kDoublet) = ns + m;
+    } else if (name[0] == 'S') {
+      ds.doublet_determining_width_slot = i;
+      determining_list.width_determining_list(1, kDoublet) = ns + m;
+    }
+  }
+}
+
+platform::DialogTemplate determining_doublet_table_template(int k, char letter) {
+  determining_choice_record.choice_letter = letter;
+  return determining_table_template(build(k, letter, current_component_state.current_component));
+}
+
+platform::DialogProc determining_doublet_table_proc(int k, char letter) {
+  const int asking = current_component_state.current_component;
+  current_component_record.edited_component = asking;
+  return determining_table_proc([k, letter, asking] { return build(k, letter, asking); },
+                                rebuild_doublet_determiners);
+}
+
+int choose_determining_doublet(int k, char letter) {
+  const platform::DialogTemplate t = determining_doublet_table_template(k, letter);
+  return platform::run_dialog(t, determining_doublet_table_proc(k, letter));
+}
+
+}  // namespace pelmar

@@ -1,0 +1,180 @@
+#include "components/determining_table.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "common/component_state.h"
+#include "common/field_format.h"
+#include "common/state_records.h"
+#include "components/component_records.h"
+#include "components/number_field.h"
+#include "platform/hooks.h"
+
+namespace pelmar {
+
+DeterminingChoice determining_choice_record;
+
+namespace {
+
+using platform::ControlKind;
+using platform::Dialog;
+
+constexpr int kModifyCommand = 126;
+
+// The shown position (1-based) of a column; 0 when it is hidden.
+int shown_position(const TableSpec& s, int column) {
+  int pos = 0;
+  for (int c = 1; c <= column && c < static_cast<int>(s.headings.size()); ++c)
+    if (!s.headings[static_cast<std::size_t>(c)].empty()) ++pos;
+  const bool hidden = column >= static_cast<int>(s.headings.size()) ||
+                      s.headings[static_cast<std::size_t>(column)].empty();
+  return hidden ? 0 : pos;
+}
+
+int shown_columns(const TableSpec& s) {
+  int n = 0;
+  for (int c = 1; c <= s.columns; ++c)
+    if (shown_position(s, c) > 0) ++n;
+  return n;
+}
+
+int row_count(const TableSpec& s) { return std::max(0, static_cast<int>(s.rows.size()) - 1); }
+
+int cell_id(const TableSpec& s, int r, int c) { return s.cell_base + (r - 1) * s.columns + c; }
+
+void colour(Dialog& d, const TableSpec& s) {
+  for (int r = 1; r <= row_count(s); ++r) {
+    const TableRow& row = s.rows[static_cast<std::size_t>(r)];
+    for (int c = 1; c <= s.columns && c < static_cast<int>(row.cells.size()); ++c) {
+      const TableCell& cell = row.cells[static_cast<std::size_t>(c)];
+      if (!cell.present || shown_position(s, c) == 0) continue;
+      const int id = cell_id(s, r, c);
+      if (cell.editable)
+        d.set_item_colours(id, cell.determining ? kLightCyan : kWhite, cell.free ? kRed : kBlack);
+      else
+        d.set_item_colours(id, kMenuColour, kGreyText);
+    }
+  }
+  if (determining_choice_record.highlight_top > 0 && s.highlighted_row > 0) {
+    d.set_item_colours(kTableBand, kLightYellow, kBlack);
+    d.set_item_colours(kTableNumberBase + s.highlighted_row, kLightYellow, kBlack);
+  }
+}
+
+}  // namespace
+
+TableLayout table_layout(int cw, int lh) {
+  TableLayout l;
+  l.cell_width = static_cast<int>(10.8 * cw) + 8;
+  l.cell_height = 5 * lh / 4;
+  l.column_pitch = static_cast<int>(11.4 * cw) + 8;
+  l.row_pitch = 6 * lh / 4;
+  l.table_left = static_cast<int>(4.4 * cw);
+  l.table_top = static_cast<int>(2.9 * lh);
+  return l;
+}
+
+std::string table_value_text(float v, int decimals) { return fixed_text(v, 12, decimals); }
+
+platform::DialogTemplate determining_table_template(const TableSpec& s) {
+  const platform::WindowMetrics m = platform::hooks().window_metrics();
+  const int cw = m.char_width, lh = m.line_height;
+  DeterminingChoice& choice = determining_choice_record;
+  choice.layout = table_layout(cw, lh);
+  choice.shown_columns = shown_columns(s);
+  const TableLayout& l = choice.layout;
+  const int n = row_count(s);
+  const int shown = choice.shown_columns;
+
+  platform::DialogTemplate t;
+  t.name = s.name;
+  t.caption = s.caption;
+  t.pixel_units = true;
+  const int instruction_top = static_cast<int>(3.25 * lh) + (n + 1) * l.row_pitch;
+  const int instruction_height = static_cast<int>(s.instruction_rows * l.row_pitch);
+  t.cx = static_cast<int>(6.5 * cw) + shown * l.column_pitch;
+  t.cy = std::max(static_cast<int>(4.0 * lh) + (s.extra_rows + n) * l.row_pitch,
+                  instruction_top + instruction_height);
+  choice.highlight_top =
+      s.highlighted_row > 0 ? (s.highlighted_row - 1) * l.row_pitch + l.table_top - 2 : 0;
+  if (choice.highlight_top > 0)
+    t.controls.push_back({kTableBand, ControlKind::Static, "", 0, choice.highlight_top, t.cx + 1,
+                          l.row_pitch, platform::kStyleNoFocus});
+  t.controls.push_back({platform::kIdCancel, ControlKind::DefPushButton, "Cancel",
+                        (shown - 1) * l.column_pitch / 2 + l.table_left,
+                        static_cast<int>(7.2 * cw) + n * l.row_pitch, l.cell_width, l.cell_height,
+                        0});
+  t.controls.push_back({platform::kStaticId, ControlKind::Static,
+                        "Click left on the boxed component number that shoud be the determining one!",
+                        l.table_left, instruction_top, shown * l.column_pitch, instruction_height,
+                        platform::kStyleCentre});
+  const int heading_width = s.narrow_headings ? 10 * cw : l.cell_width;
+  for (int c = 1; c <= s.columns; ++c) {
+    const int pos = shown_position(s, c);
+    if (pos == 0) continue;
+    t.controls.push_back({platform::kStaticId, ControlKind::Static,
+                          s.headings[static_cast<std::size_t>(c)],
+                          (pos - 1) * l.column_pitch + l.table_left, lh / 2, heading_width, 2 * lh,
+                          platform::kStyleCentre});
+  }
+  for (int r = 1; r <= n; ++r) {
+    const TableRow& row = s.rows[static_cast<std::size_t>(r)];
+    const int y = (r - 1) * l.row_pitch + l.table_top;
+    for (int c = 1; c <= s.columns && c < static_cast<int>(row.cells.size()); ++c) {
+      const TableCell& cell = row.cells[static_cast<std::size_t>(c)];
+      const int pos = shown_position(s, c);
+      if (!cell.present || pos == 0) continue;
+      const unsigned style = cell.editable ? 0u
+                             : cell.plain  ? unsigned{platform::kStyleReadOnly | platform::kStyleCentre}
+                                           : unsigned{platform::kStyleReadOnly};
+      t.controls.push_back({cell_id(s, r, c), ControlKind::Edit, cell.text,
+                            (pos - 1) * l.column_pitch + l.table_left, y, l.cell_width,
+                            l.cell_height, style});
+    }
+    t.controls.push_back({kTableNumberBase + r, row.offered ? ControlKind::Edit : ControlKind::Static,
+                          format_integer(r, 2), static_cast<int>(1.1 * cw), y, 3 * cw,
+                          l.cell_height,
+                          platform::kStyleNoFocus | platform::kStyleReadOnly |
+                              (row.offered ? 0u : unsigned{platform::kStyleCentre})});
+  }
+  return t;
+}
+
+platform::DialogProc determining_table_proc(std::function<TableSpec()> build,
+                                            std::function<void()> on_cancel) {
+  auto rows = std::make_shared<int>(0);
+  platform::DialogProc p;
+  p.on_init = [build, rows](Dialog& d) {
+    const int saved = current_component_state.current_component;
+    current_component_record.saved_current_component = saved;
+    const TableSpec s = build();
+    current_component_state.current_kind = s.kind;
+    current_component_state.current_component = saved;
+    *rows = row_count(s);
+    colour(d, s);
+  };
+  p.on_command = [on_cancel, rows](Dialog& d, int id, int notify) {
+    if (id == platform::kIdCancel && notify == platform::kBnClicked) {
+      component_flags.summary_choice_pending = false;
+      if (on_cancel) on_cancel();
+      current_component_state.current_component =
+          current_component_record.saved_current_component;
+      d.end_dialog(0);
+      if (state_flags.component_mode) {
+        platform::hooks().focus_main_window(0);
+        platform::post_command(kModifyCommand);
+      }
+      return;
+    }
+    const int r = id - kTableNumberBase;
+    if (notify != platform::kMousePress || r < 1 || r > *rows) return;
+    const platform::ControlState* box = d.find(id);
+    if (box == nullptr || box->kind != ControlKind::Edit) return;   // not boxed: not offered
+    determining_choice_record.determining_choice = r;
+    current_component_state.current_component = current_component_record.saved_current_component;
+    d.end_dialog(1);
+  };
+  return p;
+}
+
+}  // namespace pelmar

@@ -1,0 +1,97 @@
+// What the determining-component tables of every kind share: one row per component of the kind
+// with its values in the current spectrum, its number in front, boxed when that component may
+// serve; a mouse press on a boxed number chooses it, Cancel (or Esc) chooses nothing.  The kinds
+// build the rows (determining_singlet_table.h, determining_doublet_table.h); the tables change no
+// name and no value: the asking dialog renames the parameters.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/dialog.h"
+
+namespace pelmar {
+
+// The layout cells of the determining tables (shared with the summary tables), in pixels.
+struct TableLayout {
+  int cell_width = 0;
+  int cell_height = 0;
+  int column_pitch = 0;
+  int row_pitch = 0;
+  int table_left = 0;
+  int table_top = 0;
+};
+
+// What the determining tables leave for their caller.
+struct DeterminingChoice {
+  char choice_letter = ' ';     // the relation letter of the last table
+  int determining_choice = 0;   // the chosen row: a number within the kind
+  int shown_columns = 0;
+  int highlight_top = 0;        // top of the highlighted row's band, 0 none
+  TableLayout layout;
+};
+
+extern DeterminingChoice determining_choice_record;
+
+// The layout from the average character width and the line height of the window's font.
+TableLayout table_layout(int char_width, int line_height);
+
+// Control ids: the number box of row r is 899 + r; the highlight band of the asking row 808.
+inline constexpr int kTableNumberBase = 899;
+inline constexpr int kTableBand = 808;
+
+// Colours of the cells (0x00BBGGRR).
+inline constexpr platform::Colour kLightCyan = 0xFFFF7F;
+inline constexpr platform::Colour kLightYellow = 0x7FFFFF;
+inline constexpr platform::Colour kWhite = 0xFFFFFF;
+inline constexpr platform::Colour kRed = 0x0000FF;
+inline constexpr platform::Colour kBlack = 0x000000;
+inline constexpr platform::Colour kGreyText = 0x7F7F7F;
+inline constexpr platform::Colour kMenuColour = 0xF0F0F0;
+
+// One value cell of a row.
+struct TableCell {
+  bool present = false;       // a cell is made
+  bool editable = false;      // the quantity concerns the relation letter: white or cyan
+  bool free = false;          // red text for a free parameter, black for a fixed one
+  bool determining = false;   // light cyan: the row already determines the cell's quantity
+  bool plain = false;         // nothing to show: a borderless read-only cell
+  std::string text;
+};
+
+struct TableRow {
+  std::vector<TableCell> cells;   // columns 1..columns (index 0 unused)
+  bool offered = false;           // the number is boxed: the component may be chosen
+};
+
+// One table as a kind builds it.
+struct TableSpec {
+  std::string name;                    // the template's name
+  std::string caption;
+  int kind = 0;                        // the kind the table sets as current_kind
+  int columns = 0;                     // value columns of the kind
+  int cell_base = 0;                   // the cell of row r, column c: cell_base + (r-1)·columns + c
+  std::vector<std::string> headings;   // columns 1..columns (index 0 unused); "" = hidden
+  std::vector<TableRow> rows;          // rows 1..n (index 0 unused)
+  int highlighted_row = 0;             // the asking component's row, 0 none
+  int extra_rows = 3;                  // the template is n + extra_rows rows high
+  bool narrow_headings = false;        // headings 10 characters wide, else a cell wide
+  double instruction_rows = 3.25;      // height of the instruction in rows
+};
+
+// The template of the table (the layout, shown columns and highlight go to
+// determining_choice_record).
+platform::DialogTemplate determining_table_template(const TableSpec& spec);
+
+// The procedure: the colours at opening; a press on a boxed number ends the table with 1 and the
+// row in determining_choice_record; Cancel runs `on_cancel` (the kind's rebuild of its
+// determiners) and ends it with 0, posting Modify (126) in component mode.  `build` builds the
+// spec again at opening.
+platform::DialogProc determining_table_proc(std::function<TableSpec()> build,
+                                            std::function<void()> on_cancel);
+
+// The value written as the tables write it (F12.6, or decimals given).
+std::string table_value_text(float v, int decimals = 6);
+
+}  // namespace pelmar

@@ -1,0 +1,239 @@
+// The Add doublet dialog driven headlessly: its opening for the first doublet and after a tied
+// one, the copy of the line-1 intensity, the rules of the relation buttons, the checks of OK
+// with the last failure reported, the doublet it inserts and the help texts.
+#include "components/add_doublet_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include "common/fit_control.h"
+#include "common/state_records.h"
+#include "components/determining_doublet_table.h"
+#include "common/plot_ranges.h"
+#include "platform/dialog.h"
+#include "resources/component_dialogs.h"
+#include "series_fixture.h"
+#include "support/scripted_boxes.h"
+
+namespace pelmar {
+namespace {
+
+using namespace testing_support;
+using namespace resources;
+using platform::Dialog;
+using platform::push_dialog_user;
+
+class AddDoubletDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_model_records();
+    shell.display_format = "(f12.6,a)";
+    plot_ranges.x_min = -4.0f;
+    plot_ranges.x_max = 4.0f;
+  }
+  void TearDown() override {
+    EXPECT_EQ(platform::unexpected_dialogs(), 0);
+    EXPECT_EQ(platform::pending_dialog_users(), 0);
+    platform::clear_dialog_users();
+    plot_ranges = PlotRanges{};
+    shell = ShellCells{};
+    state_flags = StateFlags{};
+    reset_model_records();
+  }
+};
+
+TEST_F(AddDoubletDialogTest, TheFirstDoubletOpensIndependentWithSinglet1sWidth) {
+  load_series({"B1R1", "HI1L01N", "P01L01N", "S01L01N"}, 1, 0, false, false);
+  parameter_table.values(4, 1) = 0.85f;
+  push_dialog_user("DUBLBOX", [](Dialog& d) {
+    EXPECT_EQ(d.caption(), "Doublet 1");
+    for (int id : {kDoubletIntensityIndependent, kDoubletLinesSame, kDoubletRatioOwn, kDoubletWidthOwn,
+                   kDoubletShiftSplitting})
+      EXPECT_TRUE(d.is_checked(id)) << id;
+    for (int id : {kDoubletByRatio, kDoubletIntensityIndependent, kDoubletRatioSame, kDoubletRatioOwn,
+                   kDoubletWidthSame, kDoubletWidthOwn, kDoubletDistributionWidthField,
+                   kDoubletShiftCoefficientField, kDoubletSplittingCoefficientField,
+                   kDoubletIntensityLink})
+      EXPECT_FALSE(d.is_enabled(id)) << id;
+    for (int id : {kDoubletLinesSame, kDoubletLinesAbsolute, kDoubletLinesRelative, kDoubletDistribution})
+      EXPECT_TRUE(d.is_enabled(id)) << id;
+    EXPECT_FALSE(d.is_checked(kDoubletWidthsCommon));
+    EXPECT_FALSE(d.is_checked(kDoubletWidthsIndividual));
+    EXPECT_FALSE(d.is_checked(kDoubletDistribution));
+    EXPECT_EQ(d.item_text(kDoubletWidthField), "    0.850000");
+    EXPECT_EQ(d.item_text(kDoubletDistributionWidthField), "    8.500000");
+    EXPECT_EQ(d.item_text(kDoubletShiftCoefficientField), "     0.10000");
+    EXPECT_EQ(d.item_text(kDoubletSplittingCoefficientField), "     1.00000");
+    EXPECT_EQ(d.item_text(kDoubletIntensityGroup), "Line intensity - can be set by mouse click");
+    EXPECT_EQ(d.item_text(kDoubletPositionGroup), "Line positions - can be set by mouse click");
+    EXPECT_EQ(d.item_text(kDoubletWidthGroup), "Line widths - can be set by horizontal mouse drag");
+    EXPECT_EQ(d.item_text(kDoubletPrompt),
+              "After closing the dialogue by the OK button click on both the supposed line peaks!");
+    EXPECT_EQ(d.item_text(kDoubletPosition2Fix), "fix splitting");
+    // With one intensity for both lines the second field copies the first.
+    d.user_type(kDoubletIntensityField, "0.5");
+    EXPECT_EQ(d.item_text(kDoubletIntensity2Field), "0.5");
+    d.user_click(kDoubletIndependentLines);
+    EXPECT_EQ(d.item_text(kDoubletPosition2Fix), "fix shift");
+    EXPECT_FALSE(d.is_enabled(kDoubletDistribution));
+    d.user_click(kDoubletShiftSplitting);
+    EXPECT_TRUE(d.is_enabled(kDoubletDistribution));
+    d.user_click(2);
+  });
+  EXPECT_EQ(add_doublet_dialog(1), 0);
+  EXPECT_EQ(fit_control.param_count, 4);
+}
+
+TEST_F(AddDoubletDialogTest, AllFieldsTypedInsertTheDoubletWithoutClicks) {
+  load_series({"B1R1"}, 0, 0, false, false);
+  push_dialog_user("DUBLBOX", [](Dialog& d) {
+    d.user_type(kDoubletIntensityField, "0,5");   // a decimal comma is accepted
+    d.user_type(kDoubletPositionField, "0.3");
+    d.user_type(kDoubletPosition2Field, "1.2");
+    d.user_type(kDoubletWidthField, "0.25");
+    EXPECT_EQ(d.item_text(kDoubletPrompt), " ");
+    EXPECT_EQ(d.item_text(kDoubletIntensityGroup), "Line intensity");
+    d.user_click(1);
+  });
+  EXPECT_EQ(add_doublet_dialog(1), 1);
+  EXPECT_EQ(names(), (std::vector<std::string>{"B1R1", "HI1D01S", "P01D01S", "P01D01Q", "S01D01S"}));
+  EXPECT_FLOAT_EQ(parameter_table.values(2, 1), 0.5f);
+  EXPECT_FLOAT_EQ(parameter_table.values(3, 1), 0.3f);
+  EXPECT_FLOAT_EQ(parameter_table.values(4, 1), 0.6f);
+  EXPECT_FLOAT_EQ(parameter_table.values(5, 1), 0.25f);
+  EXPECT_EQ(model_description.model_code.view().substr(2, 2), "01");
+  EXPECT_EQ(placement_state.clicks_pending, 0);
+}
+
+TEST_F(AddDoubletDialogTest, AnEmptySplittingLeavesTwoClicks) {
+  load_series({"B1R1"}, 0, 0, false, false);
+  push_dialog_user("DUBLBOX", [](Dialog& d) {
+    d.user_type(kDoubletIntensityField, "0.5");
+    d.user_type(kDoubletPositionField, "0.3");
+    EXPECT_EQ(d.item_text(kDoubletPositionGroup), "Line positions - can be set by mouse click");
+    d.user_click(1);
+  });
+  EXPECT_EQ(add_doublet_dialog(1), 1);
+  EXPECT_EQ(placement_state.clicks_pending, 2);
+  EXPECT_FLOAT_EQ(component_dialog_values.dialog_second_position, -99999.0f);
+}
+
+TEST_F(AddDoubletDialogTest, OkReportsTheLastFailingFieldOnce) {
+  load_series({"B1R1"}, 0, 0, false, false);
+  ScriptedBoxes boxes;
+  boxes.expect("Error", "Numerical value out of admissible range!")   // 592, not the bad 574
+      .expect("Error", "Bad numerical value!")                         // an empty width
+      .expect("Error", "Numerical value out of admissible range!");    // a distribution width 0
+  push_dialog_user("DUBLBOX", [](Dialog& d) {
+    d.user_type(kDoubletIntensityField, "abc");
+    d.user_type(kDoubletPositionField, "5");
+    d.user_click(1);
+    EXPECT_TRUE(d.is_open());
+    EXPECT_EQ(d.focus(), kDoubletPositionField);
+    d.user_type(kDoubletIntensityField, "0.5");
+    d.user_type(kDoubletPositionField, "0.3");
+    d.user_type(kDoubletWidthField, "");
+    d.user_click(1);
+    EXPECT_EQ(d.focus(), kDoubletWidthField);
+    d.user_type(kDoubletWidthField, "0.3");
+    d.user_click(kDoubletDistribution);
+    EXPECT_TRUE(d.is_enabled(kDoubletSplittingCoefficientField));
+    d.user_type(kDoubletDistributionWidthField, "0");
+    d.user_click(1);
+    EXPECT_EQ(d.focus(), kDoubletDistributionWidthField);
+    d.user_click(2);
+  });
+  EXPECT_EQ(add_doublet_dialog(1), 0);
+  EXPECT_EQ(fit_control.param_count, 1);
+}
+
+TEST_F(AddDoubletDialogTest, TheLastDoubletTiedInWidthToDoublet1OpensWithTheCommonWidth) {
+  load_series({"B1R1", "HI1D01S", "P01D01S", "P01D01Q", "S01D01T", "HI1D02S", "P01D02S", "P01D02Q"},
+              0, 2, false, false);
+  component_relations.WidthRef(1, 2) = -1;
+  component_relations.WidthRef(2, 2) = 1;
+  parameter_table.values(5, 1) = 0.3f;
+  parameter_table.errors(5, 1) = 0.0f;
+  push_dialog_user("DUBLBOX", [](Dialog& d) {
+    EXPECT_EQ(d.caption(), "Doublet 3");
+    EXPECT_TRUE(d.is_checked(kDoubletWidthSame));
+    EXPECT_TRUE(d.is_checked(kDoubletIntensityIndependent));
+    EXPECT_FALSE(d.is_enabled(kDoubletWidthField));
+    EXPECT_TRUE(d.is_checked(kDoubletWidthFix));
+    EXPECT_EQ(d.item_text(kDoubletWidthField), "    0.300000");
+    d.user_type(kDoubletIntensityField, "0.1");
+    d.user_type(kDoubletPositionField, "1.0");
+    d.user_type(kDoubletPosition2Field, "2.0");
+    d.user_click(1);
+  });
+  // Doublet 1 is the only width-determining doublet: no table, the new doublet takes its width.
+  EXPECT_EQ(add_doublet_dialog(1), 1);
+  EXPECT_EQ(names(), (std::vector<std::string>{"B1R1", "HI1D01S", "P01D01S", "P01D01Q", "S01D01T",
+                                               "HI1D02S", "P01D02S", "P01D02Q", "HI1D03S", "P01D03S",
+                                               "P01D03Q"}));
+  EXPECT_EQ(component_relations.WidthRef(3, 2), 1);
+}
+
+TEST_F(AddDoubletDialogTest, TheLastDoubletsLineIntensitiesChooseTheNewOnes) {
+  // A doublet whose line 2 is a ratio determining the others' (HP2D..O): the new doublet opens
+  // with the ratio of the determining doublet, shown and fixed as it is.
+  load_series({"B1R1", "HI1D01S", "HP2D01O", "P01D01S", "P01D01Q", "S01D01S"}, 0, 1, false, false);
+  parameter_table.values(3, 1) = 0.75f;
+  parameter_table.errors(3, 1) = 0.0f;
+  push_dialog_user("DUBLBOX", [](Dialog& d) {
+    EXPECT_TRUE(d.is_checked(kDoubletLinesRelative));
+    for (int id : {kDoubletLinesSame, kDoubletLinesAbsolute, kDoubletLinesRelative, kDoubletIntensity2Field,
+                   kDoubletIntensity2Fix})
+      EXPECT_FALSE(d.is_enabled(id)) << id;
+    EXPECT_EQ(d.item_text(kDoubletIntensity2Field), "    0.750000");
+    EXPECT_TRUE(d.is_checked(kDoubletIntensity2Fix));
+    EXPECT_EQ(d.item_text(kDoubletIntensity2Fix), "fix ratio to the first line");
+    d.user_click(2);
+  });
+  EXPECT_EQ(add_doublet_dialog(1), 0);
+
+  // A last doublet with its own line-2 intensity: the new one too, its field empty.
+  load_series({"B1R1", "HI1D01N", "HI2D01N", "P01D01S", "P01D01Q", "S01D01S"}, 0, 1, false, false);
+  push_dialog_user("DUBLBOX", [](Dialog& d) {
+    EXPECT_TRUE(d.is_checked(kDoubletLinesAbsolute));
+    EXPECT_TRUE(d.is_enabled(kDoubletIntensity2Field));
+    EXPECT_EQ(d.item_text(kDoubletIntensity2Field), "");
+    EXPECT_FALSE(d.is_enabled(kDoubletRatioSame));
+    d.user_click(2);
+  });
+  EXPECT_EQ(add_doublet_dialog(1), 0);
+}
+
+TEST_F(AddDoubletDialogTest, TheDistributionSwitchTakesTheDefaultsOfItsGroup) {
+  // Doublet 1 plain with two widths, doublet 2 with the model's distribution.
+  load_series({"B1R1", "HI1D01S", "P01D01S", "P01D01Q", "S01D01N", "S02D01N", "HI1D02S", "P01D02S",
+               "P01D02Q", "S01D02S", "DS1D02S", "DK1D02S", "DK1D02Q"},
+              0, 2, false, false);
+  parameter_table.values(11, 1) = 2.5f;
+  push_dialog_user("DUBLBOX", [](Dialog& d) {
+    // A distribution exists: the new doublet opens with one, without its own splitting coefficient.
+    EXPECT_TRUE(d.is_checked(kDoubletDistribution));
+    EXPECT_TRUE(d.is_enabled(kDoubletDistributionWidthField));
+    EXPECT_FALSE(d.is_enabled(kDoubletSplittingCoefficientField));
+    EXPECT_EQ(d.item_text(kDoubletDistributionWidthField), "    2.500000");
+    EXPECT_TRUE(d.is_checked(kDoubletWidthsCommon));
+    // Without: the defaults of doublet 1, in front of the distribution doublets.
+    d.user_click(kDoubletDistribution);
+    EXPECT_FALSE(d.is_enabled(kDoubletDistributionWidthField));
+    EXPECT_TRUE(d.is_checked(kDoubletWidthsIndividual));
+    d.user_click(2);
+  });
+  EXPECT_EQ(add_doublet_dialog(1), 0);
+}
+
+TEST_F(AddDoubletDialogTest, HelpTextsKeepTheirDashAndCarriageReturns) {
+  EXPECT_NE(doublet_box_help(kDoubletDistribution).find("coefficients. \u2013 Otherwise"),
+            std::string_view::npos);
+  EXPECT_NE(doublet_box_help(kDoubletShiftCoefficientField).find("isomer:\risomer shift"),
+            std::string_view::npos);
+  EXPECT_EQ(doublet_box_help(kDoubletSplittingCoefficientField).find('\n'), std::string_view::npos);
+  EXPECT_EQ(doublet_box_help(kDoubletByRatio).substr(0, 9), "Directly ");
+  EXPECT_EQ(doublet_box_help(kDoubletIntensityLink), "No help subject is associated with this item.");
+}
+
+}  // namespace
+}  // namespace pelmar

@@ -1,0 +1,153 @@
+// Adding a doublet in the real main window as a new user does it: the doublet example's data
+// with a model of the background alone, evaluated by Zero; Model > Add > doublet, the dialog with
+// the fields left to the mouse, then two clicks near the line peaks of the graph.  The prompt
+// asks for the second line after the first click, and after the second the parameter file holds
+// the doublet placed at the clicks.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTest>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+#include "app/command_enabling.h"
+#include "app/command_table.h"
+#include "app/message_loop.h"
+#include "app/shell_state.h"
+#include "app/start_up.h"
+#include "common/fit_control.h"
+#include "common/model_description.h"
+#include "common/parameter_table.h"
+#include "common/record_file.h"
+#include "common/series_files.h"
+#include "common/spectrum_records.h"
+#include "common/state_records.h"
+#include "common/tool_settings.h"
+#include "graphs/handle_positions.h"
+#include "graphs/plot_coordinates.h"
+#include "common/plot_ranges.h"
+#include "model/compile_model.h"
+#include "platform/qt/dialog_renderer.h"
+#include "platform/qt/main_window_host.h"
+#include "platform_qt/qt_fixture.h"
+#include "resources/component_dialogs.h"
+#include "spectra/spectrum_data.h"
+#include "support/temp_dir.h"
+
+namespace pelmar::platform::qt {
+namespace {
+
+class DoubletWindowQt : public QtPlatform {
+ protected:
+  testing_support::TempDir dir;
+  std::optional<std::string> saved_xdg;
+
+  void SetUp() override {
+    QtPlatform::SetUp();
+    if (const char* v = std::getenv("XDG_CONFIG_HOME")) saved_xdg = v;
+    setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
+    std::filesystem::copy_file(std::string(PELMAR_EXAMPLES) + "/snp-doublet.exp", dir.file("snp.exp"));
+    std::ofstream(dir.file("snp.par"), std::ios::binary)
+        << "000000              \r\nsnp\r\nB1R1     =0.9980000     + 1.000000         \r\n@\r\n";
+  }
+  void TearDown() override {
+    set_dialog_shown_callback({});
+    reset_command_handlers();
+    if (saved_xdg) setenv("XDG_CONFIG_HOME", saved_xdg->c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
+    QtPlatform::TearDown();
+  }
+
+  // The task as the Settings dialog leaves a model task, evaluated by Zero through the loop.
+  void open_and_zero() {
+    ASSERT_EQ(start_up({dir.file("snp.exp")}), 1);
+    state_flags.experiment_only_mode = false;
+    run_state.run_counter = 1;
+    RecordFile& data = unit(data_unit(1));
+    ASSERT_EQ(data.open(series_files.data_files(1).str(), FileStatus::Old, FileAction::Read), kIoOk);
+    read_spectrum_data(1);
+    data.close();
+    main_window_host()->resize(1200, 800);
+    QCoreApplication::processEvents();
+    shell.saved_approximations_limit = model_description.approximations_limit;
+    model_description.approximations_limit = 0;
+    int errors = 0, warnings = 0, comments = 0;
+    compile_model(1, errors, warnings, comments, 99, tool_settings.accuracy_q, tool_settings.accuracy_alpha);
+    ASSERT_EQ(errors, 0);
+    finish_compute_command(fit_control.param_count, 1, 99);
+    QElapsedTimer timer;
+    timer.start();
+    while ((run_state.fit_run_state == 1 || run_state.fit_run_state == 2) && timer.elapsed() < 60000) {
+      QCoreApplication::processEvents();
+      idle_pass();
+    }
+    ASSERT_EQ(run_state.fit_run_state, 0);
+    QCoreApplication::processEvents();
+    main_window_host()->client()->update_now();
+  }
+
+  // The client pixel of the measured spectrum at the velocity x.
+  static QPoint on_spectrum(float x) {
+    int j = 1;
+    while (j < fit_control.point_count && spectrum_points.x(1, j) < x) ++j;
+    const PlotRanges& r = plot_ranges;
+    return {value_to_pixel(r.x_min, r.x_max, plot_frame.plot_left, plot_frame.plot_right, x),
+            value_to_pixel(r.y_min, r.y_max, plot_frame.map_bottom - 5, plot_frame.map_top,
+                           spectrum_points.measured(1, j))};
+  }
+};
+
+TEST_F(DoubletWindowQt, AddDoubletThenTwoClicksOnTheLinesPlaceIt) {
+  open_and_zero();
+  set_dialog_shown_callback([](RenderedDialog& d) {
+    set_dialog_shown_callback({});
+    EXPECT_EQ(d.windowTitle().toStdString(), "Doublet 1");
+    auto* width = qobject_cast<QLineEdit*>(d.control(resources::kDoubletWidthField));
+    ASSERT_NE(width, nullptr);
+    width->selectAll();
+    QTest::keyClicks(width, "0.3");
+    QTest::mouseClick(d.control(1), Qt::LeftButton);
+  });
+  ASSERT_TRUE(send_command(124));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(placement_state.clicks_pending, 2);
+  EXPECT_EQ(shell_state.prompt_text, "Click on the 1st line!   Esc - cancel");
+
+  ClientWidget* client = main_window_host()->client();
+  QTest::mouseClick(client, Qt::LeftButton, {}, on_spectrum(-1.05f));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(placement_state.clicks_pending, 1);
+  EXPECT_EQ(shell_state.prompt_text, "Click on the 2nd line!   Esc - cancel");
+  client->update_now();
+  client->grab().save(QString::fromStdString(std::string(PELMAR_TEST_OUTPUT) + "/doublet_pick.png"));
+  QTest::mouseClick(client, Qt::LeftButton, {}, on_spectrum(0.65f));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(placement_state.clicks_pending, 0);
+
+  std::ifstream in(dir.file("snp.par"), std::ios::binary);
+  const std::string par{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_EQ(par.substr(0, 6), "000100");
+  for (const char* name : {"HI1D01S", "P01D01S", "P01D01Q", "S01D01S"})
+    EXPECT_NE(par.find(name), std::string::npos) << name;
+  EXPECT_EQ(par.find("-99999"), std::string::npos);
+  // The centre and the half splitting of the two clicks, within a pixel's width.
+  const float pixel = (plot_ranges.x_max - plot_ranges.x_min) /
+                      static_cast<float>(plot_frame.plot_right - plot_frame.plot_left);
+  for (int i = 1; i <= fit_control.param_count; ++i) {
+    if (parameter_table.names(i) == "P01D01S") {
+      EXPECT_NEAR(parameter_table.values(i, 1), -0.2f, pixel);
+    }
+    if (parameter_table.names(i) == "P01D01Q") {
+      EXPECT_NEAR(parameter_table.values(i, 1), 0.85f, pixel);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pelmar::platform::qt
