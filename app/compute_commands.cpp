@@ -143,20 +143,9 @@ void fitting_button() {
   run_compute_command(kFitting);
 }
 
+// STOP while clicks are pending only leaves the pick mode (the guard of the mouse commands).
 void stop() {
   platform::Hooks& h = platform::hooks();
-  if (shell_state.clicks_pending > 0) {
-    shell_state.clicks_pending = 0;
-    if (state_flags.experiment_only_mode) {
-      arrow_cursor();
-      h.invalidate(nullptr, true);
-      h.set_button_enabled(kZero, false);
-    } else {
-      h.focus_main_window(0);
-      platform::post_command(kModify);
-    }
-    return;
-  }
   if (!platform::frame_state().button_enabled(kStop)) return;
   h.set_button_enabled(kStop, false);
   h.set_button_enabled(kFittingButton, true);

@@ -123,12 +123,16 @@ TEST_F(ExternalEditor, LogfileOpensTheProtocolOfTheLastComputationOrSaysItIsMiss
   {
     ScriptedBoxes boxes;
     boxes.expect("Error", "The log-file not found!");
+    platform::hooks().set_button_enabled(202, true);
     run_command(202);
+    EXPECT_FALSE(platform::frame_state().button_enabled(202));
+    EXPECT_TRUE(processes.starts.empty());
   }
-  EXPECT_FALSE(platform::frame_state().button_enabled(202));
-  EXPECT_TRUE(processes.starts.empty());
+  // The end of the scripted boxes puts the platform back as it starts: the fake processes and
+  // the enabled Logfile button again.
+  processes.install();
+  platform::hooks().create_button(202, "L&ogfile", {}, true);
   write_bytes(dir.file("my task.pr1"), "listing\n");
-  platform::hooks().set_button_enabled(202, true);
   shell_state.pr1_protocol = true;
   run_command(202);
   ASSERT_EQ(processes.starts.size(), 1u);

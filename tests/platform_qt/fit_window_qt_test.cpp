@@ -98,7 +98,13 @@ TEST_F(FitWindowQt, SettingsThenFittingFitsTheAlphaIronExample) {
   EXPECT_EQ(run_state.fit_run_state, 0);
   EXPECT_TRUE(fit_control.stop_code == kStopRTest || fit_control.stop_code == kStopQTest)
       << fit_control.stop_code;
-  EXPECT_EQ(run_state.display_state, kDisplayFitFinished);
+  // The stop reason is painted in the status strip (which leaves the main view's state once
+  // painted): STOP off, Zero on.
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(run_state.display_state == kDisplayFitFinished || run_state.display_state == kDisplayMain)
+      << run_state.display_state;
+  EXPECT_FALSE(main_window_host()->button(200)->isEnabled());
+  EXPECT_TRUE(main_window_host()->button(204)->isEnabled());
   EXPECT_GT(parameter_table.approximation(1), 1);
   // The hyperfine field of the sextet is the generating 33 T.
   static PhysicalQuantities q;
