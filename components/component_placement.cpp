@@ -94,6 +94,10 @@ std::string_view placement_prompt() {
     case kAddDoubletCommand:
       return pending >= 2 ? "Click on the 1st line!   Esc - cancel"
                           : "Click on the 2nd line!   Esc - cancel";
+    case kAddSextetCommand:
+      return pending >= 3   ? "Click on one outer line!   Esc - cancel"
+             : pending == 2 ? "Click on another outer line!   Esc - cancel"
+                            : "Click on the 2nd or 5th line!   Esc - cancel";
     default: return {};
   }
 }

@@ -1,9 +1,10 @@
 // Placing a new component with the mouse: the Add dialog has inserted the component and left its
 // empty intensities and positions to clicks on the spectrum (one for a singlet, two for a
-// doublet).  The main view's mouse handling hands each left click in pick mode to the click
-// routine of the kind being placed (singlet_placement_click, doublet_placement_click) and, once
-// no click is pending any more, ends the placement with end_component_placement: the parameter
-// file is saved and a recompilation (Zero) is asked for.
+// doublet, three for a sextet).  The main view's mouse handling hands each left click in pick
+// mode to the click routine of the kind being placed (singlet_placement_click,
+// doublet_placement_click, sextet_placement_click) and, once no click is pending any more, ends
+// the placement with end_component_placement: the parameter file is saved and a recompilation
+// (Zero) is asked for.
 #pragma once
 
 #include <string_view>
@@ -28,6 +29,7 @@ enum PlacementClick {
 };
 
 // The commands that start a placement (placement_state.pending_command).
+inline constexpr int kAddSextetCommand = 123;
 inline constexpr int kAddDoubletCommand = 124;
 inline constexpr int kAddSingletCommand = 125;
 
