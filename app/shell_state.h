@@ -12,6 +12,7 @@
 #include "common/series_files.h"
 #include "common/tool_settings.h"
 #include "platform/frame.h"
+#include "platform/printer.h"
 
 namespace pelmar {
 
@@ -37,11 +38,7 @@ struct UiHandles {
 };
 
 // Page values in hundredths of a millimetre (not saved in the settings file).
-struct PrintSetup {
-  int paper_width = 21010, paper_height = 29690;
-  std::array<int, 4> min_margins{750, 750, 750, 750};   // left, top, right, bottom
-  std::array<int, 4> margins{1000, 1000, 1000, 1000};
-};
+using PrintSetup = platform::PageValues;
 
 inline constexpr int kStopMessageCount = 11;
 inline constexpr int kCommandLineLength = 256;
@@ -63,6 +60,7 @@ struct ShellState {
   bool print_spectrum = true, print_field_distribution = true, print_qs_distribution = true,
        print_overview = true;
   bool new_page_portrait = false;
+  bool landscape_layout = false;       // the last page layout was limited by the page height
   int combine_dialog_step = 0;         // which file dialog of Add or Subtract spectra is open
   bool exit_done = false;              // the exit sequence ran
   std::array<std::string, kStopMessageCount> stop_messages;   // STOP_MESSAGES, 1-based below

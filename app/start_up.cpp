@@ -10,6 +10,7 @@
 #include "app/graph_mouse.h"
 #include "app/main_window.h"
 #include "app/message_loop.h"
+#include "app/output_commands.h"
 #include "app/settings_file.h"
 #include "app/shell_state.h"
 #include "app/treatment_commands.h"
@@ -90,6 +91,7 @@ int start_up(const std::vector<std::string>& arguments) {
   install_treatment_commands();
   install_component_commands();
   install_data_commands();
+  install_output_commands();
   install_mouse_commands();
   link_fit_run_driver();
   shell_state.command_line_copy = command_line_from_arguments(arguments);

@@ -14,13 +14,15 @@
 #include "common/model_description.h"
 #include "common/model_records.h"
 #include "common/parameter_table.h"
+#include "common/plot_ranges.h"
 #include "common/series_files.h"
 #include "common/spectrum_records.h"
 #include "common/state_records.h"
 #include "graphs/background_markers.h"
+#include "graphs/distribution_graphs.h"
 #include "graphs/handle_positions.h"
 #include "graphs/marker_squares.h"
-#include "graphs/plot_ranges.h"
+#include "graphs/result_handles.h"
 #include "graphs/raw_spectrum_graph.h"
 #include "graphs/spectrum_graph.h"
 #include "platform/hooks.h"
@@ -178,6 +180,9 @@ void paint_main_view(Canvas& c) {
     }
   }
   refresh_distribution_slots(k);
+  // The distribution views draw from the slots just refreshed.
+  if (state_flags.field_distribution_view && d.distribution_sextet > 0) draw_field_distribution_graph(c, k, window_cell());
+  if (state_flags.qs_distribution_view && d.distribution_doublet > 0) draw_splitting_distribution_graph(c, k, window_cell());
   if (state_flags.component_mode && placement_state.clicks_pending == 0 && state_flags.modify_mode)
     draw_handle_markers(c, k);
 }

@@ -7,6 +7,7 @@
 #include "platform/file_dialog.h"
 #include "platform/frame.h"
 #include "platform/headless_window.h"
+#include "platform/printer.h"
 #include "platform/window.h"
 
 namespace pelmar::platform {
@@ -33,6 +34,11 @@ Hooks make_defaults() {
     return true;
   };
   h.picture_size = [](int) { return Point{}; };
+  h.print = [](const PrintRequest&, const std::function<bool(PrintJob&)>&) { return PrintOutcome{}; };
+  h.page_setup = [](PageValues&) { return false; };
+  h.render_picture = [](int, int, const std::function<void(Canvas&)>&, std::vector<std::uint32_t>&) {
+    return false;
+  };
   h.set_menu_enabled = [](int id, bool on) { frame_state().set_menu_enabled(id, on); };
   h.set_toolbar_enabled = [](int id, bool on) { frame_state().set_toolbar_enabled(id, on); };
   h.set_button_enabled = [](int id, bool on) { frame_state().set_button_enabled(id, on); };

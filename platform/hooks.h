@@ -44,6 +44,10 @@ struct DialogTemplate;
 struct DialogProc;
 struct FileDialogRequest;
 struct FileDialogResult;
+struct PrintRequest;
+struct PrintOutcome;
+struct PageValues;
+class PrintJob;
 struct MainWindowSpec;
 struct MenuItem;
 struct ToolbarButton;
@@ -59,6 +63,9 @@ struct WindowMetrics {
 
 struct Hooks {
   std::function<int(const MessageBoxRequest&)> message_box;          // default: stderr, default button
+  // A person answers the message boxes (the window); headless, a box is answered at once, so a
+  // wait that asks again and again must end by itself.
+  bool person_answers = false;
   std::function<void(int command)> post_command;                     // default: in-memory queue
   std::function<void(const Rect* rect, bool erase)> invalidate;      // default: nothing visible
   std::function<void()> update_now;                                  // paint what is invalid
@@ -68,6 +75,12 @@ struct Hooks {
   std::function<bool(const std::function<void(Canvas&)>& draw)> draw_on_window;
   // The size of a picture the window's surface knows (Picture), {0, 0} when it has none.
   std::function<Point(int picture)> picture_size;
+  // Draws a picture of width × height pixels on a white surface of 96 pixels per inch, without
+  // antialiasing (so that it keeps few colours), and copies its pixels out: 0x00RRGGBB, rows top
+  // first.  False when there is no surface to draw on (the default).
+  std::function<bool(int width, int height, const std::function<void(Canvas&)>& draw,
+                     std::vector<std::uint32_t>& pixels)>
+      render_picture;
   std::function<void(int command, bool enabled)> set_menu_enabled;   // default: frame state only
   std::function<void(int command, bool enabled)> set_toolbar_enabled;
   std::function<void(int control, bool enabled)> set_button_enabled;
@@ -87,6 +100,10 @@ struct Hooks {
   std::function<int(const DialogTemplate&, const DialogProc&)> run_dialog;
   // An open or save file dialog.  Default: cancelled.
   std::function<FileDialogResult(const FileDialogRequest&)> file_dialog;
+  // The print dialog, then the job: body draws the pages.  Default: cancelled.
+  std::function<PrintOutcome(const PrintRequest&, const std::function<bool(PrintJob&)>& body)> print;
+  // The page setup dialog on the values; false after Cancel (the default).
+  std::function<bool(PageValues&)> page_setup;
 
   // Processes (the external editor): a handle > 0, or 0 when the program could not be started.
   std::function<int(const std::string& program, const std::vector<std::string>& args)>

@@ -393,6 +393,32 @@ int save_graph_data_dialog(const FileDialogHelp& help) {
   return 1;
 }
 
+namespace {
+
+int save_picture_dialog(const FileDialogHelp& help, int k, const char* title, const char* filters,
+                        const char* extension) {
+  const std::string_view task = k >= 1 && k <= kMaxSpectra ? series_files.task_names(k).view() : "";
+  const std::string chosen =
+      run_single(request(Mode::Save, title, filters, extension, std::string(file_dialog_paths.text_folder.view()),
+                         task.empty() ? std::string() : std::string(task) + "." + extension, help));
+  if (chosen.empty()) return 0;
+  file_dialog_paths.picture_file = chosen;
+  return 1;
+}
+
+}  // namespace
+
+// The names on the disk may be in either case: both patterns are offered.
+int save_bmp_file_dialog(const FileDialogHelp& help, int k) {
+  return save_picture_dialog(help, k, "Save spectrum in BMP file",
+                             "BMP files (*.BMP)|*.bmp;*.BMP|all files (*.*)|*.*||", "bmp");
+}
+
+int save_rtf_report_dialog(const FileDialogHelp& help, int k) {
+  return save_picture_dialog(help, k, "Save report in RTF file",
+                             "RTF files (*.RTF)|*.rtf;*.RTF|all files (*.*)|*.*||", "rtf");
+}
+
 int save_intermediate_results_dialog(const FileDialogHelp& help) {
   const std::string chosen = run_single(
       request(Mode::SaveWritable, "Save intermediate results as",

@@ -32,6 +32,7 @@ struct FileDialogPaths {
   PathText reference_file;
   Array1<PathText, kMaxSelectedFiles> raw_file_list;   // names without folder; "" after the last
   Array1<PathText, kMaxSpectra> exp_file_list;
+  PathText picture_file;                 // the BMP picture or RTF report saved last
 };
 
 extern FileDialogPaths file_dialog_paths;
@@ -55,6 +56,10 @@ int save_intermediate_results_dialog(const FileDialogHelp& help);
 int open_series_list_dialog(const FileDialogHelp& help);
 int save_series_list_dialog(const FileDialogHelp& help);
 int open_reference_file_dialog(const FileDialogHelp& help);
+// The BMP picture and the RTF report of spectrum k (the name proposed is its task's); the path
+// chosen goes to picture_file.
+int save_bmp_file_dialog(const FileDialogHelp& help, int k);
+int save_rtf_report_dialog(const FileDialogHelp& help, int k);
 
 // Path helpers of the dialogs ("/" or "\" separate folders).
 std::string folder_of(std::string_view path);          // up to the last separator, without it

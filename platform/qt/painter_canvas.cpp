@@ -58,17 +58,21 @@ QPen PainterCanvas::qt_pen() const {
   q.setWidth(std::max(1, p.width));
   q.setCapStyle(Qt::FlatCap);
   q.setJoinStyle(Qt::MiterJoin);
-  // The dash patterns of styled pens, in pixels (a pattern counts in pen widths).
+  // The dash patterns of styled pens, in pixels of a screen (a pattern counts in pen widths), so
+  // that dots stay visible on a printer's page.
   const qreal w = std::max(1, p.width);
-  if (p.style == PenStyle::Dot) q.setDashPattern({3 / w, 3 / w});
-  if (p.style == PenStyle::Dash) q.setDashPattern({18 / w, 6 / w});
+  const qreal unit = painter_.device() != nullptr ? std::max(1, painter_.device()->logicalDpiY() / 96) : 1;
+  if (p.style == PenStyle::Dot) q.setDashPattern({3 * unit / w, 3 * unit / w});
+  if (p.style == PenStyle::Dash) q.setDashPattern({18 * unit / w, 6 * unit / w});
   return q;
 }
 
 void PainterCanvas::selection_changed() {
   painter_.setPen(qt_pen());
   painter_.setBrush(brush().hollow ? QBrush(Qt::NoBrush) : QBrush(to_qcolor(brush().colour)));
-  painter_.setFont(to_qfont(font(), default_font_));
+  QFont f = to_qfont(font(), default_font_);
+  if (aliased_text_) f.setStyleStrategy(QFont::NoAntialias);
+  painter_.setFont(f);
   // The gaps of styled pens take the background colour in opaque mode.
   painter_.setBackgroundMode(background_mode() == kOpaque ? Qt::OpaqueMode : Qt::TransparentMode);
   painter_.setBackground(QBrush(to_qcolor(background_colour())));

@@ -35,6 +35,12 @@ class PainterCanvas : public Canvas {
   int text_width(std::string_view text) const override;
   int pixels_per_inch() const override;
 
+  // Text drawn without smoothing, so that a picture keeps the few colours it was drawn in.
+  void set_aliased_text(bool aliased) {
+    aliased_text_ = aliased;
+    selection_changed();
+  }
+
   // The pictures this surface draws (kStartPicture), owned elsewhere.
   void set_picture(int picture, const QImage* image);
 
@@ -48,6 +54,7 @@ class PainterCanvas : public Canvas {
   QImage* image_;
   QFont default_font_;
   const QImage* start_picture_ = nullptr;
+  bool aliased_text_ = false;
 };
 
 }  // namespace pelmar::platform::qt

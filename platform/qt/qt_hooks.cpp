@@ -9,6 +9,8 @@
 #include "platform/qt/file_dialog.h"
 #include "platform/qt/main_window_host.h"
 #include "platform/qt/message_box.h"
+#include "platform/qt/picture_renderer.h"
+#include "platform/qt/printer.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/window.h"
 
@@ -86,6 +88,7 @@ void install_qt_hooks() {
   g_pending_commands = 0;
   Hooks& h = hooks();
   h.message_box = show_message_box;
+  h.person_answers = true;
   h.help_popup = show_help_popup_at;
   h.cursor_position = [] {
     const QPoint p = QCursor::pos();
@@ -93,6 +96,9 @@ void install_qt_hooks() {
   };
   h.run_dialog = run_rendered_dialog;
   h.file_dialog = show_file_dialog;
+  h.render_picture = render_picture;
+  h.print = print;
+  h.page_setup = page_setup;
   h.start_process = start_process;
   h.process_exit_code = process_exit_code;
   h.end_process = end_process;

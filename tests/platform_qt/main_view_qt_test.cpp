@@ -8,8 +8,14 @@
 #include <QApplication>
 #include <QImage>
 #include <QPushButton>
+#include <QTest>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
+#include "app/command_table.h"
+#include "platform/file_dialog.h"
+#include "platform/qt/printer.h"
 #include "platform_qt/main_view_fixture.h"
 
 namespace pelmar::platform::qt {
@@ -58,6 +64,76 @@ TEST_F(MainViewQt, TheFittedAlphaIronSpectrumShowsPointsFitResidualsAndTheStopRe
   EXPECT_GT(count(smaller, kPoint, plot_area()), 300);
   EXPECT_GT(count(smaller, kModel, plot_area()), 500);
   EXPECT_GT(count(smaller, kPoint, QRect(plot_area().right() - 40, plot_area().top(), 40, plot_area().height())), 0);
+}
+
+// The picture files of the fitted spectrum as a user saves them: Save BMP and Save RTF through
+// the file dialog; the BMP opens as a picture of 1024 × 768 with the blue points and the red fit,
+// in at most 16 colours; the RTF holds the report and the picture group.
+TEST_F(MainViewQt, TheFittedSpectrumSavedAsBmpAndRtf) {
+  open_task();
+  compute(true);
+  compute(false);
+  hooks().file_dialog = [this](const FileDialogRequest& r) {
+    FileDialogResult result;
+    result.chosen = true;
+    result.paths = {dir.file(r.initial_file)};
+    return result;
+  };
+  ASSERT_TRUE(run_command(144));
+  const QImage bmp(QString::fromStdString(dir.file("alpha-fe.bmp")));
+  ASSERT_FALSE(bmp.isNull());
+  EXPECT_EQ(bmp.size(), QSize(1024, 768));
+  const QImage rgb = bmp.convertToFormat(QImage::Format_RGB32);
+  rgb.save(QString::fromStdString(std::string(PELMAR_TEST_OUTPUT) + "/alpha_fe_picture.png"));
+  const QRect whole(0, 0, 1024, 768);
+  EXPECT_GT(count(rgb, 0x0000FF, whole), 1000);   // the measured points
+  EXPECT_GT(count(rgb, 0xFF0000, whole), 1000);   // the fitted curve
+  EXPECT_GT(count(rgb, 0xFFFFFF, whole), 600000);
+  EXPECT_GT(count(rgb, 0x00FF00, whole), 100);    // the residuals
+
+  ASSERT_TRUE(run_command(143));
+  std::string rtf = testing_support::read_bytes(dir.file("alpha-fe.rtf"));
+  EXPECT_EQ(rtf.rfind("{\\rtf1", 0), 0u);
+  EXPECT_NE(rtf.find("RESULTANT PHYSICAL QUANTITIES"), std::string::npos);
+  const std::size_t picture = rtf.find("{\\pict\\wmetafile8");
+  ASSERT_NE(picture, std::string::npos);
+  EXPECT_EQ(rtf.substr(rtf.size() - 8), "\\par }\r\n");
+}
+
+// The Print command as a user meets it: the print selection (spectrum and results overview),
+// then "Print to file (PDF)"; pdftotext finds the title, the overview and the fitted hyperfine
+// field (about 33 T for α-iron) on page 1, and the errors with the correlations.
+TEST_F(MainViewQt, TheFittedSpectrumPrintedToPdf) {
+  open_task();
+  compute(true);
+  compute(false);
+  const std::string pdf = std::string(PELMAR_TEST_OUTPUT) + "/alpha_fe_print.pdf";
+  std::filesystem::remove(pdf);
+  set_print_dialog_stand_in([&pdf](QPrinter& printer) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(pdf));
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    return true;
+  });
+  when_modal([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Return); });
+  ASSERT_TRUE(run_command(101));
+  set_print_dialog_stand_in(nullptr);
+  EXPECT_TRUE(shell_state.print_spectrum);
+  EXPECT_FALSE(shell_state.landscape_layout);
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  const std::string text_file = dir.file("page1.txt");
+  ASSERT_EQ(std::system(("pdftotext -f 1 -l 1 -layout '" + pdf + "' '" + text_file + "'").c_str()), 0);
+  const std::string page1 = testing_support::read_bytes(text_file);
+  EXPECT_NE(page1.find("Measurement: alpha-Fe foil"), std::string::npos) << page1;
+  EXPECT_NE(page1.find("*** RESULTANT PHYSICAL QUANTITIES ***"), std::string::npos) << page1;
+  EXPECT_NE(page1.find("S = 6-line-component"), std::string::npos) << page1;
+  EXPECT_NE(page1.find("\xC2\xB1"), std::string::npos) << page1;   // the errors
+  // The hyperfine induction of the sextet, in column Hyp.I. of its block.
+  const std::size_t block = page1.find("S 1:");
+  ASSERT_NE(block, std::string::npos) << page1;
+  const std::string values = page1.substr(block, page1.find('\n', block) - block);
+  EXPECT_NE(values.find(" 32.99"), std::string::npos) << values;
 }
 
 }  // namespace

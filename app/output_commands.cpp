@@ -1,0 +1,58 @@
+#include "app/output_commands.h"
+
+#include "app/command_table.h"
+#include "app/main_window.h"
+#include "app/print_box.h"
+#include "app/shell_state.h"
+#include "common/state_records.h"
+#include "graphs/bmp_spectrum_file.h"
+#include "graphs/print_job.h"
+#include "graphs/rtf_report_file.h"
+#include "results/distribution_tables.h"
+
+namespace pelmar {
+
+namespace {
+
+constexpr int kPageSetup = 100;
+constexpr int kPrint = 101;
+constexpr int kSaveRtf = 143;
+constexpr int kSaveBmp = 144;
+
+PrintOrder print_order() {
+  const ShellState& s = shell_state;
+  PrintOrder o;
+  o.k = s.current_spectrum;
+  o.spectrum = s.print_spectrum;
+  // A part the model cannot give keeps its choice for later but is not printed.
+  const DistributionParameterSlots& d = distribution_parameter_slots;
+  o.field_distribution = s.print_field_distribution && d.distribution_sextet > 0;
+  o.qs_distribution = s.print_qs_distribution && d.distribution_doublet > 0;
+  o.overview = s.print_overview && (state_flags.velocity_calibrated || state_flags.calibration_file_present);
+  o.new_page_portrait = s.new_page_portrait;
+  o.page = print_setup;
+  o.client_width = ui_handles.client_width;
+  o.status_line_top = ui_handles.status_line_top;
+  return o;
+}
+
+void page_setup_command() {
+  PrintOrder order = print_order();
+  if (page_setup(order, shell_state.landscape_layout) == 1) print_setup = order.page;
+}
+
+void print_command() {
+  if (run_print_box() != 1) return;
+  print_job(print_order(), shell_state.landscape_layout);
+}
+
+}  // namespace
+
+void install_output_commands() {
+  set_command_handler(kPageSetup, page_setup_command);
+  set_command_handler(kPrint, print_command);
+  set_command_handler(kSaveRtf, [] { save_rtf_report(shell_state.current_spectrum, on_file_dialog_help); });
+  set_command_handler(kSaveBmp, [] { save_spectrum_bmp(shell_state.current_spectrum, on_file_dialog_help); });
+}
+
+}  // namespace pelmar

@@ -1,0 +1,9 @@
+// The commands that take results out of the program: page setup and printing, the BMP spectrum
+// file and the RTF report of the spectrum shown.
+#pragma once
+
+namespace pelmar {
+
+void install_output_commands();
+
+}  // namespace pelmar
