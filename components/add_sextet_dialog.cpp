@@ -17,7 +17,7 @@
 #include "components/number_field.h"
 #include "components/parameter_names.h"
 #include "components/sextet_insertion.h"
-#include "graphs/plot_ranges.h"
+#include "common/plot_ranges.h"
 #include "platform/hooks.h"
 #include "model/component_lookup.h"
 #include "model/model_columns.h"
@@ -592,34 +592,11 @@ void on_field(Dialog& d, const State& s, int id) {
 
 // --- OK ---
 
-struct Validation {
-  FieldStatus failure = kFieldAccepted;
-  int failed_field = 0;
-  bool failed() const { return failure != kFieldAccepted; }
-};
-
-// Reads one field: an empty field is left to the mouse when `empty_allowed`, else it fails as a
-// bad value.  The bounds are tested in the unit the field shows.
-void read_field(const Dialog& d, const State& s, const ValueField& vf, NumberField policy, bool empty_allowed,
-                AcceptedField& f, Validation& v) {
+// Reads one field with its held bound pair, in the unit the field shows.
+void read_field(const Dialog& d, const State& s, const ValueField& vf, const NumberField& policy,
+                bool empty_allowed, AcceptedField& f, FieldFailure& v) {
   const std::array<float, 2>& bounds = s.bounds[static_cast<std::size_t>(vf.pair)];
-  policy.lower = bounds[0];
-  policy.upper = bounds[1];
-  f.fixed = d.is_checked(vf.fix);
-  f.lower = bounds[0];
-  f.upper = bounds[1];
-  const std::string text = d.item_text(vf.field, policy.max_chars);
-  if (text.empty() && empty_allowed) return;
-  std::string written;
-  float value = f.value;
-  const FieldStatus status = read_number_field(text, policy, value, written);
-  if (status == kFieldAccepted) {
-    f.given = true;
-    f.value = value;
-    return;
-  }
-  v.failure = status == kFieldEmpty ? kFieldBadNumber : status;
-  v.failed_field = vf.field;
+  read_accepted_field(d, vf.field, vf.fix, policy, bounds[0], bounds[1], empty_allowed, f, v);
 }
 
 // A value and its bounds typed in tesla, in mm/s (a bound of 0 stays no bound).
@@ -658,7 +635,7 @@ void on_ok(Dialog& d, State& s, int k) {
 
   // The intensity and the ratio 2:1 are read whatever failed before; the rest stops at the first
   // failure.
-  Validation v;
+  FieldFailure v;
   q.width.value = s.w1;
   q.width2.value = s.w2;
   read_field(d, s, field(kIntensityPair), ratio, true, q.intensity, v);

@@ -45,6 +45,18 @@ PickedPoint pick_point(int x_pixel, int y_pixel, const PlotFrameView& frame, int
   return p;
 }
 
+void remember_first_pick(const PickedPoint& pick) {
+  PlacementState& s = placement_state;
+  s.first_pick_x = pick.x;
+  s.first_pick_y = pick.y;
+  s.first_pick_point = pick.point;
+}
+
+PickedPoint first_pick() {
+  const PlacementState& s = placement_state;
+  return {s.first_pick_x, s.first_pick_y, s.first_pick_point};
+}
+
 bool usable_divisor(double v) { return std::isfinite(v) && v != 0.0; }
 
 bool line_depth(int k, const PickedPoint& pick, double& depth) {

@@ -58,6 +58,11 @@ struct PickedPoint {
 };
 PickedPoint pick_point(int x_pixel, int y_pixel, const PlotFrameView& frame, int k);
 
+// The first click of a doublet or sextet, remembered in placement_state for the next clicks, and
+// read back.
+void remember_first_pick(const PickedPoint& pick);
+PickedPoint first_pick();
+
 // The relative depth (B1 - y) / B1 of the spectrum at the picked point, B1 the background
 // factor there; false when B1 is zero or not finite.
 bool line_depth(int k, const PickedPoint& pick, double& depth);

@@ -226,14 +226,8 @@ int add_doublet(const DoubletRequest& q, int k, const DeterminingChooser& choose
 
   // 4. The limits.
   const int count = doublet_parameter_count(q);
-  if (nd >= kMaxComponentsOfKind) {
+  if (!insertion_fits(nd, count)) {
     undo();
-    refuse_insertion("No more than 99 components of the given type can be set!", "Error");
-    return 0;
-  }
-  if (fit_control.param_count + count > kMaxModelParameters) {
-    undo();
-    refuse_insertion("Cannot be set! Too many parameters!", "Error");
     return 0;
   }
 
@@ -245,10 +239,7 @@ int add_doublet(const DoubletRequest& q, int k, const DeterminingChooser& choose
   write_relations(q, p, d, letter, nd);
 
   // 6. Counts, and the new parameters behind the last component parameter.
-  ++component_counts.component_counts(kDoublet);
-  if (component_counts.component_kind_count < kDoublet) component_counts.component_kind_count = kDoublet;
-  ++total_components;
-  const int first = open_component_slots(count);
+  const int first = count_new_component(kDoublet, count);
   write_parameters(q, p, first, qd == 0);
   if (q.distribution && qd == 0) distribution_fields.distribution_doublet = ns + p;
   if (in_front) distribution_fields.distribution_doublet = ns + qd + 1;

@@ -201,14 +201,8 @@ int add_sextet(const SextetRequest& q, int k, const DeterminingChooser& choose) 
 
   // 4. The limits.
   const int count = sextet_parameter_count(q);
-  if (ns >= kMaxComponentsOfKind) {
+  if (!insertion_fits(ns, count)) {
     undo();
-    refuse_insertion("No more than 99 components of the given type can be set!", "Error");
-    return 0;
-  }
-  if (fit_control.param_count + count > kMaxModelParameters) {
-    undo();
-    refuse_insertion("Cannot be set! Too many parameters!", "Error");
     return 0;
   }
 
@@ -220,10 +214,7 @@ int add_sextet(const SextetRequest& q, int k, const DeterminingChooser& choose) 
   write_relations(q, p, d, letter, ns);
 
   // 6. Counts, and the new parameters behind the last component parameter.
-  ++component_counts.component_counts(kSextet);
-  if (component_counts.component_kind_count < kSextet) component_counts.component_kind_count = kSextet;
-  ++total_components;
-  const int first = open_component_slots(count);
+  const int first = count_new_component(kSextet, count);
   write_parameters(q, p, first, qd == 0);
   if (q.distribution && qd == 0) distribution_fields.distribution_sextet = p;
   if (in_front) distribution_fields.distribution_sextet = qd + 1;

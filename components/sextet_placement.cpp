@@ -17,10 +17,7 @@ namespace {
 float value_of(int slot, int k) { return slot > 0 ? parameter_table.values(slot, k) : 0.0f; }
 
 void first_click(const PickedPoint& pick) {
-  PlacementState& s = placement_state;
-  s.first_pick_x = pick.x;
-  s.first_pick_y = pick.y;
-  s.first_pick_point = pick.point;
+  remember_first_pick(pick);
   const ComponentSlots& slots = component_slots;
   const ComponentDialogValues& v = component_dialog_values;
   set_in_series(slots.sextet_width_slot, v.default_line_width);
@@ -102,10 +99,7 @@ int sextet_placement_click(int x_pixel, int y_pixel, const PlotFrameView& frame,
     return kClickPlaced;
   }
   if (s.clicks_pending == 2) {
-    PickedPoint first;
-    first.x = s.first_pick_x;
-    first.y = s.first_pick_y;
-    first.point = s.first_pick_point;
+    const PickedPoint first = first_pick();
     if (!outer_lines(k, first, pick)) {
       refuse_unusable_click();
       return kClickRefused;

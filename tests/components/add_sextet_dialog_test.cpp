@@ -12,7 +12,7 @@
 #include "common/state_records.h"
 #include "components/number_field.h"
 #include "components/sextet_insertion.h"
-#include "graphs/plot_ranges.h"
+#include "common/plot_ranges.h"
 #include "platform/dialog.h"
 #include "resources/component_dialogs.h"
 #include "series_fixture.h"

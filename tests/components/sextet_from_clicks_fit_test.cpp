@@ -19,7 +19,7 @@
 #include "fit/fit_statistics.h"
 #include "fit/stop_tests.h"
 #include "graphs/plot_coordinates.h"
-#include "graphs/plot_ranges.h"
+#include "common/plot_ranges.h"
 #include "model/component_lookup.h"
 #include "platform/dialog.h"
 #include "platform/hooks.h"
