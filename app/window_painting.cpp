@@ -23,6 +23,7 @@
 #include "graphs/marker_squares.h"
 #include "graphs/plot_ranges.h"
 #include "graphs/raw_spectrum_graph.h"
+#include "graphs/series_overview.h"
 #include "graphs/spectrum_graph.h"
 #include "platform/hooks.h"
 #include "resources/version.h"
@@ -283,6 +284,9 @@ void paint_main_window(Canvas& c, const platform::Rect&) {
       break;
     case kDisplayImported:
       paint_raw_view(c);
+      break;
+    case kDisplaySeriesSummary:
+      draw_spectra_overview(c, ui_handles.line_height);
       break;
     default:
       break;
