@@ -286,6 +286,11 @@ void paint_main_window(Canvas& c, const platform::Rect&) {
       paint_raw_view(c);
       break;
     case kDisplaySeriesSummary:
+      // The summary leaves Modify mode: its level bar and "100%" button go.
+      if (fit_control.spectrum_count > 1) {
+        platform::hooks().destroy_control(kLevelBar);
+        platform::hooks().destroy_control(kFullLevelButton);
+      }
       draw_spectra_overview(c, ui_handles.line_height);
       break;
     default:
