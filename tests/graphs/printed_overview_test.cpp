@@ -106,6 +106,19 @@ TEST_F(PrintedOverview, HeaderCalibrationAndTheNumbersOfEveryBlock) {
                                 true));
 }
 
+TEST_F(PrintedOverview, ASextetNumberedEighteenHasItsSplittingAndInduction) {
+  // The sextet's parameters named as sextet 18 (positions 5 and 6 of the names).
+  for (int i = 2; i <= 9; ++i) {
+    std::string name(parameter_table.names(i).view());
+    name.replace(4, 2, "18");
+    parameter_table.names(i) = name;
+  }
+  ASSERT_TRUE(print());
+  const auto s1 = block("S 1:", 2);
+  ASSERT_EQ(s1.size(), 2u);
+  EXPECT_NE(s1[0].find("  3.9000 32.8685"), std::string::npos) << s1[0];
+}
+
 TEST_F(PrintedOverview, ABlockBelowThePageBottomStartsAPageWithTheTableHead) {
   // Room for the header and the head of the table, not for the first block.
   print_layout.page_bottom = 100 + 16 * 16;
