@@ -13,7 +13,7 @@
 #include "common/spectrum_records.h"
 #include "common/state_records.h"
 #include "graphs/comparison_spectrum.h"
-#include "graphs/plot_ranges.h"
+#include "common/plot_ranges.h"
 #include "model/par_backup.h"
 #include "platform/file_times.h"
 #include "platform/hooks.h"

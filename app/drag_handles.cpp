@@ -12,7 +12,7 @@
 #include "graphs/handle_positions.h"
 #include "graphs/marker_squares.h"
 #include "graphs/plot_coordinates.h"
-#include "graphs/plot_ranges.h"
+#include "common/plot_ranges.h"
 #include "model/component_lookup.h"
 #include "model/par_backup.h"
 #include "platform/hooks.h"

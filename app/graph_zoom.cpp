@@ -11,7 +11,7 @@
 #include "model/model_columns.h"
 #include "graphs/handle_positions.h"
 #include "graphs/plot_coordinates.h"
-#include "graphs/plot_ranges.h"
+#include "common/plot_ranges.h"
 #include "platform/hooks.h"
 
 namespace pelmar {

@@ -15,7 +15,7 @@
 #include "fit/model_value.h"
 #include "graphs/handle_positions.h"
 #include "graphs/plot_coordinates.h"
-#include "graphs/plot_ranges.h"
+#include "common/plot_ranges.h"
 #include "model/component_lookup.h"
 #include "model/model_columns.h"
 #include "platform/hooks.h"

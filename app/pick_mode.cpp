@@ -14,7 +14,7 @@
 #include "common/state_records.h"
 #include "graphs/handle_positions.h"
 #include "graphs/plot_coordinates.h"
-#include "graphs/plot_ranges.h"
+#include "common/plot_ranges.h"
 #include "platform/hooks.h"
 #include "treatment/laser_calibration.h"
 

@@ -8,7 +8,7 @@
 #include "common/state_records.h"
 #include "fit/background.h"
 #include "graphs/plot_coordinates.h"
-#include "graphs/plot_ranges.h"
+#include "common/plot_ranges.h"
 #include "platform/frame.h"
 #include "platform/hooks.h"
 

@@ -9,6 +9,7 @@
 #include "common/field_format.h"
 #include "common/fit_control.h"
 #include "common/model_description.h"
+#include "common/failed_writes.h"
 #include "common/record_file.h"
 #include "common/record_format.h"
 #include "common/state_records.h"
@@ -126,6 +127,10 @@ std::vector<std::string> settings_records(const SettingsValues& v) {
 int read_settings_file(const std::string& path, SettingsValues& v) {
   RecordFile file;
   if (file.open(path, FileStatus::Old, FileAction::Read) != kIoOk) return -1;
+  return read_settings_records(file, v);
+}
+
+int read_settings_records(RecordFile& file, SettingsValues& v) {
   Reader in(file);
   std::string record;
   text(in, v.members(1).task);
@@ -194,16 +199,12 @@ int write_settings_file(const std::string& path, const SettingsValues& v) {
   if (std::filesystem::exists(path, error)) wait_file_not_in_use(path);
   RecordFile file;
   if (file.open(path, FileStatus::Replace, FileAction::Write) != kIoOk) {
-    platform::message_box("File " + path + " cannot be created! Disk full?", "Error",
-                          platform::kOk, platform::kIconWarning);
+    report_cannot_create(path);
     return 0;
   }
-  int status = kIoOk;
-  for (const auto& record : settings_records(v))
-    if (status == kIoOk) status = file.write_record(record);
-  if (file.close() != kIoOk || status != kIoOk) {
-    platform::message_box("File " + path + " cannot be created! Disk full?", "Error",
-                          platform::kOk, platform::kIconWarning);
+  for (const auto& record : settings_records(v)) file.write_record(record);
+  if (file.close() != kIoOk) {   // the old settings stay
+    report_cannot_create(path);
     return 0;
   }
   return 1;

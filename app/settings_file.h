@@ -9,6 +9,7 @@
 
 #include "common/capacities.h"
 #include "common/fixed_array.h"
+#include "common/record_file.h"
 #include "common/series_files.h"
 
 namespace pelmar {
@@ -51,6 +52,8 @@ std::vector<std::string> settings_records(const SettingsValues& values);
 // spectrum count outside 1..16 is taken as the nearest of them.  Returns the number of records
 // read; -1 when the file cannot be opened (nothing is changed then).
 int read_settings_file(const std::string& path, SettingsValues& values);
+// The same from an open file (closed at the end).
+int read_settings_records(RecordFile& file, SettingsValues& values);
 
 // Writes the file (after waiting while another program holds it).  A file that cannot be
 // created is reported with "File <path> cannot be created! Disk full?".  Returns 1 when written.

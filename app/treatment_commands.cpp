@@ -6,12 +6,13 @@
 #include "app/command_table.h"
 #include "app/shell_state.h"
 #include "common/fit_control.h"
+#include "common/plot_ranges.h"
 #include "common/record_file.h"
 #include "common/repaint.h"
 #include "common/series_files.h"
 #include "common/spectrum_records.h"
 #include "common/state_records.h"
-#include "graphs/plot_ranges.h"
+#include "model/spectrum_level.h"
 #include "platform/file_times.h"
 #include "platform/hooks.h"
 #include "spectra/spectrum_data.h"
@@ -106,7 +107,7 @@ void repair_points() {
 void show_transformed_data(int k) {
   RecordFile& data = unit(data_unit(k));
   if (data.open(series_files.data_files(k).str(), FileStatus::Old, FileAction::Read) != kIoOk) return;
-  read_spectrum_data(k);
+  read_series_spectrum(k);
   data.close();
   const int n = std::clamp(fit_control.point_count, 0, kMaxPoints);
   if (n < 2) return;

@@ -1,17 +1,21 @@
 #include "cli/check_command.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
+#include "common/capacities.h"
+#include "common/failed_writes.h"
+#include "common/file_wait.h"
 #include "common/fit_control.h"
 #include "common/model_description.h"
 #include "common/record_file.h"
 #include "common/series_files.h"
 #include "common/state_records.h"
 #include "model/compile_model.h"
+#include "platform/settings_folder.h"
+#include "resources/standard_matrix.h"
 
 namespace pelmar::cli {
 namespace {
@@ -26,22 +30,50 @@ bool is_file(const fs::path& p) {
 }  // namespace
 
 // The standard matrix file as the Settings command finds it: in the current folder, else in the
-// settings folder; else the copy that comes with the program.
+// settings folder, where the copy built into the program is written when none is there (as the
+// window does at start-up).
 std::string standard_matrix_file() {
   std::error_code ec;
   const fs::path local = fs::current_path(ec) / "stdmx.qx";
   if (!ec && is_file(local)) return local.string();
-  fs::path settings;
-  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && xdg[0] != '\0') {
-    settings = fs::path(xdg) / "pelmar";
-  } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0') {
-    settings = fs::path(home) / ".config" / "pelmar";
+  const std::string settings = platform::settings_folder() + "/stdmx.qx";
+  ensure_standard_matrix_file(settings);
+  return settings;
+}
+
+bool task_files_usable(const std::string& par_path, bool must_exist) {
+  const fs::path par(par_path);
+  std::error_code ec;
+  const auto status = fs::status(par, ec);
+  if (!fs::exists(status)) {
+    if (!must_exist) return true;   // the listing of the compilation says so
+    std::fprintf(stderr, "pelmar-cli: the parameter file %s does not exist\n", par_path.c_str());
+    return false;
   }
-  if (!settings.empty() && is_file(settings / "stdmx.qx")) return (settings / "stdmx.qx").string();
-  return (fs::path(PELMAR_RESOURCE_DIR) / "stdmx.qx").string();
+  if (!fs::is_regular_file(status)) {
+    std::fprintf(stderr, "pelmar-cli: %s is not a regular file\n", par_path.c_str());
+    return false;
+  }
+  const std::string data = (par.parent_path() / (par.stem().string() + ".exp")).string();
+  for (const std::string& p : {par_path, data}) {
+    if (p.size() >= static_cast<std::size_t>(kPathLength)) {
+      std::fprintf(stderr, "pelmar-cli: the path %s is longer than %d characters\n", p.c_str(),
+                   kPathLength - 1);
+      return false;
+    }
+  }
+  const std::string task = par.stem().string();
+  if (task.size() > static_cast<std::size_t>(kTaskNameLength)) {
+    std::fprintf(stderr, "pelmar-cli: the task name %s is longer than %d characters\n", task.c_str(),
+                 kTaskNameLength);
+    return false;
+  }
+  // A file another program holds is waited for once, here (its message shown once).
+  return wait_file_not_in_use(par_path) >= 0;
 }
 
 int run_check_command(const char* path) {
+  if (!task_files_usable(path, false)) return 1;
   const fs::path par(path);
   std::string folder = par.parent_path().string();
   if (!folder.empty()) folder += '/';
@@ -65,12 +97,13 @@ int run_check_command(const char* path) {
   int comments = 0;
   // The accuracy settings as the program starts with them.
   const int result = compile_model(1, errors, warnings, comments, 0, 1, 1);
+  report_failed_writes();   // the listing or the model file could not be written
 
   const std::string listing = compile_listing_path(1, 0);
   RecordFile lines;
   if (lines.open(listing, FileStatus::Old, FileAction::Read) != kIoOk) {
     std::fprintf(stderr, "pelmar-cli: cannot read the listing %s\n", listing.c_str());
-    return 2;
+    return 1;
   }
   std::string line;
   while (lines.read_record(line) == kIoOk) std::printf("%s\n", line.c_str());

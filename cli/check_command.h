@@ -11,8 +11,14 @@ namespace pelmar::cli {
 // settings folder; else the copy that comes with the program.
 std::string standard_matrix_file();
 
-// Result: 0 when the computation could be started, 1 when the compilation found errors or did
-// not complete, 2 when the listing cannot be created.
+// Whether the task of a parameter file can be set up as it is: the file exists (a missing one is
+// accepted without must_exist) and is a regular file, and its path, its folder, its data file's path and its task name fit their fields (a
+// name is never cut, which would make two tasks share their files), and no other program holds
+// it after the wait for it.  Otherwise the message is printed and the result is false.
+bool task_files_usable(const std::string& par_path, bool must_exist);
+
+// Result: 0 when the computation could be started, 1 when the task cannot be set up, the
+// compilation found errors or did not complete, or the listing cannot be created.
 int run_check_command(const char* path);
 
 }  // namespace pelmar::cli

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cli/check_command.h"
+#include "common/failed_writes.h"
 #include "common/fit_control.h"
 #include "common/model_description.h"
 #include "common/parameter_table.h"
@@ -335,17 +336,22 @@ int fit_command(int argc, char** argv) {
   if (!parse_options(argc, argv, o)) return usage();
   if (!o.calibration.empty() && !is_file(o.calibration)) {
     std::fputs("Calibration file not found!\n", stderr);
-    return kFitUsage;
+    return kFitRefused;
   }
+  for (const std::string& par : o.par_files)
+    if (!task_files_usable(par, true)) return kFitRefused;
   set_up_series(o);
   ModelDescription& md = model_description;
   shell.saved_approximations_limit = o.approximations;
   md.approximations_limit = o.zero ? 0 : o.approximations;
   fit_run_shown_spectrum = 1;
-  if (!set_run_counter()) return kFitUsage;
+  if (!set_run_counter()) return kFitRefused;
   if (!set_links(o)) return kFitUsage;
+  const int failed_before = failed_writes_reported();
   if (!compile_first_member(md.approximations_limit == 0)) return kFitRefused;
-  return run_fit(o.time_limit);
+  const int code = run_fit(o.time_limit);
+  // A file the run could not write was named in a message; its old contents were kept.
+  return code == kFitDone && failed_writes_reported() > failed_before ? kFitRefused : code;
 }
 
 }  // namespace pelmar::cli

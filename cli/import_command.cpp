@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <system_error>
 #include <string>
 
 #include "common/record_file.h"
@@ -92,8 +93,13 @@ int import_command(int argc, char** argv) {
     std::fprintf(stderr, "pelmar-cli: the path is longer than %d characters\n", kPathLength - 1);
     return 1;
   }
-  if (!std::filesystem::is_regular_file(path)) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) {
     std::fprintf(stderr, "pelmar-cli: %s not found\n", path.c_str());
+    return 1;
+  }
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    std::fprintf(stderr, "pelmar-cli: %s is not a regular file\n", path.c_str());
     return 1;
   }
   answer_boxes(yes);
@@ -158,6 +164,7 @@ int import_command(int argc, char** argv) {
     std::fprintf(stderr, "Error: Error in file %s\n", exp.c_str());
     return 1;
   }
+  out.sync_on_close();
   write_exp_counts(out, title, n, raw_spectrum.x.begin(), raw_spectrum.y.begin());
   out.write_record(exp_second_end_record(state_flags.calibration_spectrum ? shell.measuring_time
                                                                            : 0.0));

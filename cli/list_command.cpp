@@ -2,6 +2,8 @@
 #include "cli/commands.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "common/spectrum_records.h"
 #include "common/state_records.h"
@@ -13,6 +15,11 @@ int list_command(int argc, char** argv) {
   if (argc != 1) {
     std::fputs("usage: pelmar-cli list FILE.exp\n", stderr);
     return 2;
+  }
+  std::error_code ec;
+  if (std::filesystem::exists(argv[0], ec) && !std::filesystem::is_regular_file(argv[0], ec)) {
+    std::fprintf(stderr, "pelmar-cli: %s is not a regular file\n", argv[0]);
+    return 1;
   }
   TitleText title;
   int n = 0;

@@ -5,6 +5,7 @@
 #include "cli/check_command.h"
 #include "cli/commands.h"
 #include "cli/fit_command.h"
+#include "common/failed_writes.h"
 #include "platform/fp_trap.h"
 
 namespace {
@@ -46,6 +47,8 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[1], c.name) == 0) {
       int code = 0;
       pelmar::platform::run_trapped([&] { code = c.run(argc - 2, argv + 2); });
+      // A file the command could not write was named in a message; the old file was kept.
+      if (code == 0 && pelmar::failed_writes_reported() > 0) code = 1;
       return code;
     }
   }

@@ -12,8 +12,17 @@ function(pelmar_module folder)
   target_link_libraries(pelmar_${folder} PUBLIC ${deps})
 endfunction()
 
+# pelmar_link_record_reset(<folder>)
+# Every program that links pelmar_<folder> also links <folder>/records_reset.cpp, which registers
+# the reset of the folder's shared records (nothing refers to it otherwise).
+function(pelmar_link_record_reset folder)
+  target_link_options(pelmar_${folder} INTERFACE
+    "LINKER:--undefined=pelmar_${folder}_records_registered")
+endfunction()
+
 # pelmar_test(<folder> [libraries...])
-# One GoogleTest executable per test folder, tests/<folder>/*.cpp, registered with CTest.
+# One GoogleTest executable per test folder, tests/<folder>/*.cpp, registered with CTest one
+# test suite per entry (see SuiteTests.cmake).
 # Tests run from tests/fixtures so fixture files are found by their plain names.
 function(pelmar_test folder)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
@@ -29,6 +38,5 @@ function(pelmar_test folder)
   target_compile_definitions(test_${folder} PRIVATE
     PELMAR_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures"
     PELMAR_REFERENCE="${PELMAR_REFERENCE_DIR}")
-  gtest_discover_tests(test_${folder} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  pelmar_add_suite_tests(test_${folder})
 endfunction()

@@ -30,6 +30,19 @@ struct ParameterTable {
 
 extern ParameterTable parameter_table;
 
+// The bounds a pair (lower, upper) of the table sets on a value.  A pair with lower < upper bounds
+// both sides ([0, 10] for (0, 10) too).  Otherwise a bound of 0 is no bound on its side: lower > 0
+// with upper 0 bounds from below only, lower 0 with upper < 0 from above only; the open side is
+// the largest float.  Any other pair sets no bound (active false).
+struct ActiveBounds {
+  bool active = false;
+  float low = 0.0f;
+  float high = 0.0f;
+  bool has_low = false;    // the lower side is a bound of the table (not the open side)
+  bool has_high = false;
+};
+ActiveBounds active_bounds(float lower, float upper);
+
 // True when every position of the 8-character pattern is "/" or equals the name's character
 // there (a blank matches only a blank).
 bool name_matches(std::string_view pattern, const ParameterName& name);

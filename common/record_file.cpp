@@ -2,25 +2,115 @@
 // read), the unit table, and the direct-access scratch file on positioned reads and writes.
 #include "common/record_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
+#include <mutex>
+
+#include "common/file_wait.h"
 
 namespace pelmar {
 namespace {
 
-// Looks the path up: 1 an existing file, 0 missing, -1 a folder or not reachable.
+// Looks the path up: 1 an existing regular file, 0 missing, -1 a folder, a device, a pipe or not
+// reachable (a pipe or a device would block a read, or never end it).
 int file_state(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? 0 : -1;
-  return S_ISDIR(st.st_mode) ? -1 : 1;
+  return S_ISREG(st.st_mode) ? 1 : -1;
+}
+
+std::mutex failed_mutex;
+std::vector<std::string> failed_paths;
+
+void remember_failed(const std::string& path) {
+  std::lock_guard lock(failed_mutex);
+  if (std::find(failed_paths.begin(), failed_paths.end(), path) == failed_paths.end())
+    failed_paths.push_back(path);
+}
+
+// The file a replacement of `path` ends in: the target of a link, so the link stays a link.
+std::string replacement_target(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) return path;
+  std::string target(resolved);
+  std::free(resolved);
+  return target;
+}
+
+// Removes the temporary files of `target` that a killed process left behind (named with the id
+// of a process that no longer runs), so that kills do not fill the folder.
+void remove_stale_temporaries(const std::string& target) {
+  const std::size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "./" : target.substr(0, slash + 1);
+  const std::string prefix = (slash == std::string::npos ? target : target.substr(slash + 1)) + ".~";
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name(entry->d_name);
+    if (!name.starts_with(prefix)) continue;
+    const std::string_view rest = name.substr(prefix.size());
+    const std::size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash > 9 ||
+        rest.substr(0, dash).find_first_not_of("0123456789") != std::string_view::npos)
+      continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(std::string(rest.substr(0, dash))));
+    if (pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH)
+      ::unlink((folder + std::string(name)).c_str());
+  }
+  ::closedir(dir);
+}
+
+// Creates the temporary file beside `target` (the permissions of the old file when there is
+// one, else those of a new file).  The descriptor, or -1.
+int create_temporary(const std::string& target, std::string& temp_path) {
+  static std::atomic<unsigned> counter{0};
+  remove_stale_temporaries(target);
+  struct stat old {};
+  const bool has_old = ::stat(target.c_str(), &old) == 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp_path = target + ".~" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    const int fd = ::open(temp_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      if (has_old) (void)::fchmod(fd, old.st_mode & 07777);
+      return fd;
+    }
+    if (errno != EEXIST) break;
+  }
+  temp_path.clear();
+  return -1;
+}
+
+// Flushes the folder's entry of a renamed file to the disk.
+void sync_folder_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  (void)::fsync(fd);
+  ::close(fd);
 }
 
 }  // namespace
+
+std::vector<std::string> take_failed_writes() {
+  std::lock_guard lock(failed_mutex);
+  std::vector<std::string> taken;
+  taken.swap(failed_paths);
+  return taken;
+}
+
+bool is_regular_file(const std::string& path) { return file_state(path) == 1; }
 
 // ---------------------------------------------------------------------------------------------
 // RecordFile
@@ -34,18 +124,51 @@ int RecordFile::open(const std::string& path, FileStatus status, FileAction acti
   if (state < 0) return kIoError;
   if (status == FileStatus::Old && state == 0) return kIoNotFound;
   if (status == FileStatus::New && state == 1) return kIoExists;
-  const bool create = state == 0 || status == FileStatus::Replace;
-  const char* mode = create ? "w+b" : (action == FileAction::Read ? "rb" : "r+b");
-  std::FILE* f = std::fopen(path.c_str(), mode);
-  if (f == nullptr) return kIoError;
+  std::FILE* f = nullptr;
+  if (status == FileStatus::Replace) {
+    if (state == 1 && ::access(path.c_str(), W_OK) != 0) return kIoError;
+    const int fd = create_temporary(replacement_target(path), temp_path_);
+    if (fd < 0) return kIoError;
+    f = ::fdopen(fd, "w+b");
+    if (f == nullptr) {
+      ::close(fd);
+      ::unlink(temp_path_.c_str());
+      temp_path_.clear();
+      return kIoError;
+    }
+  } else {
+    const char* mode = state == 0 ? "w+b" : (action == FileAction::Read ? "rb" : "r+b");
+    f = std::fopen(path.c_str(), mode);
+    if (f == nullptr) return kIoError;
+  }
   if (append && fseeko(f, 0, SEEK_END) != 0) {
     std::fclose(f);
     return kIoError;
   }
   file_ = f;
   path_ = path;
+  write_failed_ = false;
+  sync_ = false;
   can_read_ = action != FileAction::Write;
   can_write_ = action != FileAction::Read;
+  last_was_write_ = false;
+  at_end_ = false;
+  return kIoOk;
+}
+
+int RecordFile::open_bytes(std::string_view bytes) {
+  close();
+  if (never_opens_) return kIoError;
+  memory_.assign(bytes);
+  memory_.push_back('\0');   // a buffer even for no bytes; the stream ends before the NUL
+  std::FILE* f = ::fmemopen(memory_.data(), bytes.size(), "rb");
+  if (f == nullptr) return kIoError;
+  file_ = f;
+  path_ = "(bytes)";
+  write_failed_ = false;
+  sync_ = false;
+  can_read_ = true;
+  can_write_ = false;
   last_was_write_ = false;
   at_end_ = false;
   return kIoOk;
@@ -58,15 +181,15 @@ int RecordFile::prepare_write() {
   if (!can_write_) return kIoError;
   if (last_was_write_) return kIoOk;
   const off_t pos = ftello(file_);
-  if (pos < 0) return kIoError;
+  if (pos < 0) return fail_write();
   bool line_end_missing = false;
   if (pos > 0) {
-    if (fseeko(file_, pos - 1, SEEK_SET) != 0) return kIoError;
+    if (fseeko(file_, pos - 1, SEEK_SET) != 0) return fail_write();
     line_end_missing = std::fgetc(file_) != '\n';
   }
-  if (fseeko(file_, pos, SEEK_SET) != 0) return kIoError;
-  if (ftruncate(fileno(file_), pos) != 0) return kIoError;
-  if (line_end_missing && std::fwrite("\r\n", 1, 2, file_) != 2) return kIoError;
+  if (fseeko(file_, pos, SEEK_SET) != 0) return fail_write();
+  if (ftruncate(fileno(file_), pos) != 0) return fail_write();
+  if (line_end_missing && std::fwrite("\r\n", 1, 2, file_) != 2) return fail_write();
   last_was_write_ = true;
   at_end_ = false;
   return kIoOk;
@@ -76,8 +199,13 @@ int RecordFile::write_record(std::string_view text) {
   if (const int status = prepare_write(); status != kIoOk) return status;
   if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() ||
       std::fwrite("\r\n", 1, 2, file_) != 2)
-    return kIoError;
+    return fail_write();
   return kIoOk;
+}
+
+int RecordFile::fail_write() {
+  write_failed_ = true;
+  return kIoError;
 }
 
 int RecordFile::read_record(std::string& text) {
@@ -149,15 +277,72 @@ int RecordFile::backspace() {
   return kIoOk;
 }
 
+// The end of a replacement: everything flushed (and synced when asked) before the rename; any
+// failure removes the temporary file and leaves the old one.
+int RecordFile::finish_replacement() {
+  bool ok = !write_failed_ && std::fflush(file_) == 0 && std::ferror(file_) == 0;
+  if (ok && sync_) ok = ::fsync(fileno(file_)) == 0;
+  ok = std::fclose(file_) == 0 && ok;
+  file_ = nullptr;
+  const std::string target = replacement_target(path_);
+  if (ok) {
+    const int fd = ::open(temp_path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      pass_run_lock(target, fd);
+      ::close(fd);
+    }
+    ok = ::rename(temp_path_.c_str(), target.c_str()) == 0;
+    finish_run_lock_pass(ok);
+  }
+  if (!ok) {
+    ::unlink(temp_path_.c_str());
+    remember_failed(path_);
+  } else if (sync_) {
+    sync_folder_of(target);
+  }
+  temp_path_.clear();
+  return ok ? kIoOk : kIoError;
+}
+
 int RecordFile::close(bool delete_file) {
   if (file_ == nullptr) return kIoOk;
-  int status = std::fclose(file_) == 0 ? kIoOk : kIoError;
-  file_ = nullptr;
-  if (delete_file && std::remove(path_.c_str()) != 0) status = kIoError;
+  int status = kIoOk;
+  if (!temp_path_.empty() && !delete_file) {
+    status = finish_replacement();
+  } else {
+    status = std::fclose(file_) == 0 && !write_failed_ ? kIoOk : kIoError;
+    file_ = nullptr;
+    if (!temp_path_.empty()) ::unlink(temp_path_.c_str());
+    temp_path_.clear();
+    if (delete_file) {
+      if (std::remove(path_.c_str()) != 0 && errno != ENOENT) status = kIoError;
+    } else if (status != kIoOk) {
+      remember_failed(path_);
+    }
+  }
   path_.clear();
   last_was_write_ = false;
   at_end_ = false;
+  write_failed_ = false;
+  sync_ = false;
   return status;
+}
+
+void RecordFile::discard() {
+  if (file_ == nullptr) return;
+  if (temp_path_.empty()) {
+    close();
+    return;
+  }
+  std::fclose(file_);
+  file_ = nullptr;
+  ::unlink(temp_path_.c_str());
+  temp_path_.clear();
+  path_.clear();
+  last_was_write_ = false;
+  at_end_ = false;
+  write_failed_ = false;
+  sync_ = false;
 }
 
 RecordFile& unit(int number) {
@@ -166,6 +351,39 @@ RecordFile& unit(int number) {
   static RecordFile outside;
   outside.never_opens_ = true;
   return outside;
+}
+
+int copy_file_replacing(const std::string& from, const std::string& to) {
+  if (file_state(from) != 1) return kIoNotFound;
+  std::FILE* in = std::fopen(from.c_str(), "rb");
+  if (in == nullptr) return kIoNotFound;
+  RecordFile out;
+  if (out.open(to, FileStatus::Replace, FileAction::Write) != kIoOk) {
+    std::fclose(in);
+    remember_failed(to);
+    return kIoError;
+  }
+  std::array<char, 65536> block;
+  bool ok = true;
+  for (;;) {
+    const std::size_t n = std::fread(block.data(), 1, block.size(), in);
+    if (n > 0 && std::fwrite(block.data(), 1, n, out.file_) != n) ok = false;
+    if (n < block.size() || !ok) break;
+  }
+  if (std::ferror(in)) ok = false;
+  std::fclose(in);
+  if (!ok) out.write_failed_ = true;
+  return out.close();
+}
+
+int write_file_replacing(const std::string& path, std::string_view bytes) {
+  RecordFile out;
+  if (out.open(path, FileStatus::Replace, FileAction::Write) != kIoOk) {
+    remember_failed(path);
+    return kIoError;
+  }
+  if (std::fwrite(bytes.data(), 1, bytes.size(), out.file_) != bytes.size()) out.write_failed_ = true;
+  return out.close();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -28,6 +28,11 @@ inline constexpr int kIoNotOpen = 4;
 // As in Fortran, a record written after opening, rewinding, backspacing or reading becomes the
 // last record of the file: whatever followed it is cut off.  A record longer than
 // kMaxRecordLength is cut to that length when read (the rest of it is skipped).
+//
+// A file opened with Replace is written to a temporary file in the same folder, which close()
+// renames over the old file only when every write succeeded: a kill at any moment leaves the old
+// file or the new one, never a part of either.  A failed write keeps the old file, removes the
+// temporary one, makes close() return kIoError and is remembered for take_failed_writes().
 class RecordFile {
  public:
   RecordFile() = default;
@@ -36,10 +41,14 @@ class RecordFile {
   ~RecordFile();
 
   // Opens the file (closing what the object had open).  Unknown creates a missing file;
-  // Replace creates or truncates.  Append positions after the last record (a last record
+  // Replace creates or truncates (through a temporary file, see above); an existing file that
+  // may not be written, or that is not a regular file, is kIoError.  Append positions after the last record (a last record
   // without its line end gets one before the next record is written).  Returns an I/O status;
   // a folder is kIoError.
   int open(const std::string& path, FileStatus status, FileAction action, bool append = false);
+  // Opens a copy of the bytes for reading, as a file holding them (the readers of outside data
+  // take their input this way in the fuzz tests).  The path is "(bytes)".
+  int open_bytes(std::string_view bytes);
   bool is_open() const { return file_ != nullptr; }
   const std::string& path() const { return path_; }
 
@@ -51,11 +60,25 @@ class RecordFile {
   // Back to the start of the previous record; after a read that met the end of the file, back
   // to the end of the last record, so that the next read meets the end again.
   int backspace();
-  int close(bool delete_file = false);   // a unit that is not open closes with kIoOk
+  // A unit that is not open closes with kIoOk.  A replacement is renamed over the old file here.
+  int close(bool delete_file = false);
+  // Closes a replacement without renaming it: the old file stays as it was.
+  void discard();
+  // The replacement is flushed to the disk before it is renamed (for the user's own files).
+  void sync_on_close() { sync_ = true; }
 
  private:
   friend RecordFile& unit(int number);
+  friend int copy_file_replacing(const std::string& from, const std::string& to);
+  friend int write_file_replacing(const std::string& path, std::string_view bytes);
   int prepare_write();
+  int fail_write();
+  int finish_replacement();
+
+  std::string temp_path_;          // the temporary file of a replacement, while one is written
+  std::string memory_;             // the bytes of open_bytes
+  bool write_failed_ = false;      // a write since opening failed
+  bool sync_ = false;
 
   std::FILE* file_ = nullptr;
   std::string path_;
@@ -66,6 +89,21 @@ class RecordFile {
   bool needs_line_end_ = false;    // appending after a last record without its line end
   bool never_opens_ = false;       // the unit for numbers outside 1..kMaxUnits
 };
+
+// The files whose writing failed since the last call (each once, in the order met): the
+// messages of a run name them.
+std::vector<std::string> take_failed_writes();
+
+// Copies a file over another through a temporary file (see RecordFile).  kIoOk, kIoNotFound
+// when `from` is not a regular file, else kIoError (the old `to` kept, remembered as failed).
+int copy_file_replacing(const std::string& from, const std::string& to);
+
+// Writes the bytes as the whole file through a temporary file (see RecordFile): kIoOk, else
+// kIoError (the old file kept, remembered as failed).
+int write_file_replacing(const std::string& path, std::string_view bytes);
+
+// Whether the path names a regular file (following links).
+bool is_regular_file(const std::string& path);
 
 // The numbered units of the system (1..kMaxUnits).  unit(n) of a number outside the range
 // returns a unit that is never open (opening it gives kIoError).

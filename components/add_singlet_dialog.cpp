@@ -15,7 +15,7 @@
 #include "components/number_field.h"
 #include "components/parameter_names.h"
 #include "components/singlet_insertion.h"
-#include "graphs/plot_ranges.h"
+#include "common/plot_ranges.h"
 #include "model/component_lookup.h"
 #include "model/model_columns.h"
 #include "resources/component_dialogs.h"

@@ -14,7 +14,7 @@
 #include "components/parameter_names.h"
 #include "fit/model_value.h"
 #include "graphs/plot_coordinates.h"
-#include "graphs/plot_ranges.h"
+#include "common/plot_ranges.h"
 #include "model/model_columns.h"
 #include "model/par_backup.h"
 #include "platform/hooks.h"

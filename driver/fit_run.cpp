@@ -4,11 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "common/failed_writes.h"
 #include "common/file_wait.h"
 #include "common/fit_control.h"
 #include "common/model_description.h"
 #include "common/model_records.h"
 #include "common/parameter_table.h"
+#include "common/plot_ranges.h"
 #include "common/record_file.h"
 #include "common/repaint.h"
 #include "common/series_files.h"
@@ -24,9 +26,10 @@
 #include "fit/model_components.h"
 #include "fit/model_value.h"
 #include "fit/paged_storage.h"
-#include "graphs/plot_ranges.h"
+#include "graphs/result_handles.h"
 #include "model/model_description_file.h"
 #include "model/parameter_file.h"
+#include "model/spectrum_level.h"
 #include "platform/file_times.h"
 #include "platform/hooks.h"
 #include "results/fit_results.h"
@@ -86,6 +89,8 @@ void fail_start() {
   unit(kModelFileUnit).close();
   close_paging_file();
   fit_control.stop_code = kStopUnknown;
+  release_run_lock();
+  report_failed_writes();
 }
 
 std::string_view par_read_status_text(int status) {
@@ -108,8 +113,12 @@ void rewrite_header_records(bool counters) {
                             platform::kOk, platform::kIconWarning);
       continue;
     }
-    if (unit(par_unit(k)).open(path, FileStatus::Replace, FileAction::Write) == kIoOk)
-      write_header_record(par_unit(k), counters);
+    if (unit(par_unit(k)).open(path, FileStatus::Replace, FileAction::Write) != kIoOk) {
+      report_cannot_create(path);
+      continue;
+    }
+    unit(par_unit(k)).sync_on_close();
+    write_header_record(par_unit(k), counters);
   }
 }
 
@@ -173,7 +182,7 @@ bool read_data_files() {
       cannot_open_message(path);
       return false;
     }
-    read_spectrum_data(k);
+    read_series_spectrum(k);
     unit(data_unit(k)).close();
     if (run_state.read_status > 0) {
       error_message(std::string(read_status_text(run_state.read_status)) + kStartFailureEnding);
@@ -212,7 +221,7 @@ void open_results_tables() {
     const std::string path = results_table_path(k);
     wait_file_not_in_use(path);
     if (unit(results_unit(k)).open(path, FileStatus::Replace, FileAction::Write) != kIoOk)
-      error_message("File " + path + " cannot be created! Disk full?", platform::kIconWarning);
+      report_cannot_create(path);
   }
 }
 
@@ -227,6 +236,8 @@ void end_run_at_start() {
   }
   unit(kModelFileUnit).close();
   remember_par_time();
+  release_run_lock();
+  report_failed_writes();
 }
 
 }  // namespace
@@ -243,6 +254,12 @@ void begin_fit_run() {
     open_protocol_for_append(k);
   }
   if (!read_parameter_files()) return fail_start();
+  // One run per task: the run holds member 1's parameter file until it ends.
+  const std::string first_par = series_files.par_files(1).str();
+  if (!hold_run_lock(first_par)) {
+    error_message("File " + first_par + " is in use by another application!" + kStartFailureEnding);
+    return fail_start();
+  }
   if (fc.alim == 0) fc.alim = fc.a0 + kDefaultApproximationMargin;
   // The approximation limit of the settings counts the approximations of the whole fit sequence.
   if (md.approximations_limit > 0) fc.alim = md.approximations_limit + fc.a0 - md.approximation_total;
@@ -263,7 +280,10 @@ void begin_fit_run() {
   // Only a start that found all its files keeps the history copy and turns the backups over.
   if (md.approximations_limit > 0) {
     for (int k = 1; k <= nspec; ++k) {
-      if (make_history_copy(k) < 0 || rotate_run_backups(k) < 0) return fail_start();
+      if (make_history_copy(k) < 0 || rotate_run_backups(k) < 0) {
+        report_failed_writes();   // a copy that could not be written is named
+        return fail_start();
+      }
     }
   }
   open_results_tables();
@@ -275,7 +295,10 @@ void begin_fit_run() {
     fit_statistics(model_value_at_point, model_derivatives_at_point, k, false);
     unit(protocol_unit(k)).close();
   }
-  if (fc.stop_code == kStopNone) return;
+  if (fc.stop_code == kStopNone) {
+    report_failed_writes();
+    return;
+  }
   if (fc.stop_code == kStopZeroApproximation) {
     md.approximations_limit = shell.saved_approximations_limit;
     if (!state_flags.component_mode) repaint_status_strip(kDisplayFitFinished);
@@ -293,7 +316,10 @@ void advance_fit_run() {
     open_protocol_for_append(k);
   }
   fit_iteration(model_value_at_point, model_derivatives_at_point, fit_step_report);
-  if (fc.stop_code == kStopNone) return;
+  if (fc.stop_code == kStopNone) {
+    report_failed_writes();
+    return;
+  }
 
   repaint_status_strip(kDisplayFitFinished);
   for (int k = 1; k <= nspec; ++k) {
@@ -324,6 +350,8 @@ void advance_fit_run() {
     if (calibrated && fc.stop_code != kStopMethodFailure) write_fit_results(npar(), k, covariance_matrix(k));
   }
   remember_par_time();
+  release_run_lock();
+  report_failed_writes();
 }
 
 void fit_step_report() {
@@ -355,7 +383,7 @@ void fit_step_report() {
     for (int k = 1; k <= nspec; ++k) {
       compute_physical_quantities(npar(), k);
       write_protocol_header(k, results_unit(k));
-      write_results_table(k, tool_settings.accuracy_q, tool_settings.accuracy_alpha);
+      if (write_results_table(k, tool_settings.accuracy_q, tool_settings.accuracy_alpha)) place_result_handles(k);
     }
     set_plot_ranges(c);
     repaint_main_window();
@@ -392,7 +420,7 @@ void fit_step_report() {
     for (int k = 1; k <= nspec; ++k) {
       compute_physical_quantities(npar(), k);
       write_protocol_header(k, results_unit(k));
-      write_results_table(k, tool_settings.accuracy_q, tool_settings.accuracy_alpha);
+      if (write_results_table(k, tool_settings.accuracy_q, tool_settings.accuracy_alpha)) place_result_handles(k);
       unit(protocol_unit(k)).close();
       wait_file_not_in_use(protocol_path(k));
       open_protocol_for_append(k);
@@ -404,15 +432,7 @@ void fit_step_report() {
 }
 
 void finish_fit_run() {
-  FitControl& fc = fit_control;
-  const MinimiserState& ms = minimiser_state;
-  if (!ms.marquardt_on) {
-    fc.method_label = ms.lambda > 0.0f ? kLabelNewtonShifted : kLabelNewton;
-    fc.lambda_shown = ms.step_length;
-  } else {
-    fc.method_label = kLabelMarquardt;
-    fc.lambda_shown = ms.lambda;
-  }
+  set_method_label();
   fit_step_report();
   repaint_status_strip(kDisplayFitFinished);
   copy_stop_settings();
@@ -424,6 +444,8 @@ void finish_fit_run() {
   }
   unit(kModelFileUnit).close();
   remember_par_time();
+  release_run_lock();
+  report_failed_writes();
 }
 
 }  // namespace pelmar

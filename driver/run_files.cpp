@@ -1,8 +1,6 @@
 #include "driver/run_files.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "common/file_wait.h"
 #include "common/model_description.h"
@@ -28,20 +26,6 @@ std::string data_folder_file(int k, std::string_view suffix) {
 
 std::string par_folder_file(int k, std::string_view suffix) {
   return in_folder(series_files.par_folder.view(), series_files.task_names(k).str() + std::string(suffix));
-}
-
-bool can_open_for_reading(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return false;
-  std::fclose(f);
-  return true;
-}
-
-// A failed copy is not reported: the run goes on without that copy.
-void copy_over(const std::string& from, const std::string& to) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(from, ec)) return;
-  std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);
 }
 
 }  // namespace
@@ -70,19 +54,19 @@ int make_history_copy(int k) {
   const std::string path = history_copy_path(k);
   if (path.empty()) return 0;
   if (wait_file_not_in_use(path) < 0) return -1;
-  copy_over(series_files.par_files(k).str(), path);
-  return 0;
+  return copy_file_replacing(series_files.par_files(k).str(), path) == kIoError ? -2 : 0;
 }
 
 int rotate_run_backups(int k) {
   const std::string bak = backup_path(k, 1);
   const std::string bk1 = backup_path(k, 2);
-  if (can_open_for_reading(bak)) {
-    if (wait_file_not_in_use(bak) < 0 || wait_file_not_in_use(bk1) < 0) return -1;
-    copy_over(bak, bk1);
+  const int bak_state = wait_file_not_in_use(bak);   // 0: missing or unreadable, not copied
+  if (bak_state < 0) return -1;
+  if (bak_state > 0) {
+    if (wait_file_not_in_use(bk1) < 0) return -1;
+    if (copy_file_replacing(bak, bk1) == kIoError) return -2;
   }
-  copy_over(series_files.par_files(k).str(), bak);
-  return 0;
+  return copy_file_replacing(series_files.par_files(k).str(), bak) == kIoError ? -2 : 0;
 }
 
 void read_header_record(int unit_no) {

@@ -22,12 +22,13 @@ std::string history_copy_path(int k);
 std::string backup_path(int k, int level);
 
 // Copies the parameter file of member k to its history copy (replacing one that exists), when
-// the run counter gives one.  Result 0, or -1 when the user cancelled the wait for the file.
+// the run counter gives one.  Result 0, -1 when the user cancelled the wait for the file, -2 when
+// the copy could not be written (the old copy kept; take_failed_writes() names it).
 int make_history_copy(int k);
 
 // The two-level backup of member k's parameter file: when ".bak" exists and can be read it is
-// copied over ".bk1"; then the parameter file is copied over ".bak".  Result 0, or -1 when the
-// user cancelled a wait.
+// copied over ".bk1"; then the parameter file is copied over ".bak".  Result 0, -1 when the
+// user cancelled a wait, -2 when a copy could not be written (as for the history copy).
 int rotate_run_backups(int k);
 
 // Record 1 of a parameter file, pattern (5A4,2I3): the model code and, while a fit sequence is in

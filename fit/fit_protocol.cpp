@@ -53,24 +53,25 @@ std::string two_digits(int v) {
 const char* bound_marker(int i, int k) {
   const ParameterTable& t = parameter_table;
   const float v = t.values(i, k);
-  if (t.errors(i, k) > 0.0f && t.lower(i, k) < t.upper(i, k) &&
-      (v == t.lower(i, k) || v == t.upper(i, k)))
+  const ActiveBounds b = active_bounds(t.lower(i, k), t.upper(i, k));
+  if (t.errors(i, k) > 0.0f && b.active && ((b.has_low && v == b.low) || (b.has_high && v == b.high)))
     return " ## ";
   if ((k - 1) * fit_control.param_count + i == -fit_control.q_limiting_param) return " #  ";
   return "    ";
 }
 
-// The record of the lower or upper bounds of one block: 14 blanks for a slot without an active
-// bound, the bound in 1P,G14.6 for one with it.
+// The record of the lower or upper bounds of one block: 14 blanks for a slot without a bound on
+// that side, the bound in 1P,G14.6 for one with it.
 void write_bounds(int unit_number, int k, int first, int last, bool upper) {
   const ParameterTable& t = parameter_table;
   std::string pattern = "(1A4,5HOUND ";
   std::vector<FieldArg> values;
   values.emplace_back(upper ? " U.B" : " L.B");
   for (int i = first; i <= last; ++i) {
-    if (t.lower(i, k) < t.upper(i, k)) {
+    const ActiveBounds b = active_bounds(t.lower(i, k), t.upper(i, k));
+    if (upper ? b.has_high : b.has_low) {
       pattern += ",1PG14.6";
-      values.emplace_back(upper ? t.upper(i, k) : t.lower(i, k));
+      values.emplace_back(upper ? b.high : b.low);
     } else {
       pattern += ",14X";
     }
@@ -166,7 +167,7 @@ void write_parameter_table(int k) {
       names.emplace_back(bound_marker(i, k));
       values.emplace_back(t.values(i, k));
       errors.emplace_back(t.errors(i, k));
-      if (t.lower(i, k) < t.upper(i, k)) bounded = true;
+      if (active_bounds(t.lower(i, k), t.upper(i, k)).active) bounded = true;
     }
     for (const std::string& record : format_records("(/,' PARAMETER',8(A5,2A4,1X))", names))
       unit(u).write_record(record);

@@ -24,6 +24,10 @@ namespace {
 
 constexpr float kLambdaFloor = 1e-4f;
 constexpr float kLambdaLimit = 10000.0f;
+// The correction attempts of one approximation.  Lambda grows tenfold from at least the smallest
+// float to kLambdaLimit in far fewer; the cap ends an approximation whose shift keeps being put
+// back (a Cholesky tolerance of 1 or more makes every pivot small) with a method failure.
+constexpr int kMaxCorrectionAttempts = 200;
 constexpr float kStepLimitFloor = 1e-5f;
 
 std::size_t at(int m) { return static_cast<std::size_t>(m); }
@@ -240,7 +244,11 @@ void fit_iteration(const ValueCallback& value, const DerivativeCallback& derivat
   float last_step_limit = kBigValue;   // no search: no bound test
   float f_newton = 0.0f;
   double g0_newton = 0.0;
-  for (;;) {
+  for (int attempt = 1;; ++attempt) {
+    if (attempt > kMaxCorrectionAttempts) {
+      fc.stop_code = kStopMethodFailure;
+      break;
+    }
     if (!factorize(iw)) {
       give_up(report);
       return;
@@ -293,6 +301,14 @@ void fit_iteration(const ValueCallback& value, const DerivativeCallback& derivat
   fc.q_value = fc.q_value / (1.0f + ms.lambda);
   if (last_step_limit < kStepLimitFloor) fc.stop_code = kStopBounds;
   check_stop();
+  set_method_label();
+  if (report) report();
+  if (fc.stop_code != kStopNone) copy_stop_settings();
+}
+
+void set_method_label() {
+  FitControl& fc = fit_control;
+  const MinimiserState& ms = minimiser_state;
   if (!ms.marquardt_on) {
     fc.method_label = ms.lambda > 0.0f ? kLabelNewtonShifted : kLabelNewton;
     fc.lambda_shown = ms.step_length;
@@ -300,8 +316,6 @@ void fit_iteration(const ValueCallback& value, const DerivativeCallback& derivat
     fc.method_label = kLabelMarquardt;
     fc.lambda_shown = ms.lambda;
   }
-  if (report) report();
-  if (fc.stop_code != kStopNone) copy_stop_settings();
 }
 
 }  // namespace pelmar

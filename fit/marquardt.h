@@ -12,6 +12,11 @@ inline constexpr const char* kLabelNewton = "NEWTON  ";
 inline constexpr const char* kLabelNewtonShifted = "NEWTON M";
 inline constexpr const char* kLabelMarquardt = "MARQ.   ";
 
+// Sets the method label of the fit control, with the value shown beside it, from the minimiser
+// state of the last approximation: a Newton step (shifted when lambda is above 0) shows its step
+// length, a Marquardt step its lambda.
+void set_method_label();
+
 // Performs one approximation and calls the report callback at its end (also when the
 // factorization gives up).  Updates the fit control, the parameter table, the spectrum points
 // and the minimiser state.

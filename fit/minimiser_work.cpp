@@ -55,8 +55,11 @@ void pack_parameters(MinimiserWork& work, bool limits) {
   for (int k = 1; k <= nspec; ++k) {
     for (int i = 1; i <= npar; ++i) {
       const std::size_t m = at((k - 1) * npar + i - 1);
-      work.lower[m] = t.lower(i, k);
-      work.upper[m] = t.upper(i, k);
+      // The bounds as the minimiser holds them: one-sided ones with the open side at the largest
+      // float, and no bound as lower = upper = 0.
+      const ActiveBounds b = active_bounds(t.lower(i, k), t.upper(i, k));
+      work.lower[m] = b.low;
+      work.upper[m] = b.high;
       const int link = t.series_link(i, k);
       work.links[m] = (link == -1 || (link >= 1 && link <= nspec && link != k)) ? link : 0;
     }

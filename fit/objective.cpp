@@ -17,9 +17,10 @@ bool params_within_bounds() {
   const ParameterTable& t = parameter_table;
   for (int k = 1; k <= nspec; ++k) {
     for (int i = 1; i <= npar; ++i) {
-      if (!(t.errors(i, k) > 0.0f) || !(t.lower(i, k) < t.upper(i, k))) continue;
+      const ActiveBounds b = active_bounds(t.lower(i, k), t.upper(i, k));
+      if (!(t.errors(i, k) > 0.0f) || !b.active) continue;
       const float v = t.values(i, k);
-      if (!(v >= t.lower(i, k) && v <= t.upper(i, k))) return false;
+      if (!(v >= b.low && v <= b.high)) return false;
     }
   }
   return true;

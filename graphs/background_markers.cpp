@@ -1,24 +1,29 @@
 #include "graphs/background_markers.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "common/fit_control.h"
 #include "common/model_records.h"
+#include "common/plot_ranges.h"
 #include "common/state_records.h"
 #include "fit/model_value.h"
+#include "fit/single_precision.h"
 #include "graphs/handle_positions.h"
 #include "graphs/plot_coordinates.h"
-#include "graphs/plot_ranges.h"
 
 namespace pelmar {
 
 namespace {
 
 // The mean of B1 over three points, the sum in double precision rounded to single precision
-// before the division.
+// before the division.  A sum beyond the single-precision range is divided first, and the mean
+// kept within that range, so that no value of B1 overflows here.
 float mean_of_three(int k, int first) {
   double sum = 0.0;
   for (int j = first; j < first + 3; ++j) sum += model_value_cache.background_factor(k, j);
+  if (std::fabs(sum) > static_cast<double>(std::numeric_limits<float>::max())) return to_single(sum / 3.0);
   return static_cast<float>(sum) / 3.0f;
 }
 

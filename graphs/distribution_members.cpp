@@ -7,7 +7,7 @@
 #include "common/model_records.h"
 #include "common/parameter_table.h"
 #include "common/spectrum_records.h"
-#include "graphs/plot_ranges.h"
+#include "common/plot_ranges.h"
 #include "results/distribution_tables.h"
 
 namespace pelmar {

@@ -13,7 +13,7 @@
 #include "common/state_records.h"
 #include "fit/model_value.h"
 #include "graphs/plot_coordinates.h"
-#include "graphs/plot_ranges.h"
+#include "common/plot_ranges.h"
 #include "graphs/print_layout.h"
 #include "graphs/spectrum_graph.h"
 #include "model/model_columns.h"

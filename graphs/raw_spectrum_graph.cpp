@@ -7,7 +7,7 @@
 #include "common/spectrum_records.h"
 #include "common/state_records.h"
 #include "graphs/plot_coordinates.h"
-#include "graphs/plot_ranges.h"
+#include "common/plot_ranges.h"
 
 namespace pelmar {
 

@@ -7,6 +7,7 @@
 
 #include "common/compiled_model.h"
 #include "common/field_format.h"
+#include "common/failed_writes.h"
 #include "common/file_wait.h"
 #include "common/fit_control.h"
 #include "common/model_description.h"
@@ -417,8 +418,7 @@ int compile_model(int k, int& errors, int& warnings, int& comments, int command,
   compilation.listing_cancelled = wait_file_not_in_use(listing_path) < 0;
   int result = kCompileStopped;
   if (unit(kCompileListingUnit).open(listing_path, FileStatus::Replace, FileAction::Write) != kIoOk) {
-    platform::message_box("File " + listing_path + " cannot be created! Disk full?", "Error", platform::kOk,
-                          platform::kIconWarning);
+    report_cannot_create(listing_path);
     scanner.diag_count.fill(0);
     scanner.diag_count(kCountErrors) = 1;
     close_files(k);

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -17,6 +15,7 @@
 #include "common/series_files.h"
 #include "model/parameter_file.h"
 #include "model/text_routines.h"
+#include "common/failed_writes.h"
 #include "common/file_wait.h"
 #include "platform/hooks.h"
 
@@ -64,18 +63,12 @@ std::string join_path(const std::string& folder, const std::string& name) {
   return folder + "/" + name;
 }
 
-bool can_open_for_reading(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return false;
-  std::fclose(f);
-  return true;
-}
-
-bool copy_over(const std::string& from, const std::string& to) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(from, ec)) return false;
-  std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);
-  return !ec;
+// A file of the save that could not be written: the message (none of the callers looks at the
+// result, so it is shown here) and result 0.  The parameter file is not rewritten without its
+// backup, and a failed rewrite keeps the old file.
+int cannot_create(const std::string& path) {
+  report_cannot_create(path);
+  return 0;
 }
 
 // The save does not use the answer of the wait for a file held by another application.  That
@@ -146,27 +139,24 @@ int save_par_with_backup(SaveOwner owner, int k, bool backup, bool sort) {
   if (backup) {
     const std::string bak = stem + ".bak";
     const std::string bk1 = stem + ".bk1";
-    if (can_open_for_reading(bak)) {
-      wait_until_free(bak);
+    if (wait_file_not_in_use(bak) > 0) {
       wait_until_free(bk1);
-      copy_over(bak, bk1);
+      if (copy_file_replacing(bak, bk1) == kIoError) return cannot_create(bk1);
     }
-    if (copy_over(par_path, bak)) set_command_enabled(owner, kUndoCommand, true);
+    const int copied = copy_file_replacing(par_path, bak);
+    if (copied == kIoError) return cannot_create(bak);
+    if (copied == kIoOk) set_command_enabled(owner, kUndoCommand, true);
   }
   if (sort) sort_component_parameters();
 
   wait_until_free(par_path);
   const int unit_no = par_unit(k);
-  if (open_unit(par_path, unit_no, 'W') != 0) {
-    // None of the callers looks at the result, so the failure is shown here.
-    platform::message_box("File " + par_path + " cannot be created! Disk full?", "Error", platform::kOk,
-                          platform::kIconWarning);
-    return 0;
-  }
+  if (open_unit(par_path, unit_no, 'W') != 0) return cannot_create(par_path);
   RecordFile& out = unit(unit_no);
+  out.sync_on_close();
   out.write_record(fmt("(A)", model_description.model_code.view()));
   write_par_parameters(k, series_files.titles(k), unit_no);
-  out.close();
+  if (out.close() != kIoOk) return cannot_create(par_path);
 
   if (backup) set_command_enabled(owner, kRedoCommand, false);
   return 1;

@@ -34,6 +34,9 @@ constexpr std::string_view kFileEmpty = "THE PARAMETER FILE IS EMPTY";
 
 // Control keywords by their index in the keyword list.
 constexpr int kFirstIntegerControl = 8;   // ALIM
+// The magnitude an integer control may have: the counts of a run are sums of a few of them, and
+// the file written back holds each in ten characters.
+constexpr int kIntegerControlLimit = 99999999;
 constexpr int kControlNc = 13;
 constexpr int kControlOption = 14;
 constexpr int kRealControls = 7;
@@ -167,6 +170,9 @@ ItemEnd control_item(ReadContext& c) {
         scanner_error(28, kNcOutOfRange);
         return ItemEnd::Stop;
       }
+    } else if (s.integer_value > kIntegerControlLimit || s.integer_value < -kIntegerControlLimit) {
+      scanner_error(67, kDetailNumericExpected);
+      return ItemEnd::Fail;
     } else {
       c.integers[static_cast<std::size_t>(key)] = s.integer_value;
     }

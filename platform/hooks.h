@@ -63,6 +63,9 @@ struct WindowMetrics {
 
 struct Hooks {
   std::function<int(const MessageBoxRequest&)> message_box;          // default: stderr, default button
+  // A person answers the message boxes (the window); headless, a box is answered at once, so a
+  // wait that asks again and again must end by itself.
+  bool person_answers = false;
   std::function<void(int command)> post_command;                     // default: in-memory queue
   std::function<void(const Rect* rect, bool erase)> invalidate;      // default: nothing visible
   std::function<void()> update_now;                                  // paint what is invalid

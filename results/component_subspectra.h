@@ -1,5 +1,5 @@
-// The subspectrum of every component of a fitted spectrum on a flat background, and the screen
-// positions of the component's drag handles on the main spectrum graph.
+// The subspectrum of every component of a fitted spectrum on a flat background, and the data
+// positions of the component's drag handles.
 #pragma once
 
 #include <array>
@@ -52,10 +52,5 @@ void component_line_part(int k, int c, const ParameterValues& saved, std::vector
 // The data positions of the handles of component c (global number) of spectrum k, by its kind:
 // 5 for a sextet, 3 for a doublet, 1 for a singlet; returns their number.
 int component_handle_values(int k, int c, std::array<float, 5>& positions);
-
-// Places the handles of component c of spectrum k from its curve: handle_x, handle_y and
-// handle_length of the handle tables, and marker_count.  A handle beyond the last point is
-// placed at the last point.
-void place_component_handles(int k, int c);
 
 }  // namespace pelmar

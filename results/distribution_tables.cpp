@@ -7,11 +7,10 @@
 #include "common/fit_control.h"
 #include "common/model_records.h"
 #include "common/parameter_table.h"
+#include "common/plot_ranges.h"
 #include "common/spectrum_records.h"
 #include "common/state_records.h"
 #include "numerics/line_shapes.h"
-#include "graphs/plot_coordinates.h"
-#include "graphs/plot_ranges.h"
 
 namespace pelmar {
 
@@ -20,6 +19,14 @@ DistributionParameterSlots distribution_parameter_slots;
 namespace {
 
 constexpr int kAreaPoints = 5001;
+
+// Point i (1..kAreaPoints) of the even grid from low to high, the product formed before the
+// division.
+float area_point(float low, float high, int i) {
+  const double product = static_cast<double>(i - 1) * (static_cast<double>(high) - low);
+  return static_cast<float>(low + product / static_cast<double>(kAreaPoints - 1));
+}
+
 constexpr float kSmallestValue = 1e-5f;
 
 int name_number(std::string_view name) {
@@ -73,7 +80,7 @@ DistributionTable make_table(const std::vector<Member>& members, int first_membe
   // The area under the sum of the member curves, by the trapezoid rule over 5001 points.
   double previous = 0.0, area = 0.0;
   for (int i = 1; i <= kAreaPoints; ++i) {
-    const float u = pixel_to_value(low, high, 1, kAreaPoints, i);
+    const float u = area_point(low, high, i);
     double sum = 0.0;
     for (const Member& m : members) sum += curve(m, u);
     if (i > 1) area += (sum + previous) / 2.0 * ((static_cast<double>(high) - low) / (kAreaPoints - 1));

@@ -9,6 +9,7 @@
 #include "common/fit_control.h"
 #include "common/model_description.h"
 #include "common/model_records.h"
+#include "common/plot_ranges.h"
 #include "common/record_file.h"
 #include "common/series_files.h"
 #include "common/spectrum_records.h"
@@ -17,10 +18,7 @@
 #include "fit/model_components.h"
 #include "fit/model_value.h"
 #include "fit/paged_storage.h"
-#include "graphs/background_markers.h"
-#include "graphs/handle_positions.h"
-#include "graphs/plot_coordinates.h"
-#include "graphs/plot_ranges.h"
+#include "fit/single_precision.h"
 #include "model/compile_model.h"
 #include "model/par_backup.h"
 #include "results/component_evaluation.h"
@@ -77,14 +75,14 @@ void reopen_model_file_and_protocol(int k) {
 
 }  // namespace
 
-void write_results_table(int k, int accuracy_q, int accuracy_alpha) {
-  if (k < 1 || k > kMaxSpectra) return;
+bool write_results_table(int k, int accuracy_q, int accuracy_alpha) {
+  if (k < 1 || k > kMaxSpectra) return false;
   const Accuracy accuracy{accuracy_q, accuracy_alpha};
   const int n = std::min(fit_control.point_count, kMaxPoints);
-  // Step 1.
-  if (!unit(results_unit(k)).is_open() || n < 1) return;
+  // Nothing to write without the results table or points.
+  if (!unit(results_unit(k)).is_open() || n < 1) return false;
 
-  // Step 2: the graph ranges and the sum of the background factors.
+  // The graph ranges and the sum of the background factors.
   PlotRanges& r = plot_ranges;
   const float x1 = spectrum_points.x(k, 1);
   const float x2 = n >= 2 ? spectrum_points.x(k, 2) : x1;
@@ -101,32 +99,29 @@ void write_results_table(int k, int accuracy_q, int accuracy_alpha) {
     background_sum += model_value_cache.background_factor(k, j);
   }
 
-  // Steps 3 to 5.
+  // The fitted model compiled again, with the units it writes closed.
   unit(par_unit(k)).close();
   unit(kModelFileUnit).close();
   unit(protocol_unit(k)).close();
   state_flags.results_recompile = true;
   recompile(k, accuracy);
-  place_background_markers(k);
 
-  // Step 6.
+  // A model without components has no subspectra.
   const int total = component_counts.sextets() + component_counts.doublets() + component_counts.singlets();
   if (total == 0) {
     state_flags.results_recompile = false;
-    return;
+    return true;
   }
 
-  // Step 7.
-  mean_background_level = static_cast<float>(background_sum / n);
-  handle_positions.mean_background_row =
-      value_to_pixel(r.y_min, r.y_max, plot_frame.frame_bottom - 5, plot_frame.frame_top, mean_background_level);
+  // The level the subspectra stand on.
+  mean_background_level = to_single(background_sum / n);
 
-  // Step 8: the distribution slots, and all that steps 9 and 10 change.
+  // The distribution slots, and the fitted values the subspectra change.
   const int b = background_model.background_param_count;
   scan_distribution_slots(b + 1, std::min(fit_control.param_count, kMaxSlots) - trailing_slots());
   const ParameterSnapshot fitted(k);
 
-  // Step 9: a model with intensity ratios is evaluated with absolute intensities.
+  // A model with intensity ratios is evaluated with absolute intensities.
   const bool restructured = has_intensity_determining_component();
   std::unique_ptr<ParameterFileCopy> copy;
   if (restructured) {
@@ -144,13 +139,10 @@ void write_results_table(int k, int accuracy_q, int accuracy_alpha) {
   auto saved = std::make_unique<ParameterValues>();
   for (int i = 1; i <= kMaxSlots; ++i) (*saved)(i) = parameter_table.values(i, k);
 
-  // Step 10: every component on its own, and its handles.
-  for (int c = 1; c <= std::min(total, kMaxComponentCurves); ++c) {
-    compute_component_curve(k, c, *saved);
-    place_component_handles(k, c);
-  }
+  // Every component on its own.
+  for (int c = 1; c <= std::min(total, kMaxComponentCurves); ++c) compute_component_curve(k, c, *saved);
 
-  // Step 11: the fitted model again.
+  // The fitted model again.
   fitted.restore();
   if (restructured) {
     copy->finish();
@@ -159,11 +151,12 @@ void write_results_table(int k, int accuracy_q, int accuracy_alpha) {
     reopen_model_file_and_protocol(k);
   }
 
-  // Steps 12 and 13.
+  // The model of every point, then the results table.
   const PagingControl& pc = paging_control;
   for (int j = 1; j <= n; ++j) model_components(0, j, k, transform_work, pc.matrix_rows, pc.matrix_columns);
   write_results_table_file(k, *saved);
   state_flags.results_recompile = false;
+  return true;
 }
 
 }  // namespace pelmar

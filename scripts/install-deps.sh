@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Pelmar needs to build and test, when any is missing.
 set -euo pipefail
+# clang and libclang-rt-dev build the fuzz harnesses (libFuzzer) of scripts/fuzz.sh.
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev libgtest-dev libbenchmark-dev
-          libfftw3-dev fonts-dejavu-core fonts-liberation2 poppler-utils)
+          libfftw3-dev fonts-dejavu-core fonts-liberation2 poppler-utils clang libclang-rt-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -2,12 +2,24 @@
 
 #include <cstring>
 
+#include "common/record_file.h"
+
 namespace pelmar {
 
 bool ByteStream::open(const std::string& path) {
   close();
   status_ = kGood;
+  if (!is_regular_file(path)) return false;   // a pipe or a device never ends
   file_ = std::fopen(path.c_str(), "rb");
+  return file_ != nullptr;
+}
+
+bool ByteStream::open_bytes(std::string_view bytes) {
+  close();
+  status_ = kGood;
+  memory_.assign(bytes);
+  memory_.push_back('\0');   // a buffer even for no bytes; the stream ends before the NUL
+  file_ = ::fmemopen(memory_.data(), bytes.size(), "rb");
   return file_ != nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace pelmar {
 
@@ -18,8 +19,11 @@ class ByteStream {
   ByteStream& operator=(const ByteStream&) = delete;
   ~ByteStream() { close(); }
 
-  bool open(const std::string& path);   // an existing file, for reading
+  bool open(const std::string& path);   // an existing regular file, for reading
+  // A copy of the bytes, read as a file holding them (the fuzz tests feed the readers this way).
+  bool open_bytes(std::string_view bytes);
   void close();
+  bool is_open() const { return file_ != nullptr; }
 
   // Each returns true when the whole field was read; the target is unchanged otherwise.
   bool bytes(unsigned char* out, int count);
@@ -36,6 +40,7 @@ class ByteStream {
   std::uint32_t assemble(const unsigned char* b, int count) const;
 
   std::FILE* file_ = nullptr;
+  std::string memory_;   // the bytes of open_bytes
   bool big_endian_;
   Status status_ = kGood;
 };

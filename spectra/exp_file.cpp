@@ -135,6 +135,15 @@ void write_exp_weighted(RecordFile& unit, const TitleText& title, int n, const f
   unit.write_record(" 0");
 }
 
+bool exp_weighted_fits(int n, const float* x, const float* y) {
+  for (int i = 0; i < n; ++i) {
+    if (real_to_text(x[i], exp_x_decimals(x[i])).find('*') != std::string::npos ||
+        real_to_text(y[i], exp_y_decimals(y[i])).find('*') != std::string::npos)
+      return false;
+  }
+  return true;
+}
+
 std::string exp_second_end_record(double measuring_time) {
   if (measuring_time == 0.0) return " 0";
   const std::string field = format_fixed(measuring_time, 12, 3);
@@ -145,10 +154,21 @@ bool exp_header_is_free_form(std::string_view header) {
   return is_blank_at(header, 0) && (is_blank_at(header, 4) || is_blank_at(header, 5));
 }
 
+ExpPointValues exp_point_values(int i, double x, double y, bool has_y) {
+  // A count of 0 is a count: only a record without a y is a channel spectrum of two numbers.
+  if (has_y) return {x, y};
+  return {static_cast<double>(i), x};
+}
+
 int read_exp_file(const std::string& path, TitleText& title, int& point_count, float* x, float* y,
                   int capacity) {
   RecordFile file;
   if (file.open(path, FileStatus::Old, FileAction::Read) != kIoOk) return 0;
+  return read_exp_records(file, title, point_count, x, y, capacity);
+}
+
+int read_exp_records(RecordFile& file, TitleText& title, int& point_count, float* x, float* y,
+                     int capacity) {
   std::string record;
   if (file.read_record(record) != kIoOk) {
     file.close();
@@ -192,14 +212,9 @@ int read_exp_file(const std::string& path, TitleText& title, int& point_count, f
     if (i == 0) break;
     if (i == 1 && xv == 0.0) continue;
     if (i < 1 || i > point_count) continue;
-    // A count of 0 is a count: only a record without a y is a channel spectrum of two numbers.
-    if (has_y || yv != 0.0) {
-      x[i - 1] = static_cast<float>(xv);
-      y[i - 1] = static_cast<float>(yv);
-    } else {
-      x[i - 1] = static_cast<float>(i);
-      y[i - 1] = static_cast<float>(xv);
-    }
+    const ExpPointValues point = exp_point_values(i, xv, yv, has_y);
+    x[i - 1] = static_cast<float>(point.x);
+    y[i - 1] = static_cast<float>(point.y);
   }
   file.close();
   state_flags.velocity_calibrated = point_count >= 1 && x[0] < 0.0f;

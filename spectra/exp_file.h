@@ -24,6 +24,9 @@ void write_exp_xy(RecordFile& unit, const TitleText& title, int n, const float* 
 void write_exp_weighted(RecordFile& unit, const TitleText& title, int n, const float* x,
                         const float* y, const float* w);
 
+// Whether write_exp_weighted writes every x and y as a number (none of them as asterisks).
+bool exp_weighted_fits(int n, const float* x, const float* y);
+
 // The second end record: " 0", or " 0 " and the measuring time with three decimals.
 std::string exp_second_end_record(double measuring_time);
 
@@ -37,6 +40,18 @@ int exp_y_decimals(double y);
 // state_flags.velocity_calibrated.  Shows no message.
 int read_exp_file(const std::string& path, TitleText& title, int& point_count, float* x, float* y,
                   int capacity);
+// The same from an open file (closed at the end).
+int read_exp_records(RecordFile& file, TitleText& title, int& point_count, float* x, float* y,
+                     int capacity);
+
+// The values of point i from a point record "i x [y]", for both readers of EXP files: a record
+// with a y holds x and y (a y of 0 is a channel without counts); a record of the point number
+// and one number belongs to a channel spectrum: x = i and y = that number.
+struct ExpPointValues {
+  double x = 0.0;
+  double y = 0.0;
+};
+ExpPointValues exp_point_values(int i, double x, double y, bool has_y);
 
 // Whether a header record is in free form (else fixed form).
 bool exp_header_is_free_form(std::string_view header);

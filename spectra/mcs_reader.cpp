@@ -32,6 +32,10 @@ std::string identification(const unsigned char* header, int length_at) {
 int read_mcs_file(const std::string& path) {
   ByteStream in;
   if (!in.open(path)) return refuse_file(path);
+  return read_mcs_stream(in, path);
+}
+
+int read_mcs_stream(ByteStream& in, const std::string& path) {
   unsigned char header[kHeaderBytes];
   if (!in.bytes(header, kHeaderBytes)) return refuse_file(path);
   const int n = static_cast<std::int16_t>(header[kChannelCountAt] | header[kChannelCountAt + 1] << 8);

@@ -80,6 +80,14 @@ int read_ms_file(const std::string& path) {
     if (unmarked.empty() || ini.open(ini_path, FileStatus::Old, FileAction::Read) != kIoOk)
       return refuse_file(ini_path);
   }
+  ByteStream in(true);
+  // The data file is opened after the companion was read, as before: a companion at fault is
+  // named first.
+  return read_ms_streams(ini, ini_path, in, path);
+}
+
+int read_ms_streams(RecordFile& ini, const std::string& ini_path, ByteStream& in,
+                    const std::string& path) {
   int channels = 0;   // 0: no channels line, the count of the previous import holds
   const bool usable = read_companion(ini, channels);
   ini.close();
@@ -89,8 +97,7 @@ int read_ms_file(const std::string& path) {
   if (n < 1 || n > kMaxPoints) return refuse_file(ini_path);
 
   // The values; a 2049th value, a value cut short or no value at all refuse the file.
-  ByteStream in(true);
-  if (!in.open(path)) return refuse_file(path);
+  if (!in.is_open() && !in.open(path)) return refuse_file(path);
   std::array<std::int32_t, kMaxPoints> values{};
   int m = 0;
   std::int32_t extra = 0;

@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "common/record_file.h"
+#include "spectra/byte_stream.h"
+
 namespace pelmar {
 
 // The companion ini file of an MS data file: its stem with ".ini" (alternative: the stem without
@@ -14,5 +17,9 @@ std::string ms_companion_name(const std::string& data_path, bool without_reverse
 // into imported_channels, then runs the missing-point and reversed-scale checks.  1 when the
 // spectrum was read and accepted; 0 after "Error in file " and the path of the file at fault.
 int read_ms_file(const std::string& path);
+// The same from the open companion file and the open data stream; the paths name the files in
+// the messages.
+int read_ms_streams(RecordFile& ini, const std::string& ini_path, ByteStream& in,
+                    const std::string& path);
 
 }  // namespace pelmar

@@ -5,13 +5,10 @@
 
 #include "common/field_format.h"
 #include "common/fit_control.h"
-#include "common/model_description.h"
-#include "common/parameter_table.h"
 #include "common/record_file.h"
 #include "common/series_files.h"
 #include "common/spectrum_records.h"
 #include "common/state_records.h"
-#include "model/par_backup.h"
 #include "spectra/exp_file.h"
 #include "spectra/file_utils.h"
 #include "spectra/record_items.h"
@@ -125,6 +122,7 @@ bool read_text_member(int k, RecordFile& data, bool wis, CountStatistics& stats)
 struct PointItems {
   std::int64_t i = 0;
   double x = 0.0, y = 0.0, w = 0.0;
+  bool has_y = false;   // the record holds a y (a y of 0 is a count of 0)
 };
 
 // A point record in fixed form: columns 1-3 i, 4-12 x, 13-21 y, 22-30 w; a field that cannot be
@@ -136,6 +134,7 @@ void fixed_point_items(std::string_view record, PointItems& p) {
   std::int64_t i = 0;
   if (read_integer_field(field(0, 3), i) != kReadOk) return;
   p.i = i;
+  p.has_y = trimmed_size(field(12, 9)) > 0;
   double* targets[] = {&p.x, &p.y, &p.w};
   for (int j = 0; j < 3; ++j) {
     double v = 0.0;
@@ -158,6 +157,7 @@ bool free_point_items(std::string_view record, PointItems& p) {
     float v = 0.0f;
     if (!next_item(record, pos, item)) break;
     *t = item_real(item, v) ? v : 0.0f;
+    if (t == &p.y) p.has_y = true;
   }
   return true;
 }
@@ -228,52 +228,13 @@ bool read_exp_member(int k, RecordFile& data, CountStatistics& stats) {
       break;
     }
     const int i = static_cast<int>(p.i);
-    if (p.y != 0.0) {
-      spectrum_points.x(k, i) = static_cast<float>(p.x);
-      spectrum_points.measured(k, i) = static_cast<float>(p.y);
-    } else {   // a point number and one count
-      spectrum_points.x(k, i) = static_cast<float>(i);
-      spectrum_points.measured(k, i) = static_cast<float>(p.x);
-    }
+    const ExpPointValues point = exp_point_values(i, p.x, p.y, p.has_y);
+    spectrum_points.x(k, i) = static_cast<float>(point.x);
+    spectrum_points.measured(k, i) = static_cast<float>(point.y);
     spectrum_points.weight(k, i) = p.w != 0.0 ? static_cast<float>(p.w) : 1.0f;
     if (k == 1) stats.add(i, spectrum_points.measured(k, i));
   }
   return true;
-}
-
-// The background shapes with one line for the whole spectrum (not 3 and 6, which have one for
-// each half): the digit after B1 and the mode letter of the first parameter name.
-bool single_background_line() {
-  const char shape = parameter_table.names(1)[3];
-  return shape == '1' || shape == '2' || shape == '4' || shape == '5' || shape == '7' ||
-         shape == '8';
-}
-
-// A relative spectrum whose background level B1 lies between 1 and 2 is brought to level 1:
-// the parameter file gets B1 = 1, the data file and the points in memory the counts divided by
-// B1.  Only an EXP data file is rewritten (a spectrometer text file keeps its own form).
-void rescale_to_level_one(int k) {
-  const float b1 = parameter_table.values(1, k);
-  parameter_table.values(1, k) = 1.0f;
-  if (save_par_with_backup(SaveOwner::kMainWindow, k, false, false) != 1) {
-    parameter_table.values(1, k) = b1;   // the model keeps the level of the data
-    return;
-  }
-  const int n = fit_control.point_count;
-  Array1<float, kMaxPoints> divided;
-  for (int j = 1; j <= n; ++j) divided(j) = spectrum_points.measured(k, j) / b1;
-
-  RecordFile& data = unit(data_unit(k));
-  const std::string path = data.path();
-  if (data.open(path, FileStatus::Replace, FileAction::Write) != kIoOk) {
-    parameter_table.values(1, k) = b1;
-    save_par_with_backup(SaveOwner::kMainWindow, k, false, false);
-    return;
-  }
-  write_exp_weighted(data, series_files.titles(k), n, spectrum_points.x.row(k), divided.begin(),
-                     spectrum_points.weight.row(k));
-  data.write_record(exp_second_end_record(0.0));
-  for (int j = 1; j <= n; ++j) spectrum_points.measured(k, j) = divided(j);
 }
 
 }  // namespace
@@ -288,10 +249,10 @@ std::string_view read_status_text(int status) {
   }
 }
 
-void read_spectrum_data(int k) {
-  if (k < 1 || k > kMaxSpectra) return;
+bool read_spectrum_data(int k) {
+  if (k < 1 || k > kMaxSpectra) return false;
   RecordFile& data = unit(data_unit(k));
-  if (!data.is_open()) return;
+  if (!data.is_open()) return false;
   run_state.read_status = kReadDone;
   CountStatistics stats;
 
@@ -300,11 +261,11 @@ void read_spectrum_data(int k) {
   if (text) {
     if (!read_text_member(k, data, wis, stats)) {
       data.close();   // a WIS or WS5 file without counts: nothing is changed
-      return;
+      return false;
     }
-    if (run_state.read_status != kReadDone) return;
+    if (run_state.read_status != kReadDone) return false;
   } else if (!read_exp_member(k, data, stats)) {
-    return;
+    return false;
   }
 
   // The emission test of a series is decided by member 1 (counts of EXP members after the first
@@ -312,11 +273,7 @@ void read_spectrum_data(int k) {
   if (text || k == 1) state_flags.emission_spectrum = stats.emission();
   state_flags.velocity_calibrated = spectrum_points.x(1, 1) < 0.0f;
   series_files.titles(k) = fit_control.fit_title.trimmed();
-
-  const float b1 = parameter_table.values(1, k);
-  if (!text && !state_flags.experiment_only_mode && single_background_line() && b1 > 1.0f &&
-      b1 < 2.0f && model_description.approximations_limit > 0)
-    rescale_to_level_one(k);
+  return true;
 }
 
 }  // namespace pelmar

@@ -20,9 +20,8 @@ std::string_view read_status_text(int status);
 // Reads member k (1..16) from its data unit (30 + k), open for reading at the start of the file;
 // state_flags.data_kind_wis / data_kind_text tell a WIS or WS5 file / a TXT file, neither an EXP
 // file.  Sets the points of member k, the point count and title of the fit, the member's title,
-// read_status and the flags of the spectrum, and for a relative spectrum whose background level
-// lies between 1 and 2 rescales spectrum, data file and parameter file to level 1.  The caller
-// closes the unit and reports a non-zero read_status.
-void read_spectrum_data(int k);
+// read_status and the flags of the spectrum.  Returns true when the points were read to their
+// end.  The caller closes the unit and reports a non-zero read_status.
+bool read_spectrum_data(int k);
 
 }  // namespace pelmar

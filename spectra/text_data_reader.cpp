@@ -191,6 +191,12 @@ int read_data_file_info(int k, const std::string& path, TitleText& title, int& n
   if (k < 1 || k > kMaxSpectra) return 0;
   RecordFile file;
   if (file.open(path, FileStatus::Old, FileAction::Read) != kIoOk) return 0;
+  return read_data_records(file, k, path, title, n, x, y, reversed_check);
+}
+
+int read_data_records(RecordFile& file, int k, const std::string& path, TitleText& title, int& n,
+                      Points& x, Points& y, bool reversed_check) {
+  if (k < 1 || k > kMaxSpectra) return 0;
   shell.measuring_time = 0.0;
   state_flags.calibration_spectrum = false;
 

@@ -6,6 +6,7 @@
 
 #include "common/capacities.h"
 #include "common/fixed_array.h"
+#include "common/record_file.h"
 #include "common/series_files.h"
 
 namespace pelmar {
@@ -19,5 +20,9 @@ namespace pelmar {
 int read_data_file_info(int k, const std::string& path, TitleText& title, int& n,
                         Array1<float, kMaxRawPoints>& x, Array1<float, kMaxRawPoints>& y,
                         bool reversed_check);
+// The same from an open file; `path` only decides the kind of file and the title.
+int read_data_records(RecordFile& file, int k, const std::string& path, TitleText& title, int& n,
+                      Array1<float, kMaxRawPoints>& x, Array1<float, kMaxRawPoints>& y,
+                      bool reversed_check);
 
 }  // namespace pelmar

@@ -37,12 +37,16 @@ bool scaled_count(std::uint32_t v_bits, float scale, float offset, std::int32_t&
 }  // namespace
 
 int read_web_file(const std::string& path) {
+  for (int j = 1; j <= kLines; ++j) series_files.web_header_lines(j) = std::string_view();
+  ByteStream in;
+  if (!in.open(path)) return refuse_file(path);
+  return read_web_stream(in, path);
+}
+
+int read_web_stream(ByteStream& in, const std::string& path) {
   std::int32_t integers[kHeaderIntegers] = {};
   std::uint32_t reals[kHeaderReals] = {};
   for (int j = 1; j <= kLines; ++j) series_files.web_header_lines(j) = std::string_view();
-
-  ByteStream in;
-  if (!in.open(path)) return refuse_file(path);
   for (int j = 1; j <= kLines; ++j) {
     unsigned char line[kLineBytes];
     if (!in.bytes(line, kLineBytes)) break;

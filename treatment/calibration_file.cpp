@@ -40,6 +40,10 @@ int write_calibration_file(const std::string& path, const CalibrationValues& v) 
 int read_calibration_values(const std::string& path, CalibrationValues& v) {
   RecordFile file;
   if (file.open(path, FileStatus::Old, FileAction::Read) != kIoOk) return kCalibrationCannotOpen;
+  return read_calibration_records(file, v);
+}
+
+int read_calibration_records(RecordFile& file, CalibrationValues& v) {
   CalibrationValues read;
   std::string record;
   bool ok = file.read_record(record) == kIoOk &&

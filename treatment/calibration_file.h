@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "common/record_file.h"
+
 namespace pelmar {
 
 struct CalibrationValues {
@@ -28,6 +30,9 @@ inline constexpr int kCalibrationBadRecords = 2;   // a record is missing or not
 // Reads the four numbers with (3X,2F9.0), showing nothing; v is changed only when read.  Every
 // reader of the file goes through this and reports a failure in its own words.
 int read_calibration_values(const std::string& path, CalibrationValues& v);
+
+// The same from an open file (closed at the end): kCalibrationRead or kCalibrationBadRecords.
+int read_calibration_records(RecordFile& file, CalibrationValues& v);
 
 // Reads the four numbers.  Returns 1 when read; otherwise shows "Calibration will not be done:
 // error in the calibration file!" and returns 0.

@@ -18,6 +18,7 @@
 #include "platform/hooks.h"
 #include "spectra/exp_file.h"
 #include "spectra/file_utils.h"
+#include "model/spectrum_level.h"
 #include "spectra/spectrum_data.h"
 #include "treatment/file_replacement.h"
 #include "treatment/treated_file.h"
@@ -45,7 +46,7 @@ bool read_data(int k) {
     return false;
   }
   run_state.read_status = 0;
-  read_spectrum_data(k);
+  read_series_spectrum(k);
   data.close();
   if (run_state.read_status > 0) {
     stop_box(std::string(read_status_text(run_state.read_status)) + kTerminated);

@@ -22,6 +22,7 @@
 #include "platform/hooks.h"
 #include "spectra/channel_checks.h"
 #include "spectra/exp_file.h"
+#include "model/spectrum_level.h"
 #include "spectra/spectrum_data.h"
 #include "treatment/calibration_file.h"
 
@@ -153,7 +154,7 @@ bool read_data(int k) {
   // A level of the old model's first parameter between 1 and 2 would make the reader rescale
   // the data to a relative level; the model is read afterwards.
   parameter_table.values(1, k) = 0.0f;
-  read_spectrum_data(k);
+  read_series_spectrum(k);
   data.close();
   const int status = run_state.read_status;
   if (status > 0 || scanner.diag_count(kCountErrors) > 0) {

@@ -88,6 +88,7 @@ void install_qt_hooks() {
   g_pending_commands = 0;
   Hooks& h = hooks();
   h.message_box = show_message_box;
+  h.person_answers = true;
   h.help_popup = show_help_popup_at;
   h.cursor_position = [] {
     const QPoint p = QCursor::pos();

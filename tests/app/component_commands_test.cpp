@@ -18,7 +18,7 @@
 #include "components/component_placement.h"
 #include "components/component_records.h"
 #include "graphs/handle_positions.h"
-#include "graphs/plot_ranges.h"
+#include "common/plot_ranges.h"
 #include "platform/dialog.h"
 #include "platform/hooks.h"
 #include "resources/component_dialogs.h"

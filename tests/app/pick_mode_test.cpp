@@ -15,7 +15,7 @@
 #include "common/spectrum_records.h"
 #include "common/state_records.h"
 #include "graphs/handle_positions.h"
-#include "graphs/plot_ranges.h"
+#include "common/plot_ranges.h"
 #include "platform/dialog.h"
 #include "platform/file_dialog.h"
 #include "platform/hooks.h"

@@ -14,7 +14,7 @@
 #include "common/series_files.h"
 #include "common/spectrum_records.h"
 #include "common/state_records.h"
-#include "graphs/plot_ranges.h"
+#include "common/plot_ranges.h"
 #include "platform/dialog.h"
 #include "platform/file_dialog.h"
 #include "platform/hooks.h"

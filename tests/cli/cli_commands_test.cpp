@@ -8,6 +8,7 @@
 
 #include "cli/check_command.h"
 #include "cli/commands.h"
+#include "resources/standard_matrix.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -57,11 +58,12 @@ std::string compiler_fixture(const std::string& name) {
 
 TEST(CliCheck, CompilesTheTaskOfAParameterFileAndItsDataFile) {
   TempDir dir;
-  TempDir settings;   // no standard matrix file there: the one of the program is used
+  TempDir settings;   // no standard matrix file there: the one built into the program is written
   setenv("XDG_CONFIG_HOME", settings.path().c_str(), 1);
   write_bytes(dir.file("iron.exp"), compiler_fixture("iron16.exp"));
   write_bytes(dir.file("iron.par"), compiler_fixture("singlet.par"));
   EXPECT_EQ(cli::run_check_command(dir.file("iron.par").c_str()), 0);
+  EXPECT_EQ(read_bytes(settings.file("pelmar/stdmx.qx")), std::string(standard_matrix_text()));
   // The listing of a compilation without a fit, next to the task.
   EXPECT_EQ(read_bytes(dir.file("iron.pr1")), compiler_fixture("singlet.pr"));
   EXPECT_FALSE(read_bytes(dir.file("iron.m")).empty());

@@ -2,7 +2,12 @@
 // the standard errors of a fit of raw counts and of a series of sixteen, Ctrl-C stops a fit as
 // STOP does, a zero-approximation run, refusals and usage errors.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <csignal>
@@ -17,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/check_command.h"
 #include "cli/fit_command.h"
 #include "common/fit_control.h"
 #include "common/parameter_table.h"
@@ -26,6 +32,7 @@
 #include "fit/stop_tests.h"
 #include "platform/hooks.h"
 #include "results/physical_quantities.h"
+#include "support/file_size_limit.h"
 #include "support/sextet_counts.h"
 #include "support/temp_dir.h"
 
@@ -59,6 +66,12 @@ int fit(std::vector<std::string> args, std::string* output = nullptr) {
   const std::string out = testing::internal::GetCapturedStdout();
   if (output != nullptr) *output = out;
   return code;
+}
+
+int count_of(const std::string& text, const std::string& fragment) {
+  int n = 0;
+  for (std::size_t p = text.find(fragment); p != std::string::npos; p = text.find(fragment, p + 1)) ++n;
+  return n;
 }
 
 std::string first_record(const std::string& path) {
@@ -440,10 +453,127 @@ TEST(CliFit, UsageErrors) {
       {par, "--time", "0"},
       {par, "--bogus"},
       {par, "--link", "NOSUCH"},
-      {par, "--calibration", dir.file("absent.cal")},
       std::vector<std::string>(17, par),
   };
   for (const auto& c : cases) EXPECT_EQ(fit(c), cli::kFitUsage) << (c.empty() ? "" : c.back());
+}
+
+// Files that cannot be used are refused with exit code 1 and a message naming them, before
+// anything is written.
+TEST(CliFit, FilesThatCannotBeUsedAreRefusedNamed) {
+  TempDir dir;
+  const std::vector<std::string> pars = copy_tasks(dir, {"fe3-295k", "fe3-80k"});
+  const std::string long_task = std::string(101, 't');
+  write_bytes(dir.file(long_task + ".par"), read_bytes(pars[0]));
+  ASSERT_EQ(::mkfifo(dir.file("pipe.par").c_str(), 0600), 0);
+  std::string faulty_first = read_bytes(pars[1]);
+  faulty_first.insert(faulty_first.find("\r\n"), " x  1");   // counters that are not numbers
+  write_bytes(dir.file("faulty.par"), faulty_first);
+  write_bytes(dir.file("faulty.exp"), read_bytes(dir.file("fe3-80k.exp")));
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{pars[0], dir.file("absent.par")}, dir.file("absent.par") + " does not exist"},
+      {{dir.file("pipe.par")}, dir.file("pipe.par") + " is not a regular file"},
+      {{dir.file(long_task + ".par")}, "the task name " + long_task + " is longer than 100 characters"},
+      {{dir.file("faulty.par")}, "Error in the first line of the parameter file!"},
+      {{pars[0], "--calibration", dir.file("absent.cal")}, "Calibration file not found!"},
+  };
+  for (const auto& c : cases) {
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(fit(c.args), cli::kFitRefused) << c.message;
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
+  }
+  // Held by another program: the wait gives up after a few seconds with the message once.
+  const int holder = ::open(pars[1].c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(fit({pars[1]}), cli::kFitRefused);
+  const std::string errors = testing::internal::GetCapturedStderr();
+  ::close(holder);
+  EXPECT_EQ(count_of(errors, "File " + pars[1] + " is in use by another application!"), 1) << errors;
+  for (const char* name : {"fe3-295k.bak", "fe3-295k.pr", "faulty.bak", "fe3-80k.bak"})
+    EXPECT_FALSE(std::filesystem::exists(dir.file(name))) << name;
+}
+
+// A disk that fills up while the fit writes its files: exit code 1, each file that could not be
+// written named, and every old file as it was.
+TEST(CliFit, AFullDiskIsAFailureThatKeepsEveryOldFile) {
+  TempDir dir;
+  const std::vector<std::string> args = copy_tasks(dir, {"snp-doublet"});
+  write_bytes(dir.file("snp-doublet.bak"), "previous backup\r\n");
+  const std::string par = read_bytes(args[0]);
+  std::vector<std::string> messages;   // not on stderr: its capture is a file that fills up too
+  platform::hooks().message_box = [&](const platform::MessageBoxRequest& r) {
+    messages.push_back(r.text);
+    return static_cast<int>(platform::kIdOk);
+  };
+  int code = 0;
+  {
+    testing_support::FileSizeLimit full_disk(100);
+    code = fit({args[0]});
+  }
+  platform::reset_hooks();
+  EXPECT_EQ(code, cli::kFitRefused);
+  EXPECT_NE(std::find(messages.begin(), messages.end(),
+                      "File " + dir.file("snp-doublet.m") + " cannot be created! Disk full?"),
+            messages.end());
+  EXPECT_EQ(read_bytes(args[0]), par);
+  EXPECT_EQ(read_bytes(dir.file("snp-doublet.bak")), "previous backup\r\n");
+  EXPECT_EQ(read_bytes(dir.file("snp-doublet.exp")), read_bytes(example("snp-doublet.exp")));
+}
+
+// Values at the edge of what the numbers hold: a background level near the largest float puts
+// the handles of the results table within the float range (no overflow), and a Cholesky
+// tolerance of 1 or more, which makes every pivot small, ends the approximation with the
+// method failure instead of shifting for ever.
+TEST(CliFit, ExtremeControlsAndValuesEndTheRun) {
+  TempDir dir;
+  const std::vector<std::string> args = copy_tasks(dir, {"snp-doublet"});
+  const std::string original = read_bytes(args[0]);
+  std::string huge = original;
+  huge.replace(huge.find("B1R1     =0.9980000"), 19, "B1R1     = 1.2E38  ");
+  write_bytes(args[0], huge);
+  EXPECT_EQ(fit({"--zero", args[0]}), cli::kFitDone);
+  EXPECT_EQ(fit_control.stop_code, kStopZeroApproximation);
+
+  // From the converged values no correction lowers the objective, and every attempt with the
+  // shift put back is the same: only the cap on the attempts ends the approximation.
+  write_bytes(args[0], original);
+  ASSERT_EQ(fit({args[0]}), cli::kFitDone);
+  std::string converged = read_bytes(args[0]);
+  const std::size_t tolerance = converged.find("*CNTRL1=");
+  ASSERT_NE(tolerance, std::string::npos);
+  converged.replace(tolerance + 8, 13, " 1.000000    ");
+  write_bytes(args[0], converged);
+  EXPECT_EQ(fit({args[0]}), cli::kFitDone);
+  EXPECT_EQ(fit_control.stop_code, kStopMethodFailure);
+}
+
+// A width bounded from below only: the fit stops it at the bound (its true value lies below)
+// for the parameter bounds and writes a file that compiles again without errors.
+TEST(CliFit, ALowerBoundAloneHoldsTheFit) {
+  TempDir dir;
+  const std::vector<std::string> args = copy_tasks(dir, {"snp-doublet"});
+  std::string par = read_bytes(args[0]);
+  const std::string width = "S01D01S  =0.3000000     + 1.000000         ";
+  ASSERT_NE(par.find(width), std::string::npos);
+  par.replace(par.find(width), width.size(), "S01D01S  =0.3500000     + 1.000000     FROM0.3000000         ");
+  write_bytes(args[0], par);
+  ASSERT_EQ(fit({args[0]}), cli::kFitDone);
+  int slot = 0;
+  for (int i = 1; i <= fit_control.param_count; ++i)
+    if (parameter_table.names(i) == "S01D01S") slot = i;
+  ASSERT_GT(slot, 0);
+  EXPECT_EQ(parameter_table.values(slot, 1), 0.3f);
+  EXPECT_NE(read_bytes(dir.file("snp-doublet.pr")).find("STOPPED DUE TO PARAMETER BOUNDS"), std::string::npos);
+  EXPECT_NE(read_bytes(args[0]).find("S01D01S  =0.3000000"), std::string::npos);
+  testing::internal::CaptureStdout();
+  const int checked = cli::run_check_command(args[0].c_str());
+  const std::string listing = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(checked, 0) << listing;
 }
 
 }  // namespace

@@ -3,13 +3,22 @@
 // direct-access scratch file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
 #include "common/record_file.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -190,6 +199,150 @@ TEST(RecordFile, CloseWithDeleteAndTheUnitTable) {
     EXPECT_EQ(unit(outside).open(path, FileStatus::Unknown, FileAction::Write), kIoError);
     EXPECT_FALSE(unit(outside).is_open());
   }
+}
+
+// The names in the folder, sorted.
+std::vector<std::string> folder_names(const TempDir& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(RecordFileReplace, TheOldFileStaysUntilTheCloseRenamesTheNewOneOverIt) {
+  TempDir dir;
+  const std::string path = dir.file("task.par");
+  write_bytes(path, "old\r\n");
+  ::chmod(path.c_str(), 0640);
+  RecordFile f;
+  ASSERT_EQ(f.open(path, FileStatus::Replace, FileAction::Write), kIoOk);
+  f.sync_on_close();
+  EXPECT_EQ(f.write_record("new"), kIoOk);
+  EXPECT_EQ(read_bytes(path), "old\r\n");   // written beside it, not into it
+  EXPECT_EQ(folder_names(dir).size(), 2u);
+  EXPECT_EQ(f.close(), kIoOk);
+  EXPECT_EQ(read_bytes(path), "new\r\n");
+  EXPECT_EQ(folder_names(dir), std::vector<std::string>{"task.par"});
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);   // the permissions of the old file
+
+  // Discarded: the old file as it was.
+  ASSERT_EQ(f.open(path, FileStatus::Replace, FileAction::Write), kIoOk);
+  f.write_record("never");
+  f.discard();
+  EXPECT_EQ(read_bytes(path), "new\r\n");
+  EXPECT_EQ(folder_names(dir), std::vector<std::string>{"task.par"});
+
+  // Through a link: the link stays and its target gets the contents.
+  const std::string link = dir.file("link.par");
+  std::filesystem::create_symlink(path, link);
+  ASSERT_EQ(f.open(link, FileStatus::Replace, FileAction::Write), kIoOk);
+  f.write_record("linked");
+  EXPECT_EQ(f.close(), kIoOk);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(read_bytes(path), "linked\r\n");
+}
+
+TEST(RecordFileReplace, AFailedWriteKeepsTheOldFileAndNamesIt) {
+  TempDir dir;
+  const std::string path = dir.file("task.exp");
+  const std::string old(3000, 'o');
+  write_bytes(path, old);
+  take_failed_writes();
+  RecordFile f;
+  {
+    testing_support::FileSizeLimit full_disk(4096);
+    ASSERT_EQ(f.open(path, FileStatus::Replace, FileAction::Write), kIoOk);
+    for (int i = 0; i < 100; ++i) f.write_record(std::string(100, 'n'));
+    EXPECT_EQ(f.close(), kIoError);
+  }
+  EXPECT_EQ(read_bytes(path), old);
+  EXPECT_EQ(folder_names(dir), std::vector<std::string>{"task.exp"});   // no temporary file left
+  EXPECT_EQ(take_failed_writes(), std::vector<std::string>{path});
+  EXPECT_TRUE(take_failed_writes().empty());
+
+  // An append that fails is named too (what was there before stays).
+  {
+    testing_support::FileSizeLimit full_disk(4096);
+    ASSERT_EQ(f.open(path, FileStatus::Unknown, FileAction::Write, true), kIoOk);
+    for (int i = 0; i < 100; ++i) f.write_record(std::string(100, 'a'));
+    EXPECT_EQ(f.close(), kIoError);
+  }
+  EXPECT_EQ(read_bytes(path).substr(0, old.size()), old);
+  EXPECT_EQ(take_failed_writes(), std::vector<std::string>{path});
+}
+
+TEST(RecordFileReplace, AKillWhileWritingLeavesTheOldFile) {
+  TempDir dir;
+  const std::string path = dir.file("task.par");
+  write_bytes(path, "old\r\n");
+  // The temporary file of a process that no longer runs goes with the next rewrite; any other
+  // file stays.
+  write_bytes(dir.file("task.par.~999999999-0"), "left by a kill");
+  write_bytes(dir.file("task.par.~notes"), "the user's");
+  RecordFile rewrite;
+  ASSERT_EQ(rewrite.open(path, FileStatus::Replace, FileAction::Write), kIoOk);
+  rewrite.write_record("old");
+  ASSERT_EQ(rewrite.close(), kIoOk);
+  EXPECT_EQ(folder_names(dir), (std::vector<std::string>{"task.par", "task.par.~notes"}));
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    RecordFile f;
+    if (f.open(path, FileStatus::Replace, FileAction::Write) != kIoOk) ::_exit(1);
+    for (int i = 0; i < 1000; ++i) f.write_record("new record");
+    ::kill(::getpid(), SIGKILL);
+    ::_exit(2);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(read_bytes(path), "old\r\n");
+}
+
+TEST(RecordFileReplace, FilesThatCannotBeReplacedOrReadAreRefused) {
+  TempDir dir;
+  RecordFile f;
+  // A folder in the place of the file, and a missing folder.
+  std::filesystem::create_directory(dir.file("sub"));
+  EXPECT_EQ(f.open(dir.file("sub"), FileStatus::Replace, FileAction::Write), kIoError);
+  EXPECT_EQ(f.open(dir.file("none/x.par"), FileStatus::Replace, FileAction::Write), kIoError);
+  // A pipe would block the open or never end a read: it is no regular file.
+  const std::string fifo = dir.file("pipe.par");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(f.open(fifo, FileStatus::Old, FileAction::Read), kIoError);
+  EXPECT_EQ(f.open(fifo, FileStatus::Replace, FileAction::Write), kIoError);
+  EXPECT_FALSE(is_regular_file(fifo));
+  EXPECT_FALSE(is_regular_file("/dev/zero"));
+  EXPECT_EQ(f.open("/dev/zero", FileStatus::Old, FileAction::Read), kIoError);
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+}
+
+TEST(RecordFileReplace, CopiesReplaceTheirTargetWhole) {
+  TempDir dir;
+  const std::string from = dir.file("task.par"), to = dir.file("task.bak");
+  std::string bytes;
+  for (int i = 0; i < 70000; ++i) bytes += static_cast<char>(i % 251);   // more than one block
+  write_bytes(from, bytes);
+  write_bytes(to, "old");
+  EXPECT_EQ(copy_file_replacing(from, to), kIoOk);
+  EXPECT_EQ(read_bytes(to), bytes);
+  EXPECT_EQ(copy_file_replacing(dir.file("missing.par"), to), kIoNotFound);
+  EXPECT_EQ(read_bytes(to), bytes);
+  write_bytes(to, "old");
+  take_failed_writes();
+  {
+    testing_support::FileSizeLimit full_disk(4096);
+    EXPECT_EQ(copy_file_replacing(from, to), kIoError);
+  }
+  EXPECT_EQ(read_bytes(to), "old");
+  EXPECT_EQ(take_failed_writes(), std::vector<std::string>{to});
+  EXPECT_EQ(write_file_replacing(to, "whole"), kIoOk);
+  EXPECT_EQ(read_bytes(to), "whole");
+  EXPECT_EQ(folder_names(dir), (std::vector<std::string>{"task.bak", "task.par"}));
 }
 
 TEST(DirectAccessFile, RecordsByNumber) {

@@ -23,7 +23,7 @@
 #include "fit/fit_statistics.h"
 #include "fit/stop_tests.h"
 #include "graphs/plot_coordinates.h"
-#include "graphs/plot_ranges.h"
+#include "common/plot_ranges.h"
 #include "platform/dialog.h"
 #include "platform/hooks.h"
 #include "resources/component_dialogs.h"

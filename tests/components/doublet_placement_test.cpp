@@ -11,7 +11,7 @@
 #include "common/state_records.h"
 #include "components/doublet_insertion.h"
 #include "fit/model_value.h"
-#include "graphs/plot_ranges.h"
+#include "common/plot_ranges.h"
 #include "platform/hooks.h"
 #include "series_fixture.h"
 #include "support/scripted_boxes.h"

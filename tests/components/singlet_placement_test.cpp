@@ -10,7 +10,7 @@
 #include "common/state_records.h"
 #include "components/singlet_insertion.h"
 #include "fit/model_value.h"
-#include "graphs/plot_ranges.h"
+#include "common/plot_ranges.h"
 #include "series_fixture.h"
 #include "support/scripted_boxes.h"
 #include "support/temp_dir.h"

@@ -92,7 +92,7 @@ class DriverTask : public testing::Test {
     }
     series_files.data_folder = dir.path().string() + "/";
     series_files.par_folder = dir.path().string() + "/";
-    series_files.model_spec_path_settings = std::string(PELMAR_FIXTURES) + "/../../resources/stdmx.qx";
+    series_files.model_spec_path_settings = PELMAR_FIXTURES "/../../resources/stdmx.qx";
     state_flags.experiment_only_mode = false;
     shell.saved_approximations_limit = approximations > 0 ? approximations : 50;
     model_description.approximations_limit = approximations;

@@ -137,6 +137,36 @@ TEST_F(FitProtocol, StartBlockWithBoundMarkers) {
   expect_same_text(written(), expected);
 }
 
+// A bound of 0 is no bound on its side: lower 0.3 alone bounds from below, upper -2 alone from
+// above.  The marker and the bound records follow that rule; (0, 0) bounds nothing.
+TEST_F(FitProtocol, OneSidedBoundsAreMarkedAndListedOnTheirSideOnly) {
+  fit_testing::reset_fit_state(1, 4, 10);
+  const char* names[] = {"S01D01S", "P01D01S", "P01D01Q", "HI1D01S"};
+  const float values[] = {0.3f, -2.0f, 5.0f, 0.1f};
+  const float lower[] = {0.3f, 0.0f, 0.3f, 0.0f};
+  const float upper[] = {0.0f, -2.0f, 0.0f, 0.0f};
+  for (int i = 1; i <= 4; ++i) {
+    parameter_table.names(i) = names[i - 1];
+    parameter_table.values(i, 1) = values[i - 1];
+    parameter_table.errors(i, 1) = 0.01f;
+    parameter_table.lower(i, 1) = lower[i - 1];
+    parameter_table.upper(i, 1) = upper[i - 1];
+  }
+  fit_control.objective = 1.0f;
+  fit_control.method_label = "NEWTON  ";
+  record_iteration(1);
+  const std::string expected =
+      kHeader +
+      lines({"", " APPROXIMATION:   0  OBJ.FUNCTION=  1.00000      Q=  0.00000    ",
+             std::string(25, ' ') + "NEWTON  " + std::string(14, ' ') + "  R=  0.00000    ", "",
+             " PARAMETER S01D01S  ##   P01D01S  ##   P01D01Q       HI1D01S      ",
+             " VALUE     0.300000      -2.00000       5.00000      0.100000    ",
+             " ERROR     1.000000E-02  1.000000E-02  1.000000E-02  1.000000E-02",
+             " L.BOUND   0.300000                    0.300000                  ",
+             " U.BOUND                 -2.00000                                "});
+  expect_same_text(written(), expected);
+}
+
 TEST_F(FitProtocol, StartBlockOfARunStoppedAtItsStartEndsWithTheStopLine) {
   fill_table();
   fit_control.objective = 0.5f;

@@ -84,15 +84,20 @@ TEST_F(PagedStorage, MemoryModeKeepsColumnsOneAfterTheOther) {
   EXPECT_EQ(read_paged_value(buffer, 10, 4), -1.25);
 }
 
-TEST_F(PagedStorage, DefaultCapacityKeepsTheLargestMatrixInMemoryAndTheKernel) {
-  paging_control.memory_capacity = kDefaultPagedMemoryCapacity;
+// The default capacity holds the largest matrix; the growth of the buffer that memory mode then
+// needs is shown on a matrix of the longest columns that fits a capacity of four buffers (the
+// largest one would take over 200 MB).
+TEST_F(PagedStorage, ACapacityAboveTheBufferKeepsTheMatrixInMemoryAndTheKernel) {
+  EXPECT_GE(kDefaultPagedMemoryCapacity, static_cast<std::int64_t>(kMaxMatrixRows) * kMaxStoredColumns);
+  constexpr int kColumns = 4;
+  paging_control.memory_capacity = static_cast<std::int64_t>(kMaxMatrixRows) * kColumns;
   for (int r = 1; r <= kMaxMatrixRows; ++r) buffer(r) = r;   // the kernel as the grid left it
-  ASSERT_EQ(open_paged_storage(buffer, kPagingUnit, path(), kMaxMatrixRows, kMaxStoredColumns), 0);
-  EXPECT_GE(buffer.size(), static_cast<std::int64_t>(kMaxMatrixRows) * kMaxStoredColumns);
+  ASSERT_EQ(open_paged_storage(buffer, kPagingUnit, path(), kMaxMatrixRows, kColumns), 0);
+  EXPECT_GE(buffer.size(), static_cast<std::int64_t>(kMaxMatrixRows) * kColumns);
   EXPECT_EQ(buffer(1), 1.0);
   EXPECT_EQ(buffer(kMaxMatrixRows), static_cast<double>(kMaxMatrixRows));
-  write_paged_value(buffer, kMaxMatrixRows, kMaxStoredColumns, 3.0);
-  EXPECT_EQ(read_paged_value(buffer, kMaxMatrixRows, kMaxStoredColumns), 3.0);
+  write_paged_value(buffer, kMaxMatrixRows, kColumns, 3.0);
+  EXPECT_EQ(read_paged_value(buffer, kMaxMatrixRows, kColumns), 3.0);
   EXPECT_EQ(buffer(buffer.size()), 3.0);
   EXPECT_FALSE(std::filesystem::exists(path()));
 }

@@ -2,11 +2,11 @@
 
 #include "common/fit_control.h"
 #include "common/model_records.h"
+#include "common/plot_ranges.h"
 #include "common/state_records.h"
 #include "fit/model_value.h"
 #include "graphs/background_markers.h"
 #include "graphs/handle_positions.h"
-#include "graphs/plot_ranges.h"
 
 namespace pelmar {
 namespace {

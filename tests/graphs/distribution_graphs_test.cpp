@@ -15,7 +15,7 @@
 #include "graphs/distribution_graphs.h"
 #include "graphs/distribution_members.h"
 #include "graphs/plot_coordinates.h"
-#include "graphs/plot_ranges.h"
+#include "common/plot_ranges.h"
 #include "graphs/print_layout.h"
 #include "graphs/printed_distributions.h"
 #include "platform/hooks.h"

@@ -15,7 +15,7 @@
 #include "common/spectrum_records.h"
 #include "common/state_records.h"
 #include "fit/model_value.h"
-#include "graphs/plot_ranges.h"
+#include "common/plot_ranges.h"
 #include "graphs/print_layout.h"
 #include "model/model_columns.h"
 #include "platform/hooks.h"

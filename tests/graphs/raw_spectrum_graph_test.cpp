@@ -10,7 +10,7 @@
 #include "common/series_files.h"
 #include "common/spectrum_records.h"
 #include "common/state_records.h"
-#include "graphs/plot_ranges.h"
+#include "common/plot_ranges.h"
 #include "graphs/raw_spectrum_graph.h"
 #include "graphs/spectrum_graph.h"
 #include "platform/recording_canvas.h"

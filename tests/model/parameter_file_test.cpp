@@ -300,6 +300,17 @@ INSTANTIATE_TEST_SUITE_P(
                       {"*TIMLIM = 1.5, Y = 2 @"},
                       {{"*TIMLIM = 1.5, Y = 2 @", 13, "  ERROR ", " 26", kScan, "INTEGER VALUE WAS EXPECTED"}},
                       1},
+        // Integer controls the run adds up and the file holds in ten characters: a magnitude
+        // beyond 99999999 is refused as a bad number (no overflow, and the file reads again).
+        MalformedCase{"integer control far below zero",
+                      {"*NQLIM = -1000000000, Y = 2 @"},
+                      {{"*NQLIM = -1000000000, Y = 2 @", 20, "  ERROR ", " 67", kScanner, "NUMERIC VALUE WAS EXPECTED"}},
+                      1},
+        MalformedCase{"integer control near the largest integer",
+                      {"*A0 = 2147483647, Y = 2 @"},
+                      {{"*A0 = 2147483647, Y = 2 @", 16, "  ERROR ", " 67", kScanner, "NUMERIC VALUE WAS EXPECTED"}},
+                      1},
+        MalformedCase{"integer controls at the limit", {"*ALIM = 99999999, *TIMLIM = -99999999, Y = 2 @"}, {}, 1},
         MalformedCase{"option without quotes",
                       {"*OPTION = ABC, Y = 2 @"},
                       {{"*OPTION = ABC, Y = 2 @", 13, "  ERROR ", " 24", kScan, "TEXT VALUE WAS EXPECTED"}},

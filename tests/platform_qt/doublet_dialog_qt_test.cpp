@@ -15,7 +15,7 @@
 #include "common/state_records.h"
 #include "components/add_doublet_dialog.h"
 #include "components/component_records.h"
-#include "graphs/plot_ranges.h"
+#include "common/plot_ranges.h"
 #include "platform/dialog.h"
 #include "platform/qt/dialog_renderer.h"
 #include "platform_qt/qt_fixture.h"

@@ -31,7 +31,7 @@
 #include "common/tool_settings.h"
 #include "graphs/handle_positions.h"
 #include "graphs/plot_coordinates.h"
-#include "graphs/plot_ranges.h"
+#include "common/plot_ranges.h"
 #include "model/compile_model.h"
 #include "platform/qt/dialog_renderer.h"
 #include "platform/qt/main_window_host.h"

@@ -30,7 +30,7 @@
 #include "common/parameter_table.h"
 #include "graphs/handle_positions.h"
 #include "graphs/plot_coordinates.h"
-#include "graphs/plot_ranges.h"
+#include "common/plot_ranges.h"
 #include "model/component_lookup.h"
 #include "model/par_backup.h"
 #include "platform/frame.h"

@@ -12,6 +12,7 @@
 #include "common/model_description.h"
 #include "common/model_records.h"
 #include "common/parameter_table.h"
+#include "common/plot_ranges.h"
 #include "common/spectrum_records.h"
 #include "common/state_records.h"
 #include "fit/compiled_model_builder.h"
@@ -20,7 +21,7 @@
 #include "fit/model_value.h"
 #include "fit/paged_storage.h"
 #include "graphs/handle_positions.h"
-#include "graphs/plot_ranges.h"
+#include "graphs/result_handles.h"
 #include "model/model_columns.h"
 #include "support/temp_dir.h"
 

@@ -15,6 +15,7 @@
 #include "common/fit_control.h"
 #include "common/model_records.h"
 #include "common/parameter_table.h"
+#include "common/plot_ranges.h"
 #include "common/record_file.h"
 #include "common/series_files.h"
 #include "common/spectrum_records.h"
@@ -24,7 +25,7 @@
 #include "fit/model_value.h"
 #include "fit/paged_storage.h"
 #include "graphs/handle_positions.h"
-#include "graphs/plot_ranges.h"
+#include "graphs/result_handles.h"
 #include "model/compile_test_support.h"
 #include "model/model_columns.h"
 #include "results/component_subspectra.h"
@@ -127,7 +128,8 @@ TEST_F(ResultsTable, ARatioModelIsEvaluatedFromACopyWithAbsoluteIntensities) {
                          {"S01L02N", 0.3f}});
   ASSERT_GE(determining_list.intensity_determining_list(1, 3), 1);
 
-  write_results_table(1, 1, 1);
+  ASSERT_TRUE(write_results_table(1, 1, 1));
+  place_result_handles(1);
 
   expect_singlet_curve(1, 0.2, -1.5, 0.4);
   expect_singlet_curve(2, 0.2 * 0.5, 2.0, 0.3);

@@ -1,11 +1,12 @@
-// Reading the spectra of a series member: EXP in free and fixed form, TXT, WIS, the read statuses,
-// the flags of the spectrum and the rescaling of a relative spectrum to background level 1.
+// Reading the spectra of a series member: EXP in free and fixed form, TXT, WIS, the read statuses
+// and the flags of the spectrum.
 #include "spectra/spectrum_data.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "common/fit_control.h"
 #include "common/model_description.h"
@@ -15,6 +16,7 @@
 #include "common/spectrum_records.h"
 #include "common/state_records.h"
 #include "spectra/binary_fixtures.h"
+#include "spectra/exp_file.h"
 #include "support/scripted_boxes.h"
 #include "support/temp_dir.h"
 
@@ -162,6 +164,34 @@ TEST_F(SpectrumData, TwoNumberRecordAndOldPointsCleared) {
   EXPECT_EQ(y(2048), 0.0f);
 }
 
+// The fit's reader and the stand-alone reader take the same points from the same records: a y of
+// 0 is a channel without counts, only a record without a y is channel and count.
+TEST_F(SpectrumData, BothReadersTakeTheSamePointsFromARecord) {
+  const struct {
+    const char* what;
+    const char* file;
+    float x2, y2;
+  } cases[] = {
+      {"free form, y of 0", " 3 t\r\n 1\r\n 1 -1.5 10\r\n 2 -0.5 0\r\n 3 0.5 12\r\n 0\r\n", -0.5f, 0.0f},
+      {"free form, two numbers", " 3 t\r\n 1\r\n 1 1 10\r\n 2 11\r\n 3 3 12\r\n 0\r\n", 2.0f, 11.0f},
+      {"fixed form, y of 0", "  3Fixed title\r\n  1\r\n  1     -1.5     10.0\r\n  2     -0.5      0.0\r\n  0\r\n",
+       -0.5f, 0.0f},
+      {"fixed form, blank y", "  3Fixed title\r\n  1\r\n  1     -1.5     10.0\r\n  2     11.0\r\n  0\r\n", 2.0f, 11.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    read(c.file);
+    EXPECT_EQ(x(2), c.x2);
+    EXPECT_EQ(y(2), c.y2);
+    TitleText title;
+    int n = 0;
+    std::vector<float> xs(8, -1.0f), ys(8, -1.0f);
+    ASSERT_EQ(read_exp_file(path, title, n, xs.data(), ys.data(), 8), 1);
+    EXPECT_EQ(xs[1], c.x2);
+    EXPECT_EQ(ys[1], c.y2);
+  }
+}
+
 TEST_F(SpectrumData, TxtCountsInListForm) {
   read("100 120,\r\n0 130\r\n", Kind::Txt, 1, "m.txt");
   EXPECT_EQ(run_state.read_status, kReadDone);
@@ -251,79 +281,6 @@ TEST_F(SpectrumData, VelocityFlagFromMemberOne) {
   EXPECT_TRUE(state_flags.velocity_calibrated);
   read(" 2 t\r\n 1 0.5 10\r\n 2 2 20\r\n");
   EXPECT_FALSE(state_flags.velocity_calibrated);
-}
-
-class Rescaling : public SpectrumData {
- protected:
-  void SetUp() override {
-    SpectrumData::SetUp();
-    state_flags.experiment_only_mode = false;
-    model_description.approximations_limit = 50;
-    model_description.model_code = "MODEL";
-    fit_control.param_count = 1;
-    parameter_table.names(1) = "B1R1";
-    parameter_table.values(1, 1) = 1.5f;
-    series_files.par_files(1) = dir.file("probe.par");
-    series_files.par_folder = dir.path().string();
-  }
-  static constexpr const char* kRelative =
-      " 3 rescale me\r\n 1\r\n 1 1.0000000 1.5000000 1\r\n 2 2.0000000 1.4700000 2\r\n"
-      " 3 3.0000000 1.5150000 1\r\n 0\r\n 0\r\n";
-};
-
-// 1.5 / 1.5 = 1, 1.47 / 1.5 = 0.98, 1.515 / 1.5 = 1.01; the file is written with the x rule (7
-// decimals below 10), the y rule (7 decimals below 10) and integer weights.
-TEST_F(Rescaling, DividesDataFileAndPointsByTheBackgroundLevel) {
-  read(kRelative);
-  EXPECT_EQ(run_state.read_status, kReadDone);
-  EXPECT_EQ(parameter_table.values(1, 1), 1.0f);
-  EXPECT_EQ(read_bytes(path),
-            " 3 rescale me\r\n 1\r\n 1 1.0000000 1.0000000 1\r\n 2 2.0000000 0.9800000 2\r\n"
-            " 3 3.0000000 1.0100000 1\r\n 0\r\n 0\r\n");
-  EXPECT_FLOAT_EQ(y(1), 1.0f);
-  EXPECT_FLOAT_EQ(y(2), 0.98f);
-  EXPECT_FLOAT_EQ(y(3), 1.01f);
-  EXPECT_EQ(w(2), 2.0f);
-  ASSERT_TRUE(std::filesystem::exists(dir.file("probe.par")));
-  const std::string par = read_bytes(dir.file("probe.par"));
-  EXPECT_EQ(par.substr(0, 7), "MODEL  ");
-  EXPECT_NE(par.find("B1R1"), std::string::npos);
-}
-
-TEST_F(Rescaling, OnlyWhenEveryConditionHolds) {
-  const struct { const char* what; void (*change)(); } cases[] = {
-      {"B1 = 2", [] { parameter_table.values(1, 1) = 2.0f; }},
-      {"B1 = 1", [] { parameter_table.values(1, 1) = 1.0f; }},
-      {"shape 3", [] { parameter_table.names(1) = "B1R3"; }},
-      {"shape 6", [] { parameter_table.names(1) = "B1R6"; }},
-      {"experiment only", [] { state_flags.experiment_only_mode = true; }},
-      {"no approximations", [] { model_description.approximations_limit = 0; }},
-  };
-  for (const auto& c : cases) {
-    SetUp();
-    c.change();
-    const float b1 = parameter_table.values(1, 1);
-    read(kRelative);
-    EXPECT_EQ(read_bytes(path), kRelative) << c.what;
-    EXPECT_FLOAT_EQ(y(1), 1.5f) << c.what;
-    EXPECT_EQ(parameter_table.values(1, 1), b1) << c.what;
-    EXPECT_FALSE(std::filesystem::exists(dir.file("probe.par"))) << c.what;
-  }
-  // A spectrometer text file is never rewritten in the form of an EXP file.
-  SetUp();
-  read("1.5\r\n1.47\r\n", Kind::Txt, 1, "m.txt");
-  EXPECT_EQ(read_bytes(path), "1.5\r\n1.47\r\n");
-  EXPECT_EQ(parameter_table.values(1, 1), 1.5f);
-}
-
-TEST_F(Rescaling, ParameterFileThatCannotBeWrittenLeavesTheData) {
-  series_files.par_files(1) = dir.file("no/such/folder/probe.par");
-  ScriptedBoxes boxes;
-  boxes.expect("Error", "probe.par cannot be created!");
-  read(kRelative);
-  EXPECT_EQ(read_bytes(path), kRelative);
-  EXPECT_EQ(parameter_table.values(1, 1), 1.5f);
-  EXPECT_FLOAT_EQ(y(1), 1.5f);
 }
 
 TEST_F(SpectrumData, HostileFilesStayWithinCapacity) {

@@ -1,7 +1,9 @@
-// Test main: every test runs with floating-point traps on, so an unguarded division or an invalid
-// operation in the system's code crashes the test instead of passing silently with inf or NaN.
+// Test main: every test starts from the start state of the shared records of every layer linked,
+// and runs with floating-point traps on, so an unguarded division or an invalid operation in the
+// system's code crashes the test instead of passing silently with inf or NaN.
 #include <gtest/gtest.h>
 
+#include "common/record_reset.h"
 #include "platform/fp_trap.h"
 #include "platform/hooks.h"
 
@@ -9,6 +11,7 @@ namespace {
 
 class TrapListener : public testing::EmptyTestEventListener {
   void OnTestStart(const testing::TestInfo&) override {
+    pelmar::reset_shared_records();
     pelmar::platform::reset_hooks();
     pelmar::platform::enable_fp_traps(true);
   }

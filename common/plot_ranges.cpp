@@ -1,4 +1,4 @@
-#include "graphs/plot_ranges.h"
+#include "common/plot_ranges.h"
 
 namespace pelmar {
 

@@ -1,0 +1,27 @@
+# Writes OUTPUT: the CTest entries of the GoogleTest executable EXECUTABLE (see SuiteTests.cmake).
+set(environment QT_QPA_PLATFORM=offscreen)
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -E env ${environment} ${EXECUTABLE} --gtest_list_tests
+  OUTPUT_VARIABLE listing
+  RESULT_VARIABLE result
+  TIMEOUT 60)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "${EXECUTABLE} --gtest_list_tests failed (${result}):\n${listing}")
+endif()
+
+string(REPLACE ";" "\\;" listing "${listing}")
+string(REPLACE "\n" ";" lines "${listing}")
+set(script "")
+foreach(line IN LISTS lines)
+  # A suite line starts in column 1 and ends with "." (a typed suite adds a comment).
+  if(line MATCHES "^([^ #][^ ]*)\\.( .*)?$")
+    set(suite ${CMAKE_MATCH_1})
+    string(APPEND script
+      "add_test([==[${TARGET}.${suite}]==] \"${EXECUTABLE}\" [==[--gtest_filter=${suite}.*]==])\n"
+      "set_tests_properties([==[${TARGET}.${suite}]==] PROPERTIES ENVIRONMENT \"${environment}\")\n")
+  endif()
+endforeach()
+string(APPEND script
+  "add_test([==[${TARGET}.Shuffled]==] \"${EXECUTABLE}\" --gtest_shuffle --gtest_random_seed=0)\n"
+  "set_tests_properties([==[${TARGET}.Shuffled]==] PROPERTIES ENVIRONMENT \"${environment}\")\n")
+file(WRITE ${OUTPUT} "${script}")

@@ -1,0 +1,36 @@
+#include "common/failed_writes.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "common/record_file.h"
+#include "platform/hooks.h"
+
+namespace pelmar {
+namespace {
+
+int reported = 0;
+
+void show_message(const std::string& path) {
+  ++reported;
+  platform::message_box("File " + path + " cannot be created! Disk full?", "Error", platform::kOk,
+                        platform::kIconWarning);
+}
+
+}  // namespace
+
+void report_cannot_create(const std::string& path) {
+  const std::vector<std::string> failed = take_failed_writes();
+  for (const std::string& p : failed) show_message(p);
+  if (std::find(failed.begin(), failed.end(), path) == failed.end()) show_message(path);
+}
+
+int report_failed_writes() {
+  const std::vector<std::string> failed = take_failed_writes();
+  for (const std::string& path : failed) show_message(path);
+  return static_cast<int>(failed.size());
+}
+
+int failed_writes_reported() { return reported; }
+
+}  // namespace pelmar

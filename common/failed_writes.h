@@ -1,0 +1,21 @@
+// The report of files that could not be written: each one the record-file engine remembered is
+// named in the message "File ... cannot be created! Disk full?".
+#pragma once
+
+#include <string>
+
+namespace pelmar {
+
+// Shows the message for every file whose writing failed since the last report; the number of
+// files named.
+int report_failed_writes();
+
+// Shows the message for every file whose writing failed since the last report, and for `path`
+// when it is not among them (a file that could not even be opened for writing).
+void report_cannot_create(const std::string& path);
+
+// The files named by the reports since the program started (pelmar-cli ends with exit code 1
+// when there is one).
+int failed_writes_reported();
+
+}  // namespace pelmar

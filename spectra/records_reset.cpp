@@ -1,0 +1,21 @@
+// The start state of the shared records of spectra/.
+#include "common/record_reset.h"
+#include "spectra/file_dialogs.h"
+#include "spectra/title_dialogs.h"
+
+namespace pelmar {
+
+void reset_spectra_records() {
+  reset_record(file_dialog_paths);
+  reset_record(title_buffer);
+  reset_record(edit_title);
+}
+
+}  // namespace pelmar
+
+// Every program that links spectra/ links this file (its CMakeLists asks for the symbol), so the
+// reset of all layers reaches these records.
+extern "C" {
+extern const bool pelmar_spectra_records_registered;
+const bool pelmar_spectra_records_registered = pelmar::register_record_reset(pelmar::reset_spectra_records);
+}
