@@ -1,12 +1,16 @@
 // The start state of the shared records of graphs/.
 #include "common/record_reset.h"
+#include "graphs/distribution_graphs.h"
 #include "graphs/handle_positions.h"
+#include "graphs/print_layout.h"
 
 namespace pelmar {
 
 void reset_graphs_records() {
   reset_record(handle_positions);
   reset_record(placement_state);
+  reset_record(print_layout);
+  distribution_view_component = 0;
 }
 
 }  // namespace pelmar
