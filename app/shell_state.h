@@ -62,7 +62,12 @@ struct ShellState {
   bool new_page_portrait = false;
   bool landscape_layout = false;       // the last page layout was limited by the page height
   int combine_dialog_step = 0;         // which file dialog of Add or Subtract spectra is open
-  bool exit_done = false;              // the exit sequence ran
+  bool exit_done = false;
+  bool force_recompile = true;         // the next Compute compiles the model whatever the times
+  bool pr1_protocol = false;           // the computation is a zero-approximation run (".pr1")
+  bool partial_model_shown = false;
+  std::string message_buffer;
+  std::array<std::string, 16> par_file_list;   // the names of a series' parameter files          // the composed text a dialog shows              // the exit sequence ran
   std::array<std::string, kStopMessageCount> stop_messages;   // STOP_MESSAGES, 1-based below
   std::array<unsigned, 4> summary_cell_colours{};
 };

@@ -6,12 +6,16 @@
 #include "app/command_line.h"
 #include "app/command_table.h"
 #include "app/component_commands.h"
+#include "app/compute_commands.h"
 #include "app/data_commands.h"
+#include "app/external_editor.h"
 #include "app/graph_mouse.h"
+#include "app/help_commands.h"
 #include "app/main_window.h"
 #include "app/message_loop.h"
 #include "app/output_commands.h"
 #include "app/settings_file.h"
+#include "app/settings_dialog.h"
 #include "app/shell_state.h"
 #include "app/treatment_commands.h"
 #include "common/fit_control.h"
@@ -19,6 +23,7 @@
 #include "driver/fit_run.h"
 #include "platform/settings_folder.h"
 #include "resources/accelerators.h"
+#include "resources/help_document.h"
 #include "resources/standard_matrix.h"
 #include "spectra/file_dialogs.h"
 
@@ -89,6 +94,10 @@ int start_up(const std::vector<std::string>& arguments) {
   ui_handles = UiHandles{};
   reset_command_handlers();
   install_treatment_commands();
+  install_compute_commands();
+  install_settings_command();
+  install_editor_commands();
+  install_help_commands();
   install_component_commands();
   install_data_commands();
   install_output_commands();
@@ -103,7 +112,8 @@ int start_up(const std::vector<std::string>& arguments) {
   series_files.model_spec_path_settings = folder + "/stdmx.qx";
   ensure_standard_matrix_file(folder + "/stdmx.qx");
   shell_state.start_bitmap_path = folder + "/Mirlex.bmp";
-  shell_state.help_file_path = folder + "/ZezivizE.dev";
+  shell_state.help_file_path = folder + "/" + kHelpFileName;
+  ensure_help_file(shell_state.help_file_path.str());
   series_files.model_spec_path_current = current_folder_file("stdmx.qx");
 
   fit_control.spectrum_count = 1;
@@ -111,6 +121,7 @@ int start_up(const std::vector<std::string>& arguments) {
   SettingsValues settings = settings_from_records();
   read_settings_file(std::string(shell_state.settings_file_path.view()), settings);
   apply_settings(settings);
+  use_desktop_editor_for_old_setting();
 
   apply_command_line(shell_state.command_line_copy);
   derive_dialog_extensions();

@@ -50,12 +50,14 @@ struct FitOptions {
   int time_limit = 0;   // seconds; 0 leaves the parameter file's
   std::vector<std::string> links;
   std::string calibration;
+  int accuracy_q = 1;       // the accuracy Q and Alpha of the settings, each 1..8
+  int accuracy_alpha = 1;
 };
 
 int usage() {
   std::fputs(
       "usage: pelmar-cli fit TASK.par [TASK2.par ...] [--approximations N] [--time S] [--zero]\n"
-      "                      [--link NAME ...] [--calibration FILE]\n",
+      "                      [--link NAME ...] [--calibration FILE] [--accuracy Q ALPHA]\n",
       stderr);
   return kFitUsage;
 }
@@ -80,6 +82,11 @@ bool parse_options(int argc, char** argv, FitOptions& o) {
       o.zero = true;
     } else if (a == "--link" && has_value) {
       o.links.emplace_back(argv[++i]);
+    } else if (a == "--accuracy" && i + 2 < argc) {
+      if (!parse_count(argv[i + 1], 1, o.accuracy_q) || o.accuracy_q > 8 ||
+          !parse_count(argv[i + 2], 1, o.accuracy_alpha) || o.accuracy_alpha > 8)
+        return false;
+      i += 2;
     } else if (a == "--calibration" && has_value) {
       o.calibration = argv[++i];
     } else if (a.starts_with("--")) {
@@ -341,6 +348,8 @@ int fit_command(int argc, char** argv) {
   for (const std::string& par : o.par_files)
     if (!task_files_usable(par, true)) return kFitRefused;
   set_up_series(o);
+  tool_settings.accuracy_q = o.accuracy_q;
+  tool_settings.accuracy_alpha = o.accuracy_alpha;
   ModelDescription& md = model_description;
   shell.saved_approximations_limit = o.approximations;
   md.approximations_limit = o.zero ? 0 : o.approximations;

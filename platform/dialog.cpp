@@ -115,6 +115,8 @@ void Dialog::set_focus(int id) {
   focus_ = id;
   if (const ControlState* o = find(old); o != nullptr && o->kind == ControlKind::Edit)
     command(old, kEnKillFocus);
+  else if (o != nullptr && o->kind == ControlKind::ComboBox)
+    command(old, kCbnKillFocus);
   changed(id);
   if (c->kind == ControlKind::Edit) command(id, kEnSetFocus);
 }

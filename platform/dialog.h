@@ -33,7 +33,8 @@ using Colour = unsigned;
 
 // Notification codes that arrive with a command from a control.
 enum Notify { kBnClicked = 0, kEnSetFocus = 0x100, kEnKillFocus = 0x200, kEnChange = 0x300,
-              kCbnEditChange = 5, kCbnDropDown = 7, kCbnSelEndOk = 9, kMousePress = 0x500 };
+              kCbnKillFocus = 4, kCbnEditChange = 5, kCbnDropDown = 7, kCbnSelEndOk = 9,
+              kMousePress = 0x500 };
 
 // The id of controls that are never addressed (labels, frames).
 inline constexpr int kStaticId = -1;

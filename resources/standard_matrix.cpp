@@ -14,11 +14,14 @@ std::string_view standard_matrix_text() {
 }
 
 int ensure_standard_matrix_file(const std::string& path) {
+  return ensure_shipped_file(path, standard_matrix_text());
+}
+
+int ensure_shipped_file(const std::string& path, std::string_view text) {
   std::error_code ec;
   if (std::filesystem::exists(path, ec)) return 0;
   std::FILE* out = std::fopen(path.c_str(), "wb");
   if (!out) return 1;
-  const std::string_view text = standard_matrix_text();
   const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
   const bool closed = std::fclose(out) == 0;
   if (written && closed) return 0;

@@ -13,4 +13,7 @@ std::string_view standard_matrix_text();
 // file exists or was written, a positive I/O status otherwise.
 int ensure_standard_matrix_file(const std::string& path);
 
+// Writes a file shipped with the program (its text) to path when no file is there.
+int ensure_shipped_file(const std::string& path, std::string_view text);
+
 }  // namespace pelmar

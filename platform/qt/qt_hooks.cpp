@@ -86,6 +86,7 @@ void end_process(int handle) {
 void install_qt_hooks() {
   if (g_receiver == nullptr) g_receiver = new CommandReceiver(qApp);
   g_pending_commands = 0;
+  install_help_browser();
   Hooks& h = hooks();
   h.message_box = show_message_box;
   h.person_answers = true;

@@ -13,6 +13,9 @@ int run_gui(int& argc, char** argv, const std::function<int()>& body);
 // Installs the Qt hooks; an application object must exist.
 void install_qt_hooks();
 
+// The help window's implementation (installed with the hooks).
+void install_help_browser();
+
 // Destroys the main window without running its close handling (the end of the program).
 void destroy_main_window();
 

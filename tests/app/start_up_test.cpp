@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/app_fixture.h"
+#include "app/external_editor.h"
 #include "app/main_window.h"
 #include "app/settings_file.h"
 #include "app/start_up.h"
@@ -41,7 +42,7 @@ TEST_F(StartUp, WithoutSettingsFileEveryDefaultHolds) {
   EXPECT_EQ(model_description.approximations_limit, 50);
   EXPECT_EQ(tool_settings.accuracy_q, 1);
   EXPECT_EQ(tool_settings.accuracy_alpha, 1);
-  EXPECT_EQ(series_files.editor_path.view(), "NOTEPAD.EXE");
+  EXPECT_EQ(series_files.editor_path.str(), default_editor_program());   // the desktop editor
   for (int i = 1; i <= 26; ++i) EXPECT_EQ(tool_settings.fold_points(i), 512.5f);
   EXPECT_EQ(tool_settings.fold_step, 0.04f);
   EXPECT_EQ(tool_settings.fold_step_count, 1000);

@@ -58,6 +58,14 @@ class DoubletWindowQt : public QtPlatform {
   }
   void TearDown() override {
     set_dialog_shown_callback({});
+    // A run that the test's last command started (a placement posts Zero) goes to its end, so the
+    // next test starts with the buttons as start-up leaves them.
+    QElapsedTimer run_end;
+    run_end.start();
+    do {
+      QCoreApplication::processEvents();
+      idle_pass();
+    } while ((run_state.fit_run_state == 1 || run_state.fit_run_state == 2) && run_end.elapsed() < 60000);
     reset_command_handlers();
     if (saved_xdg) setenv("XDG_CONFIG_HOME", saved_xdg->c_str(), 1);
     else unsetenv("XDG_CONFIG_HOME");
@@ -67,6 +75,9 @@ class DoubletWindowQt : public QtPlatform {
   // The task as the Settings dialog leaves a model task, evaluated by Zero through the loop.
   void open_and_zero() {
     ASSERT_EQ(start_up({dir.file("snp.exp")}), 1);
+    // Start-up posts Settings for a task named on the command line; this fixture sets the task
+    // up as the dialog leaves it, so the posted command does nothing here.
+    set_command_handler(98, [] {});
     state_flags.experiment_only_mode = false;
     run_state.run_counter = 1;
     RecordFile& data = unit(data_unit(1));

@@ -1,0 +1,244 @@
+#include "app/external_editor.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <sstream>
+#include <vector>
+
+#include "app/command_table.h"
+#include "app/shell_state.h"
+#include "common/file_wait.h"
+#include "common/series_files.h"
+#include "common/state_records.h"
+#include "platform/file_times.h"
+#include "platform/frame.h"
+#include "platform/hooks.h"
+#include "spectra/file_dialogs.h"
+#include "spectra/file_utils.h"
+
+namespace pelmar {
+
+namespace {
+
+bool is_executable(const std::string& path) { return ::access(path.c_str(), X_OK) == 0; }
+
+std::string find_on_path(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  if (path == nullptr) return {};
+  std::stringstream folders(path);
+  std::string folder;
+  while (std::getline(folders, folder, ':')) {
+    if (folder.empty()) continue;
+    const std::string candidate = folder + "/" + name;
+    if (is_executable(candidate)) return candidate;
+  }
+  return {};
+}
+
+// The program and its leading arguments: a setting naming an existing file is the program
+// itself (blanks included); otherwise it is split at blanks ("code --wait").
+std::vector<std::string> editor_words(const std::string& setting) {
+  if (is_executable(setting)) return {setting};
+  std::vector<std::string> words;
+  std::stringstream in(setting);
+  std::string word;
+  while (in >> word) words.push_back(word);
+  return words;
+}
+
+}  // namespace
+
+std::string default_editor_program() {
+  for (const char* variable : {"VISUAL", "EDITOR"})
+    if (const char* v = std::getenv(variable); v != nullptr && *v != '\0') return v;
+  for (const char* name : {"gnome-text-editor", "gedit", "kate", "kwrite", "mousepad", "xed",
+                           "pluma", "featherpad", "leafpad"})
+    if (const std::string found = find_on_path(name); !found.empty()) return found;
+  return "xdg-open";
+}
+
+void end_editor() {
+  if (ui_handles.editor_process == 0) return;
+  platform::hooks().end_process(ui_handles.editor_process);
+  ui_handles.editor_process = 0;
+}
+
+bool start_editor(const std::string& file, int icon) {
+  end_editor();
+  std::vector<std::string> words = editor_words(series_files.editor_path.str());
+  int process = 0;
+  if (!words.empty()) {
+    const std::string program = words.front();
+    words.erase(words.begin());
+    words.push_back(file);
+    process = platform::hooks().start_process(program, words);
+  }
+  if (process == 0) {
+    platform::message_box("The editor can't be launched!", "Error", platform::kOk, icon);
+    return false;
+  }
+  ui_handles.editor_process = process;
+  return true;
+}
+
+void remember_watched_par_time() {
+  shell.remembered_par_time = platform::last_write_time(series_files.par_files(1).str());
+}
+
+namespace {
+
+constexpr platform::Point kFileDialogHelpPoint{750, 500};
+
+bool readable(const std::string& path) {
+  std::error_code error;
+  return !path.empty() && std::filesystem::is_regular_file(path, error) &&
+         ::access(path.c_str(), R_OK) == 0;
+}
+
+bool copy_over(const std::string& from, const std::string& to) {
+  std::error_code error;
+  std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
+  return !error;
+}
+
+std::string current_par_file() { return series_files.par_files(shell_state.current_spectrum).str(); }
+
+std::string work_file(const char* suffix) {
+  return series_files.par_folder.str() + series_files.task_names(shell_state.current_spectrum).str() +
+         suffix;
+}
+
+// Touch up: the data file in the editor; its reload follows when the editor ends after a change.
+void touch_up() {
+  if (start_editor(series_files.watched_data_file.str(), platform::kIconWarning))
+    shell_state.editor_watch = true;
+}
+
+// Edit: the parameter file in the editor, its present state kept in the backups first, so that
+// Undo brings it back after the edit.
+void edit() {
+  if (!platform::frame_state().button_enabled(203)) return;
+  end_editor();
+  std::string file;
+  if (state_flags.experiment_only_mode) {
+    file = series_files.watched_data_file.str();
+  } else {
+    const std::string bak = work_file(".bak");
+    const std::string bk1 = work_file(".bk1");
+    if (readable(bak)) {
+      wait_file_not_in_use(bak);
+      wait_file_not_in_use(bk1);
+      copy_over(bak, bk1);
+    }
+    file = current_par_file();
+    copy_over(file, bak);
+    remember_watched_par_time();
+  }
+  if (start_editor(file, platform::kIconWarning)) shell_state.editor_watch = true;
+}
+
+void logfile() {
+  if (!platform::frame_state().button_enabled(202)) return;
+  const std::string path = series_files.data_folder.str() +
+                           series_files.task_names(shell_state.current_spectrum).str() +
+                           (shell_state.pr1_protocol ? ".pr1" : ".pr");
+  if (!readable(path)) {
+    platform::hooks().set_button_enabled(202, false);
+    platform::message_box("The log-file not found!", "Error", platform::kOk, platform::kIconWarning);
+    return;
+  }
+  if (wait_file_not_in_use(path) <= 0) return;
+  start_editor(path, platform::kIconWarning);
+}
+
+}  // namespace
+
+const platform::DialogTemplate& editor_box_template() {
+  static const platform::DialogTemplate t = [] {
+    platform::DialogTemplate d;
+    d.name = "EditorBox";
+    d.caption = "Editor";
+    d.x = 22;
+    d.y = 17;
+    d.cx = 206;
+    d.cy = 69;
+    d.centred = false;
+    d.controls = {
+        {platform::kStaticId, platform::ControlKind::Static,
+         "Set name of application that will be used for editing", 7, 7, 192, 8, 0},
+        {kEditorName, platform::ControlKind::Edit, "", 7, 22, 192, 14, 0},
+        {1, platform::ControlKind::DefPushButton, "OK", 7, 47, 50, 14, 0},
+        {2, platform::ControlKind::PushButton, "Cancel", 78, 47, 50, 14, 0},
+        {kEditorBrowse, platform::ControlKind::PushButton, "&Browse...", 149, 47, 50, 14, 0},
+    };
+    return d;
+  }();
+  return t;
+}
+
+const platform::DialogProc& editor_box_procedure() {
+  static const platform::DialogProc proc = [] {
+    platform::DialogProc p;
+    p.on_init = [](platform::Dialog& d) { d.set_item_text(kEditorName, series_files.editor_path.view()); };
+    p.on_command = [](platform::Dialog& d, int id, int) {
+      if (id == kEditorBrowse) {
+        if (choose_editor_program_dialog([] {
+              show_help_popup("Sets the name of the Editor application that will replace the "
+                              "default Notepad.",
+                              kFileDialogHelpPoint);
+            }) != 0)
+          d.set_item_text(kEditorName, file_dialog_paths.chosen_editor.view());
+      } else if (id == 1) {
+        const std::string name = d.item_text(kEditorName, 512);
+        // The program is the first word unless the whole text names a file.
+        const std::string program = readable(name) ? name : name.substr(0, name.find(' '));
+        if (!readable(program) && find_on_path(program).empty()) {
+          platform::message_box("Editor program file not found!", "Error", platform::kOk,
+                                platform::kIconWarning);
+          d.set_focus(kEditorName);
+          return;
+        }
+        series_files.editor_path = name;
+        d.end_dialog(1);
+      } else if (id == 2) {
+        d.end_dialog(0);
+      }
+    };
+    p.on_help = [](platform::Dialog&, int id, platform::Point at) {
+      switch (id) {
+        case kEditorName:
+          show_help_popup("As a default the editor of the desktop is set here. However, problems "
+                          "arise in case of treatment files with other extension then “TXT”. That "
+                          "is why the particular choice of the editor is left up to the user.",
+                          at);
+          break;
+        case kEditorBrowse: show_help_popup("Allows you  to browse folders to find suitable file.", at); break;
+        case 1: show_help_popup("Closes this dialogue window saving the realized changes.", at); break;
+        case 2: show_help_popup("Closes this dialogue window without saving the realized changes.", at); break;
+        default: show_help_popup("No help subject is associated with this item.", at); break;
+      }
+    };
+    return p;
+  }();
+  return proc;
+}
+
+void install_editor_commands() {
+  set_command_handler(82, touch_up);
+  set_command_handler(202, logfile);
+  set_command_handler(203, edit);
+  set_command_handler(106, [] { platform::run_dialog(editor_box_template(), editor_box_procedure()); });
+}
+
+void use_desktop_editor_for_old_setting() {
+  const std::string setting = series_files.editor_path.str();
+  std::string upper = setting;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (setting.empty() || upper == "NOTEPAD.EXE") series_files.editor_path = default_editor_program();
+}
+
+}  // namespace pelmar

@@ -1,0 +1,698 @@
+#include "app/settings_dialog.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "app/command_table.h"
+#include "app/shell_state.h"
+#include "common/file_wait.h"
+#include "common/fit_control.h"
+#include "common/model_description.h"
+#include "common/parameter_table.h"
+#include "common/record_file.h"
+#include "common/record_format.h"
+#include "common/repaint.h"
+#include "common/series_files.h"
+#include "common/state_records.h"
+#include "common/tool_settings.h"
+#include "model/parameter_file.h"
+#include "platform/file_times.h"
+#include "platform/hooks.h"
+#include "spectra/file_dialogs.h"
+#include "spectra/file_utils.h"
+#include "spectra/spectrum_data.h"
+#include "common/spectrum_records.h"
+
+namespace pelmar {
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::ControlKind;
+using platform::Dialog;
+
+constexpr platform::Point kFileDialogHelpPoint{750, 500};
+
+bool file_exists(const std::string& path) {
+  std::error_code error;
+  return !path.empty() && fs::is_regular_file(path, error);
+}
+
+std::string folder_of(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string name_of(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The dot of the extension: the last "." of the file-name part, npos when it has none.
+std::size_t extension_dot(const std::string& path) {
+  const std::size_t dot = path.find_last_of('.');
+  const std::size_t slash = path.find_last_of('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::string::npos;
+  return dot;
+}
+
+std::string with_extension(const std::string& path, const char* extension) {
+  const std::size_t dot = extension_dot(path);
+  return (dot == std::string::npos ? path + "." : path.substr(0, dot + 1)) + extension;
+}
+
+std::string lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string task_name_of(const std::string& path) {
+  const std::string name = name_of(path);
+  const std::size_t dot = name.find_last_of('.');
+  return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+// An unsigned number filling the field (blanks around it allowed); false for anything else.
+bool read_unsigned(const std::string& text, int& value) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return false;
+  const std::size_t last = text.find_last_not_of(' ');
+  const std::string digits = text.substr(first, last - first + 1);
+  if (digits.empty() || digits.size() > 9 ||
+      digits.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  value = std::stoi(digits);
+  return true;
+}
+
+bool copy_file(const std::string& from, const std::string& to) {
+  std::error_code error;
+  fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
+  return !error;
+}
+
+void error_box(const std::string& text) {
+  platform::message_box(text, "Error", platform::kOk, platform::kIconWarning);
+}
+
+// What the dialog keeps between messages.
+struct DialogMemory {
+  int list_index = 0;
+  int last_control = 0;
+  // The numbers in force when the dialog opened: a value that failed its check is not left in
+  // force when the dialog ends without success.
+  int approximations = 0, timlim = 0, q = 1, alpha = 1;
+};
+DialogMemory memory;
+
+int members() { return std::clamp(fit_control.spectrum_count, 1, kMaxSpectra); }
+
+FileDialogHelp file_dialog_help(const char* text) {
+  return [text] { show_help_popup(text, kFileDialogHelpPoint); };
+}
+
+void on_init(Dialog& d) {
+  memory = DialogMemory{};
+  memory.approximations = model_description.approximations_limit;
+  memory.timlim = fit_control.timlim;
+  memory.q = tool_settings.accuracy_q;
+  memory.alpha = tool_settings.accuracy_alpha;
+  SeriesFiles& s = series_files;
+  if (!s.data_files(1).view().empty() && s.par_files(1).view().empty()) {
+    s.par_files(1) = with_extension(s.data_files(1).str(), "par");
+    s.par_folder = s.data_folder.view();
+  }
+  d.set_item_text(kSetData, s.data_files(1).view());
+  d.set_item_text(kSetPar, s.par_files(1).view());
+  d.clear_items(kSetData);
+  d.clear_items(kSetPar);
+  if (fit_control.spectrum_count > 1) {
+    for (int k = 1; k <= members(); ++k) {
+      const std::string data = name_of(s.data_files(k).str());
+      const std::string par = name_of(s.par_files(k).str());
+      d.add_item(kSetData, data);
+      d.add_item(kSetPar, par);
+      file_dialog_paths.exp_file_list(k) = data;
+      shell_state.par_file_list[static_cast<std::size_t>(k - 1)] = par;
+    }
+  }
+  d.set_item_text(kSetApproximations, std::to_string(model_description.approximations_limit));
+  d.set_item_text(kSetTime, std::to_string(fit_control.timlim));
+  d.set_item_text(kSetQ, std::to_string(tool_settings.accuracy_q));
+  d.set_item_text(kSetAlpha, std::to_string(tool_settings.accuracy_alpha));
+  d.set_item_text(kSetCalibration, s.calibration_file.view());
+  state_flags.calibration_file_present = false;
+  for (int k = 1; k <= members(); ++k)
+    for (int i = 1; i <= kMaxSlots; ++i) parameter_table.series_link(i, k) = 0;
+}
+
+std::vector<std::string> items_of(const Dialog& d, int id) {
+  const platform::ControlState* c = d.find(id);
+  return c == nullptr ? std::vector<std::string>{} : c->items;
+}
+
+void set_items(Dialog& d, int id, const std::vector<std::string>& items) {
+  d.clear_items(id);
+  for (const std::string& item : items) d.add_item(id, item);
+}
+
+// The edit text of a series list replaces the entry chosen last.
+void list_edited(Dialog& d, int id) {
+  const std::string text = d.item_text(id);
+  if (text.empty() || fit_control.spectrum_count <= 1) return;
+  std::vector<std::string> items = items_of(d, id);
+  const auto index = static_cast<std::size_t>(memory.list_index);
+  if (index < items.size()) items[index] = text;
+  set_items(d, id, items);
+}
+
+// Leaving the data field: the extension ".exp" where none was typed, and the parameter file of
+// the same name.
+void data_field_left(Dialog& d) {
+  SeriesFiles& s = series_files;
+  if (fit_control.spectrum_count <= 1) {
+    std::string text = d.item_text(kSetData);
+    file_dialog_paths.chosen_exp_file = text;
+    if (text.empty()) return;
+    if (extension_dot(text) == std::string::npos) {
+      text += ".exp";
+      d.set_item_text(kSetData, text);
+      file_dialog_paths.chosen_exp_file = text;
+    }
+    const std::string par = with_extension(text, "par");
+    d.set_item_text(kSetPar, par);
+    file_dialog_paths.chosen_par_file = par;
+    return;
+  }
+  std::vector<std::string> data = items_of(d, kSetData);
+  std::vector<std::string> pars = items_of(d, kSetPar);
+  pars.resize(data.size());
+  for (std::size_t k = 0; k < data.size() && k < static_cast<std::size_t>(kMaxSpectra); ++k) {
+    if (data[k].empty()) continue;
+    if (extension_dot(data[k]) == std::string::npos) data[k] += ".exp";
+    file_dialog_paths.exp_file_list(static_cast<int>(k) + 1) = data[k];
+    pars[k] = with_extension(data[k], "par");
+    shell_state.par_file_list[k] = pars[k];
+  }
+  set_items(d, kSetData, data);
+  set_items(d, kSetPar, pars);
+  (void)s;
+}
+
+void par_field_left(Dialog& d) {
+  if (fit_control.spectrum_count <= 1) {
+    std::string text = d.item_text(kSetPar);
+    if (!text.empty() && extension_dot(text) == std::string::npos) {
+      text += ".par";
+      d.set_item_text(kSetPar, text);
+    }
+    file_dialog_paths.chosen_par_file = text;
+    return;
+  }
+  std::vector<std::string> pars = items_of(d, kSetPar);
+  for (std::size_t k = 0; k < pars.size() && k < static_cast<std::size_t>(kMaxSpectra); ++k) {
+    if (!pars[k].empty() && extension_dot(pars[k]) == std::string::npos) pars[k] += ".par";
+    shell_state.par_file_list[k] = pars[k];
+  }
+  set_items(d, kSetPar, pars);
+  if (!file_dialog_paths.exp_file_list(1).view().empty())
+    d.set_item_text(kSetPar, series_files.par_folder.str() + shell_state.par_file_list[0]);
+}
+
+void browse_data(Dialog& d) {
+  const int n = open_exp_files_dialog(
+      file_dialog_help("Opens experimental data file containing the values for fitting procedure."));
+  if (n < 1) return;
+  fit_control.spectrum_count = std::min(n, kMaxSpectra);
+  series_files.member_count = fit_control.spectrum_count;
+  d.clear_items(kSetData);
+  d.set_item_text(kSetData, file_dialog_paths.chosen_exp_file.view());
+  if (n > 1)
+    for (int k = 1; k <= members(); ++k) d.add_item(kSetData, file_dialog_paths.exp_file_list(k).view());
+  d.set_item_text(kSetPar, file_dialog_paths.chosen_par_file.view());
+  d.set_focus(kSetData);
+}
+
+void browse_par(Dialog& d) {
+  if (open_par_file_dialog(file_dialog_help(
+          "Opens file with parameters corresponding to the required fitting model together with "
+          "their estimated numerical values.")) == 0)
+    return;
+  d.set_item_text(kSetPar, file_dialog_paths.chosen_par_file.view());
+  d.set_focus(kSetPar);
+}
+
+// History: the protocols (second character of the extension "r") are not parameter files.
+void browse_history(Dialog& d) {
+  for (;;) {
+    if (open_job_par_dialog(file_dialog_help(
+            "This dialogue serves to selection of a parameter file *.P* from those that are for "
+            "given task historically available. After closing the “Settings” dialogue by the OK "
+            "button, the file is copied to the *.PAR file and used for opening the task window. "
+            "The existing file *.PAR is backed up into the *.BAK file. Files *.PR and *.PR1 "
+            "cannot be used in that way.")) == 0)
+      return;
+    const std::string chosen = file_dialog_paths.chosen_par_file.str();
+    const std::size_t dot = extension_dot(chosen);
+    const char second = dot != std::string::npos && dot + 2 < chosen.size() ? chosen[dot + 2] : ' ';
+    if (second != 'r' && second != 'R') {
+      d.set_item_text(kSetPar, chosen);
+      return;
+    }
+  }
+}
+
+void browse_calibration(Dialog& d) {
+  if (open_calibration_file_dialog(file_dialog_help(
+          "Opens file with calibration coefficients. Its specification is essential for the "
+          "computing of final physical characteristics.")) != 0)
+    d.set_item_text(kSetCalibration, file_dialog_paths.chosen_calibration_file.view());
+}
+
+// An older state of the parameter file chosen in place of it: the present file goes to the
+// backups and the chosen one takes its place.
+void restore_history_copy(int k, std::string& path) {
+  SeriesFiles& s = series_files;
+  const std::string target = s.par_folder.str() + s.task_names(k).str() + ".par";
+  if (file_exists(target)) {
+    const std::string bak = s.par_folder.str() + s.task_names(k).str() + ".bak";
+    const std::string bk1 = s.par_folder.str() + s.task_names(k).str() + ".bk1";
+    if (file_exists(bak)) {
+      wait_file_not_in_use(bak);
+      wait_file_not_in_use(bk1);
+      copy_file(bak, bk1);
+    }
+    copy_file(target, bak);
+  }
+  copy_file(path, target);
+  path = target;
+  platform::hooks().set_menu_enabled(115, true);
+  platform::hooks().set_toolbar_enabled(115, true);
+}
+
+// A number field: stored before its range is tested; false when it failed.
+bool number_field(Dialog& d, int id, int low, int high, int& stored) {
+  int value = 0;
+  const bool number = read_unsigned(d.item_text(id), value);
+  if (number) stored = value;
+  return number && value >= low && value <= high;
+}
+
+// Record 1 of member 1's parameter file: the run counter of a fit sequence in progress, or a new
+// task.  False when the counters cannot be read.
+bool first_record(const std::string& record) {
+  if (record.size() <= 20 || record[20] == ' ') {
+    shell_state.force_recompile = true;
+    run_state.run_counter = 0;
+    return true;
+  }
+  shell_state.force_recompile = false;
+  run_state.run_counter = 0;
+  int runs = 0, approximations = 0;
+  if (scan(record, "(20X,2I3)", runs, approximations) != 0 || runs < 1 || approximations < 0)
+    return false;
+  run_state.run_counter = runs;
+  return true;
+}
+
+// The history copies of a new task: offered for deletion at the first one that can be written.
+void offer_history_deletion(const std::string& par_path) {
+  const std::size_t dot = extension_dot(par_path);
+  const std::string stem = dot == std::string::npos ? par_path + "." : par_path.substr(0, dot + 1);
+  std::vector<std::string> deleted;
+  bool asked = false;
+  for (int nn = 0; nn <= 99; ++nn) {
+    char digits[4];
+    std::snprintf(digits, sizeof digits, "%02d", nn);
+    const std::string copy = stem + "P" + digits;
+    if (!file_exists(copy)) continue;
+    if (!asked) {
+      if (::access(copy.c_str(), W_OK) != 0) continue;
+      asked = true;
+      if (platform::message_box("Delete old parameter files?", "Question", platform::kYesNo,
+                                platform::kIconQuestion) != platform::kIdYes)
+        return;
+    }
+    std::error_code error;
+    if (fs::remove(copy, error)) deleted.push_back(digits);
+  }
+  if (deleted.empty()) return;
+  std::string list;
+  if (deleted.size() >= 10) {
+    list = " p**";
+  } else {
+    for (const std::string& nn : deleted) list += " p" + nn + ",";
+    list.pop_back();
+  }
+  platform::message_box((deleted.size() > 1 ? "Files" : "File") + list + " deleted.",
+                        "Announcement:", platform::kOk, platform::kIconInformation);
+}
+
+void end_without_success(Dialog& d);
+
+void on_ok(Dialog& d) {
+  SeriesFiles& s = series_files;
+  int focus = 0;
+  auto fail = [&focus](int id, const std::string& text) {
+    error_box(text);
+    focus = id;
+  };
+  const bool series = fit_control.spectrum_count > 1;
+  std::string first_data = d.item_text(kSetData, kPathLength - 1);
+  if (file_exists(first_data)) s.data_folder = folder_of(first_data);
+  for (int k = 1; k <= members(); ++k) {
+    std::string path = series ? s.data_folder.str() + file_dialog_paths.exp_file_list(k).str()
+                              : first_data;
+    if (extension_dot(path) == std::string::npos) path += ".exp";
+    s.data_files(k) = path;
+    if (!file_exists(path))
+      fail(kSetData, "File of experimental data not found!");
+    else
+      s.task_names(k) = task_name_of(path);
+  }
+  const std::string first_par = d.item_text(kSetPar, kPathLength - 1);
+  if (first_par.empty())
+    s.par_files(1) = with_extension(s.data_files(1).str(), "par");
+  else {
+    s.par_files(1) = first_par;
+    s.par_folder = folder_of(first_par);
+  }
+  for (int k = 1; k <= members(); ++k) {
+    std::string path = series ? s.par_folder.str() + shell_state.par_file_list[static_cast<std::size_t>(k - 1)]
+                              : s.par_files(k).str();
+    const std::size_t dot = extension_dot(path);
+    if (dot == std::string::npos)
+      path += ".par";
+    else if (lower(path.substr(dot + 1)) != "par" && file_exists(path))
+      restore_history_copy(k, path);
+    s.par_files(k) = path;
+    if (series) {
+      if (!file_exists(path))
+        fail(kSetPar, "File of fitting parameters \"" + path + "\" not found!");
+      else
+        s.task_names(k) = task_name_of(path);
+    }
+  }
+  state_flags.experiment_only_mode = !file_exists(s.par_files(1).str());
+  if (!number_field(d, kSetApproximations, 0, 999999999, model_description.approximations_limit))
+    fail(kSetApproximations, "Error in the value of number of approximatíons limit!");
+  if (!number_field(d, kSetTime, 1, 999999999, fit_control.timlim))
+    fail(kSetTime, "Error in the value of computing time limit!");
+  if (!number_field(d, kSetQ, 1, 8, tool_settings.accuracy_q))
+    fail(kSetQ, "Error in the value of \"Q\" parameter!");
+  if (!number_field(d, kSetAlpha, 1, 8, tool_settings.accuracy_alpha))
+    fail(kSetAlpha, "Error in the value of \"Alpha\" parameter!");
+  s.calibration_file = d.item_text(kSetCalibration, kPathLength - 1);
+  if (!s.calibration_file.view().empty()) {
+    if (!file_exists(s.calibration_file.str())) {
+      fail(kSetCalibration, "Calibration file not found!");
+    } else {
+      if (const std::string folder = folder_of(s.calibration_file.str()); !folder.empty())
+        s.calibration_folder = folder;
+      state_flags.calibration_file_present = true;
+    }
+  }
+  if (file_exists(s.model_spec_path_current.str())) {
+    s.model_spec_path_settings = s.model_spec_path_current.view();
+  } else if (!file_exists(s.model_spec_path_settings.str())) {
+    error_box("Model specification file (stdmx.qx) not found!");
+    end_without_success(d);
+    return;
+  }
+  if (!state_flags.experiment_only_mode) {
+    for (int k = 1; k <= members(); ++k) {
+      const std::string path = s.par_files(k).str();
+      if (::access(path.c_str(), W_OK) == 0) {
+        state_flags.par_read_only_accepted = false;
+        continue;
+      }
+      state_flags.par_read_only_accepted = true;
+      if (platform::message_box("File " + path + "\nis of the read-only type!\n\nUse it anyway?",
+                                "Question", platform::kYesNo, platform::kIconQuestion) !=
+          platform::kIdYes) {
+        focus = kSetParBrowse;
+        break;
+      }
+    }
+  }
+  if (focus != 0) {
+    d.set_focus(focus);
+    return;
+  }
+  // The dialog is accepted: the member shown stays within the series.
+  shell_state.current_spectrum = std::clamp(shell_state.current_spectrum, 1, members());
+  series_files.member_count = members();
+  std::string record;
+  for (int k = 1; k <= members(); ++k) {
+    const std::string data = lower(s.data_files(k).str());
+    const std::size_t dot = extension_dot(data);
+    const std::string extension = dot == std::string::npos ? "" : data.substr(dot + 1, 3);
+    state_flags.data_kind_text = extension == "txt";
+    state_flags.data_kind_wis = extension == "wis" || extension == "ws5";
+    if (state_flags.experiment_only_mode) {
+      platform::hooks().set_button_enabled(202, false);
+      continue;
+    }
+    RecordFile& par = unit(par_unit(k));
+    if (par.open(s.par_files(k).str(), FileStatus::Old, FileAction::Read) != kIoOk) continue;
+    std::string first;
+    par.read_record(first);
+    model_description.model_code = std::string_view(first).substr(0, std::min<std::size_t>(20, first.size()));
+    // A parameter file without a time limit of its own keeps the one of the dialog.
+    const int timlim = fit_control.timlim;
+    read_parameter_file(k);
+    if (fit_control.timlim <= 0) fit_control.timlim = timlim;
+    par.close();
+    if (k == 1) record = first;
+  }
+  if (fit_control.spectrum_count == 1 && !state_flags.experiment_only_mode) {
+    if (!first_record(record)) {
+      error_box("Error in the first line of the parameter file!");
+      end_without_success(d);
+      return;
+    }
+    if (shell_state.force_recompile && model_description.approximations_limit != 0)
+      offer_history_deletion(s.par_files(shell_state.current_spectrum).str());
+    if (model_description.approximations_limit != 0) ++run_state.run_counter;
+  }
+  d.end_dialog(1);
+}
+
+void end_without_success(Dialog& d) {
+  auto keep = [](int& value, int low, int high, int previous) {
+    if (value < low || value > high) value = previous;
+  };
+  keep(model_description.approximations_limit, 0, 999999999, memory.approximations);
+  keep(fit_control.timlim, 1, 999999999, memory.timlim);
+  keep(tool_settings.accuracy_q, 1, 8, memory.q);
+  keep(tool_settings.accuracy_alpha, 1, 8, memory.alpha);
+  d.end_dialog(0);
+}
+
+void on_command(Dialog& d, int id, int notify) {
+  memory.last_control = id;
+  switch (id) {
+    case kSetData:
+    case kSetPar:
+      if (notify == platform::kCbnSelEndOk) memory.list_index = std::max(0, d.selected_item(id));
+      else if (notify == platform::kCbnEditChange) list_edited(d, id);
+      else if (notify == platform::kCbnKillFocus) id == kSetData ? data_field_left(d) : par_field_left(d);
+      else if (notify == platform::kCbnDropDown && id == kSetPar && fit_control.spectrum_count > 1) {
+        std::vector<std::string> pars(shell_state.par_file_list.begin(),
+                                      shell_state.par_file_list.begin() + members());
+        set_items(d, kSetPar, pars);
+        d.set_item_text(kSetPar, series_files.par_folder.str() + pars.front());
+      }
+      break;
+    case kSetDataBrowse: browse_data(d); break;
+    case kSetParBrowse: browse_par(d); break;
+    case kSetHistory: browse_history(d); break;
+    case kSetCalibrationBrowse: browse_calibration(d); break;
+    case 1: on_ok(d); break;
+    case 2: end_without_success(d); break;
+    default: break;
+  }
+}
+
+const char* help_text(int id) {
+  switch (id) {
+    case kSetData:
+      return "Path and name of the experimental data file(s) *.EXP containing the values for "
+             "fitting procedure. The file can be in any of acceptable formats.";
+    case kSetDataBrowse:
+    case kSetParBrowse:
+    case kSetCalibrationBrowse:
+      return "Allows you  to browse folders to find suitable file.";
+    case kSetPar:
+      return "Path and name of the file(s) *.PAR with parameters corresponding to the required "
+             "fitting model together with their estimated numerical values. At the end some "
+             "optional control parameters are added.\rThe file structure and parameter mnemonics "
+             "are presented in a separate description, as their knowledge is not necessary for a "
+             "common use of the program.";
+    case kSetHistory:
+      return "Allows you to browse in folders to find suitable parameter file *.P* that is for the "
+             "given task available from its history.";
+    case kSetTime:
+      return "The time interval of the computing can be limited to the given value expressed in "
+             "seconds.";
+    case kSetApproximations:
+      return "The number of approximation can be limited to the value set in this field.";
+    case kSetQ:
+    case kSetAlpha:
+      return "One of parameters concerning the interval dividing and accuracy at the Fouriére "
+             "transformation in both of its spaces. The value can be set from 1 to 8. Value higher "
+             "then 1 make the computing more accurate, however also more time consuming.";
+    case kSetCalibration:
+      return "Path and name of the file *.CAL with calibration coefficients. This specification is "
+             "essential for the computing of final physical characteristics in the case of an "
+             "untransformed fitted spectrum only (velocity scale in channels). In case of an "
+             "already transformed (calibrated) spectrum, the further calibration can be used e.g. "
+             "for a shift of the spectrum middle to an integer channel value.";
+    case 1: return "Closes this dialogue window saving the realized changes.";
+    case 2: return "Closes this dialogue window without saving the realized changes.";
+    default: return "No help subject is associated with this item.";
+  }
+}
+
+bool task_ends_in_v(int k) {
+  const std::string_view task = series_files.task_names(k).view();
+  return !task.empty() && task.back() == 'v';
+}
+
+void set_command(int id, bool enabled) {
+  platform::hooks().set_menu_enabled(id, enabled);
+  platform::hooks().set_toolbar_enabled(id, enabled);
+}
+
+}  // namespace
+
+const platform::DialogTemplate& settings_box_template() {
+  static const platform::DialogTemplate t = [] {
+    platform::DialogTemplate d;
+    d.name = "SetBox";
+    d.caption = "Settings";
+    d.cx = 190;
+    d.cy = 258;
+    const int g = platform::kStaticId;
+    d.controls = {
+        {g, ControlKind::GroupBox, "Experiment. data file (*.EXP, *.TXT, *.WIS, *.WS5)", 7, 7, 176, 44, 0},
+        {kSetData, ControlKind::ComboBox, "", 14, 18, 162, 13, 0},
+        {kSetDataBrowse, ControlKind::PushButton, "Browse...", 126, 33, 50, 14, 0},
+        {g, ControlKind::GroupBox, "Fitting parameters file (*.PAR)", 7, 55, 176, 44, 0},
+        {kSetPar, ControlKind::ComboBox, "", 14, 66, 162, 13, 0},
+        {kSetHistory, ControlKind::PushButton, "History...", 70, 81, 50, 14, 0},
+        {kSetParBrowse, ControlKind::PushButton, "Browse...", 126, 81, 50, 14, 0},
+        {g, ControlKind::GroupBox, "Comp. time limit [sec.]", 7, 103, 84, 28, 0},
+        {kSetTime, ControlKind::Edit, "", 14, 113, 70, 13, 0},
+        {g, ControlKind::GroupBox, "Number of approx. limit", 99, 103, 84, 28, 0},
+        {kSetApproximations, ControlKind::Edit, "", 106, 113, 70, 13, 0},
+        {g, ControlKind::GroupBox, "\"Q\" parameter", 7, 135, 84, 28, 0},
+        {kSetQ, ControlKind::Edit, "", 14, 145, 70, 13, 0},
+        {g, ControlKind::GroupBox, "\"Alpha\" parameter", 99, 135, 84, 28, 0},
+        {kSetAlpha, ControlKind::Edit, "", 106, 145, 70, 13, 0},
+        {g, ControlKind::GroupBox, "Calibration file (*.CAL)", 7, 167, 176, 44, 0},
+        {kSetCalibration, ControlKind::Edit, "", 14, 178, 162, 13, 0},
+        {kSetCalibrationBrowse, ControlKind::PushButton, "Browse...", 126, 193, 50, 14, 0},
+        {1, ControlKind::DefPushButton, "OK", 7, 237, 80, 14, 0},
+        {2, ControlKind::PushButton, "Cancel", 103, 237, 80, 14, 0},
+    };
+    return d;
+  }();
+  return t;
+}
+
+const platform::DialogProc& settings_box_procedure() {
+  static const platform::DialogProc proc = [] {
+    platform::DialogProc p;
+    p.on_init = on_init;
+    p.on_command = on_command;
+    p.on_help = [](Dialog&, int id, platform::Point at) { show_help_popup(help_text(id), at); };
+    return p;
+  }();
+  return proc;
+}
+
+void settings_command() {
+  platform::Hooks& h = platform::hooks();
+  if (platform::run_dialog(settings_box_template(), settings_box_procedure()) != 1) return;
+  SeriesFiles& s = series_files;
+  state_flags.comparison_shown = false;
+  ui_handles.current_cursor = platform::kCursorWait;
+  h.set_cursor(platform::kCursorWait, true, true);
+  std::string caption = "Task: " + s.task_names(1).str();
+  for (int k = 2; k <= members(); ++k) caption += ", " + s.task_names(k).str();
+  h.set_caption(caption);
+  const int k = shell_state.current_spectrum;
+  const std::string data = lower(s.data_files(k).str());
+  const std::size_t dot = extension_dot(data);
+  const std::string extension = dot == std::string::npos ? "" : data.substr(dot + 1, 3);
+  state_flags.data_kind_text = extension == "txt";
+  state_flags.data_kind_wis = extension == "wis" || extension == "ws5";
+  if (state_flags.experiment_only_mode)
+    for (int id : {91, 92, 126, 93, 94, 95}) h.set_menu_enabled(id, false);
+  for (int id : {96, 82, 83, 84}) set_command(id, false);
+  for (int id : {85, 86}) set_command(id, true);
+  for (int id : {92, 122, 142, 125, 124, 123, 127, 111, 141, 140, 100, 101, 143, 144, 102, 103, 104,
+                 107, 108, 109, 110, 112})
+    set_command(id, false);
+  h.set_button_enabled(205, false);
+  h.set_menu_checked(130, state_flags.isotope_fe57);
+  h.set_menu_checked(131, !state_flags.isotope_fe57);
+  RecordFile& file = unit(data_unit(k));
+  if (file.open(s.data_files(k).str(), FileStatus::Old, FileAction::Read) != kIoOk) {
+    run_state.read_status = kReadWrongFormat;
+  } else {
+    read_spectrum_data(k);
+    file.close();
+  }
+  if (run_state.read_status != kReadDone) {
+    platform::message_box(std::string(read_status_text(run_state.read_status)) +
+                              "\n\nComputation will be terminated!",
+                          "Error", platform::kOk, platform::kIconError);
+    ui_handles.current_cursor = platform::kCursorArrow;
+    h.set_cursor(platform::kCursorArrow, true, true);
+    return;
+  }
+  shell.watched_data_time = platform::last_write_time(s.data_files(k).str());
+  s.watched_data_file = s.data_files(k).view();
+  s.editor_command_line = s.editor_path.str() + " " + s.data_files(k).str() + " ";
+  if (state_flags.experiment_only_mode) {
+    fit_control.stop_code = kStopNone;
+    state_flags.component_mode = true;
+    h.set_button_enabled(201, false);
+    h.set_button_enabled(203, true);
+    h.set_button_enabled(204, false);
+    run_state.fit_run_state = -1;
+    if (state_flags.calibration_spectrum && spectrum_points.x(k, 1) > 0.0f) h.set_menu_enabled(104, true);
+    else if (spectrum_points.x(k, 1) > 0.0f) for (int id : {102, 103}) h.set_menu_enabled(id, true);
+    for (int id : {121, 120}) h.set_menu_enabled(id, true);
+    h.set_menu_enabled(113, state_flags.calibration_file_present && !task_ends_in_v(k));
+    ui_handles.current_cursor = platform::kCursorArrow;
+    h.set_cursor(platform::kCursorArrow, true, true);
+    repaint_main_window();
+    return;
+  }
+  h.set_menu_enabled(99, true);
+  h.set_menu_enabled(113, !s.calibration_file.view().empty() && !task_ends_in_v(k));
+  const bool many = fit_control.spectrum_count > 1;
+  for (int id : {150, 151, 146}) set_command(id, many);
+  h.set_menu_enabled(156, many);
+  h.set_menu_enabled(121, false);
+  h.set_menu_enabled(114, true);
+  set_command(128, false);
+  set_command(129, false);
+  state_flags.component_mode = false;
+  h.focus_main_window(0);
+  h.set_button_enabled(203, true);
+  h.set_button_enabled(204, true);
+  platform::post_command(204);
+}
+
+void install_settings_command() { set_command_handler(98, settings_command); }
+
+}  // namespace pelmar

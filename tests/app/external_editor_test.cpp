@@ -1,0 +1,178 @@
+// The external editor with a fake process table: Edit keeps the backups and starts the editor on
+// the parameter file, the watch reloads only after the file really changed (also when the editor
+// returns at once), Logfile finds its protocol or says so, and the Editor dialog checks the program.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/app_fixture.h"
+#include "app/command_table.h"
+#include "app/external_editor.h"
+#include "app/message_loop.h"
+#include "app/shell_state.h"
+#include "app/start_up.h"
+#include "common/series_files.h"
+#include "common/state_records.h"
+#include "platform/dialog.h"
+#include "platform/file_times.h"
+#include "platform/frame.h"
+#include "platform/hooks.h"
+#include "platform/window.h"
+#include "support/scripted_boxes.h"
+
+namespace pelmar {
+namespace {
+
+using testing_support::read_bytes;
+using testing_support::ScriptedBoxes;
+using testing_support::write_bytes;
+
+// The processes the program starts: each runs until the test ends it.
+struct FakeProcesses {
+  struct Start {
+    std::string program;
+    std::vector<std::string> args;
+  };
+  std::vector<Start> starts;
+  std::map<int, int> exit_codes;   // kStillActive while running
+  std::vector<int> ended;
+
+  void install() {
+    platform::Hooks& h = platform::hooks();
+    h.start_process = [this](const std::string& program, const std::vector<std::string>& args) {
+      starts.push_back({program, args});
+      const int handle = static_cast<int>(starts.size());
+      exit_codes[handle] = platform::kStillActive;
+      return handle;
+    };
+    h.process_exit_code = [this](int handle, int& code) {
+      const auto it = exit_codes.find(handle);
+      if (it == exit_codes.end()) return false;
+      code = it->second;
+      return true;
+    };
+    h.end_process = [this](int handle) {
+      ended.push_back(handle);
+      exit_codes.erase(handle);
+    };
+  }
+};
+
+class ExternalEditor : public AppStart {
+ protected:
+  FakeProcesses processes;
+  std::string par, bak, bk1;
+  void SetUp() override {
+    AppStart::SetUp();
+    ASSERT_EQ(start_up({}), 1);
+    processes.install();
+    par = dir.file("my task.par");
+    bak = dir.file("my task.bak");
+    bk1 = dir.file("my task.bk1");
+    write_bytes(par, "first state\n");
+    series_files.par_files(1) = par;
+    series_files.task_names(1) = "my task";
+    series_files.par_folder = dir.path().string() + "/";
+    series_files.data_folder = dir.path().string() + "/";
+    series_files.editor_path = "my-editor --wait";
+    state_flags.experiment_only_mode = false;
+    platform::hooks().set_button_enabled(203, true);
+    platform::hooks().set_button_enabled(202, true);
+  }
+};
+
+TEST_F(ExternalEditor, EditKeepsTheBackupsAndOpensTheParameterFileAsOneArgument) {
+  run_command(203);
+  ASSERT_EQ(processes.starts.size(), 1u);
+  EXPECT_EQ(processes.starts[0].program, "my-editor");
+  EXPECT_EQ(processes.starts[0].args, (std::vector<std::string>{"--wait", par}));
+  EXPECT_EQ(read_bytes(bak), "first state\n");
+  EXPECT_FALSE(std::filesystem::exists(bk1));
+  EXPECT_TRUE(shell_state.editor_watch);
+  // Edit again: the first editor is ended and the backups rotate.
+  write_bytes(par, "second state\n");
+  run_command(203);
+  EXPECT_EQ(processes.ended, std::vector<int>{1});
+  EXPECT_EQ(read_bytes(bak), "second state\n");
+  EXPECT_EQ(read_bytes(bk1), "first state\n");
+}
+
+TEST_F(ExternalEditor, TheWatchRecomputesOnlyAfterTheFileChanged) {
+  run_command(203);
+  // An editor that hands the file to a running one returns at once: nothing changed yet.
+  processes.exit_codes[1] = 0;
+  idle_pass();
+  int command = 0;
+  EXPECT_FALSE(platform::take_posted_command(command));
+  // A real edit: the file is saved (a later time) before the editor ends.
+  run_command(203);
+  write_bytes(par, "edited\n");
+  std::filesystem::last_write_time(
+      par, std::filesystem::last_write_time(par) + std::chrono::seconds(10));
+  processes.exit_codes[2] = 0;
+  idle_pass();
+  ASSERT_TRUE(platform::take_posted_command(command));
+  EXPECT_EQ(command, 204);
+}
+
+TEST_F(ExternalEditor, LogfileOpensTheProtocolOfTheLastComputationOrSaysItIsMissing) {
+  {
+    ScriptedBoxes boxes;
+    boxes.expect("Error", "The log-file not found!");
+    platform::hooks().set_button_enabled(202, true);
+    run_command(202);
+    EXPECT_FALSE(platform::frame_state().button_enabled(202));
+    EXPECT_TRUE(processes.starts.empty());
+  }
+  // The end of the scripted boxes puts the platform back as it starts: the fake processes and
+  // the enabled Logfile button again.
+  processes.install();
+  platform::hooks().create_button(202, "L&ogfile", {}, true);
+  write_bytes(dir.file("my task.pr1"), "listing\n");
+  shell_state.pr1_protocol = true;
+  run_command(202);
+  ASSERT_EQ(processes.starts.size(), 1u);
+  EXPECT_EQ(processes.starts[0].args.back(), dir.file("my task.pr1"));
+  EXPECT_FALSE(shell_state.editor_watch);
+}
+
+TEST_F(ExternalEditor, AnEditorThatCannotStartIsReported) {
+  platform::hooks().start_process = [](const std::string&, const std::vector<std::string>&) { return 0; };
+  ScriptedBoxes boxes;
+  boxes.expect("Error", "The editor can't be launched!");
+  run_command(203);
+  EXPECT_FALSE(shell_state.editor_watch);
+}
+
+TEST_F(ExternalEditor, TheEditorDialogKeepsOnlyAProgramThatExists) {
+  ScriptedBoxes boxes;
+  boxes.expect("Error", "Editor program file not found!");
+  platform::push_dialog_user("EditorBox", [](platform::Dialog& d) {
+    d.user_type(kEditorName, "/no/such/editor");
+    d.user_click(1);
+    EXPECT_TRUE(d.is_open());
+    EXPECT_EQ(d.focus(), kEditorName);
+    d.user_type(kEditorName, "/bin/sh");
+    d.user_click(1);
+  });
+  run_command(106);
+  EXPECT_EQ(series_files.editor_path.str(), "/bin/sh");
+}
+
+TEST_F(ExternalEditor, AnOldNotepadSettingBecomesTheDesktopEditor) {
+  setenv("VISUAL", "my-visual", 1);
+  series_files.editor_path = "NOTEPAD.EXE";
+  use_desktop_editor_for_old_setting();
+  EXPECT_EQ(series_files.editor_path.str(), "my-visual");
+  series_files.editor_path = "/usr/bin/vi";
+  use_desktop_editor_for_old_setting();
+  EXPECT_EQ(series_files.editor_path.str(), "/usr/bin/vi");
+  unsetenv("VISUAL");
+}
+
+}  // namespace
+}  // namespace pelmar

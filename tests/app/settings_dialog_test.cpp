@@ -1,0 +1,167 @@
+// The Settings dialog driven as a user drives it: the task chosen by typing, the checks of OK
+// with a message for every failing field, Cancel, the counters of record 1, and the Settings
+// command opening the task in model mode.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "app/app_fixture.h"
+#include "app/command_table.h"
+#include "app/settings_dialog.h"
+#include "app/shell_state.h"
+#include "app/start_up.h"
+#include "common/fit_control.h"
+#include "common/model_description.h"
+#include "common/series_files.h"
+#include "common/state_records.h"
+#include "common/tool_settings.h"
+#include "platform/dialog.h"
+#include "platform/frame.h"
+#include "platform/window.h"
+#include "support/scripted_boxes.h"
+
+namespace pelmar {
+namespace {
+
+using testing_support::read_bytes;
+using testing_support::ScriptedBoxes;
+using testing_support::write_bytes;
+
+const std::string kExamples = std::string(PELMAR_FIXTURES) + "/../../examples/";
+
+class SettingsDialog : public AppStart {
+ protected:
+  void SetUp() override {
+    AppStart::SetUp();
+    ASSERT_EQ(start_up({}), 1);
+    write_bytes(dir.file("alpha fe.exp"), read_bytes(kExamples + "alpha-fe.exp"));
+    write_bytes(dir.file("alpha fe.par"), read_bytes(kExamples + "alpha-fe.par"));
+  }
+  // Opens the dialog, lets the user act, and returns the result.
+  int run(const std::function<void(platform::Dialog&)>& user) {
+    platform::push_dialog_user("SetBox", user);
+    const int result = platform::run_dialog(settings_box_template(), settings_box_procedure());
+    EXPECT_EQ(platform::pending_dialog_users(), 0);
+    return result;
+  }
+  std::string base() const { return dir.path().string() + "/alpha fe"; }
+};
+
+TEST_F(SettingsDialog, ATypedDataPathWithoutExtensionOpensTheTaskBesideIt) {
+  const int result = run([this](platform::Dialog& d) {
+    d.user_focus(kSetData);
+    d.user_type(kSetData, base());
+    d.user_focus(kSetTime);   // leaving the field adds the extensions
+    EXPECT_EQ(d.item_text(kSetData), base() + ".exp");
+    EXPECT_EQ(d.item_text(kSetPar), base() + ".par");
+    d.user_type(kSetQ, "2");
+    d.user_click(1);
+  });
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(series_files.task_names(1).str(), "alpha fe");
+  EXPECT_EQ(series_files.par_files(1).str(), base() + ".par");
+  EXPECT_EQ(series_files.data_folder.str(), dir.path().string() + "/");
+  EXPECT_FALSE(state_flags.experiment_only_mode);
+  EXPECT_EQ(tool_settings.accuracy_q, 2);
+  // The example's record 1 has blank counters: a new task, the run counter 0 + 1.
+  EXPECT_TRUE(shell_state.force_recompile);
+  EXPECT_EQ(run_state.run_counter, 1);
+}
+
+TEST_F(SettingsDialog, EveryFailingFieldIsReportedAndTheFocusGoesToTheLast) {
+  ScriptedBoxes boxes;
+  boxes.expect("Error", "Error in the value of computing time limit!")
+      .expect("Error", "Error in the value of \"Q\" parameter!");
+  const int result = run([this](platform::Dialog& d) {
+    d.user_type(kSetData, base() + ".exp");
+    d.user_type(kSetPar, base() + ".par");
+    d.user_type(kSetTime, "0");
+    d.user_type(kSetQ, "9");
+    d.user_click(1);
+    EXPECT_TRUE(d.is_open());
+    EXPECT_EQ(d.focus(), kSetQ);
+    EXPECT_EQ(fit_control.timlim, 0);   // stored before the test
+    EXPECT_EQ(tool_settings.accuracy_q, 9);
+    d.user_escape();
+  });
+  EXPECT_EQ(result, 0);
+  // The failed values are not left in force after Cancel.
+  EXPECT_EQ(fit_control.timlim, 600);
+  EXPECT_EQ(tool_settings.accuracy_q, 1);
+}
+
+TEST_F(SettingsDialog, MissingFilesAndBadNumbersHaveTheirOwnMessages) {
+  ScriptedBoxes boxes;
+  boxes.expect("Error", "File of experimental data not found!")
+      .expect("Error", "Error in the value of number of approximatíons limit!")
+      .expect("Error", "Error in the value of \"Alpha\" parameter!")
+      .expect("Error", "Calibration file not found!");
+  run([this](platform::Dialog& d) {
+    d.user_type(kSetData, base() + "-missing.exp");
+    d.user_type(kSetApproximations, "x1");
+    d.user_type(kSetAlpha, "0");
+    d.user_type(kSetCalibration, base() + ".cal");
+    d.user_click(1);
+    EXPECT_EQ(d.focus(), kSetCalibration);
+    EXPECT_FALSE(state_flags.calibration_file_present);
+    d.user_click(2);
+  });
+}
+
+TEST_F(SettingsDialog, TheCountersOfRecordOneAdvanceTheRunOrStopTheDialog) {
+  struct Case {
+    std::string counters;
+    int result;
+    int run_counter;
+  };
+  for (const Case& c : {Case{"100  3", 1, 101}, Case{"-01  3", 0, 0}, Case{"abc  3", 0, 0}}) {
+    std::string par = read_bytes(kExamples + "alpha-fe.par");
+    par.replace(20, 6, c.counters);
+    write_bytes(base() + ".par", par);
+    ScriptedBoxes boxes;
+    if (c.result == 0) boxes.expect("Error", "Error in the first line of the parameter file!");
+    const int result = run([this](platform::Dialog& d) {
+      d.user_type(kSetData, base() + ".exp");
+      d.user_type(kSetPar, base() + ".par");
+      d.user_click(1);
+    });
+    EXPECT_EQ(result, c.result) << c.counters;
+    if (c.result == 1) {
+      EXPECT_EQ(run_state.run_counter, c.run_counter);
+    }
+  }
+}
+
+TEST_F(SettingsDialog, OldHistoryCopiesAreOfferedForDeletion) {
+  for (const char* nn : {"00", "01", "02"}) write_bytes(base() + ".P" + nn, "x");
+  ScriptedBoxes boxes;
+  boxes.expect("Question", "Delete old parameter files?", platform::kIdYes)
+      .expect("Announcement:", "Files p00, p01, p02 deleted.");
+  run([this](platform::Dialog& d) {
+    d.user_type(kSetData, base() + ".exp");
+    d.user_type(kSetPar, base() + ".par");
+    d.user_click(1);
+  });
+  EXPECT_FALSE(std::filesystem::exists(base() + ".P01"));
+}
+
+TEST_F(SettingsDialog, TheCommandOpensTheTaskInModelModeAndPostsZero) {
+  fit_control.point_count = 0;
+  platform::push_dialog_user("SetBox", [this](platform::Dialog& d) {
+    d.user_type(kSetData, base() + ".exp");
+    d.user_type(kSetPar, base() + ".par");
+    d.user_click(1);
+  });
+  run_command(98);
+  EXPECT_EQ(platform::frame_state().caption(), "Task: alpha fe");
+  EXPECT_TRUE(platform::frame_state().button_enabled(204));
+  int command = 0;
+  ASSERT_TRUE(platform::take_posted_command(command));
+  EXPECT_EQ(command, 204);
+  EXPECT_EQ(fit_control.point_count, 512);   // the data file was read
+}
+
+}  // namespace
+}  // namespace pelmar
