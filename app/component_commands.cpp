@@ -10,6 +10,7 @@
 #include "common/repaint.h"
 #include "common/state_records.h"
 #include "components/add_doublet_dialog.h"
+#include "components/add_sextet_dialog.h"
 #include "components/add_singlet_dialog.h"
 #include "components/component_placement.h"
 #include "components/component_records.h"
@@ -57,8 +58,9 @@ void run_add_component_command(int command) {
   state_flags.modify_mode = true;
   placement_state.transmission_corrected = false;
   placement_state.pending_command = command;
-  const bool doublet = command == kAddDoubletCommand;
-  const int result = doublet ? add_doublet_dialog(k) : add_singlet_dialog(k);
+  const int result = command == kAddSextetCommand    ? add_sextet_dialog(k)
+                     : command == kAddDoubletCommand ? add_doublet_dialog(k)
+                                                     : add_singlet_dialog(k);
   if (result != 1) {
     if (plot_frame.plot_left == 0) {
       state_flags.component_mode = false;
@@ -72,11 +74,16 @@ void run_add_component_command(int command) {
   }
   shell_state.prompt_text = std::string(placement_prompt());
   const int c = current_component_state.current_component;
-  if (doublet)
+  if (command == kAddSextetCommand) {
+    find_sextet_params(c);
+    current_component_state.current_kind = kKindSextet;
+  } else if (command == kAddDoubletCommand) {
     find_doublet_params(c);
-  else
+    current_component_state.current_kind = kKindDoublet;
+  } else {
     find_singlet_params(c);
-  current_component_state.current_kind = doublet ? kKindDoublet : kKindSinglet;
+    current_component_state.current_kind = kKindSinglet;
+  }
   if (placement_state.clicks_pending == 0) {
     end_component_placement(k);
     return;
@@ -85,6 +92,7 @@ void run_add_component_command(int command) {
 }
 
 void install_component_commands() {
+  set_command_handler(kAddSextetCommand, [] { run_add_component_command(kAddSextetCommand); });
   set_command_handler(kAddDoubletCommand, [] { run_add_component_command(kAddDoubletCommand); });
   set_command_handler(kAddSingletCommand, [] { run_add_component_command(kAddSingletCommand); });
 }

@@ -1,4 +1,4 @@
-// The main window's Add doublet (124) and Add singlet (125) commands: the Add dialog of the
+// The main window's Add sextet (123), Add doublet (124) and Add singlet (125) commands: the Add dialog of the
 // kind, then either pick mode (the red prompt, the pick cursor; the main view's mouse handling
 // hands the clicks to the placement of the kind) or, when every value was typed, the rewrite of
 // the parameter file and Zero.
@@ -6,10 +6,10 @@
 
 namespace pelmar {
 
-// Installs the handlers of 124 and 125 in the command table.
+// Installs the handlers of 123, 124 and 125 in the command table.
 void install_component_commands();
 
-// Runs the Add command 124 or 125 for the current spectrum.
+// Runs the Add command 123, 124 or 125 for the current spectrum.
 void run_add_component_command(int command);
 
 }  // namespace pelmar

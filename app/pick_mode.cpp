@@ -8,6 +8,7 @@
 #include "app/shell_state.h"
 #include "app/transmission_correction.h"
 #include "components/doublet_placement.h"
+#include "components/sextet_placement.h"
 #include "app/treatment_commands.h"
 #include "common/fit_control.h"
 #include "common/repaint.h"
@@ -89,6 +90,7 @@ PlacementRoutines placement_for(int pending_command) {
   switch (pending_command) {
     case kAddSingletCommand: return {singlet_placement_click, end_component_placement};
     case kAddDoubletCommand: return {doublet_placement_click, end_component_placement};
+    case kAddSextetCommand: return {sextet_placement_click, end_component_placement};
     default: return {};
   }
 }

@@ -7,7 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "components/number_field.h"
 #include "components/slot_edits.h"
+#include "platform/dialog.h"
 
 namespace pelmar {
 
@@ -24,6 +26,20 @@ struct AcceptedField {
 // entry 0 when the field's fix box was checked, else 1; the bound pair of the field, taken only
 // when the field held a number unless `bounds_always`.
 SlotValues accepted_slot_values(const AcceptedField& f, float value, bool bounds_always = false);
+
+// The field that failed on OK, with its status (the message to show); a later failure replaces an
+// earlier one.
+struct FieldFailure {
+  FieldStatus failure = kFieldAccepted;
+  int failed_field = 0;
+  bool failed() const { return failure != kFieldAccepted; }
+};
+
+// Reads the field `field` of an Add dialog on OK with the policy and the held bound pair: the fix
+// box and the bounds go to `f`; a number to f.value with f.given; an empty field is left (to the
+// mouse or the default) when `empty_allowed`, else it fails as a bad value.
+void read_accepted_field(const platform::Dialog& d, int field, int fix, NumberField policy, float lower,
+                         float upper, bool empty_allowed, AcceptedField& f, FieldFailure& v);
 
 // The value of the field, or EMPTY_VALUE when it was left to the mouse.
 float value_or_empty(const AcceptedField& f);
@@ -43,5 +59,14 @@ int choose_determining(const std::vector<int>& candidates, int k, char letter,
 // Refuses an insertion: the message (warning icon, OK) and the current component as it was when
 // the dialog opened.
 void refuse_insertion(std::string_view text, std::string_view caption);
+
+// The limits of a new component of a kind that has `components` of them and needs `count` new
+// parameter slots: false after the refusal's message when the kind is full or the model would
+// pass its parameter limit; true when it fits.
+bool insertion_fits(int components, int count);
+
+// The new component counted in its kind and the total, and `count` slots opened behind the last
+// component parameter; the first of them.
+int count_new_component(int kind, int count);
 
 }  // namespace pelmar

@@ -654,32 +654,10 @@ void on_field(Dialog& d, const State& s, int id) {
 
 // --- OK ---
 
-// One field read on OK: the value, or the failure that replaces an earlier one.
-struct Validation {
-  FieldStatus failure = kFieldAccepted;
-  int failed_field = 0;
-  bool failed() const { return failure != kFieldAccepted; }
-};
-
-void read_field(const Dialog& d, int id, int fix, NumberField policy, const std::array<float, 2>& bounds,
-                bool empty_allowed, AcceptedField& f, Validation& v) {
-  policy.lower = bounds[0];
-  policy.upper = bounds[1];
-  f.fixed = d.is_checked(fix);
-  f.lower = bounds[0];
-  f.upper = bounds[1];
-  const std::string text = d.item_text(id, policy.max_chars);
-  if (text.empty() && empty_allowed) return;
-  std::string written;
-  float value = f.value;
-  const FieldStatus status = read_number_field(text, policy, value, written);
-  if (status == kFieldAccepted) {
-    f.given = true;
-    f.value = value;
-    return;
-  }
-  v.failure = status == kFieldEmpty ? kFieldBadNumber : status;
-  v.failed_field = id;
+// One field read on OK with its held bound pair.
+void read_field(const Dialog& d, int id, int fix, const NumberField& policy, const std::array<float, 2>& bounds,
+                bool empty_allowed, AcceptedField& f, FieldFailure& v) {
+  read_accepted_field(d, id, fix, policy, bounds[0], bounds[1], empty_allowed, f, v);
 }
 
 void set_choice_flags(const Dialog& d) {
@@ -718,7 +696,7 @@ void on_ok(Dialog& d, State& s, int k) {
   auto pair = [&s](Pair p) { return s.bounds[static_cast<std::size_t>(p)]; };
 
   // Every field is checked; the last failure is the one reported.
-  Validation v;
+  FieldFailure v;
   q.width.value = component_dialog_values.default_line_width;
   q.width2.value = component_dialog_values.dialog_second_width;
   read_field(d, kDoubletIntensityField, kDoubletIntensityFix, intensity, pair(kPair574), true, q.intensity, v);

@@ -45,6 +45,18 @@ PickedPoint pick_point(int x_pixel, int y_pixel, const PlotFrameView& frame, int
   return p;
 }
 
+void remember_first_pick(const PickedPoint& pick) {
+  PlacementState& s = placement_state;
+  s.first_pick_x = pick.x;
+  s.first_pick_y = pick.y;
+  s.first_pick_point = pick.point;
+}
+
+PickedPoint first_pick() {
+  const PlacementState& s = placement_state;
+  return {s.first_pick_x, s.first_pick_y, s.first_pick_point};
+}
+
 bool usable_divisor(double v) { return std::isfinite(v) && v != 0.0; }
 
 bool line_depth(int k, const PickedPoint& pick, double& depth) {
@@ -94,6 +106,10 @@ std::string_view placement_prompt() {
     case kAddDoubletCommand:
       return pending >= 2 ? "Click on the 1st line!   Esc - cancel"
                           : "Click on the 2nd line!   Esc - cancel";
+    case kAddSextetCommand:
+      return pending >= 3   ? "Click on one outer line!   Esc - cancel"
+             : pending == 2 ? "Click on another outer line!   Esc - cancel"
+                            : "Click on the 2nd or 5th line!   Esc - cancel";
     default: return {};
   }
 }

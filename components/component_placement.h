@@ -1,9 +1,10 @@
 // Placing a new component with the mouse: the Add dialog has inserted the component and left its
 // empty intensities and positions to clicks on the spectrum (one for a singlet, two for a
-// doublet).  The main view's mouse handling hands each left click in pick mode to the click
-// routine of the kind being placed (singlet_placement_click, doublet_placement_click) and, once
-// no click is pending any more, ends the placement with end_component_placement: the parameter
-// file is saved and a recompilation (Zero) is asked for.
+// doublet, three for a sextet).  The main view's mouse handling hands each left click in pick
+// mode to the click routine of the kind being placed (singlet_placement_click,
+// doublet_placement_click, sextet_placement_click) and, once no click is pending any more, ends
+// the placement with end_component_placement: the parameter file is saved and a recompilation
+// (Zero) is asked for.
 #pragma once
 
 #include <string_view>
@@ -28,6 +29,7 @@ enum PlacementClick {
 };
 
 // The commands that start a placement (placement_state.pending_command).
+inline constexpr int kAddSextetCommand = 123;
 inline constexpr int kAddDoubletCommand = 124;
 inline constexpr int kAddSingletCommand = 125;
 
@@ -55,6 +57,11 @@ struct PickedPoint {
   int point = 1;
 };
 PickedPoint pick_point(int x_pixel, int y_pixel, const PlotFrameView& frame, int k);
+
+// The first click of a doublet or sextet, remembered in placement_state for the next clicks, and
+// read back.
+void remember_first_pick(const PickedPoint& pick);
+PickedPoint first_pick();
 
 // The relative depth (B1 - y) / B1 of the spectrum at the picked point, B1 the background
 // factor there; false when B1 is zero or not finite.

@@ -20,25 +20,10 @@ namespace {
 
 constexpr int kDoublet = kKindDoublet;
 
-bool is_free(float error) { return !(error == 0.0f); }   // a NaN counts as free
-
-bool intensity_letter(char l) { return l == 'H' || l == 'W' || l == 'Y' || l == 'Z'; }
-bool ratio_letter(char l) { return l == 'R' || l == 'X' || l == 'Y' || l == 'Z'; }
-bool width_letter(char l) { return l == 'S' || l == 'W' || l == 'X' || l == 'Y'; }
 
 int in(int j) { return component_relations.IntensityRef(j, kDoublet); }
 int ra(int j) { return component_relations.RatioRef(j, kDoublet); }
 int wr(int j) { return component_relations.WidthRef(j, kDoublet); }
-
-// The first component parameter with the quantity code (and the mode letter, unless ' '); 0 none.
-int first_parameter(std::string_view code, char mode) {
-  const SlotRange range = component_slot_range();
-  for (int i = range.first; i <= range.last; ++i) {
-    const ParameterName& name = parameter_table.names(i);
-    if (quantity_code(name) == code && (mode == ' ' || mode_letter(name) == mode)) return i;
-  }
-  return 0;
-}
 
 // What the table needs of the model while it is built.
 struct Context {
@@ -59,53 +44,6 @@ struct Context {
   int number(int r) const { return global(r) - ns; }   // in the parameter names
 };
 
-// The number of rows r+1, r+2, ... up to g that are tied (entry above 0), when row r determines.
-template <typename Ref>
-int run_length(int r, int g, Ref ref) {
-  if (ref(r) >= 0) return 0;
-  int n = 0;
-  for (int j = r + 1; j <= g && ref(j) > 0; ++j) ++n;
-  return n;
-}
-
-// The letter's rule for a row while a doublet is edited.
-bool editing_rule(char l, int r, int g) {
-  const ComponentFlags& f = component_flags;
-  const int i = in(r), rr = ra(r), w = wr(r);
-  const int ni = run_length(r, g, in), nr = run_length(r, g, ra), nw = run_length(r, g, wr);
-  const bool ratio_ok_h = rr == 0 || (rr < 0 && (nr == 0 || nr <= ni)) || f.ratio_link_mode;
-  const bool width_ok_h = w == 0 || (w < 0 && (nw == 0 || nw <= ni)) || f.width_link_mode;
-  switch (l) {
-    case 'H': return ratio_ok_h && width_ok_h;
-    case 'W': return rr == 0 || (rr < 0 && (nr == 0 || (nr <= ni && nr <= nw))) || f.ratio_link_mode;
-    case 'X': return i == 0 || (i < 0 && (ni == 0 || (ni <= nr && ni <= nw)));
-    case 'Y': return true;
-    case 'Z': return w == 0 || (w < 0 && (nw == 0 || (nw <= ni && nw <= nr))) || f.width_link_mode;
-    case 'R':
-      return (i == 0 || (i < 0 && (ni == 0 || ni <= nr))) &&
-             (w == 0 || (w < 0 && (nw == 0 || nw <= nr)) || f.width_link_mode);
-    case 'S':
-      return (i == 0 || (i < 0 && (ni == 0 || ni <= nw))) &&
-             (rr == 0 || (rr < 0 && (nr == 0 || nr <= nw)) || f.ratio_link_mode);
-    default: return false;
-  }
-}
-
-// The letter's condition on the last doublet p in front of the distribution doublets while a
-// doublet is added there.
-bool adding_rule(char l, int p) {
-  switch (l) {
-    case 'H': return in(p) < 1;
-    case 'W': return in(p) < 1 && wr(p) < 1;
-    case 'X': return ra(p) < 1 && wr(p) < 1;
-    case 'Y': return in(p) < 1 && ra(p) < 1 && wr(p) < 1;
-    case 'Z': return in(p) < 1 && ra(p) < 1;
-    case 'R': return ra(p) < 1;
-    case 'S': return wr(p) < 1;
-    default: return false;
-  }
-}
-
 bool offered(const Context& x, const TableRow& row, int r) {
   const int c = x.global(r);
   if (c == x.asking) return false;
@@ -119,11 +57,11 @@ bool offered(const Context& x, const TableRow& row, int r) {
   if (!x.adding) {
     const bool same_side = q == 0 || (e < q && c < q) || (q < e && q < c);
     const int g = q < 1 ? x.nd : q - x.ns - 1;
-    return same_side && editing_rule(l, r, g);
+    return same_side && editing_rule(kDoublet, l, r, g);
   }
   if (q < 1) return match;
   if (e >= q && c >= q) return true;
-  return e < q && c < q && (adding_rule(l, q - x.ns - 1) || c <= e) && match;
+  return e < q && c < q && (adding_rule(kDoublet, l, q - x.ns - 1) || c <= e) && match;
 }
 
 TableRow build_row(const Context& x, int r, std::string& carried_width) {
@@ -196,7 +134,7 @@ TableRow build_row(const Context& x, int r, std::string& carried_width) {
   if (s.doublet_line2_width_slot > 0) {
     set(8, text(v(s.doublet_line2_width_slot)), width_letter(l));
   } else {
-    const int common = first_parameter("S02D", 'S');
+    const int common = first_component_parameter("S02D", "S");
     set(8, common > 0 ? text(v(common)) : row.cells[7].text, false);
   }
 
@@ -226,7 +164,7 @@ TableRow build_row(const Context& x, int r, std::string& carried_width) {
 }
 
 TableSpec doublet_table(const Context& x) {
-  const bool any_ratio = first_parameter("HP2D", ' ') > 0;
+  const bool any_ratio = first_component_parameter("HP2D") > 0;
   const bool intensity_determiner = determining_list.intensity_determining_list(1, kDoublet) != 0 ||
                                     !intensity_determining_doublets().empty();
   TableSpec s;

@@ -21,8 +21,6 @@ namespace {
 // Y (intensity and width, as the Add singlet dialog asks) is W for singlets.
 char singlet_letter(char letter) { return letter == 'Y' ? 'W' : letter; }
 
-bool is_free(float error) { return !(error == 0.0f); }   // a NaN counts as free
-
 bool has_intensity_determiner() { return determining_list.intensity_determining_list(1, 3) != 0; }
 
 std::string value_text(float v, int decimals) { return table_value_text(v, decimals); }

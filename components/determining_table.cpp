@@ -8,6 +8,7 @@
 #include "common/state_records.h"
 #include "components/component_records.h"
 #include "components/number_field.h"
+#include "model/model_columns.h"
 #include "platform/hooks.h"
 
 namespace pelmar {
@@ -61,7 +62,56 @@ void colour(Dialog& d, const TableSpec& s) {
   }
 }
 
+// The number of rows r+1, r+2, ... up to g that are tied (entry above 0), when row r determines.
+template <typename Ref>
+int run_length(int r, int g, Ref ref) {
+  if (ref(r) >= 0) return 0;
+  int n = 0;
+  for (int j = r + 1; j <= g && ref(j) > 0; ++j) ++n;
+  return n;
+}
+
 }  // namespace
+
+bool editing_rule(int kind, char l, int r, int g) {
+  const ComponentFlags& f = component_flags;
+  auto in = [kind](int j) { return component_relations.IntensityRef(j, kind); };
+  auto ra = [kind](int j) { return component_relations.RatioRef(j, kind); };
+  auto wr = [kind](int j) { return component_relations.WidthRef(j, kind); };
+  const int i = in(r), rr = ra(r), w = wr(r);
+  const int ni = run_length(r, g, in), nr = run_length(r, g, ra), nw = run_length(r, g, wr);
+  const bool ratio_ok_h = rr == 0 || (rr < 0 && (nr == 0 || nr <= ni)) || f.ratio_link_mode;
+  const bool width_ok_h = w == 0 || (w < 0 && (nw == 0 || nw <= ni)) || f.width_link_mode;
+  switch (l) {
+    case 'H': return ratio_ok_h && width_ok_h;
+    case 'W': return rr == 0 || (rr < 0 && (nr == 0 || (nr <= ni && nr <= nw))) || f.ratio_link_mode;
+    case 'X': return i == 0 || (i < 0 && (ni == 0 || (ni <= nr && ni <= nw)));
+    case 'Y': return true;
+    case 'Z': return w == 0 || (w < 0 && (nw == 0 || (nw <= ni && nw <= nr))) || f.width_link_mode;
+    case 'R':
+      return (i == 0 || (i < 0 && (ni == 0 || ni <= nr))) &&
+             (w == 0 || (w < 0 && (nw == 0 || nw <= nr)) || f.width_link_mode);
+    case 'S':
+      return (i == 0 || (i < 0 && (ni == 0 || ni <= nw))) &&
+             (rr == 0 || (rr < 0 && (nr == 0 || nr <= nw)) || f.ratio_link_mode);
+    default: return false;
+  }
+}
+
+bool adding_rule(int kind, char l, int p) {
+  const ComponentRelations& c = component_relations;
+  const int i = c.IntensityRef(p, kind), r = c.RatioRef(p, kind), w = c.WidthRef(p, kind);
+  switch (l) {
+    case 'H': return i < 1;
+    case 'W': return i < 1 && w < 1;
+    case 'X': return r < 1 && w < 1;
+    case 'Y': return i < 1 && r < 1 && w < 1;
+    case 'Z': return i < 1 && r < 1;
+    case 'R': return r < 1;
+    case 'S': return w < 1;
+    default: return false;
+  }
+}
 
 TableLayout table_layout(int cw, int lh) {
   TableLayout l;

@@ -91,6 +91,20 @@ platform::DialogTemplate determining_table_template(const TableSpec& spec);
 platform::DialogProc determining_table_proc(std::function<TableSpec()> build,
                                             std::function<void()> on_cancel);
 
+// The relation letters that concern a row's intensity, line ratio and width cells.
+inline bool intensity_letter(char l) { return l == 'H' || l == 'W' || l == 'Y' || l == 'Z'; }
+inline bool ratio_letter(char l) { return l == 'R' || l == 'X' || l == 'Y' || l == 'Z'; }
+inline bool width_letter(char l) { return l == 'S' || l == 'W' || l == 'X' || l == 'Y'; }
+// A parameter's error entry marks it free (a NaN counts as free).
+inline bool is_free(float error) { return !(error == 0.0f); }
+
+// The offer rules of a row r (a number within the kind) that the doublet and sextet tables
+// share.  While a component is edited: the letter's condition on the row's relations and the
+// runs of components tied to it up to g (the last of the group).  While one is added in front of
+// the distribution components: the letter's condition on the last component p before them.
+bool editing_rule(int kind, char letter, int r, int g);
+bool adding_rule(int kind, char letter, int p);
+
 // The value written as the tables write it (F12.6, or decimals given).
 std::string table_value_text(float v, int decimals = 6);
 

@@ -9,6 +9,7 @@
 #include "common/model_records.h"
 #include "common/parameter_table.h"
 #include "components/component_records.h"
+#include "components/component_ties.h"
 #include "components/parameter_names.h"
 #include "components/slot_edits.h"
 #include "model/component_lookup.h"
@@ -19,35 +20,6 @@ namespace pelmar {
 namespace {
 
 constexpr int kDoublet = kKindDoublet;
-
-// The relations a tie concerns.
-struct Relations {
-  bool intensity = false;
-  bool ratio = false;
-  bool width = false;
-};
-
-// The relations the new doublet takes from the determining doublet.
-Relations tied_relations(char letter) {
-  switch (letter) {
-    case 'H': return {true, false, false};
-    case 'W': return {true, false, true};
-    case 'X': return {false, true, true};
-    case 'Y': return {true, true, true};
-    case 'Z': return {true, true, false};
-    case 'R': return {false, true, false};
-    case 'S': return {false, false, true};
-    default: return {};
-  }
-}
-
-// The relations that decide how far the run of doublets tied to the determining one reaches.
-Relations run_relations(char letter) {
-  Relations r = tied_relations(letter);
-  if (letter == 'R') r.width = true;
-  if (letter == 'S') r.ratio = true;
-  return r;
-}
 
 // The doublets whose parameter `code` carries one of `modes`, in slot order.
 std::vector<int> doublets_with(std::string_view code, std::string_view modes) {
@@ -71,38 +43,15 @@ bool has_own_ratio(const DoubletRequest& q) { return q.lines == DoubletLines::kR
 // its structure matches (its second width, and for the ties of more relations its second-line
 // intensity, as the new doublet has them).
 bool is_candidate(int j, char letter, const DoubletRequest& q) {
-  const Relations t = tied_relations(letter);
-  const ComponentRelations& c = component_relations;
-  if ((t.intensity && c.IntensityRef(j, kDoublet) >= 1) || (t.ratio && c.RatioRef(j, kDoublet) >= 1) ||
-      (t.width && c.WidthRef(j, kDoublet) >= 1))
-    return false;
+  if (!free_for_tie(kDoublet, j, letter)) return false;
   if (doublet_has("S02D", j) != q.individual_widths) return false;
   const bool full = letter == 'W' || letter == 'X' || letter == 'Y' || letter == 'Z';
   return !full || doublet_has("HI2D", j) == (q.lines == DoubletLines::kAbsolute);
 }
 
-// The place of a new doublet tied to d, whose group ends before f: behind d and the run of
-// doublets tied to it.
-int place_behind(int d, int f, char letter) {
-  const Relations r = run_relations(letter);
-  const ComponentRelations& c = component_relations;
-  auto tied_in_all = [&](int j) {
-    return (!r.intensity || c.IntensityRef(j, kDoublet) != 0) &&
-           (!r.ratio || c.RatioRef(j, kDoublet) != 0) && (!r.width || c.WidthRef(j, kDoublet) != 0);
-  };
-  auto loose_in_one = [&](int j) {
-    return (r.intensity && c.IntensityRef(j, kDoublet) < 1) ||
-           (r.ratio && c.RatioRef(j, kDoublet) < 1) || (r.width && c.WidthRef(j, kDoublet) < 1);
-  };
-  if (d + 1 >= f || !tied_in_all(d + 1)) return d + 1;
-  for (int j = d + 1; j < f; ++j)
-    if (loose_in_one(j)) return j;
-  return f;
-}
-
 // D's parameters of the tied relations take the determining mode letters.
 void mark_determining(int d, char letter) {
-  const Relations t = tied_relations(letter);
+  const TiedRelations t = tied_relations(letter);
   const SlotRange r = component_slot_range();
   for (int i = r.first; i <= r.last; ++i) {
     ParameterName& name = parameter_table.names(i);
@@ -120,7 +69,7 @@ void mark_determining(int d, char letter) {
 void write_relations(const DoubletRequest& q, int p, int d, char letter, int nd) {
   insert_relation_entries(kDoublet, p, nd);
   ComponentRelations& c = component_relations;
-  const Relations t = tied_relations(letter);
+  const TiedRelations t = tied_relations(letter);
   if (d > 0) {
     if (t.intensity) c.IntensityRef(d, kDoublet) = -1, c.IntensityRef(p, kDoublet) = d;
     if (t.ratio) c.RatioRef(d, kDoublet) = -1, c.RatioRef(p, kDoublet) = d;
@@ -272,19 +221,13 @@ int add_doublet(const DoubletRequest& q, int k, const DeterminingChooser& choose
   }
 
   // 3. The place.
-  const int p = d > 0 ? place_behind(d, f, letter) : f;
+  const int p = d > 0 ? place_behind(kDoublet, d, f, letter) : f;
   current_component_state.current_component = ns + p;
 
   // 4. The limits.
   const int count = doublet_parameter_count(q);
-  if (nd >= kMaxComponentsOfKind) {
+  if (!insertion_fits(nd, count)) {
     undo();
-    refuse_insertion("No more than 99 components of the given type can be set!", "Error");
-    return 0;
-  }
-  if (fit_control.param_count + count > kMaxModelParameters) {
-    undo();
-    refuse_insertion("Cannot be set! Too many parameters!", "Error");
     return 0;
   }
 
@@ -296,10 +239,7 @@ int add_doublet(const DoubletRequest& q, int k, const DeterminingChooser& choose
   write_relations(q, p, d, letter, nd);
 
   // 6. Counts, and the new parameters behind the last component parameter.
-  ++component_counts.component_counts(kDoublet);
-  if (component_counts.component_kind_count < kDoublet) component_counts.component_kind_count = kDoublet;
-  ++total_components;
-  const int first = open_component_slots(count);
+  const int first = count_new_component(kDoublet, count);
   write_parameters(q, p, first, qd == 0);
   if (q.distribution && qd == 0) distribution_fields.distribution_doublet = ns + p;
   if (in_front) distribution_fields.distribution_doublet = ns + qd + 1;

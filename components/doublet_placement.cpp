@@ -15,10 +15,7 @@ namespace {
 
 // The first click: remembered, and the widths written.
 void first_click(const PickedPoint& pick) {
-  PlacementState& s = placement_state;
-  s.first_pick_x = pick.x;
-  s.first_pick_y = pick.y;
-  s.first_pick_point = pick.point;
+  remember_first_pick(pick);
   const ComponentSlots& slots = component_slots;
   const ComponentDialogValues& v = component_dialog_values;
   set_in_series(slots.doublet_width_slot, v.default_line_width);
@@ -88,10 +85,7 @@ int doublet_placement_click(int x_pixel, int y_pixel, const PlotFrameView& frame
     --s.clicks_pending;
     return kClickPlaced;
   }
-  PickedPoint first;
-  first.x = s.first_pick_x;
-  first.y = s.first_pick_y;
-  first.point = s.first_pick_point;
+  const PickedPoint first = first_pick();
   if (!set_intensities(k, first, pick)) {
     refuse_unusable_click();
     return kClickRefused;

@@ -99,10 +99,14 @@ int find_component_parameter(std::string_view code, int number, std::string_view
   const SlotRange r = component_slot_range();
   for (int i = r.first; i <= r.last; ++i) {
     const ParameterName& name = parameter_table.names(i);
-    if (quantity_code(name) != code || name_number(name) != number) continue;
+    if (quantity_code(name) != code || (number >= 0 && name_number(name) != number)) continue;
     if (modes.empty() || modes.find(mode_letter(name)) != std::string_view::npos) return i;
   }
   return 0;
+}
+
+int first_component_parameter(std::string_view code, std::string_view modes) {
+  return find_component_parameter(code, -1, modes);
 }
 
 }  // namespace pelmar

@@ -50,5 +50,7 @@ int kind_of_component(int global);         // 1, 2, 3; -1 for 0 or less (the bac
 // The first component parameter whose quantity code is `code` and whose number is `number`, with
 // a mode letter among `modes` (empty: any); 0 when none.
 int find_component_parameter(std::string_view code, int number, std::string_view modes = {});
+// The same whatever the number.
+int first_component_parameter(std::string_view code, std::string_view modes = {});
 
 }  // namespace pelmar

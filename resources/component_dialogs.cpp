@@ -153,4 +153,79 @@ const DialogTemplate& doublet_box_template() {
   return t;
 }
 
+const DialogTemplate& sextet_box_template() {
+  static const DialogTemplate t = [] {
+    DialogTemplate d;
+    d.name = "SEXTBOX";
+    d.caption = "Sextet";
+    d.x = 22;
+    d.y = 17;
+    d.cx = 227;
+    d.cy = 335;
+    d.centred = false;
+    const ControlKind radio = ControlKind::RadioButton, check = ControlKind::CheckBox,
+                      edit = ControlKind::Edit, push = ControlKind::PushButton,
+                      group = ControlKind::GroupBox;
+    // One value row: fix box, field, "<>" and "=".
+    auto row = [&](int fix, const char* caption, int field, int bounds, int link, int y) {
+      d.controls.push_back({fix, check, caption, 15, y + 1, 109, 10, kStyleGroup});
+      d.controls.push_back({field, edit, "", 150, y, 46, 12, 0});
+      d.controls.push_back({bounds, push, "<>", 196, y, 12, 12, kStyleDisabled});
+      d.controls.push_back({link, push, "=", 208, y, 12, 12, kStyleDisabled});
+    };
+    d.controls = {
+        {1, ControlKind::DefPushButton, "OK", 7, 314, 90, 14, 0},
+        {2, push, "Cancel", 130, 314, 90, 14, 0},
+        {kSextetIntensityGroup, group, "Line intensities", 7, 5, 213, 45, 0},
+        {kSextetByRatio, radio, "given by ratio to determining sextet", 15, 13, 190, 10, kStyleGroup},
+        {kSextetIntensityIndependent, radio, "independent", 15, 23, 190, 10, 0},
+    };
+    row(kSextetIntensityFix, "fix it", kSextetIntensityField, kSextetIntensityBounds, kSextetIntensityLink, 35);
+    d.controls.push_back({kStaticId, group, "Intensity ratios", 7, 51, 213, 55, 0});
+    d.controls.push_back({kSextetRatioSame, radio, "same as for determining sextet", 15, 59, 190, 10, kStyleGroup});
+    d.controls.push_back({kSextetRatioOwn, radio, "independent", 15, 69, 190, 10, 0});
+    d.controls.push_back({kStaticId, group, "", 11, 78, 205, 26, 0});
+    row(kSextetRatio2Fix, "fix intensity ratio 2nd to 1st", kSextetRatio2Field, kSextetRatio2Bounds,
+        kSextetRatio2Link, 81);
+    row(kSextetRatio3Fix, "fix intensity ratio 3rd to 1st", kSextetRatio3Field, kSextetRatio3Bounds,
+        kSextetRatio3Link, 92);
+    d.controls.push_back({kSextetWidthGroup, group, "Line widths", 7, 107, 213, 65, 0});
+    d.controls.push_back({kSextetWidthSame, radio, "same as for determining sextet", 15, 115, 190, 10, kStyleGroup});
+    d.controls.push_back({kSextetWidthOwn, radio, "for sextet independent", 15, 125, 190, 10, 0});
+    d.controls.push_back({kStaticId, group, "", 11, 134, 205, 36, 0});
+    d.controls.push_back({kSextetWidthsCommon, radio, "same for whole sextet", 15, 139, 130, 10, kStyleGroup});
+    d.controls.push_back({kSextetWidthsSplit, radio, "different for 2nd to 5th line", 15, 149, 130, 10, 0});
+    d.controls.push_back({kSextetWidthField, edit, "", 150, 137, 46, 12, kStyleGroup});
+    d.controls.push_back({kSextetWidthBounds, push, "<>", 196, 137, 12, 12, kStyleDisabled});
+    d.controls.push_back({kSextetWidthLink, push, "=", 208, 137, 12, 12, kStyleDisabled});
+    d.controls.push_back({kSextetWidth2Field, edit, "", 150, 149, 46, 12, 0});
+    d.controls.push_back({kSextetWidth2Bounds, push, "<>", 196, 149, 12, 12, kStyleDisabled});
+    d.controls.push_back({kSextetWidth2Link, push, "=", 208, 149, 12, 12, kStyleDisabled});
+    d.controls.push_back({kSextetWidthFix, check, "fix widths", 15, 159, 130, 10, 0});
+    d.controls.push_back({kSextetPositionGroup, group, "Line positions", 7, 173, 213, 55, 0});
+    d.controls.push_back({kSextetQuadrupole, check, "include quadrupole shift", 15, 181, 190, 10, 0});
+    d.controls.push_back({kStaticId, group, "", 11, 190, 205, 36, 0});
+    row(kSextetShiftFix, "fix isomer shift", kSextetShiftField, kSextetShiftBounds, kSextetShiftLink, 193);
+    row(kSextetQuadrupoleFix, "fix quadrupole shift", kSextetQuadrupoleField, kSextetQuadrupoleBounds,
+        kSextetQuadrupoleLink, 203);
+    row(kSextetSplittingFix, "fix magnetic splitting", kSextetSplittingField, kSextetSplittingBounds,
+        kSextetSplittingLink, 213);
+    d.controls.push_back({kSextetSplittingTesla, check, "[T]", 126, 214, 22, 10, 0});
+    d.controls.push_back({kStaticId, group, "Distribution of magnetic splitting", 7, 229, 213, 60, 0});
+    d.controls.push_back({kSextetDistribution, check, "yes", 15, 237, 109, 10, 0});
+    d.controls.push_back({kStaticId, group, "", 11, 246, 205, 41, 0});
+    row(kSextetDistributionWidthFix, "fix distribution width", kSextetDistributionWidthField,
+        kSextetDistributionWidthBounds, kSextetDistributionWidthLink, 250);
+    d.controls.push_back({kSextetDistributionTesla, check, "[T]", 126, 251, 22, 10, 0});
+    row(kSextetShiftCoefficientFix, "fix coefficient for shift", kSextetShiftCoefficientField,
+        kSextetShiftCoefficientBounds, kSextetShiftCoefficientLink, 261);
+    row(kSextetSplittingCoefficientFix, "fix coefficient for splitting", kSextetSplittingCoefficientField,
+        kSextetSplittingCoefficientBounds, kSextetSplittingCoefficientLink, 272);
+    d.controls[d.controls.size() - 4].x = 5;   // the splitting coefficient's fix box stands further left
+    d.controls.push_back({kSextetPrompt, ControlKind::Static, "", 7, 291, 213, 17, 0});
+    return d;
+  }();
+  return t;
+}
+
 }  // namespace pelmar::resources

@@ -1,5 +1,5 @@
 // Templates of the component dialogs: the bounds dialog BOUNDBOX, the singlet dialog SINGLBOX and
-// the doublet dialog DUBLBOX (the Add and the Edit dialog of a kind share its template).
+// the doublet dialog DUBLBOX, the sextet dialog SEXTBOX (the Add and the Edit dialog of a kind share its template).
 #pragma once
 
 #include "platform/dialog.h"
@@ -51,8 +51,39 @@ inline constexpr int kDoubletIntensityField = 574, kDoubletIntensity2Field = 575
                      kDoubletDistributionWidthLink = 740, kDoubletShiftCoefficientLink = 741,
                      kDoubletSplittingCoefficientLink = 742;
 
+// SEXTBOX.
+inline constexpr int kSextetIntensityField = 630, kSextetIntensityFix = 631, kSextetByRatio = 632,
+                     kSextetIntensityIndependent = 633, kSextetRatio2Fix = 634,
+                     kSextetRatio2Field = 635, kSextetRatio3Fix = 636, kSextetRatio3Field = 637,
+                     kSextetWidthFix = 638, kSextetWidthSame = 639, kSextetWidthOwn = 640,
+                     kSextetWidthsCommon = 641, kSextetWidthsSplit = 642, kSextetWidthField = 643,
+                     kSextetWidth2Field = 644, kSextetQuadrupole = 645,
+                     kSextetQuadrupoleField = 646, kSextetQuadrupoleFix = 647,
+                     kSextetSplittingField = 648, kSextetSplittingFix = 649,
+                     kSextetShiftField = 650, kSextetShiftFix = 651, kSextetPrompt = 652,
+                     kSextetIntensityGroup = 653, kSextetPositionGroup = 654,
+                     kSextetWidthGroup = 655, kSextetSplittingTesla = 656,
+                     kSextetDistributionTesla = 657, kSextetRatioSame = 658, kSextetRatioOwn = 659,
+                     kSextetIntensityBounds = 660, kSextetRatio2Bounds = 661,
+                     kSextetRatio3Bounds = 662, kSextetWidthBounds = 663,
+                     kSextetWidth2Bounds = 664, kSextetQuadrupoleBounds = 665,
+                     kSextetSplittingBounds = 666, kSextetShiftBounds = 667,
+                     kSextetIntensityLink = 668, kSextetRatio2Link = 669, kSextetRatio3Link = 670,
+                     kSextetWidthLink = 671, kSextetWidth2Link = 672,
+                     kSextetQuadrupoleLink = 673, kSextetSplittingLink = 674,
+                     kSextetShiftLink = 675, kSextetDistribution = 710,
+                     kSextetDistributionWidthFix = 711, kSextetDistributionWidthField = 712,
+                     kSextetShiftCoefficientFix = 713, kSextetShiftCoefficientField = 714,
+                     kSextetSplittingCoefficientFix = 715,
+                     kSextetSplittingCoefficientField = 716,
+                     kSextetDistributionWidthBounds = 717, kSextetShiftCoefficientBounds = 718,
+                     kSextetSplittingCoefficientBounds = 719,
+                     kSextetDistributionWidthLink = 720, kSextetShiftCoefficientLink = 721,
+                     kSextetSplittingCoefficientLink = 722;
+
 const platform::DialogTemplate& bound_box_template();
 const platform::DialogTemplate& singlet_box_template();
 const platform::DialogTemplate& doublet_box_template();
+const platform::DialogTemplate& sextet_box_template();
 
 }  // namespace pelmar::resources

@@ -1,8 +1,8 @@
-// Adding a doublet in the real main window as a new user does it: the doublet example's data
-// with a model of the background alone, evaluated by Zero; Model > Add > doublet, the dialog with
-// the fields left to the mouse, then two clicks near the line peaks of the graph.  The prompt
-// asks for the second line after the first click, and after the second the parameter file holds
-// the doublet placed at the clicks.
+// Adding a doublet or a sextet in the real main window as a new user does it: an example's data
+// with a model of the background alone, evaluated by Zero; Model > Add > doublet (sextet), the
+// dialog with the fields left to the mouse, then clicks near the line peaks of the graph.  The
+// prompt asks for each next line, and after the last click the parameter file holds the
+// component placed at the clicks.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -43,7 +43,7 @@
 namespace pelmar::platform::qt {
 namespace {
 
-class DoubletWindowQt : public QtPlatform {
+class AddComponentWindowQt : public QtPlatform {
  protected:
   testing_support::TempDir dir;
   std::optional<std::string> saved_xdg;
@@ -52,9 +52,6 @@ class DoubletWindowQt : public QtPlatform {
     QtPlatform::SetUp();
     if (const char* v = std::getenv("XDG_CONFIG_HOME")) saved_xdg = v;
     setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
-    std::filesystem::copy_file(std::string(PELMAR_EXAMPLES) + "/snp-doublet.exp", dir.file("snp.exp"));
-    std::ofstream(dir.file("snp.par"), std::ios::binary)
-        << "000000              \r\nsnp\r\nB1R1     =0.9980000     + 1.000000         \r\n@\r\n";
   }
   void TearDown() override {
     set_dialog_shown_callback({});
@@ -72,9 +69,13 @@ class DoubletWindowQt : public QtPlatform {
     QtPlatform::TearDown();
   }
 
-  // The task as the Settings dialog leaves a model task, evaluated by Zero through the loop.
-  void open_and_zero() {
-    ASSERT_EQ(start_up({dir.file("snp.exp")}), 1);
+  // The example's data as the task `name`, with a model of the background alone, opened as the
+  // Settings dialog leaves a model task and evaluated by Zero through the loop.
+  void open_and_zero(const char* example, const std::string& name) {
+    std::filesystem::copy_file(std::string(PELMAR_EXAMPLES) + "/" + example, dir.file(name + ".exp"));
+    std::ofstream(dir.file(name + ".par"), std::ios::binary)
+        << "000000              \r\n" << name << "\r\nB1R1     =0.9980000     + 1.000000         \r\n@\r\n";
+    ASSERT_EQ(start_up({dir.file(name + ".exp")}), 1);
     // Start-up posts Settings for a task named on the command line; this fixture sets the task
     // up as the dialog leaves it, so the posted command does nothing here.
     set_command_handler(98, [] {});
@@ -114,8 +115,8 @@ class DoubletWindowQt : public QtPlatform {
   }
 };
 
-TEST_F(DoubletWindowQt, AddDoubletThenTwoClicksOnTheLinesPlaceIt) {
-  open_and_zero();
+TEST_F(AddComponentWindowQt, AddDoubletThenTwoClicksOnTheLinesPlaceIt) {
+  open_and_zero("snp-doublet.exp", "snp");
   set_dialog_shown_callback([](RenderedDialog& d) {
     set_dialog_shown_callback({});
     EXPECT_EQ(d.windowTitle().toStdString(), "Doublet 1");
@@ -156,6 +157,58 @@ TEST_F(DoubletWindowQt, AddDoubletThenTwoClicksOnTheLinesPlaceIt) {
     }
     if (parameter_table.names(i) == "P01D01Q") {
       EXPECT_NEAR(parameter_table.values(i, 1), 0.85f, pixel);
+    }
+  }
+}
+
+TEST_F(AddComponentWindowQt, AddSextetInTeslaThenThreeClicksOnTheAlphaIronLinesPlaceIt) {
+  open_and_zero("alpha-fe.exp", "alpha");
+  set_dialog_shown_callback([](RenderedDialog& d) {
+    set_dialog_shown_callback({});
+    EXPECT_EQ(d.windowTitle().toStdString(), "Sextet 1");
+    QTest::mouseClick(d.control(resources::kSextetSplittingTesla), Qt::LeftButton);
+    auto* width = qobject_cast<QLineEdit*>(d.control(resources::kSextetWidthField));
+    ASSERT_NE(width, nullptr);
+    width->selectAll();
+    QTest::keyClicks(width, "0.3");
+    QTest::mouseClick(d.control(1), Qt::LeftButton);
+  });
+  ASSERT_TRUE(send_command(123));
+  QCoreApplication::processEvents();
+  ASSERT_EQ(placement_state.clicks_pending, 3);
+  EXPECT_EQ(shell_state.prompt_text, "Click on one outer line!   Esc - cancel");
+
+  ClientWidget* client = main_window_host()->client();
+  const struct {
+    float x;
+    const char* prompt;
+  } clicks[] = {{-5.25f, "Click on another outer line!   Esc - cancel"},
+                {5.36f, "Click on the 2nd or 5th line!   Esc - cancel"},
+                {-3.05f, nullptr}};
+  for (const auto& c : clicks) {
+    QTest::mouseClick(client, Qt::LeftButton, {}, on_spectrum(c.x));
+    QCoreApplication::processEvents();
+    if (c.prompt != nullptr) {
+      EXPECT_EQ(shell_state.prompt_text, c.prompt);
+    }
+  }
+  EXPECT_EQ(placement_state.clicks_pending, 0);
+  client->update_now();
+  client->grab().save(QString::fromStdString(std::string(PELMAR_TEST_OUTPUT) + "/sextet_placed.png"));
+
+  std::ifstream in(dir.file("alpha.par"), std::ios::binary);
+  const std::string par{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_EQ(par.substr(0, 6), "010000");
+  for (const char* name : {"HI1S01I", "HP2S01S", "HP3S01S", "P01S01I", "P01S01F", "P01S01Q", "S01S01I"})
+    EXPECT_NE(par.find(name), std::string::npos) << name;
+  EXPECT_EQ(par.find("-99999"), std::string::npos);
+  // The splitting from the outer clicks: (5.36 + 5.25) / 2 / 1.35667 = 3.9103 mm/s, within the
+  // width of two pixels.
+  const float pixel = (plot_ranges.x_max - plot_ranges.x_min) /
+                      static_cast<float>(plot_frame.plot_right - plot_frame.plot_left);
+  for (int i = 1; i <= fit_control.param_count; ++i) {
+    if (parameter_table.names(i) == "P01S01F") {
+      EXPECT_NEAR(parameter_table.values(i, 1), 3.9103f, 2.0f * pixel);
     }
   }
 }

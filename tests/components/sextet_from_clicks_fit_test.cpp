@@ -1,0 +1,138 @@
+// A new user's way to a sextet, end to end without a display: an empty model of the alpha-iron
+// example (only the background), Zero, the Add sextet dialog (57Fe, the splitting in tesla left
+// to the mouse, ratios 3:2:1), three clicks near lines 1, 6 and 2, and Fitting by the
+// command-line driver, which recovers the 33.0 T field and the zero isomer shift that generated
+// the spectrum within three standard errors.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "cli/fit_command.h"
+#include "common/fit_control.h"
+#include "common/parameter_table.h"
+#include "common/spectrum_records.h"
+#include "components/add_sextet_dialog.h"
+#include "components/component_records.h"
+#include "components/sextet_placement.h"
+#include "fit/fit_statistics.h"
+#include "fit/stop_tests.h"
+#include "graphs/plot_coordinates.h"
+#include "common/plot_ranges.h"
+#include "model/component_lookup.h"
+#include "platform/dialog.h"
+#include "platform/hooks.h"
+#include "resources/component_dialogs.h"
+#include "results/physical_quantities.h"
+#include "support/temp_dir.h"
+
+namespace pelmar {
+namespace {
+
+using namespace resources;
+using platform::Dialog;
+using testing_support::read_bytes;
+using testing_support::TempDir;
+using testing_support::write_bytes;
+
+constexpr PlotFrameView kFrame{100, 900, 50, 455};
+
+std::string example(const std::string& name) {
+  return std::string(PELMAR_FIXTURES) + "/../../examples/" + name;
+}
+
+int run_fit(std::vector<std::string> args, std::string* output = nullptr) {
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  testing::internal::CaptureStdout();
+  const int code = cli::fit_command(static_cast<int>(argv.size()), argv.data());
+  const std::string out = testing::internal::GetCapturedStdout();
+  if (output != nullptr) *output = out;
+  return code;
+}
+
+// A left click at the velocity x, at the height of the measured spectrum there; the x value the
+// placement reads back from the pixel goes to `picked`.
+int click_at(float x, float& picked) {
+  const PlotRanges& r = plot_ranges;
+  int j = 1;
+  while (j < fit_control.point_count && spectrum_points.x(1, j) < x) ++j;
+  const int px = value_to_pixel(r.x_min, r.x_max, kFrame.plot_left, kFrame.plot_right, x);
+  const int py = value_to_pixel(r.y_min, r.y_max, kFrame.map_bottom - 5, kFrame.map_top,
+                                spectrum_points.measured(1, j));
+  picked = pixel_to_value(r.x_min, r.x_max, kFrame.plot_left, kFrame.plot_right, px);
+  return sextet_placement_click(px, py, kFrame, 1);
+}
+
+void expect_within_three_errors(const Quantity& v, double truth, const char* what) {
+  ASSERT_TRUE(v.present) << what;
+  EXPECT_GT(v.error, 0.0f) << what;
+  EXPECT_NEAR(v.value, truth, 3.0 * v.error) << what;
+}
+
+class SextetFromClicksFit : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    EXPECT_EQ(platform::unexpected_dialogs(), 0);
+    platform::clear_dialog_users();
+    reset_component_records();
+  }
+};
+
+TEST_F(SextetFromClicksFit, AlphaIronFromAnEmptyModelGivesThirtyThreeTesla) {
+  TempDir dir;
+  const std::string par = dir.file("alpha-fe.par");
+  write_bytes(dir.file("alpha-fe.exp"), read_bytes(example("alpha-fe.exp")));
+  write_bytes(par, "000000              \r\nalpha-Fe foil\r\nB1R1     =0.9980000     + 1.000000         \r\n@\r\n");
+  ASSERT_EQ(run_fit({par, "--zero"}), cli::kFitDone);
+  placement_state.pending_command = kAddSextetCommand;
+  platform::push_dialog_user("SEXTBOX", [](Dialog& d) {
+    EXPECT_EQ(d.caption(), "Sextet 1");
+    EXPECT_EQ(d.item_text(kSextetRatio2Field), "    0.666667");
+    EXPECT_EQ(d.item_text(kSextetRatio3Field), "    0.333333");
+    d.user_click(kSextetSplittingTesla);
+    d.user_type(kSextetWidthField, "0.3");
+    d.user_click(1);
+  });
+  ASSERT_EQ(add_sextet_dialog(1), 1);
+  ASSERT_EQ(placement_state.clicks_pending, 3);
+
+  // Near line 1 (-5.312 mm/s), line 6 (+5.312) and line 2 (-3.076), not on them.
+  float x1 = 0.0f, x6 = 0.0f, x2 = 0.0f;
+  ASSERT_EQ(click_at(-5.25f, x1), kClickPlaced);
+  ASSERT_EQ(click_at(5.36f, x6), kClickPlaced);
+  ASSERT_EQ(click_at(-3.05f, x2), kClickPlaced);
+  ASSERT_EQ(placement_state.clicks_pending, 0);
+  // The values the clicks set, by the line factors 1.35667 (outer) and 0.78556 (lines 2 and 5).
+  find_sextet_params(1);
+  const ComponentSlots& s = component_slots;
+  const double mid = (x1 + x6) / 2.0, split = (x6 - x1) / 2.0 / 1.35667;
+  const double eps = ((mid - x2) - 0.78556 * split) / 2.0;
+  EXPECT_NEAR(parameter_table.values(s.sextet_splitting_slot, 1), split, 1e-5);
+  EXPECT_NEAR(parameter_table.values(s.sextet_quadrupole_slot, 1), eps, 1e-5);
+  EXPECT_NEAR(parameter_table.values(s.sextet_shift_slot, 1), mid - eps, 1e-5);
+  EXPECT_NEAR(parameter_table.values(s.sextet_width_slot, 1), 0.3, 1e-6);
+  end_component_placement(1);
+  for (int command = 0; platform::take_posted_command(command);) {
+  }
+  const std::string placed = read_bytes(par);
+  EXPECT_EQ(placed.substr(0, 6), "010000");
+  for (const char* name : {"HI1S01I", "HP2S01S", "HP3S01S", "P01S01F", "P01S01I", "P01S01Q", "S01S01I"})
+    EXPECT_NE(placed.find(name), std::string::npos) << name;
+
+  std::string output;
+  ASSERT_EQ(run_fit({par}, &output), cli::kFitDone) << output;
+  ASSERT_TRUE(fit_control.stop_code == kStopRTest || fit_control.stop_code == kStopQTest) << output;
+  PhysicalQuantities q;
+  ASSERT_EQ(derive_physical_quantities(fit_control.param_count, 1, covariance_matrix(1), q), kQuantitiesDerived);
+  ASSERT_GE(q.component_total, 1);
+  const ComponentQuantities& c = q.components[0];
+  expect_within_three_errors(c.hyperfine_induction, 33.0, "B");
+  EXPECT_LT(c.hyperfine_induction.error, 0.05f);   // a real fit, not a wide error bar
+  expect_within_three_errors(c.isomer_shift, 0.0, "IS");
+  expect_within_three_errors(c.quadrupole, 0.0, "quadrupole shift");
+}
+
+}  // namespace
+}  // namespace pelmar
