@@ -6,6 +6,7 @@
 #include "common/field_format.h"
 #include "common/fit_control.h"
 #include "common/parameter_table.h"
+#include "common/plot_ranges.h"
 #include "common/series_files.h"
 #include "common/state_records.h"
 #include "graphs/distribution_members.h"
@@ -62,6 +63,7 @@ void draw_distribution(Canvas& c, int k, const TextCell& cell, const Distributio
     for (int p = left; p < right; ++p) columns[static_cast<std::size_t>(p - left)] += member_value(d, m, abscissa(p));
   float top_value = 0.0f;
   for (const float v : columns) top_value = std::max(top_value, v);
+  plot_ranges.distribution_max = top_value;   // the pointer's coordinates map rows with it
   auto row = [&](float v) { return value_to_pixel(0.0f, top_value, bottom, f.frame_top, v); };
 
   c.set_text_colour(0x000000);

@@ -95,6 +95,7 @@ TEST_F(DistributionGraph, SumAndMembersOnScreen) {
   std::snprintf(label, sizeof label, "%7.4f", top);
   EXPECT_TRUE(has_text(label)) << label;
   EXPECT_TRUE(has_text(" 0.0000"));
+  EXPECT_NEAR(plot_ranges.distribution_max, top, 1e-5);   // the y range the pointer reads
   // The sum's top row at the frame top, at B = 8: column 600.
   const auto& sum = lines[3].points;
   const auto highest = std::min_element(sum.begin(), sum.end(), [](auto a, auto b) { return a.y < b.y; });
