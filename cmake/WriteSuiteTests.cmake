@@ -22,6 +22,6 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 string(APPEND script
-  "add_test([==[${TARGET}.Shuffled]==] \"${EXECUTABLE}\" --gtest_shuffle --gtest_random_seed=0)\n"
+  "add_test([==[${TARGET}.Shuffled]==] \"${EXECUTABLE}\" --gtest_shuffle --gtest_random_seed=1)\n"
   "set_tests_properties([==[${TARGET}.Shuffled]==] PROPERTIES ENVIRONMENT \"${environment}\")\n")
 file(WRITE ${OUTPUT} "${script}")

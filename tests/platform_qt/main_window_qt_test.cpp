@@ -192,6 +192,7 @@ TEST_F(MainWindowQt, NoApproximationWhileADialogIsOpen) {
   EXPECT_EQ(while_open, 3);
   EXPECT_EQ(advances, 10);
   EXPECT_EQ(run_state.fit_run_state, 2);   // the quit came before the pass that ends the run
+  reset_fit_run_link();   // the hooks above hold this test's locals
 }
 
 }  // namespace
