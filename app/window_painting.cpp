@@ -166,6 +166,11 @@ void paint_main_view(Canvas& c) {
   platform::Hooks& h = platform::hooks();
   const int k = std::clamp(shell_state.current_spectrum, 1, kMaxSpectra);
   const DistributionParameterSlots& d = distribution_parameter_slots;
+  // Outside the component view Modify's level bar and "100%" button go (a fit leaves Modify).
+  if (!state_flags.component_mode) {
+    h.destroy_control(kLevelBar);
+    h.destroy_control(kFullLevelButton);
+  }
   if (!state_flags.field_distribution_view && !state_flags.qs_distribution_view) {
     draw_spectrum_graph(c, k, window_cell());
     if ((d.distribution_sextet > 0 || d.distribution_doublet > 0) && !state_flags.component_mode)
