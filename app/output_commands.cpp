@@ -8,6 +8,7 @@
 #include "graphs/bmp_spectrum_file.h"
 #include "graphs/print_job.h"
 #include "graphs/rtf_report_file.h"
+#include "graphs/series_overview.h"
 #include "results/distribution_tables.h"
 #include "resources/command_ids.h"
 
@@ -51,6 +52,7 @@ void install_output_commands() {
                       [] { save_rtf_report(shell_state.current_spectrum, on_file_dialog_help); });
   set_command_handler(kCommandSaveBmp,
                       [] { save_spectrum_bmp(shell_state.current_spectrum, on_file_dialog_help); });
+  set_command_handler(kCommandSeriesSummaryGraph, show_series_summary_graph);
 }
 
 }  // namespace pelmar
