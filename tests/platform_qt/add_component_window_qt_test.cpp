@@ -162,11 +162,6 @@ TEST_F(AddComponentWindowQt, AddDoubletThenTwoClicksOnTheLinesPlaceIt) {
 }
 
 TEST_F(AddComponentWindowQt, AddSextetInTeslaThenThreeClicksOnTheAlphaIronLinesPlaceIt) {
-#if defined(__SANITIZE_ADDRESS__)
-  // Under the sanitizer build the first click is not taken as a placement yet; the plain build
-  // runs this test.
-  GTEST_SKIP() << "first placement click not taken in the sanitizer build";
-#endif
   open_and_zero("alpha-fe.exp", "alpha");
   set_dialog_shown_callback([](RenderedDialog& d) {
     set_dialog_shown_callback({});
