@@ -78,7 +78,7 @@ void background_of_model(int& shape, int& count) {
   if (first[0] == 'B' && first[1] == '1' && (first[2] == 'R' || first[2] == 'A') && digit >= '1' &&
       digit <= '0' + kMaxBackgroundShape) {
     shape = digit - '0';
-    count = BACKGROUND_PARAM_COUNTS[shape - 1];
+    count = kBackgroundParamCounts[shape - 1];
   }
 }
 
@@ -88,7 +88,7 @@ void convert_component_parameters(int k, int nbg, int npar, const Conversion& cv
   for (int i = nbg + 1; i <= npar; ++i) {
     const double v = t.values(i, k), e = t.errors(i, k), l = t.lower(i, k), u = t.upper(i, k);
     double nv = v, ne = e, nl = l, nu = u;
-    for (const VelocityConversionRow& row : VELOCITY_CONVERSION_TABLE) {
+    for (const VelocityConversionRow& row : kVelocityConversionTable) {
       if (!name_matches(row.pattern, t.names(i))) continue;
       const double f = row.factor == 'c' ? cv.c : row.factor == 'r' ? cv.r : 1.0;
       const double sf = row.factor == 'c' ? cv.sigma_c : row.factor == 'r' ? cv.sigma_r : 0.0;
@@ -195,61 +195,52 @@ bool read_model(int k, std::string& model_code) {
   return true;
 }
 
-}  // namespace
-
-std::string path_with_ending(std::string_view path, std::string_view ending) {
-  const std::size_t dot = extension_dot(path);
-  return std::string(path.substr(0, dot)) + std::string(ending);
-}
-
-int transform_to_velocity(int k) {
-  if (k < 1 || k > kMaxSpectra) return 0;
-
-  // Calibration.
+// The calibration file's conversion from channels to velocity; false after the message.
+bool read_conversion(Conversion& cv) {
   const std::string calibration_path = series_files.calibration_file.str();
   wait_file_not_in_use(calibration_path);
   CalibrationValues cal;
   const int cal_status = read_calibration_values(calibration_path, cal);
   if (cal_status == kCalibrationCannotOpen) {
     refuse_file(calibration_path);
-    return 0;
+    return false;
   }
   // A constant of 0 would put every point at 0 mm/s.
   const float c = static_cast<float>(cal.constant);
   if (cal_status != kCalibrationRead || c == 0.0f || !std::isfinite(c)) {
     platform::message_box("Error in the calibration file!", "Error", platform::kOk,
                           platform::kIconInformation);
-    return 0;
+    return false;
   }
-  Conversion cv;
   cv.c = c;
   cv.sigma_c = static_cast<float>(cal.constant_error);
   cv.m = static_cast<float>(cal.zero_channel);
   cv.sigma_m = static_cast<float>(cal.zero_channel_error);
   cv.r = 1.0 / cv.c;
   cv.sigma_r = cv.sigma_c / (cv.c * cv.c);
+  return true;
+}
 
-  if (!read_data(k)) return 0;
+// The level b0 the counts of member k are divided by: without a model the mean of twenty points
+// near the ends of the sweep; with one, the model's background level, after which the model's
+// background parameters are divided by it and its component parameters converted to velocity
+// (original keeps the column as it was).  False after the message.
+bool level_and_model(int k, bool model, const Conversion& cv, double& b0, std::string& model_code,
+                     ParameterColumn& original) {
   const int n = fit_control.point_count;
-  const bool model = !state_flags.experiment_only_mode;
-
-  // Baseline and model.
-  double b0 = 0.0;
-  std::string model_code;
-  int npar = 0;
-  ParameterColumn original;
+  b0 = 0.0;
   if (!model) {
     if (n < 14) {
       platform::message_box(std::string(read_status_text(kReadTooManyPoints)) + kTerminated,
                             "Error", platform::kOk, platform::kIconError);
-      return 0;
+      return false;
     }
     for (int j = 3; j <= 12; ++j) b0 += spectrum_points.measured(k, j);
     for (int j = n - 11; j <= n - 2; ++j) b0 += spectrum_points.measured(k, j);
     b0 /= 20.0;
   } else {
-    if (!read_model(k, model_code)) return 0;
-    npar = std::clamp(fit_control.param_count, 0, kMaxSlots);
+    if (!read_model(k, model_code)) return false;
+    const int npar = std::clamp(fit_control.param_count, 0, kMaxSlots);
     int shape = 1, nbg = 0;
     background_of_model(shape, nbg);
     nbg = std::min(nbg, npar);
@@ -272,65 +263,82 @@ int transform_to_velocity(int k) {
   if (b0 == 0.0 || !std::isfinite(b0)) {
     platform::message_box("The background level is 0: the counts cannot be divided by it.",
                           "Error", platform::kOk, platform::kIconError);
-    return 0;
+    return false;
   }
-  auto undo = [&] {
-    if (model) restore_column(k, original);
-  };
+  return true;
+}
 
-  // The new points; every count must give a finite weight.
-  std::vector<float> x(static_cast<std::size_t>(n)), y(x.size()), w(x.size());
+// The points of the transformed spectrum: velocity, relative count and weight.
+struct TransformedPoints {
+  std::vector<float> x, y, w;
+};
+
+// The n points of member k on the velocity scale, divided by the level b0; false after the
+// message when a count of 0 leaves a point without a finite weight.
+bool transformed_points(int k, int n, const Conversion& cv, double b0, TransformedPoints& p) {
+  p.x.assign(static_cast<std::size_t>(n), 0.0f);
+  p.y.assign(p.x.size(), 0.0f);
+  p.w.assign(p.x.size(), 0.0f);
   const double m0 = std::trunc(cv.m + 0.5);
   for (int j = 1; j <= n; ++j) {
     const double counts = spectrum_points.measured(k, j);
     if (counts == 0.0) {
-      undo();
       platform::message_box("Zero count in point " + std::to_string(j) +
                                 ": the weight of the point cannot be computed.",
                             "Error", platform::kOk, platform::kIconError);
-      return 0;
+      return false;
     }
     const std::size_t at = static_cast<std::size_t>(j - 1);
-    x[at] = static_cast<float>((spectrum_points.x(k, j) - m0) * cv.c);
-    y[at] = static_cast<float>(counts / b0);
-    w[at] = static_cast<float>(b0 * b0 / counts);
+    p.x[at] = static_cast<float>((spectrum_points.x(k, j) - m0) * cv.c);
+    p.y[at] = static_cast<float>(counts / b0);
+    p.w[at] = static_cast<float>(b0 * b0 / counts);
   }
+  return true;
+}
 
-  // Names.
+// The task, title and files of the transformed spectrum: each name with "v" added.
+struct TransformedNames {
+  std::string task, exp, par;
+  BlankText<kTitleLength> title;
+};
+
+// The names for member k; false after the message when the task name has no room for "v".
+bool transformed_names(int k, bool model, TransformedNames& names) {
   const TaskText old_task = series_files.task_names(k);
   if (old_task.view().size() >= TaskText::size()) {
-    undo();
     platform::message_box("The task name " + old_task.str() + " leaves no room for \"v\".", "Error",
                           platform::kOk, platform::kIconError);
-    return 0;
+    return false;
   }
-  const std::string new_task = old_task.str() + "v";
-  const BlankText<kTitleLength> new_title = with_v(fit_control.fit_title);
-  const std::string new_exp = path_with_ending(series_files.data_files(k).view(), "v.exp");
-  const std::string new_par =
-      model ? path_with_ending(series_files.par_files(k).view(), "v.par") : std::string();
+  names.task = old_task.str() + "v";
+  names.title = with_v(fit_control.fit_title);
+  names.exp = path_with_ending(series_files.data_files(k).view(), "v.exp");
+  names.par = model ? path_with_ending(series_files.par_files(k).view(), "v.par") : std::string();
+  return true;
+}
 
-  // Existence check at the paths to be written.
-  const bool exp_exists = exists(new_exp);
-  const bool par_exists = model && exists(new_par);
-  if (exp_exists || par_exists) {
-    const std::string question =
-        model ? "At least one of the files " + file_name_of(new_exp) + ", " + file_name_of(new_par) +
-                    " exists!\n\nOverwrite them?"
-              : "File " + file_name_of(new_exp) + " exists!\n\nOverwrite it?";
-    if (platform::message_box(question, "Transformation", platform::kYesNo,
-                              platform::kIconQuestion) != platform::kIdYes) {
-      undo();
-      return 0;
-    }
-  }
+// Whether the files may be written: they do not exist yet, or the user lets them be overwritten.
+bool may_overwrite(const TransformedNames& names, bool model) {
+  const bool exp_exists = exists(names.exp);
+  const bool par_exists = model && exists(names.par);
+  if (!exp_exists && !par_exists) return true;
+  const std::string question =
+      model ? "At least one of the files " + file_name_of(names.exp) + ", " + file_name_of(names.par) +
+                  " exists!\n\nOverwrite them?"
+            : "File " + file_name_of(names.exp) + " exists!\n\nOverwrite it?";
+  return platform::message_box(question, "Transformation", platform::kYesNo, platform::kIconQuestion) ==
+         platform::kIdYes;
+}
 
-  // The new files, written beside their final names and renamed once both are complete.
-  const TitleText title(new_title.trimmed());
+// The new files, written beside their final names and renamed once both are complete; false
+// after the message, with no file left behind.
+bool write_transformed_files(int k, bool model, const std::string& model_code,
+                             const TransformedNames& names, const TransformedPoints& p) {
+  const TitleText title(names.title.trimmed());
   std::vector<std::pair<std::string, std::string>> moves;
   if (model) {
-    const std::string temp = new_par + ".new";
-    wait_file_not_in_use(new_par);
+    const std::string temp = names.par + ".new";
+    wait_file_not_in_use(names.par);
     RecordFile& par = unit(par_unit(k));
     bool ok = par.open(temp, FileStatus::Replace, FileAction::Write) == kIoOk;
     if (ok) {
@@ -341,47 +349,74 @@ int transform_to_velocity(int k) {
     if (!ok) {
       std::error_code ec;
       fs::remove(temp, ec);
-      undo();
-      cannot_create(new_par);
-      return 0;
+      cannot_create(names.par);
+      return false;
     }
-    moves.emplace_back(temp, new_par);
+    moves.emplace_back(temp, names.par);
   }
-  {
-    const std::string temp = new_exp + ".new";
-    wait_file_not_in_use(new_exp);
-    RecordFile& data = unit(data_unit(k));
-    bool ok = data.open(temp, FileStatus::Replace, FileAction::Write) == kIoOk;
-    if (ok) {
-      write_exp_weighted(data, title, n, x.data(), y.data(), w.data());
-      ok = data.write_record(" 0") == kIoOk;
-      ok = data.close() == kIoOk && ok;
-    }
-    if (!ok) {
-      std::error_code ec;
-      fs::remove(temp, ec);
-      for (const auto& m : moves) fs::remove(m.first, ec);
-      undo();
-      cannot_create(new_exp);
-      return 0;
-    }
-    moves.emplace_back(temp, new_exp);
+  const std::string temp = names.exp + ".new";
+  wait_file_not_in_use(names.exp);
+  RecordFile& data = unit(data_unit(k));
+  bool ok = data.open(temp, FileStatus::Replace, FileAction::Write) == kIoOk;
+  if (ok) {
+    const int n = static_cast<int>(p.x.size());
+    write_exp_weighted(data, title, n, p.x.data(), p.y.data(), p.w.data());
+    ok = data.write_record(" 0") == kIoOk;
+    ok = data.close() == kIoOk && ok;
   }
-  if (!commit(moves)) {
-    undo();
-    return 0;
+  if (!ok) {
+    std::error_code ec;
+    fs::remove(temp, ec);
+    for (const auto& m : moves) fs::remove(m.first, ec);
+    cannot_create(names.exp);
+    return false;
   }
+  moves.emplace_back(temp, names.exp);
+  return commit(moves);
+}
 
-  // The task is now the transformed one.
-  series_files.task_names(k) = new_task;
-  series_files.data_files(k) = new_exp;
-  if (model) series_files.par_files(k) = new_par;
-  fit_control.fit_title = new_title;
+// The task is now the transformed one.
+void adopt_transformed_task(int k, bool model, const TransformedNames& names) {
+  series_files.task_names(k) = names.task;
+  series_files.data_files(k) = names.exp;
+  if (model) series_files.par_files(k) = names.par;
+  fit_control.fit_title = names.title;
   shell.display_format = "(f12.6,a)";
   state_flags.data_kind_text = false;
   state_flags.data_kind_wis = false;
   series_files.calibration_file = "";
   state_flags.calibration_file_present = false;
+}
+
+}  // namespace
+
+std::string path_with_ending(std::string_view path, std::string_view ending) {
+  const std::size_t dot = extension_dot(path);
+  return std::string(path.substr(0, dot)) + std::string(ending);
+}
+
+int transform_to_velocity(int k) {
+  if (k < 1 || k > kMaxSpectra) return 0;
+  Conversion cv;
+  if (!read_conversion(cv) || !read_data(k)) return 0;
+  const int n = fit_control.point_count;
+  const bool model = !state_flags.experiment_only_mode;
+  double b0 = 0.0;
+  std::string model_code;
+  ParameterColumn original;
+  if (!level_and_model(k, model, cv, b0, model_code, original)) return 0;
+  // Every refusal from here on puts the converted parameters back.
+  const auto refused = [&] {
+    if (model) restore_column(k, original);
+    return 0;
+  };
+  TransformedPoints points;
+  TransformedNames names;
+  if (!transformed_points(k, n, cv, b0, points) || !transformed_names(k, model, names) ||
+      !may_overwrite(names, model) || !write_transformed_files(k, model, model_code, names, points)) {
+    return refused();
+  }
+  adopt_transformed_task(k, model, names);
   return 1;
 }
 
