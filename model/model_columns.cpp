@@ -242,7 +242,7 @@ struct OwnColumns {
   std::array<std::array<bool, kMaxKindComponents + 1>, kRelationKinds + 1> line_ratio{};
 };
 
-// Steps 4 to 6: a component takes the quantity from the nearest determining component before it.
+// A component takes the quantity from the nearest determining component before it.
 // A component with a column of its own for the quantity gets 0.
 void tie(RelationTable& table, int kind, int count, const std::array<bool, kMaxKindComponents + 1>& has_own) {
   for (int z = 1; z <= count; ++z) {
@@ -253,45 +253,46 @@ void tie(RelationTable& table, int kind, int count, const std::array<bool, kMaxK
   }
 }
 
-}  // namespace
+// The components of each standard kind the relation tables hold, and the global number of the
+// first component of each kind, less one.
+struct KindCounts {
+  std::array<int, kRelationKinds + 1> count{};
+  std::array<int, kRelationKinds + 1> offset{};
+};
 
-void classify_model_columns(MatrixModel& matrix) {
-  clear_distribution_fields();
-  const int kinds = standard_kinds(matrix);
-  for (int kind = 1; kind <= kinds; ++kind) cut_back_kind(matrix, kind);
+KindCounts kind_counts(const MatrixModel& m) {
+  KindCounts c;
+  for (int k = 1; k <= std::min(m.component_kind_count, kRelationKinds); ++k) {
+    c.count[static_cast<std::size_t>(k)] = std::min(m.component_counts(k), kMaxKindComponents);
+  }
+  c.offset = {0, 0, c.count[1], c.count[1] + c.count[2]};
+  return c;
 }
 
-void build_relation_tables(const MatrixModel& m, int background_param_count) {
-  const int kinds = standard_kinds(m);
-  std::array<int, kRelationKinds + 1> count{};
-  for (int k = 1; k <= std::min(m.component_kind_count, kRelationKinds); ++k) {
-    count[static_cast<std::size_t>(k)] = std::min(m.component_counts(k), kMaxKindComponents);
-  }
-  const int ns = count[1], nd = count[2], nl = count[3];
-  // The global number of the first component of each kind, less one.
-  const std::array<int, kRelationKinds + 1> offset = {0, 0, ns, ns + nd};
-
-  // 1.
+// The relation tables and lists emptied, and each component labelled with its kind letter and its
+// number within the kind.
+void clear_and_label(const MatrixModel& m, int kinds, const KindCounts& c) {
   for (int kind = 1; kind <= kRelationKinds; ++kind) {
-    for (int n = 0; n <= count[static_cast<std::size_t>(kind)]; ++n) {
+    for (int n = 0; n <= c.count[static_cast<std::size_t>(kind)]; ++n) {
       component_relations.IntensityRef(n, kind) = 0;
       component_relations.RatioRef(n, kind) = 0;
       component_relations.WidthRef(n, kind) = 0;
     }
   }
-  total_components = ns + nd + nl;
+  total_components = c.count[1] + c.count[2] + c.count[3];
   determining_list = DeterminingList{};
   line_intensity_column.fill(0);
   for (int kind = 1; kind <= kinds; ++kind) {
     const char letter = m.kind_letters[static_cast<std::size_t>(2 * kind - 1)];
-    for (int n = 1; n <= count[static_cast<std::size_t>(kind)]; ++n) {
-      const int g = offset[static_cast<std::size_t>(kind)] + n;
+    for (int n = 1; n <= c.count[static_cast<std::size_t>(kind)]; ++n) {
+      const int g = c.offset[static_cast<std::size_t>(kind)] + n;
       if (g <= kMaxKindComponents) component_labels(g) = make_label(letter, n);
     }
   }
-  if (kinds == 0) return;
+}
 
-  // 2. Distributions, in parameter-file order.
+// The distributions of sextets and doublets, in parameter-file order.
+void mark_distributions(const MatrixModel& m, int kinds, int ns) {
   std::array<int, kMaxMatrixColumns + 1> by_own{};
   for (int j = 1; j <= m.column_count; ++j) {
     const int own = column_own(m.column_code(j));
@@ -317,10 +318,39 @@ void build_relation_tables(const MatrixModel& m, int background_param_count) {
       if (n > d.distribution_doublet - ns) d.doublet_distribution_flag(n) = d.distribution_doublet - ns;
     }
   }
+}
 
-  // 3. Determining components, intensity columns of the lines, own columns.
-  OwnColumns own;
-  Array1<int, kMaxKindComponents> ratio2_list, ratio3_list;
+// The sextets that determine the ratios of lines 2 and 3, in column order.
+struct SextetRatioLists {
+  Array1<int, kMaxKindComponents> ratio2, ratio3;
+};
+
+// The intensity columns of lines 2 and up of component n of a kind (global number g) whose
+// line 1 has its own intensity column: mode N gives them to the component alone, mode T also to
+// the components of the kind after it, up to last_global.
+void take_line_intensity_columns(const MatrixModel& m, int kind, int n, char mode, int g,
+                                 int last_global) {
+  for (int j2 = 1; j2 <= m.column_count; ++j2) {
+    const ParameterName& other = m.column_names(j2);
+    const int other_line = m.column_line(j2);
+    if (m.column_kind(j2) != kind || m.column_component(j2) != n || other[0] != 'H' ||
+        other[1] == 'P' || other_line <= 1 || other_line > kIntensityLines) {
+      continue;
+    }
+    const int other_actual = column_actual(m.column_code(j2));
+    if (mode == 'N') {
+      line_intensity_column(other_line, g) = other_actual;
+    } else if (mode == 'T') {
+      for (int g2 = g; g2 <= last_global; ++g2) line_intensity_column(other_line, g2) = other_actual;
+    }
+  }
+}
+
+// The determining components of intensities, widths and line ratios, the intensity columns of
+// the lines, and which components have columns of their own.
+void collect_determining_columns(const MatrixModel& m, int kinds, const KindCounts& c,
+                                 int background_param_count, OwnColumns& own,
+                                 SextetRatioLists& lists) {
   for (int j = 1; j <= m.column_count; ++j) {
     const int kind = m.column_kind(j);
     if (kind < 1 || kind > kinds) continue;
@@ -328,7 +358,7 @@ void build_relation_tables(const MatrixModel& m, int background_param_count) {
     const int n = m.column_component(j);
     const int line = m.column_line(j);
     const char mode = name[6];
-    const int g = offset[static_cast<std::size_t>(kind)] + n;
+    const int g = c.offset[static_cast<std::size_t>(kind)] + n;
     const int actual = column_actual(m.column_code(j));
     const std::size_t k = static_cast<std::size_t>(kind);
     const std::size_t nn = static_cast<std::size_t>(n);
@@ -346,12 +376,12 @@ void build_relation_tables(const MatrixModel& m, int background_param_count) {
       component_relations.WidthRef(n, kind) = -1;
     }
     if (kind == 1 && mode == 'T' && starts_with(name, "HP2S")) {
-      append(ratio2_list, n);
+      append(lists.ratio2, n);
       component_relations.RatioRef(n, 1) = -1;
       component_slots.sextet_ratio2_slot = background_param_count + actual;
       determining_list.last_ratio2_sextet = n;
     } else if (kind == 1 && mode == 'T' && starts_with(name, "HP3S")) {
-      append(ratio3_list, n);
+      append(lists.ratio3, n);
       component_relations.RatioRef(n, 1) = -1;
       component_slots.sextet_ratio3_slot = background_param_count + actual;
       determining_list.last_ratio3_sextet = n;
@@ -366,48 +396,61 @@ void build_relation_tables(const MatrixModel& m, int background_param_count) {
         component_relations.IntensityRef(n, kind) = -1;
       } else if (g <= kMaxKindComponents) {
         line_intensity_column(1, g) = actual;
-        const int last_global = std::min(offset[k] + count[k], kMaxKindComponents);
-        for (int j2 = 1; j2 <= m.column_count; ++j2) {
-          const ParameterName& other = m.column_names(j2);
-          const int other_line = m.column_line(j2);
-          if (m.column_kind(j2) != kind || m.column_component(j2) != n || other[0] != 'H' ||
-              other[1] == 'P' || other_line <= 1 || other_line > kIntensityLines) {
-            continue;
-          }
-          const int other_actual = column_actual(m.column_code(j2));
-          if (mode == 'N') {
-            line_intensity_column(other_line, g) = other_actual;
-          } else if (mode == 'T') {
-            for (int g2 = g; g2 <= last_global; ++g2) line_intensity_column(other_line, g2) = other_actual;
-          }
-        }
+        take_line_intensity_columns(m, kind, n, mode, g,
+                                    std::min(c.offset[k] + c.count[k], kMaxKindComponents));
       }
     }
   }
+}
 
-  // 4. Intensity ties: a component with a ratio intensity takes the nearest determining one.
+// The ties: a component with a ratio intensity takes the nearest determining component of its
+// kind before it; then the width ties, and the line-ratio ties of sextets and doublets.
+void tie_components(int kinds, const KindCounts& c, const OwnColumns& own) {
   for (int kind = 1; kind <= kinds; ++kind) {
     const std::size_t k = static_cast<std::size_t>(kind);
-    for (int z = 1; z <= count[k]; ++z) {
+    for (int z = 1; z <= c.count[k]; ++z) {
       if (component_relations.IntensityRef(z, kind) != -1) continue;
-      for (int n = z + 1; n <= count[k]; ++n) {
+      for (int n = z + 1; n <= c.count[k]; ++n) {
         if (own.ratio_intensity[k][static_cast<std::size_t>(n)])
           component_relations.IntensityRef(n, kind) = z;
       }
     }
   }
-  // 5. Width ties; 6. ratio ties (sextets and doublets).
   for (int kind = 1; kind <= kinds; ++kind) {
     const std::size_t k = static_cast<std::size_t>(kind);
-    tie(component_relations.WidthRef, kind, count[k], own.width[k]);
-    if (kind <= 2) tie(component_relations.RatioRef, kind, count[k], own.line_ratio[k]);
+    tie(component_relations.WidthRef, kind, c.count[k], own.width[k]);
+    if (kind <= 2) tie(component_relations.RatioRef, kind, c.count[k], own.line_ratio[k]);
   }
-  // 7. The two sextet ratio lists merged.
-  const int longer = std::max(length(ratio2_list), length(ratio3_list));
+}
+
+// The two sextet ratio lists merged, the smaller number first at each place.
+void merge_sextet_ratio_lists(const SextetRatioLists& lists) {
+  const int longer = std::max(length(lists.ratio2), length(lists.ratio3));
   for (int i = 1; i <= longer; ++i) {
-    const int a = ratio2_list(i), b = ratio3_list(i);
+    const int a = lists.ratio2(i), b = lists.ratio3(i);
     determining_list.sextet_ratio_determining_list(i) = (a == 0) ? b : (b == 0) ? a : std::min(a, b);
   }
+}
+
+}  // namespace
+
+void classify_model_columns(MatrixModel& matrix) {
+  clear_distribution_fields();
+  const int kinds = standard_kinds(matrix);
+  for (int kind = 1; kind <= kinds; ++kind) cut_back_kind(matrix, kind);
+}
+
+void build_relation_tables(const MatrixModel& m, int background_param_count) {
+  const int kinds = standard_kinds(m);
+  const KindCounts counts = kind_counts(m);
+  clear_and_label(m, kinds, counts);
+  if (kinds == 0) return;
+  mark_distributions(m, kinds, counts.count[1]);
+  OwnColumns own;
+  SextetRatioLists lists;
+  collect_determining_columns(m, kinds, counts, background_param_count, own, lists);
+  tie_components(kinds, counts, own);
+  merge_sextet_ratio_lists(lists);
 }
 
 }  // namespace pelmar
