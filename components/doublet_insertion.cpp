@@ -189,7 +189,7 @@ int add_doublet(const DoubletRequest& q, int k, const DeterminingChooser& choose
   const int nd = component_counts.doublets();
   const int qd = first_distribution_doublet();
 
-  // 1. The default place f and the group the determining doublet is taken from.  A doublet
+  // The default place f and the group the determining doublet is taken from.  A doublet
   // without a distribution goes in front of the distribution doublets; the table of the choice
   // shows them already renumbered.
   const bool in_front = !q.distribution && qd > 0;
@@ -202,7 +202,7 @@ int add_doublet(const DoubletRequest& q, int k, const DeterminingChooser& choose
     if (in_front) renumber_components('D', qd + 1, -1);
   };
 
-  // 2. The determining doublet; the table offers the doublets of the new one's width structure.
+  // The determining doublet; the table offers the doublets of the new one's width structure.
   component_flags.doublet_individual_widths = q.individual_widths;
   const char letter = doublet_relation_letter(q);
   int d = 0;
@@ -220,31 +220,31 @@ int add_doublet(const DoubletRequest& q, int k, const DeterminingChooser& choose
     }
   }
 
-  // 3. The place.
+  // The place.
   const int p = d > 0 ? place_behind(kDoublet, d, f, letter) : f;
   current_component_state.current_component = ns + p;
 
-  // 4. The limits.
+  // The limits.
   const int count = doublet_parameter_count(q);
   if (!insertion_fits(nd, count)) {
     undo();
     return 0;
   }
 
-  // 5. Names: the determining doublet's tied parameters get the determining mode letters; the
+  // Names: the determining doublet's tied parameters get the determining mode letters; the
   // doublets from p on move up by one.
   undo();
   if (d > 0) mark_determining(d, letter);
   renumber_components('D', p, 1);
   write_relations(q, p, d, letter, nd);
 
-  // 6. Counts, and the new parameters behind the last component parameter.
+  // Counts, and the new parameters behind the last component parameter.
   const int first = count_new_component(kDoublet, count);
   write_parameters(q, p, first, qd == 0);
   if (q.distribution && qd == 0) distribution_fields.distribution_doublet = ns + p;
   if (in_front) distribution_fields.distribution_doublet = ns + qd + 1;
 
-  // 7. Summaries and the hand-off to the mouse.
+  // Summaries and the hand-off to the mouse.
   component_flags.reopen_doublets_summary = true;
   component_flags.summary_reopen_pending = false;
   if (!table_shown) {

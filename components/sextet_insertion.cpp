@@ -124,7 +124,7 @@ bool link_mode(int (*ref)(int)) {
 
 }  // namespace
 
-float tesla_factor(bool fe57) { return fe57 ? TESLA_PER_MMS_FE57 : TESLA_PER_MMS_SN119; }
+float tesla_factor(bool fe57) { return fe57 ? kTeslaPerMmsFe57 : kTeslaPerMmsSn119; }
 
 int first_distribution_sextet() {
   int d = 0;
@@ -162,7 +162,7 @@ int add_sextet(const SextetRequest& q, int k, const DeterminingChooser& choose) 
   const int ns = component_counts.sextets();
   const int qd = first_distribution_sextet();
 
-  // 1. The default place f and the group the determining sextet is taken from.  A sextet without
+  // The default place f and the group the determining sextet is taken from.  A sextet without
   // a distribution goes in front of the distribution sextets; the table of the choice shows them
   // already renumbered.
   const bool in_front = !q.distribution && qd > 0;
@@ -175,7 +175,7 @@ int add_sextet(const SextetRequest& q, int k, const DeterminingChooser& choose) 
     if (in_front) renumber_components('S', qd + 1, -1);
   };
 
-  // 2. The determining sextet among the sextets of the group with the new one's width structure.
+  // The determining sextet among the sextets of the group with the new one's width structure.
   component_flags.table_for_add = true;
   component_flags.sextet_individual_widths = q.split_widths;
   const char letter = sextet_relation_letter(q);
@@ -195,31 +195,31 @@ int add_sextet(const SextetRequest& q, int k, const DeterminingChooser& choose) 
     }
   }
 
-  // 3. The place.
+  // The place.
   const int p = d > 0 ? place_behind(kSextet, d, f, letter) : f;
   current_component_state.current_component = p;
 
-  // 4. The limits.
+  // The limits.
   const int count = sextet_parameter_count(q);
   if (!insertion_fits(ns, count)) {
     undo();
     return 0;
   }
 
-  // 5. Names: the determining sextet's tied parameters get the determining mode letters; the
+  // Names: the determining sextet's tied parameters get the determining mode letters; the
   // sextets from p on move up by one.
   undo();
   if (d > 0) mark_determining(d, letter);
   renumber_components('S', p, 1);
   write_relations(q, p, d, letter, ns);
 
-  // 6. Counts, and the new parameters behind the last component parameter.
+  // Counts, and the new parameters behind the last component parameter.
   const int first = count_new_component(kSextet, count);
   write_parameters(q, p, first, qd == 0);
   if (q.distribution && qd == 0) distribution_fields.distribution_sextet = p;
   if (in_front) distribution_fields.distribution_sextet = qd + 1;
 
-  // 7. Summaries and the hand-off to the mouse.
+  // Summaries and the hand-off to the mouse.
   component_flags.reopen_sextets_summary = true;
   component_flags.summary_reopen_pending = false;
   if (!table_shown) {

@@ -64,7 +64,7 @@ int add_singlet(const SingletRequest& q, int k, const SingletChooser& choose) {
   const bool tie_intensity = letter == 'H' || letter == 'Y';
   const bool tie_width = letter == 'S' || letter == 'Y';
 
-  // 1. The determining singlet.
+  // The determining singlet.
   int d = 0;
   if (letter != ' ') {
     std::vector<int> candidates;
@@ -76,7 +76,7 @@ int add_singlet(const SingletRequest& q, int k, const SingletChooser& choose) {
     if (d == 0) return 0;
   }
 
-  // 2. The limits.
+  // The limits.
   const int added = q.own_width ? 3 : 2;
   if (fit_control.param_count + added > kMaxModelParameters) {
     refuse_insertion("Cannot be set! Too many parameters!", "Error");
@@ -87,7 +87,7 @@ int add_singlet(const SingletRequest& q, int k, const SingletChooser& choose) {
     return 0;
   }
 
-  // 3. The place: behind the determining singlet and the run of singlets tied to it.
+  // The place: behind the determining singlet and the run of singlets tied to it.
   int p = n + 1;
   if (d > 0) {
     for (int j = d + 1; j <= n; ++j) {
@@ -99,7 +99,7 @@ int add_singlet(const SingletRequest& q, int k, const SingletChooser& choose) {
   }
   current_component_state.current_component = offset + p;
 
-  // 4. Names: the determining singlet's tied parameters get the determining mode letter, the
+  // Names: the determining singlet's tied parameters get the determining mode letter, the
   // singlets from p on move up by one.
   if (d > 0) {
     const SlotRange r = component_slot_range();
@@ -118,7 +118,7 @@ int add_singlet(const SingletRequest& q, int k, const SingletChooser& choose) {
     renumber_components('L', p, 1);
   }
 
-  // 5. Relation tables.
+  // Relation tables.
   insert_relation_entries(kSinglet, p, n);
   if (d > 0) {
     if (tie_intensity) {
@@ -134,7 +134,7 @@ int add_singlet(const SingletRequest& q, int k, const SingletChooser& choose) {
   // singlets' only width-determining singlet.
   if (!q.own_width && !tie_width) wr(p, kSinglet) = 1;
 
-  // 6. Counts and the new parameters behind the last component parameter.
+  // Counts and the new parameters behind the last component parameter.
   ++component_counts.component_counts(kSinglet);
   if (component_counts.component_kind_count < kSinglet) component_counts.component_kind_count = kSinglet;
   ++total_components;
@@ -160,7 +160,7 @@ int add_singlet(const SingletRequest& q, int k, const SingletChooser& choose) {
     component_slots.singlet_width_slot = first + 2;
   }
 
-  // 7. Summaries and the hand-off to the mouse.
+  // Summaries and the hand-off to the mouse.
   component_flags.reopen_singlets_summary = true;
   component_flags.reopen_sextets_summary = false;
   component_flags.reopen_doublets_summary = false;

@@ -117,7 +117,7 @@ int Compilation::finish(int result) {
 }
 
 int Compilation::run() {
-  // Step 3: nothing of an earlier compilation survives.
+  // Nothing of an earlier compilation survives.
   scanner.diag_count.fill(0);
   scanner.listing_unit = kListing;
   model_description.scorr_param = 0;
@@ -136,14 +136,14 @@ int Compilation::run() {
   model_lines = ModelLines{};
   series_ = fit_control.spectrum_count > 1;
 
-  // Step 4: the banner.
+  // The banner.
   std::string banner = " INPUT DATA VERIFICATION AND MODEL FILE COMPILATION FOR PROGRAM \"MIRLEX\"";
   banner.resize(kBannerLength, ' ');
   listing_record(kListing, banner);
   listing_record(kListing, " " + std::string(kRuleLength, '-'));
   listing_record(kListing, "");
 
-  // Step 5: the data.
+  // The data.
   const bool text_data = state_flags.data_kind_text || state_flags.data_kind_wis;
   float first_x = 0.0f;
   bool first_x_known = false;
@@ -165,20 +165,20 @@ int Compilation::run() {
     first_x_known = true;
   }
 
-  // Step 6: the members of a series must be velocity-calibrated.
+  // The members of a series must be velocity-calibrated.
   if (series_ && first_x_known && first_x >= 0.0f) return leave(kCompileNotCalibrated);
 
-  // Step 7.
+  // The parameters.
   listing_record(kListing, "");
   listing_record(kListing, " PARAMETER VERIFICATION:");
   if (!verify_parameters()) return leave(kCompileModelDiffers);
 
-  // Step 8.
+  // Errors so far end the compilation before the components.
   if (errors() != 0) return stop();
   return compile_components();
 }
 
-// Step 7.  False when the result -2 must be returned at once.
+// The verification of the parameter file.  False when the result -2 must be returned at once.
 bool Compilation::verify_parameters() {
   RecordFile& par = unit(par_unit(k_));
   std::string record1;
@@ -266,11 +266,12 @@ bool Compilation::verify_parameters() {
   return true;
 }
 
-// Steps 9 to 18.
+// The model code, the background, the width correction and transmission, the matrix model, the
+// byte code and the model description file.
 int Compilation::compile_components() {
   const std::span<const ParameterName> names(compile_table.names.begin(), static_cast<std::size_t>(count_));
 
-  // Step 9.
+  // The model code.
   const ModelCode code = [&] {
     std::string field(code_.view());
     field.resize(kModelSpecificationLength, ' ');
@@ -286,7 +287,7 @@ int Compilation::compile_components() {
   const int tm = code.transmission_mode;
   model_description.transmission_mode = tm;
 
-  // Step 10.
+  // The background parameters.
   const BackgroundCheck background = check_background_parameters(names);
   background_model.background_mode = background.mode;
   background_model.background_shape = background.shape;
@@ -294,7 +295,7 @@ int Compilation::compile_components() {
   if (background.too_few_parameters) return stop();
   const int bpc = background.param_count;
 
-  // Step 11: a background alone is not compiled further.
+  // A background alone is not compiled further.
   if (component_counts.component_kind_count == 0) {
     total_components = 0;
     // It is evaluated as a model of discrete lines that has none: the background alone.
@@ -302,15 +303,15 @@ int Compilation::compile_components() {
     return stop();
   }
 
-  // Step 12.
+  // The width correction.
   const int scorr = width_correction_slot(names, tm);
   model_description.scorr_param = scorr;
   model_description.width_correction = scorr > 0;
 
-  // Step 13.
+  // The source parameters of a transmission integral.
   if (tm != 0 && !check_source_parameters(names, bpc, model_description.source_param)) return stop();
 
-  // Step 14.
+  // The component parameters and the matrix model.
   const int first = bpc + 1;
   const int last = count_ - 3 * (tm != 0 ? 1 : 0) - (scorr > 0 ? 1 : 0);
   if (last < first) {
@@ -327,7 +328,7 @@ int Compilation::compile_components() {
   const int complete = compile_model_spec(component_counts, component_names, bpc, code.supplementary_open, matrix_model);
   if (complete == 0 || errors() != 0) return stop();
 
-  // Step 15.
+  // The submatrices.
   const int submatrices = matrix_model.submatrix_count;
   if (submatrices != 3 && submatrices != 4) {
     listing_diagnostic(kListing, 37);
@@ -341,7 +342,7 @@ int Compilation::compile_components() {
     }
   }
 
-  // Step 16.
+  // The byte code of the model.
   std::array<float, kMaxSlots> error_estimates{};
   for (int i = 1; i <= std::min(count_, kMaxSlots); ++i) error_estimates[static_cast<std::size_t>(i - 1)] = compile_table.errors(i, k_);
   const ByteCodeResult built = build_model_byte_code(
@@ -375,11 +376,11 @@ int Compilation::compile_components() {
     }
   }
 
-  // Step 17.
+  // The model description file.
   write_model_description_file(kModelFileUnit, kListing, compiled_model.model_class, background_model,
                                scorr > 0, tm, code, matrix_model, component_names);
 
-  // Step 18.
+  // The coefficients.
   fill_coefficients(matrix_model, compiled_model);
   // The lines of each kind's components and the compiled line of every row, for the results.
   model_lines.lines_per_kind = matrix_model.lines_per_kind;
@@ -409,7 +410,7 @@ int compile_model(int k, int& errors, int& warnings, int& comments, int command,
   }
   close_files(k);
 
-  // Step 1.
+  // The standard matrix and the model description file.
   unit(kStandardMatrixUnit).open(series_files.model_spec_path_settings.str(), FileStatus::Old, FileAction::Read);
   const std::string model_path = model_description_path(k);
   wait_file_not_in_use(model_path);
@@ -424,7 +425,7 @@ int compile_model(int k, int& errors, int& warnings, int& comments, int command,
     scanner.diag_count(kCountErrors) = 1;
     close_files(k);
   } else {
-    // Step 2.
+    // The parameter file.
     const std::string par_path = series_files.par_files(k).str();
     wait_file_not_in_use(par_path);
     unit(par_unit(k)).open(par_path, FileStatus::Old, FileAction::Read);

@@ -197,7 +197,7 @@ int Generator::run() {
   m_.distinct_count = 0;
   m_.distinct_coefficients.fill(0.0f);
 
-  // 1. The columns of the parameter file, each its own actual parameter.
+  // The columns of the parameter file, each its own actual parameter.
   if (names_.size() > static_cast<std::size_t>(kMaxMatrixColumns)) {
     issue(46, "");
     return 0;
@@ -211,7 +211,7 @@ int Generator::run() {
     m_.column_code(i) = column_code_of(i, is_digit(c8) ? c8 - '0' : 1, i);
   }
 
-  // 2. and 3. The kind declaration, after the non-standard definitions when there is a
+  // The kind declaration, after the non-standard definitions when there is a
   // supplementary file.
   if (supplementary_open_) {
     scanner.input_unit = kSupplementaryUnit;
@@ -222,11 +222,11 @@ int Generator::run() {
   }
   if (!read_kind_declaration()) return 0;
 
-  // 4. and 5.
+  // The names checked and the columns sorted.
   if (!check_names()) return 0;
   if (!sort_columns()) return 0;
 
-  // 6. An empty matrix; the kind declaration of the standard file is passed over when the
+  // An empty matrix; the kind declaration of the standard file is passed over when the
   // supplementary file gave one.
   for (int line = 1; line <= m_.line_count; ++line) {
     std::fill_n(m_.coefficient_matrix.row(line), kMaxMatrixColumns, std::int8_t{0});
@@ -245,7 +245,7 @@ int Generator::run() {
     skip_statement();
   }
 
-  // 7. The column specifications of the standard file, then those of the supplementary file.
+  // The column specifications of the standard file, then those of the supplementary file.
   if (state == 0) state = read_specifications();
   if (state == 0 && supplementary_open_) {
     write_listing(kNonstandardHeader);
@@ -254,7 +254,7 @@ int Generator::run() {
   }
   if (state < 0) return 0;
   if (state == 0) {
-    // 8.
+    // The matrix is incomplete.
     issue(57, kIncomplete);
     list_untaken_columns();
     return 0;
@@ -264,7 +264,7 @@ int Generator::run() {
   return 1;
 }
 
-// Step 2.  Returns true when a statement begins with a one-letter name (the supplementary
+// The non-standard definitions of the supplementary file.  Returns true when a statement begins with a one-letter name (the supplementary
 // file's kind declaration, its first item current).
 bool Generator::read_nonstandard_definitions() {
   for (;;) {
@@ -350,7 +350,7 @@ int Generator::find_parameter_column(std::string_view name) const {
   return 0;
 }
 
-// Step 3; the first item of the declaration is current.
+// The kind declaration; its first item is current.
 bool Generator::read_kind_declaration() {
   int end = 1;
   int entries = 0;
@@ -404,7 +404,7 @@ bool Generator::read_kind_declaration() {
   }
 }
 
-// Step 4.  Every column is checked, so that the listing names each faulty one.
+// The names of the columns.  Every column is checked, so that the listing names each faulty one.
 bool Generator::check_names() {
   bool ok = true;
   for (int j = 1; j <= m_.column_count; ++j) {
@@ -451,7 +451,7 @@ bool Generator::key_equal(int a, int b) const {
   return !key_less(a, b) && !key_less(b, a);
 }
 
-// Step 5: the Shell sort with the gaps 2^k - 1, then the walk that counts the submatrices and
+// The columns sorted: the Shell sort with the gaps 2^k - 1, then the walk that counts the submatrices and
 // segments.
 bool Generator::sort_columns() {
   const int n = m_.column_count;
@@ -524,7 +524,7 @@ bool Generator::sort_columns() {
   return ok;
 }
 
-// Step 7 over the file the scanner reads.  Result 1 when the matrix became complete, 0 when the
+// The column specifications of the file the scanner reads.  Result 1 when the matrix became complete, 0 when the
 // file is exhausted, -1 when an error ended the generator.
 int Generator::read_specifications() {
   for (;;) {

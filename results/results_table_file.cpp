@@ -87,7 +87,7 @@ void write_results_table_file(int k, const ParameterValues& values) {
   const bool velocity = state_flags.velocity_calibrated;
   RecordFile& out = unit(results_unit(k));
 
-  // Step 1, 2: the titles and the main header.
+  // The titles and the main header.
   spectrum_column_titles(1) = velocity ? " X[MM/S]" : "   X    ";
   std::vector<std::string> items;
   for (int t = 1; t <= kTitleItems; ++t) items.emplace_back(spectrum_column_titles(t).view());
@@ -95,7 +95,7 @@ void write_results_table_file(int k, const ParameterValues& values) {
   std::string header = header_part(items);
   std::size_t record_length = 74 + 14 * static_cast<std::size_t>(n_c);
 
-  // Step 3 to 7: the area shares and the two distributions.
+  // The area shares and the two distributions.
   compute_area_fractions(k);
   const DistributionParameterSlots& d = distribution_parameter_slots;
   DistributionTable field, splitting;
@@ -122,13 +122,13 @@ void write_results_table_file(int k, const ParameterValues& values) {
     record_length += 8 + 14 * static_cast<std::size_t>(splitting.columns);
   }
 
-  // Step 8: the header record after two empty records.
+  // The header record after two empty records.
   header.resize(std::max(header.size(), record_length), ' ');
   out.write_record("");
   out.write_record("");
   out.write_record(header.substr(0, record_length));
 
-  // Step 9: the rows.
+  // The rows.
   const std::string main_pattern =
       velocity ? "(1X,I5,F12.5,2(F14.6),F15.8,F14.0,F13.6," + std::to_string(std::max(36, n_c)) + "(F14.6))"
                : "(1X,I5,F10.0,F16.0,2(F14.0),F18.12,F11.0," + std::to_string(std::max(36, n_c)) + "(F14.0))";
