@@ -38,7 +38,7 @@ int handle_row() {
 int handle_count() {
   const int kind = current_component_state.current_kind;
   if (kind < 0) return std::clamp(placement_state.marker_count, 0, kMaxMarkers);
-  if (kind >= 1 && kind <= 3) return DRAG_HANDLES_PER_KIND[kind - 1];
+  if (kind >= 1 && kind <= 3) return kDragHandlesPerKind[kind - 1];
   return 0;
 }
 
@@ -63,8 +63,8 @@ void scale_free(int slot, int k, bool use_ratio, float ratio) {
 void move_sextet(int handle, float x, bool use_ratio, float ratio, int k) {
   const ComponentSlots& s = component_slots;
   const bool fe57 = state_flags.isotope_fe57;
-  const float f1 = fe57 ? SEXTET_OUTER_FACTOR_FE57 : SEXTET_OUTER_FACTOR_SN119;
-  const float f2 = fe57 ? SEXTET_MIDDLE_FACTOR_FE57 : SEXTET_MIDDLE_FACTOR_SN119;
+  const float f1 = fe57 ? kSextetOuterFactorFe57 : kSextetOuterFactorSn119;
+  const float f2 = fe57 ? kSextetMiddleFactorFe57 : kSextetMiddleFactorSn119;
   const float shift = value(s.sextet_shift_slot, k);
   const float split = value(s.sextet_splitting_slot, k);
   const float quad = value(s.sextet_quadrupole_slot, k);

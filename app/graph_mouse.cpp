@@ -43,7 +43,7 @@ int current_spectrum() { return std::clamp(shell_state.current_spectrum, 1, kMax
 int handles_of(int c) {
   if (c == 0) return std::clamp(placement_state.marker_count, 0, kMaxMarkers);
   const int kind = kind_of_component(c);
-  return kind >= 1 && kind <= 3 ? DRAG_HANDLES_PER_KIND[kind - 1] : 0;
+  return kind >= 1 && kind <= 3 ? kDragHandlesPerKind[kind - 1] : 0;
 }
 
 // The handle-table row of the current component.
@@ -73,7 +73,7 @@ void make_current(int c, int k) {
     repaint_main_window();
     return;
   }
-  placement_state.marker_count = DRAG_HANDLES_PER_KIND[kind - 1];
+  placement_state.marker_count = kDragHandlesPerKind[kind - 1];
   if (kind == 1) find_sextet_params(c);
   else if (kind == 2) find_doublet_params(c);
   else find_singlet_params(c);

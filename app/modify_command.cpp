@@ -85,7 +85,7 @@ void modify_command() {
   } else {
     current.current_component = 1;
     current.current_kind = kind_of_component(1);
-    placement_state.marker_count = DRAG_HANDLES_PER_KIND[current.current_kind - 1];
+    placement_state.marker_count = kDragHandlesPerKind[current.current_kind - 1];
     select_only(1);
     follow_link_modes(current.current_kind);
   }

@@ -15,7 +15,7 @@ inline constexpr platform::Colour kStopReasonColour = 0x7F007F;   // purple
 inline constexpr platform::Colour kMessageColour = 0x0000FF;      // red
 inline constexpr platform::Colour kStartTextColour = 0xFFFFFF;    // white
 inline constexpr platform::Colour kStartBackground = 0x007F00;    // green
-inline constexpr platform::Colour TABLE_LABEL_COLOUR = 0x00007F;  // dark red
+inline constexpr platform::Colour kTableLabelColour = 0x00007F;  // dark red
 
 // The state-4 text.
 inline constexpr const char* kSingularMatrixText = "The normal equations matrix is not positive definite.";

@@ -16,6 +16,6 @@ inline constexpr int kPathLength = 512;
 inline constexpr int kParameterNameLength = 8;
 
 // "Empty field" marker of the component dialogs.
-inline constexpr double EMPTY_VALUE = -99999.0;
+inline constexpr double kEmptyValue = -99999.0;
 
 }  // namespace pelmar

@@ -34,11 +34,11 @@ constexpr Array1<StopReasonText, kStopReasonCount> make_stop_reason_table() {
 
 }  // namespace
 
-constinit const Array1<StopReasonText, kStopReasonCount> STOP_REASON_TABLE = make_stop_reason_table();
+constinit const Array1<StopReasonText, kStopReasonCount> kStopReasonTable = make_stop_reason_table();
 
 StopReasonText stop_reason(int code) {
   if (code < 1 || code > kStopReasonCount) return StopReasonText();
-  return STOP_REASON_TABLE(code);
+  return kStopReasonTable(code);
 }
 
 }  // namespace pelmar

@@ -36,9 +36,9 @@ inline constexpr int kStopReasonCount = 12;
 using StopReasonText = BlankText<36>;
 
 // The stop-reason texts of codes 1..12 written to the protocol, blank-padded to 36 characters.
-extern const Array1<StopReasonText, kStopReasonCount> STOP_REASON_TABLE;
+extern const Array1<StopReasonText, kStopReasonCount> kStopReasonTable;
 
-// The entry of STOP_REASON_TABLE for a code; 36 blanks for a code outside 1..12.
+// The entry of kStopReasonTable for a code; 36 blanks for a code outside 1..12.
 StopReasonText stop_reason(int code);
 
 // Fields in the order of the system's record; the initial values are those of a reset.

@@ -41,7 +41,7 @@ void read_accepted_field(const platform::Dialog& d, int field, int fix, NumberFi
 }
 
 float value_or_empty(const AcceptedField& f) {
-  return f.given ? f.value : static_cast<float>(EMPTY_VALUE);
+  return f.given ? f.value : static_cast<float>(kEmptyValue);
 }
 
 void refuse_insertion(std::string_view text, std::string_view caption) {

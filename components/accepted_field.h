@@ -41,7 +41,7 @@ struct FieldFailure {
 void read_accepted_field(const platform::Dialog& d, int field, int fix, NumberField policy, float lower,
                          float upper, bool empty_allowed, AcceptedField& f, FieldFailure& v);
 
-// The value of the field, or EMPTY_VALUE when it was left to the mouse.
+// The value of the field, or kEmptyValue when it was left to the mouse.
 float value_or_empty(const AcceptedField& f);
 
 // The chooser of the determining component: (spectrum, relation letter) -> 1 with the choice in

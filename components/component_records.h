@@ -24,7 +24,7 @@ struct ComponentEditing {
   int edited_component = 0;          // the component whose edit dialog is open, 0 when none
 };
 
-// The values a component dialog accepted.  A field left to the mouse holds EMPTY_VALUE; a cell
+// The values a component dialog accepted.  A field left to the mouse holds kEmptyValue; a cell
 // counts as empty when it is below kEmptyValueLimit.
 inline constexpr float kEmptyValueLimit = -99998.0f;
 inline bool is_empty_value(float v) { return v < kEmptyValueLimit; }

@@ -142,7 +142,7 @@ void fit_statistics(const ValueCallback& value, const DerivativeCallback& deriva
     const double s1 = s[0];
     for (std::size_t l = 0; l < s.size(); ++l) {
       if (!(s[l] > 0.0)) break;
-      if (s[l] / s1 < RELATIVE_SINGULAR_VALUE_LIMIT) continue;
+      if (s[l] / s1 < kRelativeSingularValueLimit) continue;
       weight[l] = 1.0 / (s[l] * s[l]);
     }
   } else {

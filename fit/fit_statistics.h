@@ -14,7 +14,7 @@
 namespace pelmar {
 
 // Singular values below this fraction of the largest one are dropped from the covariance.
-inline constexpr double RELATIVE_SINGULAR_VALUE_LIMIT = 1e-4;
+inline constexpr double kRelativeSingularValueLimit = 1e-4;
 
 // The covariance matrix of the fitted parameters of one spectrum: order n (the parameter count
 // when it was formed), stored by columns with leading dimension n; only the lower triangle

@@ -17,7 +17,7 @@ inline constexpr int kMaxHandleComponents = 3 * kMaxComponentsOfKind;
 inline constexpr int kHandlesPerComponent = 5;
 
 // Handles of a sextet, a doublet and a singlet.
-inline constexpr int DRAG_HANDLES_PER_KIND[3] = {5, 3, 1};
+inline constexpr int kDragHandlesPerKind[3] = {5, 3, 1};
 
 struct HandlePositions {
   using Table = std::array<int, static_cast<std::size_t>(kMaxHandleComponents + 1) * kHandlesPerComponent *

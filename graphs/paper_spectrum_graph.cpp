@@ -228,8 +228,8 @@ void model_curves(Canvas& c, int k, const Box& b, const Points& p, const Mapping
       curve[static_cast<std::size_t>(i - 1)].y = m.y(v);
     }
     const auto colour = static_cast<std::size_t>((comp - 1) % 8);
-    PenScope pen(c, b.paper ? Pen{PenStyle::Solid, 1, COMPONENT_PEN_COLOURS[colour]}
-                            : Pen{PenStyle::Solid, 0, PICTURE_PEN_COLOURS[colour]});
+    PenScope pen(c, b.paper ? Pen{PenStyle::Solid, 1, kComponentPenColours[colour]}
+                            : Pen{PenStyle::Solid, 0, kPicturePenColours[colour]});
     c.polyline(curve);
   }
   // The residual bars: one per column, each of the point whose column was passed last; the walk

@@ -10,7 +10,7 @@
 
 namespace pelmar {
 
-inline constexpr platform::Colour PICTURE_PEN_COLOURS[8] = {0xFF0000, 0x00FF00, 0x000000, 0x0000FF,
+inline constexpr platform::Colour kPicturePenColours[8] = {0xFF0000, 0x00FF00, 0x000000, 0x0000FF,
                                                             0xFF0000, 0x00FF00, 0x000000, 0x0000FF};
 
 // Draws spectrum k (1..16) in the current group of print_layout on a printer page that the print

@@ -273,7 +273,7 @@ void background_and_components(Canvas& c, const Mapping& m) {
   for (int i = 1; i <= components; ++i) {
     const int selection = component_selection(i, k);
     if (selection == 0) continue;
-    const platform::Colour colour = COMPONENT_PEN_COLOURS[(i - 1) % 8];
+    const platform::Colour colour = kComponentPenColours[(i - 1) % 8];
     Pen pen;
     if (selection == kSelectedMarked) pen = Pen{PenStyle::Solid, 1, colour};
     else if (selection == kSelectedCurrentMarked) pen = Pen{PenStyle::Solid, 2, colour};

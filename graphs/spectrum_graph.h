@@ -27,7 +27,7 @@ inline constexpr platform::Colour kModelColour = 0x0000FF;        // red
 inline constexpr platform::Colour kCurrentColour = 0xFF7FFF;      // pink
 inline constexpr platform::Colour kModifyBackgroundColour = 0x00FF00;   // green
 inline constexpr platform::Colour kResidualColour = 0x7F7F00;     // teal
-inline constexpr platform::Colour COMPONENT_PEN_COLOURS[8] = {
+inline constexpr platform::Colour kComponentPenColours[8] = {
     0xFF00BF, 0x00FF00, 0x00BFFF, 0xFFFF00, 0x7F7FFF, 0x00BFBF, 0xFF7F7F, 0x0F5F7F};
 
 // The label of a main grid line at t on a velocity or a channel axis, with its half width in

@@ -40,7 +40,7 @@ MatrixRuns matrix_runs(const MatrixModel& m) {
     const int first_column = r.segment_first[static_cast<std::size_t>(segment)];
     const char letter = first_column >= 1 && first_column <= m.column_count ? m.column_names(first_column)[0] : ' ';
     for (int v = 1; v <= kMaxSubmatrices; ++v) {
-      if (SUBMATRIX_ORDER[v - 1] == letter) r.visited[static_cast<std::size_t>(v)] = s;
+      if (kSubmatrixOrder[v - 1] == letter) r.visited[static_cast<std::size_t>(v)] = s;
     }
     segment += m.segments_per_submatrix(s);
   }

@@ -12,7 +12,7 @@ namespace pelmar {
 
 // The order in which a line visits the submatrices, so that visited submatrix s forms entry s of
 // its line record: width, intensity, position, distribution width.
-inline constexpr char SUBMATRIX_ORDER[] = "SHPD";
+inline constexpr char kSubmatrixOrder[] = "SHPD";
 
 inline constexpr int kDiscreteSubmatrices = 3;
 inline constexpr int kContinuousSubmatrices = 4;

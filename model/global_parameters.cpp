@@ -57,7 +57,7 @@ BackgroundCheck check_background_parameters(std::span<const ParameterName> names
         } else {
           b.mode = letter == 'R' ? 1 : 2;
           b.shape = shape;
-          b.param_count = BACKGROUND_PARAM_COUNTS[shape - 1];
+          b.param_count = kBackgroundParamCounts[shape - 1];
         }
       }
     }

@@ -11,7 +11,7 @@
 namespace pelmar {
 
 // Parameters of each background shape 1..8.
-inline constexpr int BACKGROUND_PARAM_COUNTS[8] = {1, 3, 2, 2, 2, 4, 4, 2};
+inline constexpr int kBackgroundParamCounts[8] = {1, 3, 2, 2, 2, 4, 4, 2};
 inline constexpr int kMaxBackgroundShape = 8;
 
 struct BackgroundCheck {

@@ -72,8 +72,8 @@ int component_handle_values(int k, int c, std::array<float, 5>& p) {
     const double h = value_of(s.sextet_splitting_slot, k);
     const double q = s.sextet_quadrupole_slot != 0 ? value_of(s.sextet_quadrupole_slot, k) : 0.0f;
     const bool fe57 = state_flags.isotope_fe57;
-    const double outer = fe57 ? SEXTET_OUTER_FACTOR_FE57 : SEXTET_OUTER_FACTOR_SN119;
-    const double middle = fe57 ? SEXTET_MIDDLE_FACTOR_FE57 : SEXTET_MIDDLE_FACTOR_SN119;
+    const double outer = fe57 ? kSextetOuterFactorFe57 : kSextetOuterFactorSn119;
+    const double middle = fe57 ? kSextetMiddleFactorFe57 : kSextetMiddleFactorSn119;
     p = {to_single(shift - outer * h + q), to_single(shift + outer * h + q),
          to_single(shift - middle * h - q), to_single(shift + middle * h - q), to_single(shift)};
     return 5;

@@ -32,10 +32,10 @@ extern ComponentCurves component_curves;
 extern float mean_background_level;
 
 // Handle factors of a sextet: outer lines (1, 6) and middle lines (2, 5) by the isotope.
-inline constexpr float SEXTET_OUTER_FACTOR_FE57 = 1.35667f;
-inline constexpr float SEXTET_MIDDLE_FACTOR_FE57 = 0.78556f;
-inline constexpr float SEXTET_OUTER_FACTOR_SN119 = 0.82594f;
-inline constexpr float SEXTET_MIDDLE_FACTOR_SN119 = 0.60865f;
+inline constexpr float kSextetOuterFactorFe57 = 1.35667f;
+inline constexpr float kSextetMiddleFactorFe57 = 0.78556f;
+inline constexpr float kSextetOuterFactorSn119 = 0.82594f;
+inline constexpr float kSextetMiddleFactorSn119 = 0.60865f;
 
 // The subspectrum of component c of spectrum k: the intensity parameters of every component are
 // set to 0 in spectrum k's values except those of c, which take their values from `saved`; then

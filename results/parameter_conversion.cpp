@@ -49,9 +49,9 @@ void convert_parameters(int n, int k, const CalibrationValues& calibration,
   const int last = std::min(last_converted_slot(n), n);
   for (int i = first_converted_slot(); i <= last; ++i) {
     const ParameterName& name = t.names(i);
-    const auto match = std::find_if(NAME_PATTERN_TABLE.begin(), NAME_PATTERN_TABLE.end(),
+    const auto match = std::find_if(kNamePatternTable.begin(), kNamePatternTable.end(),
                                     [&](const NamePattern& p) { return name_matches(p.pattern, name); });
-    if (match == NAME_PATTERN_TABLE.end()) continue;
+    if (match == kNamePatternTable.end()) continue;
     const double f1 = match->factor_c ? cal : 1.0;
     const double f2 = match->offset_m ? middle : 0.0;
     const double e1 = match->factor_c ? cal_error : 0.0;

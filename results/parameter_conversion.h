@@ -34,7 +34,7 @@ struct NamePattern {
 inline constexpr int kNamePatternCount = 15;
 
 // Tested in this order; the first pattern that matches a name decides.
-inline constexpr std::array<NamePattern, kNamePatternCount> NAME_PATTERN_TABLE = {{
+inline constexpr std::array<NamePattern, kNamePatternCount> kNamePatternTable = {{
     {"P/1S//Q/", true, false, kRoleQuadrupole},          // quadrupole shift of a sextet
     {"P/1D//Q/", true, false, kRoleQuadrupole},          // half quadrupole splitting of a doublet
     {"P/1S//F/", true, false, kRoleMagneticSplitting},   // sextet, 57Fe line pattern

@@ -12,7 +12,7 @@
 
 namespace pelmar {
 
-float tesla_per_mms() { return state_flags.isotope_fe57 ? TESLA_PER_MMS_FE57 : TESLA_PER_MMS_SN119; }
+float tesla_per_mms() { return state_flags.isotope_fe57 ? kTeslaPerMmsFe57 : kTeslaPerMmsSn119; }
 
 namespace {
 

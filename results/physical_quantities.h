@@ -19,8 +19,8 @@
 namespace pelmar {
 
 // Tesla per mm/s of magnetic splitting, by the isotope switch of the program.
-inline constexpr float TESLA_PER_MMS_FE57 = 8.427827f;
-inline constexpr float TESLA_PER_MMS_SN119 = 1.2074f;
+inline constexpr float kTeslaPerMmsFe57 = 8.427827f;
+inline constexpr float kTeslaPerMmsSn119 = 1.2074f;
 
 // The factor of the isotope switch.
 float tesla_per_mms();

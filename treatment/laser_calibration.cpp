@@ -78,7 +78,7 @@ std::string calibrate_fringe_counts(int n, const float* x, float* y, float* fit,
 
   const float m = split_point_of(n);
   const int half = static_cast<int>(m);
-  const float s = static_cast<float>(n) * FRINGE_DISPLACEMENT_MM / static_cast<float>(measuring_time);
+  const float s = static_cast<float>(n) * kFringeDisplacementMm / static_cast<float>(measuring_time);
   std::vector<float> values(y, y + n), lines(static_cast<std::size_t>(n));
   float y_min = 1.0e15f, y_max = -1.0e15f;
 

@@ -9,7 +9,7 @@
 namespace pelmar {
 
 // Drive travel in mm per counted fringe.
-inline constexpr float FRINGE_DISPLACEMENT_MM = 0.0003160457f;
+inline constexpr float kFringeDisplacementMm = 0.0003160457f;
 
 // The results of the last calibration; the errors are three standard deviations.  The measuring
 // time and the four marked channels are shell.measuring_time and shell.marked_ranges.

@@ -22,7 +22,7 @@ inline constexpr int kVelocityConversionRows = 19;
 
 // Tried in this order; when several rows match a name, the last one decides.
 inline constexpr std::array<VelocityConversionRow, kVelocityConversionRows>
-    VELOCITY_CONVERSION_TABLE = {{
+    kVelocityConversionTable = {{
         {"P/1S//Q/", 'c', false},   // quadrupole shift of a sextet
         {"P/1D//Q/", 'c', false},   // half quadrupole splitting of a doublet
         {"P/1S//F/", 'c', false},   // magnetic splitting, 57Fe line pattern

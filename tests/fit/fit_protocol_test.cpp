@@ -172,7 +172,7 @@ TEST_F(FitProtocol, StartBlockOfARunStoppedAtItsStartEndsWithTheStopLine) {
   fit_control.objective = 0.5f;
   fit_control.method_label = "NEWTON  ";
   fit_control.stop_code = kStopApproximations;
-  stop_reason_text = STOP_REASON_TABLE(kStopApproximations);
+  stop_reason_text = kStopReasonTable(kStopApproximations);
   record_iteration(1);
   const std::string expected =
       kHeader +
@@ -250,7 +250,7 @@ TEST_F(FitProtocol, OrdinaryApproximationWritesNothing) {
 }
 
 TEST_F(FitProtocol, StopAndJobLines) {
-  stop_reason_text = STOP_REASON_TABLE(kStopBounds);
+  stop_reason_text = kStopReasonTable(kStopBounds);
   write_stop_line(1);
   write_job_date_time_line(1);
   EXPECT_EQ(written(), lines({"", " STOPPED DUE TO PARAMETER BOUNDS                    ", "",

@@ -187,7 +187,7 @@ TEST(StopReasonTable, TextsArePaddedTo36) {
   for (int code = 1; code <= 12; ++code) {
     std::string expected = texts[code - 1];
     expected.resize(36, ' ');
-    EXPECT_EQ(std::string(STOP_REASON_TABLE(code).view()), expected) << code;
+    EXPECT_EQ(std::string(kStopReasonTable(code).view()), expected) << code;
     EXPECT_EQ(std::string(stop_reason(code).view()), expected) << code;
   }
   EXPECT_EQ(std::string(stop_reason(0).view()), std::string(36, ' '));

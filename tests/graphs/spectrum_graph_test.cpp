@@ -282,9 +282,9 @@ TEST_F(SpectrumGraph, ThePartialModelReplacesTheModelCurveAndTheResiduals) {
   draw_spectrum_graph(canvas, 1, cell);
   const auto curves = canvas.of_kind(DrawOp::Kind::Polyline);
   ASSERT_EQ(curves.size(), 3u);   // two components, then the partial model
-  EXPECT_EQ(curves[0].pen.colour, COMPONENT_PEN_COLOURS[0]);
+  EXPECT_EQ(curves[0].pen.colour, kComponentPenColours[0]);
   EXPECT_EQ(curves[0].pen.width, 1);
-  EXPECT_EQ(curves[1].pen.colour, COMPONENT_PEN_COLOURS[1]);
+  EXPECT_EQ(curves[1].pen.colour, kComponentPenColours[1]);
   EXPECT_EQ(curves[1].pen.width, 2);
   EXPECT_EQ(curves[2].pen.colour, kModelColour);
   EXPECT_EQ(curves[2].points[5].y, value_to_pixel(0.85f, 1.05f, 595, 54, component_curves(6, 1, 0)));

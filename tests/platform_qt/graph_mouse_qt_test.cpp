@@ -144,7 +144,7 @@ TEST_F(GraphMouseQt, DraggingTheOuterLineMovesItAndTheReleaseRewritesTheFileAndP
   // Line 1 of a sextet without quadrupole shift lies at δ − 1.35667·B: it is now at the release.
   find_sextet_params(1);
   const ComponentSlots& s = component_slots;
-  EXPECT_NEAR(value(s.sextet_shift_slot) - SEXTET_OUTER_FACTOR_FE57 * value(s.sextet_splitting_slot), x_value(to.x()), 1e-5);
+  EXPECT_NEAR(value(s.sextet_shift_slot) - kSextetOuterFactorFe57 * value(s.sextet_splitting_slot), x_value(to.x()), 1e-5);
   EXPECT_GT(value(s.sextet_splitting_slot), 3.85f);   // dragged outwards: a larger splitting
   EXPECT_NE(par(), before);
   EXPECT_TRUE(std::filesystem::exists(dir.file("alpha-fe.bak")));

@@ -41,7 +41,7 @@ struct Fringes {
 
 TEST(LaserCalibration, NoiseFreeVGivesTheApexAndTheSlopeExactly) {
   // 512 channels split at 256; T = 2 s gives s = 512 * 0.0003160457 / 2 mm/s per fringe count.
-  const float s = 512.0f * FRINGE_DISPLACEMENT_MM / 2.0f;
+  const float s = 512.0f * kFringeDisplacementMm / 2.0f;
   for (const std::array<int, 4>& clicks :
        {std::array<int, 4>{100, 200, 300, 400}, std::array<int, 4>{400, 100, 300, 200}}) {
     Fringes f(512, 10.0, 256.0);
