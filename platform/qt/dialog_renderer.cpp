@@ -77,10 +77,14 @@ void RenderedDialog::build() {
     setFixedSize(mul_div(t.cx, base_x_, 4), mul_div(t.cy, base_y_, 8));
   }
 
-  const auto& controls = state_.controls();
-  for (std::size_t i = 0; i < controls.size(); ++i) {
-    const ControlTemplate& ct = t.controls[i];
-    const ControlState& c = controls[i];
+  for (std::size_t i = 0; i < state_.controls().size(); ++i) make_widget(i);
+}
+
+void RenderedDialog::make_widget(std::size_t i) {
+  const DialogTemplate& t = state_.dialog_template();
+  const ControlTemplate& ct = t.controls[i];
+  const ControlState& c = state_.controls()[i];
+  {
     QWidget* w = nullptr;
     const int id = c.id;
     switch (c.kind) {
@@ -148,10 +152,11 @@ void RenderedDialog::build() {
     if ((c.style & kStyleNoFocus) != 0) w->setFocusPolicy(Qt::NoFocus);
     w->installEventFilter(this);
     if (id != kStaticId) widgets_[id] = w;
-    push_state(id);
     if (id == kStaticId) {
       w->setEnabled(c.enabled);
       w->setVisible(c.visible);
+    } else {
+      push_state(id);
     }
   }
 }
@@ -163,6 +168,20 @@ void RenderedDialog::push_state(int id) {
   }
   const ControlState* c = state_.find(id);
   QWidget* w = control(id);
+  if (c == nullptr && w != nullptr) {
+    // Destroyed by the procedure, perhaps while an event of this widget is being handled.
+    widgets_.erase(id);
+    w->hide();
+    w->deleteLater();
+    return;
+  }
+  if (c != nullptr && w == nullptr && id != kStaticId) {
+    // Made by the procedure while the dialog is open.
+    const auto& controls = state_.controls();
+    for (std::size_t i = 0; i < controls.size(); ++i)
+      if (controls[i].id == id) make_widget(i);
+    return;
+  }
   if (c == nullptr || w == nullptr || pushing_) return;
   pushing_ = true;
   {
