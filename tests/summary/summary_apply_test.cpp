@@ -261,5 +261,35 @@ TEST_F(SummaryApplyTest, CancelReturnsTheRelationsListsAndOrderOfTheOpening) {
   EXPECT_TRUE(take_commands().empty());   // not in component mode, nothing applied
 }
 
+// Doublets: typing the intensity of a determining doublet shows, in each tied row, its ratio
+// times the new value; line 2's position is stored as typed, a splitting as its half.
+TEST_F(SummaryApplyTest, DoubletIntensityFollowsAndPositionsAreStored) {
+  load_model({{"B1R1", 1.0f},    {"HI1D01T", 0.2f},  {"P01D01Q", 0.35f}, {"P01D01S", 0.3f}, {"S01D01S", 0.25f},
+              {"HR1D02S", 0.5f}, {"P01D02Q", 0.5f},  {"P01D02S", 1.0f},  {"S01D02S", 0.3f}, {"HI1D03N", 0.1f},
+              {"P01D03N", -0.5f}, {"P02D03N", 0.9f}, {"S01D03N", 0.2f}},
+             0, 3, 0);
+  component_relations.IntensityRef(1, 2) = -1;
+  component_relations.IntensityRef(2, 2) = 1;
+  determining_list.intensity_determining_list(1, 2) = 1;
+  push_dialog_user(kDoubletSummaryName, [](Dialog& d) {
+    EXPECT_EQ(cell_text(d, 1, 2), "    0.100000");
+    EXPECT_EQ(cell_text(d, 4, 2), "    0.500000");
+    d.user_click(kSummaryMode);
+    edit(d, 1, 1, "0.4");
+    EXPECT_EQ(cell_text(d, 1, 2), "    0.200000");   // 0.5 x 0.4
+    EXPECT_EQ(cell_text(d, 2, 2), "    0.200000");   // both lines alike
+    EXPECT_EQ(cell_text(d, 2, 1), "0.4");
+    edit(d, 6, 1, "0.8");   // the splitting: half stored
+    edit(d, 6, 3, "1.1");   // line 2 of independent lines: as typed
+    read_summary_cells(d);
+    d.user_click(platform::kIdCancel);
+  });
+  show_doublet_summary_editor(1);
+  EXPECT_FLOAT_EQ(summary_view.view_value(slot_of("HI1D01T")), 0.4f);
+  EXPECT_FLOAT_EQ(summary_view.view_value(slot_of("HR1D02S")), 0.5f);   // read-only cells are not read
+  EXPECT_FLOAT_EQ(summary_view.view_value(slot_of("P01D01Q")), 0.4f);
+  EXPECT_FLOAT_EQ(summary_view.view_value(slot_of("P02D03N")), 1.1f);
+}
+
 }  // namespace
 }  // namespace pelmar
