@@ -26,6 +26,7 @@
 #include "common/series_files.h"
 #include "common/state_records.h"
 #include "common/tool_settings.h"
+#include "components/component_records.h"
 #include "model/compile_model.h"
 #include "platform/frame.h"
 #include "platform/qt/dialog_renderer.h"
@@ -73,6 +74,7 @@ class SummaryWindowQt : public QtPlatform {
     for (const char* ext : {".exp", ".par"})
       std::filesystem::copy_file(std::string(PELMAR_EXAMPLES) + "/" + example + ext, dir.file(name + ext));
     ASSERT_EQ(start_up({dir.file(name + ".exp")}), 1);
+    reset_component_records();   // as a fresh start: the splitting shown in mm/s
     set_command_handler(98, [] {});   // the task is set up here as the Settings dialog leaves it
     state_flags.experiment_only_mode = false;
     run_state.run_counter = 1;
