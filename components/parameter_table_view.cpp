@@ -127,6 +127,36 @@ void distribution_rows(Rows& r, int at, int k, int width_slot, int coefficient_s
     r.add(at + 4 * r.h(), coefficient_field(t.values(coefficient_slot, k)), fixed_free(coefficient_slot, k));
 }
 
+// The slots of a component's widths: its own first and second width and its width determiner's.
+struct WidthSlots {
+  int own1 = 0, own2 = 0, determining1 = 0, determining2 = 0;
+};
+
+// "Line width(s)" at yw and the widths below it, own (fixed/free, and linked where the kind shows
+// links) or the determiner's (in the label's colour).  Returns the row of the last width.
+int width_rows(Rows& r, int yw, int k, const WidthSlots& w, bool two_widths, bool linked) {
+  const ParameterTable& t = parameter_table;
+  const auto own_colour = [&](int slot) { return linked ? fixed_free_linked(slot, k) : fixed_free(slot, k); };
+  const platform::Colour label = w.own1 > 0 ? kTableLabelColour : kDerivedColour;
+  r.add(yw, two_widths ? "Line widths" : "Line width", label);
+  int y = yw + r.h();
+  platform::Colour colour = label;
+  if (w.own1 > 0) {
+    colour = own_colour(w.own1);
+    r.add(y, v7(t.values(w.own1, k)), colour);
+  } else if (w.determining1 > 0) {
+    r.add(y, v7(t.values(w.determining1, k)), colour);
+  }
+  if (w.own2 > 0) {
+    y += r.h();
+    r.add(y, v7(t.values(w.own2, k)), own_colour(w.own2));
+  } else if (w.determining2 > 0) {
+    y += r.h();
+    r.add(y, v7(t.values(w.determining2, k)), colour);
+  }
+  return y;
+}
+
 int relation(const RelationTable& table, int n, int kind) {
   return n >= 1 && n <= kMaxKindComponents ? table(n, kind) : 0;
 }
@@ -204,26 +234,8 @@ void sextet_rows(Rows& r, int k, int c) {
       r.add(y + h, tesla_field(splitting * (state_flags.isotope_fe57 ? 8.427827f : 1.2074f)), colour);
   }
 
-  const int yw = (33 * h) / 2;
-  const bool own_width = s.sextet_width_slot > 0;
-  const bool two_widths = s.sextet_width2_slot > 0 || dw2 > 0;
-  const platform::Colour width_label = own_width ? kTableLabelColour : kDerivedColour;
-  r.add(yw, two_widths ? "Line widths" : "Line width", width_label);
-  y = yw + h;
-  platform::Colour width_colour = width_label;
-  if (own_width) {
-    width_colour = fixed_free_linked(s.sextet_width_slot, k);
-    r.add(y, v7(t.values(s.sextet_width_slot, k)), width_colour);
-  } else if (dw1 > 0) {
-    r.add(y, v7(t.values(dw1, k)), width_colour);
-  }
-  if (s.sextet_width2_slot > 0) {
-    y += h;
-    r.add(y, v7(t.values(s.sextet_width2_slot, k)), fixed_free_linked(s.sextet_width2_slot, k));
-  } else if (dw2 > 0) {
-    y += h;
-    r.add(y, v7(t.values(dw2, k)), width_colour);
-  }
+  y = width_rows(r, (33 * h) / 2, k, {s.sextet_width_slot, s.sextet_width2_slot, dw1, dw2},
+                 s.sextet_width2_slot > 0 || dw2 > 0, true);
   y = correction_rows(r, y, k);
   const int distribution = distribution_fields.distribution_sextet;
   if (distribution > 0 && c >= distribution)
@@ -290,25 +302,8 @@ void doublet_rows(Rows& r, int k, int c) {
     r.add(by_line ? 11 * h : 12 * h, position_field(by_line ? v : 2 * v), fixed_free(second, k));
   }
 
-  const int yw = (29 * h) / 2;
-  const bool own_width = s.doublet_width_slot > 0;
-  const platform::Colour width_label = own_width ? kTableLabelColour : kDerivedColour;
-  r.add(yw, s.doublet_line2_width_slot > 0 ? "Line widths" : "Line width", width_label);
-  int y = yw + h;
-  platform::Colour width_colour = width_label;
-  if (own_width) {
-    width_colour = fixed_free(s.doublet_width_slot, k);
-    r.add(y, v7(t.values(s.doublet_width_slot, k)), width_colour);
-  } else if (dw1 > 0) {
-    r.add(y, v7(t.values(dw1, k)), width_colour);
-  }
-  if (s.doublet_line2_width_slot > 0) {
-    y += h;
-    r.add(y, v7(t.values(s.doublet_line2_width_slot, k)), fixed_free(s.doublet_line2_width_slot, k));
-  } else if (dw2 > 0) {
-    y += h;
-    r.add(y, v7(t.values(dw2, k)), width_colour);
-  }
+  int y = width_rows(r, (29 * h) / 2, k, {s.doublet_width_slot, s.doublet_line2_width_slot, dw1, dw2},
+                     s.doublet_line2_width_slot > 0, false);
   y = correction_rows(r, y, k);
   const int distribution = distribution_fields.distribution_doublet;
   if (distribution > 0 && c >= distribution)
