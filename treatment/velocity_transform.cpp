@@ -395,7 +395,7 @@ std::string path_with_ending(std::string_view path, std::string_view ending) {
   return std::string(path.substr(0, dot)) + std::string(ending);
 }
 
-int transform_to_velocity(int k) {
+int transform_to_velocity(int k, float* constant) {
   if (k < 1 || k > kMaxSpectra) return 0;
   Conversion cv;
   if (!read_conversion(cv) || !read_data(k)) return 0;
@@ -417,6 +417,7 @@ int transform_to_velocity(int k) {
     return refused();
   }
   adopt_transformed_task(k, model, names);
+  if (constant != nullptr) *constant = static_cast<float>(cv.c);
   return 1;
 }
 
