@@ -12,8 +12,6 @@ namespace pelmar {
 
 namespace {
 
-constexpr int kSextetsSummary = 93, kDoubletsSummary = 94, kSingletsSummary = 95;
-
 bool& shell_applied_flag(int kind) {
   if (kind == 1) return shell_state.show_sextets_summary;
   if (kind == 2) return shell_state.show_doublets_summary;
@@ -31,9 +29,9 @@ void run_summary_command(int kind) {
 
 void install_summary_commands() {
   summary_host().applied = shell_applied_flag;
-  set_command_handler(kSextetsSummary, [] { run_summary_command(1); });
-  set_command_handler(kDoubletsSummary, [] { run_summary_command(2); });
-  set_command_handler(kSingletsSummary, [] { run_summary_command(3); });
+  set_command_handler(kCommandSextetSummary, [] { run_summary_command(1); });
+  set_command_handler(kCommandDoubletSummary, [] { run_summary_command(2); });
+  set_command_handler(kCommandSingletSummary, [] { run_summary_command(3); });
   FitRunLink& link = fit_run_link();
   link.show_sextet_summary_editor = [](int k) { show_sextet_summary_editor(k); };
   link.show_doublet_summary_editor = [](int k) { show_doublet_summary_editor(k); };
