@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "components/parameter_table_view.h"   // kTableLabelColour, the dark red of the table labels
 #include "platform/canvas.h"
 
 namespace pelmar {
@@ -15,7 +16,6 @@ inline constexpr platform::Colour kStopReasonColour = 0x7F007F;   // purple
 inline constexpr platform::Colour kMessageColour = 0x0000FF;      // red
 inline constexpr platform::Colour kStartTextColour = 0xFFFFFF;    // white
 inline constexpr platform::Colour kStartBackground = 0x007F00;    // green
-inline constexpr platform::Colour kTableLabelColour = 0x00007F;  // dark red
 
 // The state-4 text.
 inline constexpr const char* kSingularMatrixText = "The normal equations matrix is not positive definite.";
