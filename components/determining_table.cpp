@@ -75,9 +75,13 @@ int run_length(int r, int g, Ref ref) {
 
 }  // namespace
 
-int KindRelations::in(int j) const { return component_relations.IntensityRef(j, kind); }
-int KindRelations::ra(int j) const { return component_relations.RatioRef(j, kind); }
-int KindRelations::wr(int j) const { return component_relations.WidthRef(j, kind); }
+namespace {
+bool in_table(int j) { return j >= 0 && j <= kMaxComponentsOfKind; }
+}  // namespace
+
+int KindRelations::in(int j) const { return in_table(j) ? component_relations.IntensityRef(j, kind) : 0; }
+int KindRelations::ra(int j) const { return in_table(j) ? component_relations.RatioRef(j, kind) : 0; }
+int KindRelations::wr(int j) const { return in_table(j) ? component_relations.WidthRef(j, kind) : 0; }
 
 TableContext table_context(int kind, int k, char letter, int asking, int first_distribution) {
   TableContext x;

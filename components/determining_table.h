@@ -99,7 +99,8 @@ inline bool width_letter(char l) { return l == 'S' || l == 'W' || l == 'X' || l 
 inline bool is_free(float error) { return !(error == 0.0f); }
 
 // The relation entries of component j (a number within the kind) of a kind: 0 independent, -1
-// determining, n > 0 tied to component n.
+// determining, n > 0 tied to component n; 0 for a j outside the tables (beyond the last
+// component, for instance).
 struct KindRelations {
   int kind = 0;
   int in(int j) const;   // IntensityRef

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "platform/dialog.h"
 
@@ -49,11 +50,13 @@ struct StatefulDialogParts {
   void (*button)(platform::Dialog&, State&, int id, int k) = nullptr;
   void (*ok)(platform::Dialog&, State&, int k) = nullptr;
   std::string_view (*help)(int id) = nullptr;
+  void (*cancel)(const State&) = nullptr;
 };
 
+// The rules with a state that starts as `initial`.
 template <typename State>
-AddDialogRules stateful_dialog_rules(int k, StatefulDialogParts<State> parts) {
-  auto state = std::make_shared<State>();
+AddDialogRules stateful_dialog_rules(int k, StatefulDialogParts<State> parts, State initial = {}) {
+  auto state = std::make_shared<State>(std::move(initial));
   AddDialogRules rules;
   if (parts.open) rules.open = [state, k, f = parts.open](platform::Dialog& d) { f(d, *state, k); };
   if (parts.field) rules.field = [state, f = parts.field](platform::Dialog& d, int id) { f(d, *state, id); };
@@ -61,6 +64,7 @@ AddDialogRules stateful_dialog_rules(int k, StatefulDialogParts<State> parts) {
     rules.button = [state, k, f = parts.button](platform::Dialog& d, int id) { f(d, *state, id, k); };
   if (parts.ok) rules.ok = [state, k, f = parts.ok](platform::Dialog& d) { f(d, *state, k); };
   rules.help = parts.help;
+  if (parts.cancel) rules.cancel = [state, f = parts.cancel](platform::Dialog&) { f(*state); };
   return rules;
 }
 

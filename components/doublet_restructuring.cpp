@@ -25,9 +25,9 @@ namespace {
 constexpr int kDoublet = kKindDoublet;
 const KindRelations kRelations{kDoublet};
 
-int in(int j) { return j >= 1 && j <= kMaxComponentsOfKind ? kRelations.in(j) : 0; }
-int ra(int j) { return j >= 1 && j <= kMaxComponentsOfKind ? kRelations.ra(j) : 0; }
-int wr(int j) { return j >= 1 && j <= kMaxComponentsOfKind ? kRelations.wr(j) : 0; }
+int in(int j) { return kRelations.in(j); }
+int ra(int j) { return kRelations.ra(j); }
+int wr(int j) { return kRelations.wr(j); }
 
 constexpr std::string_view kNoCandidate =
     "No other doublet can be the determining one: every other doublet of its group is tied "

@@ -36,9 +36,9 @@ using platform::Dialog;
 using namespace resources;
 
 const KindRelations kRelations{kKindDoublet};
-int in(int j) { return j >= 1 && j <= kMaxComponentsOfKind ? kRelations.in(j) : 0; }
-int ra(int j) { return j >= 1 && j <= kMaxComponentsOfKind ? kRelations.ra(j) : 0; }
-int wr(int j) { return j >= 1 && j <= kMaxComponentsOfKind ? kRelations.wr(j) : 0; }
+int in(int j) { return kRelations.in(j); }
+int ra(int j) { return kRelations.ra(j); }
+int wr(int j) { return kRelations.wr(j); }
 
 constexpr std::string_view kFixRatio = "fix ratio";
 constexpr std::string_view kFixIntensity = "fix intensity";
@@ -987,15 +987,10 @@ std::string_view edit_doublet_help(int id) {
 }
 
 platform::DialogProc edit_doublet_dialog_proc(int k, DeterminingChooser choose) {
-  auto state = std::make_shared<State>();
-  state->choose = std::move(choose);
-  AddDialogRules rules;
-  rules.open = [state, k](Dialog& d) { open(d, *state, k); };
-  rules.button = [state, k](Dialog& d, int id) { on_button(d, *state, id, k); };
-  rules.ok = [state, k](Dialog& d) { on_ok(d, *state, k); };
-  rules.cancel = [state](Dialog&) { on_cancel(*state); };
-  rules.help = edit_doublet_help;
-  return add_dialog_proc(std::move(rules));
+  State initial;
+  initial.choose = std::move(choose);
+  return add_dialog_proc(stateful_dialog_rules<State>(
+      k, {open, nullptr, on_button, on_ok, edit_doublet_help, on_cancel}, std::move(initial)));
 }
 
 int edit_doublet_dialog(int k) {

@@ -33,8 +33,8 @@ using platform::Dialog;
 using namespace resources;
 
 const KindRelations kRelations{kKindSinglet};
-int in(int j) { return j >= 1 && j <= kMaxComponentsOfKind ? kRelations.in(j) : 0; }
-int wr(int j) { return j >= 1 && j <= kMaxComponentsOfKind ? kRelations.wr(j) : 0; }
+int in(int j) { return kRelations.in(j); }
+int wr(int j) { return kRelations.wr(j); }
 
 // What the dialog keeps while it is open.
 struct State {
@@ -331,15 +331,10 @@ std::string_view edit_singlet_help(int id) {
 }
 
 platform::DialogProc edit_singlet_dialog_proc(int k, DeterminingChooser choose) {
-  auto state = std::make_shared<State>();
-  state->choose = std::move(choose);
-  AddDialogRules rules;
-  rules.open = [state, k](Dialog& d) { open(d, *state, k); };
-  rules.button = [state, k](Dialog& d, int id) { on_button(d, *state, id, k); };
-  rules.ok = [state, k](Dialog& d) { on_ok(d, *state, k); };
-  rules.help = edit_singlet_help;
-  rules.cancel = [state](Dialog&) { on_cancel_restore(*state); };
-  return add_dialog_proc(std::move(rules));
+  State initial;
+  initial.choose = std::move(choose);
+  return add_dialog_proc(stateful_dialog_rules<State>(
+      k, {open, nullptr, on_button, on_ok, edit_singlet_help, on_cancel_restore}, std::move(initial)));
 }
 
 int edit_singlet_dialog(int k) {

@@ -22,8 +22,8 @@ namespace {
 constexpr int kSinglet = kKindSinglet;
 const KindRelations kRelations{kSinglet};
 
-int in(int j) { return j >= 1 && j <= kMaxComponentsOfKind ? kRelations.in(j) : 0; }
-int wr(int j) { return j >= 1 && j <= kMaxComponentsOfKind ? kRelations.wr(j) : 0; }
+int in(int j) { return kRelations.in(j); }
+int wr(int j) { return kRelations.wr(j); }
 
 constexpr std::string_view kNoCandidate =
     "No other singlet can be the determining one: every other singlet is tied already.";
