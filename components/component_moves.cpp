@@ -78,7 +78,7 @@ int choose_for_edit(const std::vector<int>& candidates, int k, char letter,
   if (candidates.empty()) {
     platform::message_box(std::string(none_message), "Determining", platform::kOk,
                           platform::kIconWarning);
-    return 0;
+    return -1;
   }
   if (candidates.size() == 1) return candidates.front();
   current_component_record.edited_component = current_component_state.current_component;

@@ -39,8 +39,8 @@ void move_component_number(char kind, int from, int to,
 void make_current_component(int kind, int q, int k);
 
 // The determining component of an edit's new tie among `candidates`: the only one without
-// asking, the chooser's answer (one of the candidates) with more; 0 after the message
-// `none_message` (caption "Determining") when there is none, or when the choice was cancelled.
+// asking, the chooser's answer (one of the candidates) with more; 0 when the choice was
+// cancelled; -1 after the message `none_message` (caption "Determining") when there is none.
 // The chooser is asked with edited_component the current component and table_for_add clear.
 int choose_for_edit(const std::vector<int>& candidates, int k, char letter,
                     const DeterminingChooser& choose, std::string_view none_message);

@@ -121,8 +121,7 @@ int determining_doublet(const DoubletChange& c, const Relations& t, char letter,
     return -1;
   }
   if (candidates.size() == 1) return candidates.front();
-  const int chosen = choose_for_edit(candidates, c.k, letter, choose, kNoCandidate);
-  return chosen;
+  return std::max(0, choose_for_edit(candidates, c.k, letter, choose, kNoCandidate));
 }
 
 // The intensity of the doublet (and of its line 2) as a ratio to the determining intensity, in

@@ -96,7 +96,7 @@ void flag_summaries() {
 }
 
 // The determining singlet of a new tie: the other relation's determining singlet when the singlet
-// is tied in it already, else the choice among the candidates.
+// is tied in it already, else the choice among the candidates; 0 cancelled, -1 none.
 int determining_for(const SingletChange& c, int given, char letter, bool (*candidate)(int),
                     const DeterminingChooser& choose) {
   if (given > 0) return given;
@@ -164,7 +164,7 @@ int restructure_singlet(const SingletChange& c, const DeterminingChooser& choose
 
   if (intensity_change && c.ratio_after && !width_change) {   // A
     const int d = determining_for(c, wr(j) > 0 && !link_mode ? wr(j) : 0, 'H', free_in_intensity, choose);
-    if (d == 0) return kRestructureKept;
+    if (d <= 0) return d == 0 ? kRestructureKept : kRestructureRefused;
     if (!tie_intensity(d)) return kRestructureRefused;
     if (wr(j) == 0 || link_mode) move_behind(j, d, true, false, k, true);
   } else if (intensity_change && !c.ratio_after && !width_change) {   // B
@@ -173,7 +173,7 @@ int restructure_singlet(const SingletChange& c, const DeterminingChooser& choose
     move_out(j, true, false, k, true);
   } else if (intensity_change && c.ratio_after && c.same_width_after) {   // C
     const int d = determining_for(c, 0, 'W', free_in_both, choose);
-    if (d == 0) return kRestructureKept;
+    if (d <= 0) return d == 0 ? kRestructureKept : kRestructureRefused;
     if (find_component_parameter("S01L", d, "NO") == 0 && !tie_width(d)) return kRestructureRefused;
     if (!tie_intensity(d)) return kRestructureRefused;
     tie_width(d);
@@ -186,7 +186,7 @@ int restructure_singlet(const SingletChange& c, const DeterminingChooser& choose
     add_width(c);
   } else if (!intensity_change && c.same_width_after) {   // E
     const int d = determining_for(c, in(j) >= 1 ? in(j) : 0, 'S', free_in_both, choose);
-    if (d == 0) return kRestructureKept;
+    if (d <= 0) return d == 0 ? kRestructureKept : kRestructureRefused;
     if (!tie_width(d)) return kRestructureRefused;
     flag_summaries();
     if (in(j) == 0) move_behind(j, d, false, true, k, false);

@@ -98,6 +98,10 @@ TEST_F(DoubletSeriesLinkFit, TheMeanLinkOfTheSplittingFitsOneCommonSplittingAsTh
   const float mean = (parameter_table.values(q, 1) + parameter_table.values(q, 2)) / 2.0f;
   platform::push_dialog_user("DUBLBOX", [mean](Dialog& d) {
     EXPECT_TRUE(d.is_enabled(kDoubletPosition2Link));
+    // An independent doublet of one intensity with shift and splitting may get a distribution.
+    EXPECT_TRUE(d.is_enabled(kDoubletDistribution))
+        << component_relations.IntensityRef(1, 2) << component_relations.RatioRef(1, 2)
+        << component_relations.WidthRef(1, 2) << state_flags.doublet_positions_by_line_flag;
     platform::push_dialog_user("SeriesLinks", [](Dialog& l) {
       l.user_click(kLinkMeanButton);
       l.user_click(platform::kIdOk);

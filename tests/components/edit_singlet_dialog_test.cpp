@@ -136,6 +136,26 @@ TEST_F(EditSingletDialogTest, TyingAnIntensityDividesEverySpectrumByItsOwnDeterm
   EXPECT_FLOAT_EQ(t.lower(5, 1), 0.0f);   // no bound stays no bound
 }
 
+TEST_F(EditSingletDialogTest, ACancelledChoiceOfTheDeterminingSingletKeepsNamesAndRelations) {
+  const std::vector<std::string> model = {"B1R1", "HI1L01N", "P01L01N", "S01L01N", "HI1L02N", "P01L02N",
+                                          "S01L02N", "HI1L03N", "P01L03N", "S01L03N"};
+  load(model, 3, 1, 3);
+  Chooser chooser;
+  chooser.answer = 0;
+  ASSERT_EQ(run(1,
+                [](Dialog& d) {
+                  d.user_type(kSingletIntensityField, "0.7");
+                  d.user_click(kSingletByRatio);
+                  d.user_click(platform::kIdOk);
+                },
+                &chooser),
+            1);
+  EXPECT_EQ(chooser.calls, 1);
+  EXPECT_EQ(chooser.letter, 'H');
+  EXPECT_EQ(names(), model);
+  EXPECT_FLOAT_EQ(value("HI1L03N", 1), 0.7f);   // the values OK wrote stay, under the old names
+}
+
 TEST_F(EditSingletDialogTest, ALoneSingletOffersNoRelationAndOkWritesValuesFixStatesAndBounds) {
   load({"B1R1", "HI1L01N", "P01L01N", "S01L01N"}, 1, 1, 1);
   ASSERT_EQ(run(1, [](Dialog& d) {
