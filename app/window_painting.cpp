@@ -31,6 +31,7 @@
 #include "results/component_subspectra.h"
 #include "results/distribution_tables.h"
 #include "spectra/exp_file.h"
+#include "resources/command_ids.h"
 
 namespace pelmar {
 
@@ -61,7 +62,8 @@ void set_item(int id, bool enabled, bool toolbar) {
 void paint_start_screen(Canvas& c, int width, int height) {
   platform::Hooks& h = platform::hooks();
   h.set_caption(shell_state.base_caption);
-  for (int id : {146, 150, 151}) set_item(id, false, true);
+  for (int id : {kCommandSeriesSummaryGraph, kCommandPreviousSpectrum, kCommandNextSpectrum})
+    set_item(id, false, true);
   set_item(156, false, false);
   const int cw = ui_handles.char_width;
   const int lh = ui_handles.line_height;
@@ -97,7 +99,7 @@ void paint_start_screen(Canvas& c, int width, int height) {
   } else if (std::FILE* f = std::fopen(series_files.par_files(1).str().c_str(), "rb")) {
     std::fclose(f);
     h.focus_main_window(0);
-    h.set_button_enabled(203, true);
+    h.set_button_enabled(kCommandEdit, true);
   }
 }
 
@@ -159,7 +161,7 @@ void draw_handle_markers(Canvas& c, int k) {
   for (int h = 1; h <= count; ++h)
     draw_marker(c, h, handle_positions.handle_x(c_index, h, k), handle_positions.handle_y(c_index, h, k));
   state_flags.markers_drawn = true;
-  platform::hooks().set_button_enabled(204, true);
+  platform::hooks().set_button_enabled(kCommandZero, true);
 }
 
 void paint_main_view(Canvas& c) {
@@ -174,7 +176,7 @@ void paint_main_view(Canvas& c) {
   if (!state_flags.field_distribution_view && !state_flags.qs_distribution_view) {
     draw_spectrum_graph(c, k, window_cell());
     if ((d.distribution_sextet > 0 || d.distribution_doublet > 0) && !state_flags.component_mode)
-      h.set_button_enabled(205, true);
+      h.set_button_enabled(kCommandDistribution, true);
   }
   h.set_cursor(platform::kCursorProgram, true, true);
   const int stop = fit_control.stop_code;
@@ -196,9 +198,9 @@ void paint_main_view(Canvas& c) {
 void paint_fit_finished(Canvas& c) {
   platform::Hooks& h = platform::hooks();
   const int stop = fit_control.stop_code;
-  if (stop == kStopZeroApproximation) h.set_button_enabled(201, true);
-  h.set_button_enabled(200, false);
-  h.set_button_enabled(204, true);
+  if (stop == kStopZeroApproximation) h.set_button_enabled(kCommandFittingButton, true);
+  h.set_button_enabled(kCommandStop, false);
+  h.set_button_enabled(kCommandZero, true);
   if (!(stop == kStopZeroApproximation && state_flags.component_mode)) status_text(c, stop_message(stop), kStopReasonColour);
   run_state.display_state = kDisplayMain;
 }
@@ -325,9 +327,9 @@ void run_work_after_paint() {
   }
   platform::Hooks& h = platform::hooks();
   if (view == kDisplayMain) {
-    h.set_button_enabled(204, true);
-    h.set_button_enabled(201, true);
-    platform::post_command(204);
+    h.set_button_enabled(kCommandZero, true);
+    h.set_button_enabled(kCommandFittingButton, true);
+    platform::post_command(kCommandZero);
     return;
   }
   RawSpectrum& raw = raw_spectrum;

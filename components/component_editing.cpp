@@ -11,15 +11,9 @@
 #include "model/component_lookup.h"
 #include "model/par_backup.h"
 #include "platform/hooks.h"
+#include "resources/command_ids.h"
 
 namespace pelmar {
-
-namespace {
-
-constexpr int kEditButton = 203;
-constexpr int kZeroCommand = 204;
-
-}  // namespace
 
 int current_component_kind() {
   return kind_of_component(current_component_state.current_component);
@@ -46,9 +40,9 @@ int edit_component(int k) {
   for (int s = 1; s <= n; ++s) save_par_with_backup(SaveOwner::kMainWindow, s, true, true);
   platform::Hooks& h = platform::hooks();
   h.focus_main_window(0);
-  h.set_button_enabled(kZeroCommand, true);
-  h.set_button_enabled(kEditButton, true);
-  platform::post_command(kZeroCommand);
+  h.set_button_enabled(kCommandZero, true);
+  h.set_button_enabled(kCommandEdit, true);
+  platform::post_command(kCommandZero);
   return result;
 }
 

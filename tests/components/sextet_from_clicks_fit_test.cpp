@@ -27,6 +27,7 @@
 #include "results/physical_quantities.h"
 #include "component_fixture.h"
 #include "support/temp_dir.h"
+#include "resources/command_ids.h"
 
 namespace pelmar {
 namespace {
@@ -60,7 +61,7 @@ TEST_F(SextetFromClicksFit, AlphaIronFromAnEmptyModelGivesThirtyThreeTesla) {
   write_bytes(dir.file("alpha-fe.exp"), read_bytes(example("alpha-fe.exp")));
   write_bytes(par, "000000              \r\nalpha-Fe foil\r\nB1R1     =0.9980000     + 1.000000         \r\n@\r\n");
   ASSERT_EQ(run_fit({par, "--zero"}), cli::kFitDone);
-  placement_state.pending_command = kAddSextetCommand;
+  placement_state.pending_command = kCommandAddSextet;
   platform::push_dialog_user("SEXTBOX", [](Dialog& d) {
     EXPECT_EQ(d.caption(), "Sextet 1");
     EXPECT_EQ(d.item_text(kSextetRatio2Field), "    0.666667");
