@@ -5,6 +5,7 @@
 
 #include "app/command_table.h"
 #include "app/shell_state.h"
+#include "components/component_records.h"
 #include "common/fit_control.h"
 #include "common/plot_ranges.h"
 #include "common/record_file.h"
@@ -119,10 +120,13 @@ void show_transformed_data(int k) {
 
 void transform() {
   const int k = shell_state.current_spectrum;
-  if (transform_to_velocity(k) != 1) {
+  float constant = 1.0f;
+  if (transform_to_velocity(k, &constant) != 1) {
     platform::message_box(kTransformationNotDone, "Error", platform::kOk, platform::kIconInformation);
     return;
   }
+  // The width the component dialogs offer follows the new scale: channels become mm/s.
+  component_dialog_values.default_line_width *= constant;
   platform::hooks().set_caption("Task: " + series_files.task_names(k).str());
   platform::hooks().set_menu_enabled(kCommandTransform, false);
   if (state_flags.experiment_only_mode) {

@@ -18,7 +18,9 @@
 #include "common/series_files.h"
 #include "common/spectrum_records.h"
 #include "common/state_records.h"
+#include "components/parameter_table_view.h"
 #include "graphs/background_markers.h"
+#include "model/model_columns.h"
 #include "graphs/distribution_graphs.h"
 #include "graphs/handle_positions.h"
 #include "graphs/marker_squares.h"
@@ -164,6 +166,37 @@ void draw_handle_markers(Canvas& c, int k) {
   platform::hooks().set_button_enabled(kCommandZero, true);
 }
 
+// The current component's parameters in the column left of the graph, the title line that names
+// the component and its relations, and the arrow over the column.  The determining lists are
+// refreshed whenever a fit is not running or Modify's component view is on.
+void paint_component_table(Canvas& c, int k) {
+  const StateFlags& s = state_flags;
+  if (total_components <= 0 || !(fit_control.stop_code < 0 || (s.component_mode && s.modify_mode))) return;
+  if (!s.component_mode) {
+    refresh_determining_lists();
+    return;
+  }
+  const ParameterTableLayout table =
+      parameter_table_layout(k, plot_frame.frame_top, plot_frame.frame_bottom, plot_frame.table_width);
+  {
+    platform::FontScope font(c, platform::Font{"Calibri", table.font_height, 400, 0});
+    platform::AlignScope align(c, platform::kAlignLeft | platform::kAlignTop);
+    const int mode = c.set_background_mode(platform::kTransparent);
+    const platform::Colour previous = c.text_colour();
+    for (const TableText& row : table.rows) {
+      c.set_text_colour(row.colour);
+      c.text_out(row.x, row.y, row.text);
+    }
+    c.set_text_colour(previous);
+    c.set_background_mode(mode);
+  }
+  if (current_component_state.current_kind > 0 && current_component_state.current_component > 0)
+    status_text(c, component_title_line(), kTableLabelColour);
+  platform::Hooks& h = platform::hooks();
+  if (h.cursor_position && h.cursor_position().x <= plot_frame.plot_left)
+    h.set_cursor(platform::kCursorArrow, true, true);
+}
+
 void paint_main_view(Canvas& c) {
   platform::Hooks& h = platform::hooks();
   const int k = std::clamp(shell_state.current_spectrum, 1, kMaxSpectra);
@@ -191,6 +224,7 @@ void paint_main_view(Canvas& c) {
   // The distribution views draw from the slots just refreshed.
   if (state_flags.field_distribution_view && d.distribution_sextet > 0) draw_field_distribution_graph(c, k, window_cell());
   if (state_flags.qs_distribution_view && d.distribution_doublet > 0) draw_splitting_distribution_graph(c, k, window_cell());
+  paint_component_table(c, k);
   if (state_flags.component_mode && placement_state.clicks_pending == 0 && state_flags.modify_mode)
     draw_handle_markers(c, k);
 }
