@@ -17,6 +17,7 @@
 #include "app/settings_file.h"
 #include "app/settings_dialog.h"
 #include "app/shell_state.h"
+#include "app/summary_commands.h"
 #include "app/treatment_commands.h"
 #include "common/fit_control.h"
 #include "common/state_records.h"
@@ -103,6 +104,7 @@ int start_up(const std::vector<std::string>& arguments) {
   install_output_commands();
   install_mouse_commands();
   link_fit_run_driver();
+  install_summary_commands();
   shell_state.command_line_copy = command_line_from_arguments(arguments);
   set_start_defaults();
 
