@@ -4,6 +4,7 @@
 #include "app/message_loop.h"
 #include "app/shell_state.h"
 #include "platform/hooks.h"
+#include "resources/command_ids.h"
 #include "summary/summary_records.h"
 #include "summary/summary_tables.h"
 #include "resources/command_ids.h"

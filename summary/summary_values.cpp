@@ -16,6 +16,7 @@
 #include "model/model_columns.h"
 #include "model/par_backup.h"
 #include "platform/hooks.h"
+#include "resources/command_ids.h"
 #include "spectra/file_utils.h"
 #include "summary/summary_columns.h"
 #include "summary/summary_grid.h"
@@ -206,8 +207,8 @@ void singlet_follow(Dialog& d, int r, int j, const std::string& text) {
 }
 
 void enable_undo() {
-  platform::hooks().set_menu_enabled(kUndoCommand, true);
-  platform::hooks().set_toolbar_enabled(kUndoCommand, true);
+  platform::hooks().set_menu_enabled(kCommandUndo, true);
+  platform::hooks().set_toolbar_enabled(kCommandUndo, true);
 }
 
 void back_to_component_mode() {
@@ -343,7 +344,7 @@ void summary_cancel(Dialog& d) {
   bool& applied = applied_flag(s.kind);
   if (applied) {
     applied = false;
-    platform::post_command(kUndoCommand);
+    platform::post_command(kCommandUndo);
   }
   back_to_component_mode();
 }
