@@ -23,7 +23,6 @@ namespace pelmar {
 
 namespace {
 
-constexpr int kFittingCommand = 201;
 constexpr int kEndPoints = 10;   // points examined at each end in experiment-only mode
 
 // |d| above three standard deviations of a count v (σ = √v); a negative count has no standard
@@ -175,7 +174,7 @@ int repair_jumped_out_points(int k) {
     platform::hooks().update_now();
   } else {
     platform::hooks().set_button_enabled(kCommandZero, true);
-    platform::hooks().set_button_enabled(kFittingCommand, true);
+    platform::hooks().set_button_enabled(kCommandFittingButton, true);
     platform::post_command(kCommandZero);
     platform::hooks().set_cursor(platform::kCursorWait, true, false);
   }
@@ -205,7 +204,7 @@ int keep_or_undo_repair(int k) {
     platform::hooks().invalidate(nullptr, true);
   } else {
     platform::hooks().set_button_enabled(kCommandZero, true);
-    platform::hooks().set_button_enabled(kFittingCommand, true);
+    platform::hooks().set_button_enabled(kCommandFittingButton, true);
     platform::post_command(kCommandZero);
   }
   return 0;

@@ -21,6 +21,7 @@
 #include "spectra/title_dialogs.h"
 #include "spectra/web_reader.h"
 #include "treatment/velocity_transform.h"
+#include "resources/command_ids.h"
 
 namespace pelmar {
 
@@ -31,7 +32,6 @@ namespace {
 constexpr int kFoldCommand = 83;
 constexpr int kReverseCommand = 85;
 constexpr int kQualityCommand = 86;
-constexpr int kEditButton = 203;
 constexpr int kMaxFilesToAdd = 256;
 
 constexpr const char* kBasicFilter =
@@ -227,7 +227,7 @@ int show_and_save(int current, int save_context, const std::string& basic_path, 
     error("Error in file " + name);
     return 0;
   }
-  platform::hooks().set_button_enabled(kEditButton, false);
+  platform::hooks().set_button_enabled(kCommandEdit, false);
   platform::hooks().set_menu_enabled(kReverseCommand, true);
   platform::hooks().set_menu_enabled(kQualityCommand, true);
   return 1;
