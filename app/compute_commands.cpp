@@ -203,7 +203,7 @@ std::string compile_counts_message(int errors, int warnings, int comments) {
 void run_compute_command(int command) {
   platform::Hooks& h = platform::hooks();
   h.set_button_enabled(kLogfileButton, true);
-  shell_state.partial_model_shown = false;
+  state_flags.partial_model_shown = false;
   if (model_description.approximations_limit > 0) {
     shell_state.pr1_protocol = false;
     for (int id : {127, 111, 91, 92, 126, 93, 94, 95}) h.set_menu_enabled(id, false);
