@@ -8,6 +8,7 @@
 #include "graphs/bmp_spectrum_file.h"
 #include "graphs/print_job.h"
 #include "graphs/rtf_report_file.h"
+#include "graphs/series_overview.h"
 #include "results/distribution_tables.h"
 
 namespace pelmar {
@@ -18,6 +19,7 @@ constexpr int kPageSetup = 100;
 constexpr int kPrint = 101;
 constexpr int kSaveRtf = 143;
 constexpr int kSaveBmp = 144;
+constexpr int kSeriesSummary = 146;
 
 PrintOrder print_order() {
   const ShellState& s = shell_state;
@@ -53,6 +55,7 @@ void install_output_commands() {
   set_command_handler(kPrint, print_command);
   set_command_handler(kSaveRtf, [] { save_rtf_report(shell_state.current_spectrum, on_file_dialog_help); });
   set_command_handler(kSaveBmp, [] { save_spectrum_bmp(shell_state.current_spectrum, on_file_dialog_help); });
+  set_command_handler(kSeriesSummary, show_series_summary_graph);
 }
 
 }  // namespace pelmar

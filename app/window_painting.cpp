@@ -24,6 +24,7 @@
 #include "graphs/marker_squares.h"
 #include "graphs/result_handles.h"
 #include "graphs/raw_spectrum_graph.h"
+#include "graphs/series_overview.h"
 #include "graphs/spectrum_graph.h"
 #include "platform/hooks.h"
 #include "resources/version.h"
@@ -165,6 +166,11 @@ void paint_main_view(Canvas& c) {
   platform::Hooks& h = platform::hooks();
   const int k = std::clamp(shell_state.current_spectrum, 1, kMaxSpectra);
   const DistributionParameterSlots& d = distribution_parameter_slots;
+  // Outside the component view Modify's level bar and "100%" button go (a fit leaves Modify).
+  if (!state_flags.component_mode) {
+    h.destroy_control(kLevelBar);
+    h.destroy_control(kFullLevelButton);
+  }
   if (!state_flags.field_distribution_view && !state_flags.qs_distribution_view) {
     draw_spectrum_graph(c, k, window_cell());
     if ((d.distribution_sextet > 0 || d.distribution_doublet > 0) && !state_flags.component_mode)
@@ -284,6 +290,14 @@ void paint_main_window(Canvas& c, const platform::Rect&) {
       break;
     case kDisplayImported:
       paint_raw_view(c);
+      break;
+    case kDisplaySeriesSummary:
+      // The summary leaves Modify mode: its level bar and "100%" button go.
+      if (fit_control.spectrum_count > 1) {
+        platform::hooks().destroy_control(kLevelBar);
+        platform::hooks().destroy_control(kFullLevelButton);
+      }
+      draw_spectra_overview(c, ui_handles.line_height);
       break;
     default:
       break;

@@ -1,5 +1,6 @@
 #include "platform/file_dialog.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "platform/hooks.h"
@@ -45,6 +46,7 @@ std::vector<std::string> extension_cases(const std::string& pattern) {
 }  // namespace
 
 std::string desktop_filter_text(const FileFilter& filter) {
+  std::vector<std::string> seen;   // "*.bmp;*.BMP" lists each case once
   std::string patterns;
   std::size_t start = 0;
   while (start <= filter.patterns.size()) {
@@ -55,6 +57,8 @@ std::string desktop_filter_text(const FileFilter& filter) {
     while (!p.empty() && p.back() == ' ') p.pop_back();
     if (p == "*.*") p = "*";
     for (const std::string& variant : extension_cases(p)) {
+      if (std::find(seen.begin(), seen.end(), variant) != seen.end()) continue;
+      seen.push_back(variant);
       if (!patterns.empty()) patterns += ' ';
       patterns += variant;
     }

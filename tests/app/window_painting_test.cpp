@@ -22,6 +22,7 @@
 #include "graphs/handle_positions.h"
 #include "graphs/marker_squares.h"
 #include "graphs/plot_coordinates.h"
+#include "graphs/series_overview.h"
 #include "platform/frame.h"
 #include "platform/headless_window.h"
 #include "platform/hooks.h"
@@ -167,6 +168,27 @@ TEST_F(WindowPainting, TheRawViewDrawsTheImportedSpectrumWithoutTheLevelBar) {
   EXPECT_EQ(surface().of_kind(platform::DrawOp::Kind::Rectangle).size(), 3u);
   EXPECT_EQ(run_state.display_state, kDisplayImported);   // the view stays until a command changes it
   EXPECT_EQ((platform::frame_state().menu_state(101) & platform::kMenuGrayed), 0);   // Print
+}
+
+TEST_F(WindowPainting, TheSeriesSummaryCommandShowsATileASpectrumWithoutTheLevelBar) {
+  platform::frame_state().add_button(207, "100%", {}, true);   // left by Modify mode
+  state_flags.modify_mode = true;
+  fit_control.spectrum_count = 3;
+  fit_control.point_count = 2;
+  for (int k = 1; k <= 3; ++k) {
+    series_files.titles(k) = "member " + std::to_string(k);
+    for (int j = 1; j <= 2; ++j) {
+      spectrum_points.x(k, j) = static_cast<float>(j);
+      spectrum_points.measured(k, j) = spectrum_points.model(k, j) = static_cast<float>(j + k);
+    }
+  }
+  ASSERT_TRUE(run_command(146));
+  EXPECT_EQ(run_state.display_state, kDisplaySeriesSummary);
+  EXPECT_FALSE(platform::frame_state().has_button(207));
+  EXPECT_FALSE(state_flags.modify_mode);
+  EXPECT_EQ(surface().texts_containing("member ").size(), 3u);
+  EXPECT_EQ(surface().of_kind(platform::DrawOp::Kind::Polyline).size(), 3u);
+  fit_control.spectrum_count = 1;
 }
 
 TEST_F(WindowPainting, TheBackupQuestionWaitsForTheLoopAndAFailedCopySaysSo) {

@@ -9,8 +9,9 @@ namespace {
 TEST(FileDialogFilters, ListsBecomeDesktopFilterTexts) {
   const auto filters = parse_filter_list(
       "binary data files 'Ortec' (*.MCS)|*.MCS|binary data files 'MS' (*.MS*)|*.MS*|"
-      "programs|*.exe|several|*.a;*.b|history|Run7.P*|all files (*.*)|*.*||");
-  ASSERT_EQ(filters.size(), 6u);
+      "programs|*.exe|several|*.a;*.b|history|Run7.P*|BMP files (*.BMP)|*.bmp;*.BMP|"
+      "all files (*.*)|*.*||");
+  ASSERT_EQ(filters.size(), 7u);
   // Extensions in both cases: x.mcs and X.MCS are both offered; the name part keeps its case.
   const char* expected[] = {
       "binary data files 'Ortec' (*.mcs *.MCS)",
@@ -18,6 +19,7 @@ TEST(FileDialogFilters, ListsBecomeDesktopFilterTexts) {
       "programs (*.exe *.EXE)",
       "several (*.a *.A *.b *.B)",
       "history (Run7.p* Run7.P*)",
+      "BMP files (*.bmp *.BMP)",   // a list naming both cases offers each once
       "all files (*)",   // "*.*" would skip names without a dot
   };
   for (std::size_t i = 0; i < filters.size(); ++i)

@@ -231,6 +231,19 @@ TEST_F(GraphMouseQt, TheHandleRulesBoundsAndTheStillRelease) {
   }
 }
 
+TEST_F(GraphMouseQt, TheLevelBarGoesWhenTheComponentViewEnds) {
+  open_example();
+  modify();
+  ASSERT_NE(main_window_host()->scroll_bar(kLevelBar), nullptr);
+  // A fit leaves the component view; the next paint of the main view takes Modify's controls away.
+  state_flags.component_mode = false;
+  run_state.display_state = kDisplayMain;
+  client()->invalidate(nullptr);
+  client()->update_now();
+  EXPECT_EQ(main_window_host()->scroll_bar(kLevelBar), nullptr);
+  EXPECT_EQ(main_window_host()->button(kFullLevelButton), nullptr);
+}
+
 TEST_F(GraphMouseQt, TheLevelBarMovesTheEdgeAndHundredPercentPutsItBack) {
   open_example();
   modify();

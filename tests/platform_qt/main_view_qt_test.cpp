@@ -98,6 +98,10 @@ TEST_F(MainViewQt, TheFittedSpectrumSavedAsBmpAndRtf) {
   const std::size_t picture = rtf.find("{\\pict\\wmetafile8");
   ASSERT_NE(picture, std::string::npos);
   EXPECT_EQ(rtf.substr(rtf.size() - 8), "\\par }\r\n");
+  // Kept beside the screenshots for a look in a viewer and a word processor.
+  for (const char* name : {"alpha-fe.bmp", "alpha-fe.rtf"})
+    std::filesystem::copy_file(dir.file(name), std::string(PELMAR_TEST_OUTPUT) + "/" + name,
+                               std::filesystem::copy_options::overwrite_existing);
 }
 
 // The Print command as a user meets it: the print selection (spectrum and results overview),
