@@ -6,7 +6,7 @@
 
 namespace pelmar {
 
-CompiledModel compiled_model;
+constinit CompiledModel compiled_model;
 
 bool read_derivative_entry(const ModelByteCode& code, int end, int& position, DerivativeEntry& entry) {
   const int last = end < kByteCodeCapacity ? end : kByteCodeCapacity;
@@ -41,6 +41,12 @@ void write_derivative_list_end(ModelByteCode& code, int& position) {
 }
 
 void clear_compiled_model(CompiledModel& model) {
+  // Readers stop at the byte-code length and the line count, and a compilation writes the byte
+  // code from position 1 on without gaps, so only the part the last compilation used can hold
+  // anything but the cleared values.
+  const auto code = static_cast<std::size_t>(std::clamp(model.byte_code_length, 0, kByteCodeCapacity));
+  const auto lines = static_cast<std::size_t>(
+      std::clamp(std::max(model.line_count, model.discrete_line_count), 0, kMaxLines));
   model.discrete_line_count = 0;
   model.discrete_deriv_offset.fill(0);
   model.segment_submatrix.fill(0);
@@ -48,11 +54,11 @@ void clear_compiled_model(CompiledModel& model) {
   model.submatrix_last_segment.fill(0);
   model.discrete_submatrix_count = 3;
   model.coefficient.fill(0.0f);
-  model.byte_code.fill(0);
-  model.line_records.fill(LineRecord{});
-  model.segment_value.fill(1.0f);
-  model.line_derivative.fill(0.0f);
-  model.line_derivative_im.fill(0.0f);
+  std::fill_n(model.byte_code.data.begin(), code, std::uint8_t{0});
+  std::fill_n(model.line_records.data.begin(), lines, LineRecord{});
+  std::fill_n(model.segment_value.data.begin(), lines * kMaxSegments, 1.0f);
+  std::fill_n(model.line_derivative.data.begin(), lines * kLineRecordEntries, 0.0f);
+  std::fill_n(model.line_derivative_im.data.begin(), lines * kLineRecordEntries, 0.0f);
   model.continuous_code_start = 1;
   model.first_continuous_line = 1;
   model.line_count = 0;

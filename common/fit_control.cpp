@@ -6,13 +6,13 @@
 
 namespace pelmar {
 
-FitControl fit_control;
-Array1<BlankText<8>, 5> spectrum_column_titles;
+constinit FitControl fit_control;
+constinit Array1<BlankText<8>, 5> spectrum_column_titles;
 
 namespace {
 
-Array1<StopReasonText, kStopReasonCount> make_stop_reason_table() {
-  static constexpr std::array<std::string_view, kStopReasonCount> kTexts = {
+constexpr Array1<StopReasonText, kStopReasonCount> make_stop_reason_table() {
+  constexpr std::array<std::string_view, kStopReasonCount> kTexts = {
       "R-TEST",
       "Q-TEST",
       "OBJECT FUNCTION",
@@ -34,7 +34,7 @@ Array1<StopReasonText, kStopReasonCount> make_stop_reason_table() {
 
 }  // namespace
 
-const Array1<StopReasonText, kStopReasonCount> STOP_REASON_TABLE = make_stop_reason_table();
+constinit const Array1<StopReasonText, kStopReasonCount> STOP_REASON_TABLE = make_stop_reason_table();
 
 StopReasonText stop_reason(int code) {
   if (code < 1 || code > kStopReasonCount) return StopReasonText();

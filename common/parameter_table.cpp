@@ -5,7 +5,7 @@
 
 namespace pelmar {
 
-ParameterTable parameter_table;
+constinit ParameterTable parameter_table;
 
 ActiveBounds active_bounds(float lower, float upper) {
   constexpr float kOpen = std::numeric_limits<float>::max();

@@ -17,7 +17,7 @@ ShellCells shell;
 PlotFrame plot_frame;
 CurrentComponent current_component_state;
 ComponentSelection component_selection;
-SeriesFiles series_files;
+constinit SeriesFiles series_files;
 ModelDescription model_description;
 ToolSettings tool_settings;
 

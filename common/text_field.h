@@ -27,12 +27,12 @@ template <std::size_t N>
 struct BlankText {
   std::array<char, N> chars;
   constexpr BlankText() : chars() { chars.fill(' '); }
-  BlankText(std::string_view s) { assign(s); }   // NOLINT: assignment from text is the point
-  void assign(std::string_view s) {
+  constexpr BlankText(std::string_view s) : chars() { assign(s); }   // NOLINT: assignment from text is the point
+  constexpr void assign(std::string_view s) {
     chars.fill(' ');
     std::copy_n(s.begin(), std::min(s.size(), N), chars.begin());
   }
-  BlankText& operator=(std::string_view s) { assign(s); return *this; }
+  constexpr BlankText& operator=(std::string_view s) { assign(s); return *this; }
   std::string_view view() const { return {chars.data(), N}; }
   std::string_view trimmed() const { return view().substr(0, trimmed_size(view())); }
   char& operator[](std::size_t i) { return chars[i]; }       // 0-based
@@ -41,6 +41,22 @@ struct BlankText {
   friend bool operator==(const BlankText& a, std::string_view b) { return blank_equal(a.view(), b); }
   friend bool operator==(const BlankText& a, const BlankText& b) { return a.view() == b.view(); }
 };
+
+// A blank-padded field, or an array of them, that starts all NUL rather than blank: a large record
+// built of such fields and numbers starts as zero storage (no start-up work, no page touched
+// before use).  Each field so made is assigned, and so blank-padded, before anything reads it.
+template <class Field>
+constexpr Field unfilled_text() {
+  Field field;
+  field.chars.fill('\0');
+  return field;
+}
+template <class Array>
+constexpr Array unfilled_texts() {
+  Array array;
+  for (auto& field : array.data) field.chars.fill('\0');
+  return array;
+}
 
 template <std::size_t N>
 struct CText {

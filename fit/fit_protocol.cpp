@@ -13,8 +13,8 @@
 
 namespace pelmar {
 
-IterationHistory iteration_history;
-StopReasonText stop_reason_text;
+constinit IterationHistory iteration_history;
+constinit StopReasonText stop_reason_text;
 
 namespace {
 

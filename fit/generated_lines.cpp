@@ -11,6 +11,7 @@
 #include <array>
 #include <cfloat>
 #include <cmath>
+#include <vector>
 
 #include "common/compiled_model.h"
 #include "fit/model_workspace.h"
@@ -44,8 +45,10 @@ struct DerivativeTerm {
 
 inline constexpr int kMaxDerivativeTerms = kByteCodeCapacity / kDerivativeEntryBytes;
 
+// The terms grow with the model's derivative lists (at most kMaxDerivativeTerms), so a thread that
+// evaluates a small model holds a small store.
 struct DerivativeTerms {
-  std::array<DerivativeTerm, kMaxDerivativeTerms> terms;
+  std::vector<DerivativeTerm> terms;
   std::array<int, kDerivativeOffsetSlots + 1> first{};   // per slot, into terms
   std::array<int, kDerivativeOffsetSlots + 1> count{};
 };
@@ -60,6 +63,7 @@ void read_derivative_lists(const ParameterValues& params) {
   const CompiledModel& cm = evaluation_model();
   DerivativeTerms& d = derivative_terms();
   d.count.fill(0);
+  d.terms.clear();
   const int lines = std::clamp(cm.discrete_line_count, 0, kMaxLines);
   int used = 0;
   for (int slot = 1; slot <= kDerivativeOffsetSlots; ++slot) {
@@ -81,7 +85,8 @@ void read_derivative_lists(const ParameterValues& params) {
       for (int other = cm.submatrix_first_segment(s); other <= cm.submatrix_last_segment(s); ++other) {
         if (other != g) factor *= cm.segment_value(l, other);
       }
-      d.terms[static_cast<std::size_t>(used++)] = DerivativeTerm{l, s, factor};
+      d.terms.push_back(DerivativeTerm{l, s, factor});
+      ++used;
       ++d.count[static_cast<std::size_t>(slot)];
     }
   }

@@ -219,10 +219,17 @@ ByteCodeResult build_model_byte_code(const MatrixModel& matrix, int background_p
   model.continuous_submatrix_count = kContinuousSubmatrices;
 
   Builder builder(matrix, background_param_count, error_estimates, first_component_slot, last_free_slot, model);
-  if (!builder.emit_part(std::span<const int>(discrete.data(), static_cast<std::size_t>(nd)), 1,
-                         kDiscreteSubmatrices, model.discrete_deriv_offset, result.zero_rows)) {
+  // A byte code that does not fit is taken back, so that the byte code beyond its length (0)
+  // stays cleared.
+  const auto overflow = [&] {
+    const int written = std::clamp(builder.position() - 1, 0, kByteCodeCapacity);
+    std::fill_n(model.byte_code.data.begin(), written, std::uint8_t{0});
     result.overflow = true;
     return result;
+  };
+  if (!builder.emit_part(std::span<const int>(discrete.data(), static_cast<std::size_t>(nd)), 1,
+                         kDiscreteSubmatrices, model.discrete_deriv_offset, result.zero_rows)) {
+    return overflow();
   }
   const int discrete_length = builder.position() - 1;
   if (nd > 0) {
@@ -234,8 +241,7 @@ ByteCodeResult build_model_byte_code(const MatrixModel& matrix, int background_p
 
   if (!builder.emit_part(std::span<const int>(continuous.data(), static_cast<std::size_t>(nc)), nd + 1,
                          kContinuousSubmatrices, model.continuous_deriv_offset, result.zero_rows)) {
-    result.overflow = true;
-    return result;
+    return overflow();
   }
   if (nc > 0) {
     fill_segment_tables(matrix, runs, kContinuousSubmatrices, model.continuous_segment_submatrix,

@@ -32,7 +32,7 @@
 
 namespace pelmar {
 
-SeriesReference series_reference;
+constinit SeriesReference series_reference;
 
 namespace {
 
@@ -44,7 +44,7 @@ constexpr int kPresetTitleNuls = 40;
 
 // The parameter table that a compilation reads the parameter file into; the shared table is not
 // touched.
-ParameterTable compile_table;
+constinit ParameterTable compile_table;
 std::array<char, kNameListCapacity> name_list;
 
 std::string task_file(int k, std::string_view suffix) {

@@ -14,7 +14,7 @@
 
 namespace pelmar {
 
-MatrixModel matrix_model;
+constinit MatrixModel matrix_model;
 
 int MatrixModel::kind_first_line(int k) const {
   int line = 1;

@@ -41,14 +41,18 @@ inline int column_own(int code) {
 
 // The result of compile_model_spec.  Columns are held in sorted order (the order of the
 // submatrices and segments); column_code keeps each column's number in parameter-file order.
+// The record starts all zero: the generator blank-fills the kind letters and names each column
+// it makes, and nothing reads a column beyond column_count.
 struct MatrixModel {
   int component_kind_count = 0;
   Array1<int, kMaxComponentKinds> component_counts;  // components of each kind
   Array1<int, kMaxComponentKinds> lines_per_kind;
-  BlankText<kKindLettersLength> kind_letters;  // character 2k is the letter of kind k
+  // Character 2k is the letter of kind k.
+  BlankText<kKindLettersLength> kind_letters = unfilled_text<BlankText<kKindLettersLength>>();
   int line_count = 0;                          // NL
   int column_count = 0;
-  Array1<ParameterName, kMaxMatrixColumns> column_names;
+  Array1<ParameterName, kMaxMatrixColumns> column_names =
+      unfilled_texts<Array1<ParameterName, kMaxMatrixColumns>>();
   Array1<int, kMaxMatrixColumns> column_code;
   Array1<int, kMaxMatrixColumns> column_kind;  // from the name check
   Array1<int, kMaxMatrixColumns> column_component;

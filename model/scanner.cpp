@@ -13,7 +13,7 @@
 
 namespace pelmar {
 
-ScannerState scanner;
+constinit ScannerState scanner;
 
 namespace {
 

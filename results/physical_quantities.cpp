@@ -118,6 +118,7 @@ int compute_physical_quantities(int n, int k) {
 int derive_physical_quantities(int n, int k, const CovarianceMatrix& c, PhysicalQuantities& q) {
   clear_result_work();
   q.component_total = 0;
+  q.components.clear();
   q.kind_total = 0;
   q.total_area = 0.0;
   q.magnetic_splitting_slot.fill(0);
@@ -145,6 +146,9 @@ int derive_physical_quantities(int n, int k, const CovarianceMatrix& c, Physical
   SlotVector mean_gradient;
   int previous_splitting_slot = 0;
 
+  int components = 0;
+  for (int kind = 1; kind <= kind_count(); ++kind) components += std::max(component_counts.component_counts(kind), 0);
+  q.components.reserve(static_cast<std::size_t>(std::min(components, kMaxResultComponents)));
   int row = 0;
   for (int kind = 1; kind <= kind_count(); ++kind) {
     const int lines = model_lines.lines_per_kind(kind);
@@ -160,8 +164,8 @@ int derive_physical_quantities(int n, int k, const CovarianceMatrix& c, Physical
     kq.first_component = q.component_total + 1;
 
     for (int component = 1; component <= count; ++component) {
-      ComponentQuantities& out = q.components[static_cast<std::size_t>(q.component_total++)];
-      out = ComponentQuantities{};
+      ComponentQuantities& out = q.components.emplace_back();
+      ++q.component_total;
       out.kind = kind;
       out.component = component;
       out.lines = lines;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "common/capacities.h"
 #include "common/compiled_model.h"
@@ -78,7 +79,7 @@ struct PhysicalQuantities {
   ConvertedParameters converted;
   MagneticSplittingSlots magnetic_splitting_slot;
   int component_total = 0;
-  std::array<ComponentQuantities, kMaxResultComponents> components;   // entries 0..total-1
+  std::vector<ComponentQuantities> components;   // entries 0..total-1 (at most kMaxResultComponents)
   int kind_total = 0;                                                 // kinds with components
   std::array<KindQuantities, kMaxComponentKinds> kinds;              // entries 0..total-1
   double total_area = 0.0;

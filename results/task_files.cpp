@@ -25,7 +25,9 @@ std::string calibration_file_name() {
 
 char kind_letter(int kind) {
   if (kind < 1 || kind > kMaxComponentKinds) return ' ';
-  return matrix_model.kind_letters[static_cast<std::size_t>(2 * kind - 1)];
+  // Before the first compilation the letters are still unfilled.
+  const char letter = matrix_model.kind_letters[static_cast<std::size_t>(2 * kind - 1)];
+  return letter == '\0' ? ' ' : letter;
 }
 
 }  // namespace pelmar
