@@ -16,6 +16,7 @@
 #include "graphs/distribution_graphs.h"
 #include "model/component_lookup.h"
 #include "model/model_columns.h"
+#include "platform/frame.h"
 #include "platform/hooks.h"
 #include "results/distribution_tables.h"
 
@@ -152,7 +153,56 @@ void select_component() {
   repaint_main_window();
 }
 
+void distribution_button() {
+  platform::Hooks& h = platform::hooks();
+  if (!platform::frame_state().button_enabled(kDistributionButton)) return;
+  StateFlags& s = state_flags;
+  CurrentComponent& current = current_component_state;
+  const DistributionParameterSlots& d = distribution_parameter_slots;
+  const bool field = d.distribution_sextet > 0, splitting = d.distribution_doublet > 0;
+  const int sextets = component_counts.sextets();
+  int& saved = current_component_record.saved_current_component;
+  if (s.qs_distribution_view || (s.field_distribution_view && !splitting)) {
+    // Back to the spectrum, with the component shown before.
+    s.field_distribution_view = false;
+    s.qs_distribution_view = false;
+    fit_control.stop_code = 0;
+    s.partial_model_shown = false;
+    s.component_mode = false;
+    for (int c = 1; c <= components(); ++c) selection(c) = 0;
+    current.current_component = saved;
+    h.set_button_text(kDistributionButton, field ? "Distr&.S" : "Distr&.D");
+    h.set_menu_enabled(kShow, true);
+    h.set_menu_enabled(kPrevious, false);
+    h.set_menu_enabled(kNext, false);
+  } else if (field && !s.field_distribution_view && !s.qs_distribution_view) {
+    s.field_distribution_view = true;
+    s.qs_distribution_view = false;
+    h.set_button_text(kDistributionButton, splitting ? "Distr&.D" : "Spectr&.");
+    distribution_view_component = d.distribution_sextet;
+    saved = current.current_component;
+    current.current_component = d.distribution_sextet;
+    for (int id : {kShow, kSelect, kSaveComponents}) h.set_menu_enabled(id, false);
+    const bool several = d.distribution_sextet < sextets;
+    h.set_menu_enabled(kPrevious, several);
+    h.set_menu_enabled(kNext, several);
+  } else if (splitting && !s.qs_distribution_view) {
+    s.qs_distribution_view = true;
+    s.field_distribution_view = false;
+    h.set_button_text(kDistributionButton, "Spectr&.");
+    distribution_view_component = d.distribution_doublet - sextets;
+    if (!field) saved = current.current_component;
+    current.current_component = d.distribution_doublet;
+    for (int id : {kShow, kSelect, kSaveComponents}) h.set_menu_enabled(id, false);
+    const bool several = d.distribution_doublet - sextets < component_counts.doublets();
+    h.set_menu_enabled(kPrevious, several);
+    h.set_menu_enabled(kNext, several);
+  }
+  repaint_main_window();
+}
+
 void install_navigation_commands() {
+  set_command_handler(kDistributionButton, distribution_button);
   set_command_handler(kShow, show_components);
   set_command_handler(kPrevious, [] { step_component(-1); });
   set_command_handler(kNext, [] { step_component(+1); });

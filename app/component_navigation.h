@@ -12,8 +12,11 @@ void show_components();
 // step -1 Previous, +1 Next.
 void step_component(int step);
 void select_component();
+// Distr. (205): spectrum, then the P(B) view (with a field distribution), then the P(QS) view
+// (with a quadrupole-splitting distribution), then the spectrum again.
+void distribution_button();
 
-// Installs the handlers of 107, 108, 109, 110, 130, 131, 135 and 136.
+// Installs the handlers of 107, 108, 109, 110, 205, 130, 131, 135 and 136.
 void install_navigation_commands();
 
 }  // namespace pelmar
