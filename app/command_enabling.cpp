@@ -14,6 +14,7 @@
 #include "model/model_columns.h"
 #include "platform/hooks.h"
 #include "results/distribution_tables.h"
+#include "resources/command_ids.h"
 
 namespace pelmar {
 
@@ -33,61 +34,65 @@ bool code_begins(std::string_view prefix) { return model_description.model_code.
 }  // namespace
 
 void finish_compute_command(int param_count, int k, int command) {
-  if (command != 99) return;
+  if (command != kCommandFitting) return;
   StateFlags& s = state_flags;
   CurrentComponent& current = current_component_state;
   const int components = std::clamp(total_components, 0, kSelectionRows);
-  button(204, false);
+  button(kCommandZero, false);
   if (model_description.approximations_limit > 0) {
     for (int spectrum = 1; spectrum <= std::clamp(fit_control.spectrum_count, 1, kMaxSpectra); ++spectrum)
       for (int i = 1; i <= components; ++i) component_selection(i, spectrum) = 0;
     current.current_kind = 0;
     s.component_mode = false;
-    button(201, false);
-    button(200, true);
-    for (int id : {125, 124, 123}) menu(id, false);
-    menu_and_toolbar(128, false);
-    menu_and_toolbar(129, false);
+    button(kCommandFittingButton, false);
+    button(kCommandStop, true);
+    for (int id : {kCommandAddSinglet, kCommandAddDoublet, kCommandAddSextet}) menu(id, false);
+    menu_and_toolbar(kCommandShiftUp, false);
+    menu_and_toolbar(kCommandShiftDown, false);
   } else {
     if (total_components == 0) current.current_kind = -1;
     if (current.current_kind > 0) {
-      menu(122, true);
-      menu(142, true);
+      menu(kCommandTransmission, true);
+      menu(kCommandWidthCorrection, true);
     }
-    menu(121, true);
+    menu(kCommandBackground, true);
     if (s.component_mode && current.current_kind > 0) update_shift_commands();
   }
-  menu(120, true);
-  if (s.velocity_calibrated) menu(141, true);
-  menu_and_toolbar(140, true);
-  menu(100, true);
-  menu_and_toolbar(101, true);
-  if (s.velocity_calibrated || s.calibration_file_present) menu(143, true);
-  for (int id : {144, 107, 91}) menu(id, true);
-  if (s.comparison_shown) menu(92, true);
-  menu(126, true);
-  if (component_counts.sextets() > 0) menu(93, true);
-  if (component_counts.doublets() > 0) menu(94, true);
-  if (component_counts.singlets() > 0) menu(95, true);
+  menu(kCommandTitle, true);
+  if (s.velocity_calibrated) menu(kCommandRecalculate, true);
+  menu_and_toolbar(kCommandSaveResults, true);
+  menu(kCommandPageSetup, true);
+  menu_and_toolbar(kCommandPrint, true);
+  if (s.velocity_calibrated || s.calibration_file_present) menu(kCommandSaveRtf, true);
+  for (int id : {kCommandSaveBmp, kCommandShowComponents, kCommandComparison}) menu(id, true);
+  if (s.comparison_shown) menu(kCommandHideComparison, true);
+  menu(kCommandModify, true);
+  if (component_counts.sextets() > 0) menu(kCommandSextetSummary, true);
+  if (component_counts.doublets() > 0) menu(kCommandDoubletSummary, true);
+  if (component_counts.singlets() > 0) menu(kCommandSingletSummary, true);
   const int shape = background_model.background_shape;
   if ((shape == 2 || shape == 8) && param_count >= 2 && k >= 1 && k <= kMaxSpectra &&
       parameter_table.values(2, k) != 0.0f)
-    menu(97, true);
-  if (!s.calibration_spectrum) menu(96, true);
+    menu(kCommandLevelled, true);
+  if (!s.calibration_spectrum) menu(kCommandDroppedPoints, true);
   if (!s.component_mode)
-    for (int id : {108, 109, 110, 112}) menu(id, false);
+    for (int id :
+         {kCommandPreviousComponent, kCommandNextComponent, kCommandSelectComponent,
+          kCommandSaveComponents})
+      menu(id, false);
   const DistributionParameterSlots& d = distribution_parameter_slots;
-  if (d.distribution_sextet == 0 && d.distribution_doublet == 0) button(205, false);
+  if (d.distribution_sextet == 0 && d.distribution_doublet == 0) button(kCommandDistribution, false);
   const bool fe57 = s.isotope_fe57;
-  menu(102, fe57 && (code_begins("000006") || code_begins("000004") || code_begins("000002")));
-  menu(103, fe57 && code_begins("000002"));
+  menu(kCommandCalibrationIron,
+       fe57 && (code_begins("000006") || code_begins("000004") || code_begins("000002")));
+  menu(kCommandCalibrationSnp, fe57 && code_begins("000002"));
   run_state.fit_run_state = 1;
 }
 
 void update_shift_commands() {
   const ShiftOffer offer = shift_offer(std::clamp(shell_state.current_spectrum, 1, kMaxSpectra));
-  menu_and_toolbar(128, offer.up);
-  menu_and_toolbar(129, offer.down);
+  menu_and_toolbar(kCommandShiftUp, offer.up);
+  menu_and_toolbar(kCommandShiftDown, offer.down);
 }
 
 }  // namespace pelmar

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "app/exit_sequence.h"
+#include "resources/command_ids.h"
 
 namespace pelmar {
 
@@ -60,7 +61,7 @@ bool run_command(int id) {
 void reset_command_handlers() {
   handlers().clear();
   guards().clear();
-  handlers()[105] = [] { run_exit_sequence(); };
+  handlers()[kCommandExit] = [] { run_exit_sequence(); };
 }
 
 }  // namespace pelmar

@@ -18,12 +18,12 @@
 #include "model/component_lookup.h"
 #include "model/model_columns.h"
 #include "platform/hooks.h"
+#include "resources/command_ids.h"
 
 namespace pelmar {
 
 namespace {
 
-constexpr int kEditButton = 203, kZero = 204, kDistributionButton = 205;
 constexpr int kPickModeState = 5;
 
 void deselect_components(int k) {
@@ -33,15 +33,15 @@ void deselect_components(int k) {
 // Pick mode: the prompt in red, the pick cursor, the markers of the kind.
 void start_pick_mode(int k) {
   platform::Hooks& h = platform::hooks();
-  h.set_menu_enabled(108, true);
-  h.set_menu_enabled(109, true);
-  h.set_menu_enabled(110, false);
-  h.set_menu_enabled(112, false);
+  h.set_menu_enabled(kCommandPreviousComponent, true);
+  h.set_menu_enabled(kCommandNextComponent, true);
+  h.set_menu_enabled(kCommandSelectComponent, false);
+  h.set_menu_enabled(kCommandSaveComponents, false);
   if (fit_control.spectrum_count == 1) {
-    h.set_menu_enabled(127, true);
-    h.set_menu_enabled(111, true);
+    h.set_menu_enabled(kCommandDelete, true);
+    h.set_menu_enabled(kCommandChange, true);
   }
-  h.set_button_enabled(kDistributionButton, false);
+  h.set_button_enabled(kCommandDistribution, false);
   deselect_components(k);
   repaint_main_window();
   repaint_status_strip(kPickModeState);
@@ -58,14 +58,14 @@ void run_add_component_command(int command) {
   state_flags.modify_mode = true;
   placement_state.transmission_corrected = false;
   placement_state.pending_command = command;
-  const int result = command == kAddSextetCommand    ? add_sextet_dialog(k)
-                     : command == kAddDoubletCommand ? add_doublet_dialog(k)
+  const int result = command == kCommandAddSextet    ? add_sextet_dialog(k)
+                     : command == kCommandAddDoublet ? add_doublet_dialog(k)
                                                      : add_singlet_dialog(k);
   if (result != 1) {
     if (plot_frame.plot_left == 0) {
       state_flags.component_mode = false;
       state_flags.modify_mode = false;
-      for (int id : {128, 129}) {
+      for (int id : {kCommandShiftUp, kCommandShiftDown}) {
         platform::hooks().set_menu_enabled(id, false);
         platform::hooks().set_toolbar_enabled(id, false);
       }
@@ -74,10 +74,10 @@ void run_add_component_command(int command) {
   }
   shell_state.prompt_text = std::string(placement_prompt());
   const int c = current_component_state.current_component;
-  if (command == kAddSextetCommand) {
+  if (command == kCommandAddSextet) {
     find_sextet_params(c);
     current_component_state.current_kind = kKindSextet;
-  } else if (command == kAddDoubletCommand) {
+  } else if (command == kCommandAddDoublet) {
     find_doublet_params(c);
     current_component_state.current_kind = kKindDoublet;
   } else {
@@ -92,9 +92,9 @@ void run_add_component_command(int command) {
 }
 
 void install_component_commands() {
-  set_command_handler(kAddSextetCommand, [] { run_add_component_command(kAddSextetCommand); });
-  set_command_handler(kAddDoubletCommand, [] { run_add_component_command(kAddDoubletCommand); });
-  set_command_handler(kAddSingletCommand, [] { run_add_component_command(kAddSingletCommand); });
+  set_command_handler(kCommandAddSextet, [] { run_add_component_command(kCommandAddSextet); });
+  set_command_handler(kCommandAddDoublet, [] { run_add_component_command(kCommandAddDoublet); });
+  set_command_handler(kCommandAddSinglet, [] { run_add_component_command(kCommandAddSinglet); });
 }
 
 }  // namespace pelmar

@@ -18,15 +18,11 @@
 #include "platform/frame.h"
 #include "platform/hooks.h"
 #include "spectra/file_utils.h"
+#include "resources/command_ids.h"
 
 namespace pelmar {
 
 namespace {
-
-enum Command {
-  kFitting = 99, kTransform = 113, kUndo = 115, kRedo = 116, kStop = 200, kFittingButton = 201,
-  kLogfileButton = 202, kZero = 204, kModify = 126
-};
 
 void menu_and_toolbar(int id, bool enabled) {
   platform::hooks().set_menu_enabled(id, enabled);
@@ -125,14 +121,14 @@ Next after_compilation(int k, int command) {
 
 void zero() {
   platform::Hooks& h = platform::hooks();
-  if (!platform::frame_state().button_enabled(kZero)) return;
-  h.set_menu_enabled(kFitting, true);
+  if (!platform::frame_state().button_enabled(kCommandZero)) return;
+  h.set_menu_enabled(kCommandFitting, true);
   ModelDescription& md = model_description;
   if (md.approximations_limit > 0) shell.saved_approximations_limit = md.approximations_limit;
   md.approximations_limit = 0;
   shell_state.force_recompile = true;
   h.focus_main_window(0);
-  platform::post_command(kFitting);
+  platform::post_command(kCommandFitting);
 }
 
 // The Fitting button and Enter: a fit with the limit that Zero put aside, when Zero left 0.
@@ -140,15 +136,15 @@ void fitting_button() {
   ModelDescription& md = model_description;
   if (md.approximations_limit == 0 && shell.saved_approximations_limit > 0)
     md.approximations_limit = shell.saved_approximations_limit;
-  run_compute_command(kFitting);
+  run_compute_command(kCommandFitting);
 }
 
 // STOP while clicks are pending only leaves the pick mode (the guard of the mouse commands).
 void stop() {
   platform::Hooks& h = platform::hooks();
-  if (!platform::frame_state().button_enabled(kStop)) return;
-  h.set_button_enabled(kStop, false);
-  h.set_button_enabled(kFittingButton, true);
+  if (!platform::frame_state().button_enabled(kCommandStop)) return;
+  h.set_button_enabled(kCommandStop, false);
+  h.set_button_enabled(kCommandFittingButton, true);
   if (fit_control.stop_code == kStopNone) fit_control.stop_code = kStopOperator;
 }
 
@@ -202,16 +198,18 @@ std::string compile_counts_message(int errors, int warnings, int comments) {
 
 void run_compute_command(int command) {
   platform::Hooks& h = platform::hooks();
-  h.set_button_enabled(kLogfileButton, true);
+  h.set_button_enabled(kCommandLogfile, true);
   state_flags.partial_model_shown = false;
   if (model_description.approximations_limit > 0) {
     shell_state.pr1_protocol = false;
-    for (int id : {127, 111, 91, 92, 126, 93, 94, 95}) h.set_menu_enabled(id, false);
-    menu_and_toolbar(kUndo, true);
-    menu_and_toolbar(kRedo, false);
+    for (int id : {kCommandDelete, kCommandChange, kCommandComparison, kCommandHideComparison,
+                   kCommandModify, kCommandSextetSummary, kCommandDoubletSummary, kCommandSingletSummary})
+      h.set_menu_enabled(id, false);
+    menu_and_toolbar(kCommandUndo, true);
+    menu_and_toolbar(kCommandRedo, false);
   } else {
     shell_state.pr1_protocol = true;
-    h.set_button_enabled(kFittingButton, true);
+    h.set_button_enabled(kCommandFittingButton, true);
   }
   end_editor();
   const int members = std::clamp(fit_control.spectrum_count, 1, kMaxSpectra);
@@ -230,10 +228,10 @@ void run_compute_command(int command) {
 }
 
 void install_compute_commands() {
-  set_command_handler(kFitting, [] { run_compute_command(kFitting); });
-  set_command_handler(kFittingButton, fitting_button);
-  set_command_handler(kZero, zero);
-  set_command_handler(kStop, stop);
+  set_command_handler(kCommandFitting, [] { run_compute_command(kCommandFitting); });
+  set_command_handler(kCommandFittingButton, fitting_button);
+  set_command_handler(kCommandZero, zero);
+  set_command_handler(kCommandStop, stop);
 }
 
 }  // namespace pelmar

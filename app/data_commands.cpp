@@ -25,13 +25,10 @@
 #include "spectra/record_items.h"
 #include "spectra/spectrum_data.h"
 #include "spectra/title_dialogs.h"
+#include "resources/command_ids.h"
 
 namespace pelmar {
 namespace {
-
-enum Command {
-  kFiles = 80, kReload = 81, kComparison = 91, kHideComparison = 92, kTitle = 120, kZero = 204
-};
 
 void warn_file(const std::string& path) {
   platform::message_box("Error in file " + path, "Error", platform::kOk, platform::kIconWarning);
@@ -44,11 +41,18 @@ void files() {
   if (files_dialog(k) != 1) return;
   platform::Hooks& h = platform::hooks();
   h.set_caption("Task: " + series_files.task_names(k).str());
-  for (int id : {115, 116, 121, 97, 122, 142, 125, 124, 123, 127, 111, 91, 92, 126, 93, 94, 95, 141,
-                 140, 100, 101, 143, 144, 102, 103, 104, 107, 108, 109, 110, 112})
+  for (int id : {kCommandUndo, kCommandRedo, kCommandBackground, kCommandLevelled, kCommandTransmission,
+                 kCommandWidthCorrection, kCommandAddSinglet, kCommandAddDoublet, kCommandAddSextet,
+                 kCommandDelete, kCommandChange, kCommandComparison, kCommandHideComparison,
+                 kCommandModify, kCommandSextetSummary, kCommandDoubletSummary, kCommandSingletSummary,
+                 kCommandRecalculate, kCommandSaveResults, kCommandPageSetup, kCommandPrint,
+                 kCommandSaveRtf, kCommandSaveBmp, kCommandCalibrationIron, kCommandCalibrationSnp,
+                 kCommandCalibrationCalibrator, kCommandShowComponents, kCommandPreviousComponent,
+                 kCommandNextComponent, kCommandSelectComponent, kCommandSaveComponents})
     h.set_menu_enabled(id, false);
-  for (int id : {115, 116, 140, 101}) h.set_toolbar_enabled(id, false);
-  h.set_button_enabled(205, false);
+  for (int id : {kCommandUndo, kCommandRedo, kCommandSaveResults, kCommandPrint})
+    h.set_toolbar_enabled(id, false);
+  h.set_button_enabled(kCommandDistribution, false);
 }
 
 // The data file changed in the external editor: read again into the raw spectrum.
@@ -74,8 +78,8 @@ void reload_data_file() {
   }
   shell.watched_data_time = platform::last_write_time(edited);
   platform::Hooks& h = platform::hooks();
-  h.set_button_enabled(201, false);
-  h.set_button_enabled(204, false);
+  h.set_button_enabled(kCommandFittingButton, false);
+  h.set_button_enabled(kCommandZero, false);
   h.invalidate(nullptr, true);
   h.update_now();
 }
@@ -90,14 +94,14 @@ void comparison() {
   if (wait_file_not_in_use(path) == -1) return;
   if (read_comparison_spectrum(path, state_flags.velocity_calibrated) != 1) return;
   platform::hooks().focus_main_window(0);
-  platform::post_command(kZero);
+  platform::post_command(kCommandZero);
 }
 
 void hide_comparison() {
   state_flags.comparison_shown = false;
-  platform::hooks().set_menu_enabled(kHideComparison, false);
+  platform::hooks().set_menu_enabled(kCommandHideComparison, false);
   platform::hooks().focus_main_window(0);
-  platform::post_command(kZero);
+  platform::post_command(kCommandZero);
 }
 
 // The points of member k as its data file holds them, for a rewrite of the file in
@@ -196,11 +200,11 @@ int read_comparison_spectrum(const std::string& path, bool velocity_scale) {
 }
 
 void install_data_commands() {
-  set_command_handler(kFiles, files);
-  set_command_handler(kReload, reload_data_file);
-  set_command_handler(kComparison, comparison);
-  set_command_handler(kHideComparison, hide_comparison);
-  set_command_handler(kTitle, title);
+  set_command_handler(kCommandFiles, files);
+  set_command_handler(kCommandReload, reload_data_file);
+  set_command_handler(kCommandComparison, comparison);
+  set_command_handler(kCommandHideComparison, hide_comparison);
+  set_command_handler(kCommandTitle, title);
 }
 
 }  // namespace pelmar

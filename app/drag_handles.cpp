@@ -17,12 +17,12 @@
 #include "model/par_backup.h"
 #include "platform/hooks.h"
 #include "results/component_subspectra.h"
+#include "resources/command_ids.h"
 
 namespace pelmar {
 
 namespace {
 
-constexpr int kZero = 204;
 // A press takes a handle strictly within half a marker of its centre.
 constexpr int kHalfMarker = 8;
 
@@ -263,8 +263,8 @@ void release_handle(platform::Point at) {
   }
   state_flags.experiment_only_mode = false;
   hooks.focus_main_window(0);
-  hooks.set_button_enabled(kZero, true);
-  platform::post_command(kZero);
+  hooks.set_button_enabled(kCommandZero, true);
+  platform::post_command(kCommandZero);
 }
 
 }  // namespace pelmar

@@ -19,6 +19,7 @@
 #include "platform/hooks.h"
 #include "spectra/file_dialogs.h"
 #include "spectra/file_utils.h"
+#include "resources/command_ids.h"
 
 namespace pelmar {
 
@@ -121,7 +122,7 @@ void touch_up() {
 // Edit: the parameter file in the editor, its present state kept in the backups first, so that
 // Undo brings it back after the edit.
 void edit() {
-  if (!platform::frame_state().button_enabled(203)) return;
+  if (!platform::frame_state().button_enabled(kCommandEdit)) return;
   end_editor();
   std::string file;
   if (state_flags.experiment_only_mode) {
@@ -142,12 +143,12 @@ void edit() {
 }
 
 void logfile() {
-  if (!platform::frame_state().button_enabled(202)) return;
+  if (!platform::frame_state().button_enabled(kCommandLogfile)) return;
   const std::string path = series_files.data_folder.str() +
                            series_files.task_names(shell_state.current_spectrum).str() +
                            (shell_state.pr1_protocol ? ".pr1" : ".pr");
   if (!readable(path)) {
-    platform::hooks().set_button_enabled(202, false);
+    platform::hooks().set_button_enabled(kCommandLogfile, false);
     platform::message_box("The log-file not found!", "Error", platform::kOk, platform::kIconWarning);
     return;
   }
@@ -228,10 +229,11 @@ const platform::DialogProc& editor_box_procedure() {
 }
 
 void install_editor_commands() {
-  set_command_handler(82, touch_up);
-  set_command_handler(202, logfile);
-  set_command_handler(203, edit);
-  set_command_handler(106, [] { platform::run_dialog(editor_box_template(), editor_box_procedure()); });
+  set_command_handler(kCommandTouchUp, touch_up);
+  set_command_handler(kCommandLogfile, logfile);
+  set_command_handler(kCommandEdit, edit);
+  set_command_handler(kCommandEditorChoice,
+                      [] { platform::run_dialog(editor_box_template(), editor_box_procedure()); });
 }
 
 void use_desktop_editor_for_old_setting() {

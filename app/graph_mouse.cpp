@@ -28,16 +28,12 @@
 #include "platform/frame.h"
 #include "platform/hooks.h"
 #include "resources/main_menu.h"
+#include "resources/command_ids.h"
 
 namespace pelmar {
 
 namespace {
 
-constexpr int kPrevious = 108;
-constexpr int kNext = 109;
-constexpr int kChange = 111;
-constexpr int kModify = 126;
-constexpr int kDistributionButton = 205;
 // A handle is hit within half a marker of its centre.
 constexpr int kHalfMarker = 8;
 
@@ -82,13 +78,13 @@ void make_current(int c, int k) {
   else if (kind == 2) find_doublet_params(c);
   else find_singlet_params(c);
   platform::Hooks& h = platform::hooks();
-  h.set_menu_enabled(kPrevious, true);
-  h.set_menu_enabled(kNext, true);
-  h.set_menu_enabled(110, false);
-  h.set_menu_enabled(112, false);
-  if (fit_control.spectrum_count == 1) h.set_menu_enabled(127, true);
-  h.set_menu_enabled(kChange, true);
-  h.set_button_enabled(kDistributionButton, false);
+  h.set_menu_enabled(kCommandPreviousComponent, true);
+  h.set_menu_enabled(kCommandNextComponent, true);
+  h.set_menu_enabled(kCommandSelectComponent, false);
+  h.set_menu_enabled(kCommandSaveComponents, false);
+  if (fit_control.spectrum_count == 1) h.set_menu_enabled(kCommandDelete, true);
+  h.set_menu_enabled(kCommandChange, true);
+  h.set_button_enabled(kCommandDistribution, false);
   update_shift_commands();
   repaint_main_window();
 }
@@ -105,7 +101,7 @@ void left_down(platform::Point at) {
       if (!grab_handle(at) && !s.experiment_only_mode) {
         if (!choose_component_at(at)) {
           platform::hooks().focus_main_window(0);
-          platform::post_command(kNext);
+          platform::post_command(kCommandNextComponent);
         }
         current_component_state.current_kind = kind_of_component(current_component_state.current_component);
       }
@@ -145,7 +141,7 @@ void double_click(platform::Point at) {
       state_flags.reopen_sextets_summary = false;
       state_flags.reopen_doublets_summary = false;
       state_flags.reopen_singlets_summary = false;
-      platform::send_command(kChange);
+      platform::send_command(kCommandChange);
       return;
     }
     return;
@@ -153,7 +149,7 @@ void double_click(platform::Point at) {
   if (state_flags.experiment_only_mode || run_state.display_state < kDisplayMain) return;
   h.set_cursor(platform::kCursorWait, true, true);
   h.focus_main_window(0);
-  platform::post_command(kModify);
+  platform::post_command(kCommandModify);
 }
 
 // The items of the popup greyed as the state allows.
@@ -190,15 +186,28 @@ void open_context_menu(platform::Point at) {
   placement_state.press_y = at.y;
   platform::Hooks& h = platform::hooks();
   const bool single = fit_control.spectrum_count == 1;
-  h.set_menu_enabled(93, component_counts.sextets() > 0);
-  h.set_menu_enabled(94, component_counts.doublets() > 0);
-  h.set_menu_enabled(95, component_counts.singlets() > 0);
+  h.set_menu_enabled(kCommandSextetSummary, component_counts.sextets() > 0);
+  h.set_menu_enabled(kCommandDoubletSummary, component_counts.doublets() > 0);
+  h.set_menu_enabled(kCommandSingletSummary, component_counts.singlets() > 0);
   const auto enabled = [single](int id) {
     switch (id) {
-      case 120: return true;
-      case 121: case 122: case 142: case 125: case 124: case 123: case 127: case kChange: return single;
-      case 115: case 116: case 128: case 129: case 93: case 94: case 95: case 145:
-        return platform::frame_state().menu_state(id) == 0;
+      case kCommandTitle: return true;
+      case kCommandBackground:
+      case kCommandTransmission:
+      case kCommandWidthCorrection:
+      case kCommandAddSinglet:
+      case kCommandAddDoublet:
+      case kCommandAddSextet:
+      case kCommandDelete:
+      case kCommandChange: return single;
+      case kCommandUndo:
+      case kCommandRedo:
+      case kCommandShiftUp:
+      case kCommandShiftDown:
+      case kCommandSextetSummary:
+      case kCommandDoubletSummary:
+      case kCommandSingletSummary:
+      case kCommandBasicGraph: return platform::frame_state().menu_state(id) == 0;
       default: return false;
     }
   };
@@ -222,7 +231,7 @@ void on_main_window_mouse(const platform::MouseEvent& event) {
 }
 
 void on_main_window_wheel(int rotation) {
-  const int command = rotation < 1 ? kNext : kPrevious;
+  const int command = rotation < 1 ? kCommandNextComponent : kCommandPreviousComponent;
   if (platform::frame_state().menu_state(command) == 0) platform::post_command(command);
 }
 
@@ -231,11 +240,12 @@ void on_main_window_vscroll(int control, int request, int position) {
 }
 
 void install_mouse_commands() {
-  set_command_handler(kModify, modify_command);
+  set_command_handler(kCommandModify, modify_command);
   set_command_handler(kFullLevelButton, full_level);
-  set_command_handler(145, basic_graph);
-  for (int id : {102, 103, 104}) set_command_handler(id, start_calibration_picks);
-  set_command_guard(200, cancel_pick_mode);
+  set_command_handler(kCommandBasicGraph, basic_graph);
+  for (int id : {kCommandCalibrationIron, kCommandCalibrationSnp, kCommandCalibrationCalibrator})
+    set_command_handler(id, start_calibration_picks);
+  set_command_guard(kCommandStop, cancel_pick_mode);
 }
 
 }  // namespace pelmar

@@ -13,6 +13,7 @@
 #include "graphs/plot_coordinates.h"
 #include "common/plot_ranges.h"
 #include "platform/hooks.h"
+#include "resources/command_ids.h"
 
 namespace pelmar {
 
@@ -20,7 +21,6 @@ ZoomRectangle zoom_rectangle;
 
 namespace {
 
-constexpr int kBasicGraph = 145;
 constexpr platform::Colour kRubberColour = 0x7F0000;   // dark blue
 
 platform::Rect covered(const ZoomRectangle& z) {
@@ -87,18 +87,18 @@ void end_zoom() {
   r.y_min = pixel_to_value(old.y_min, old.y_max, f.map_bottom - 5, f.map_top, std::max(z.zoom_anchor_y, z.zoom_corner_y));
   r.y_max = pixel_to_value(old.y_min, old.y_max, f.map_bottom - 5, f.map_top, std::min(z.zoom_anchor_y, z.zoom_corner_y));
   platform::Hooks& h = platform::hooks();
-  h.set_menu_enabled(kBasicGraph, true);
-  h.set_toolbar_enabled(kBasicGraph, true);
+  h.set_menu_enabled(kCommandBasicGraph, true);
+  h.set_toolbar_enabled(kCommandBasicGraph, true);
   h.invalidate(nullptr, true);
 }
 
 void basic_graph() {
   platform::Hooks& h = platform::hooks();
   if (fit_control.spectrum_count > 1) {
-    h.set_menu_enabled(146, true);
-    h.set_toolbar_enabled(146, true);
+    h.set_menu_enabled(kCommandSeriesSummaryGraph, true);
+    h.set_toolbar_enabled(kCommandSeriesSummaryGraph, true);
   }
-  for (int id : {kBasicGraph, 128, 129}) {
+  for (int id : {kCommandBasicGraph, kCommandShiftUp, kCommandShiftDown}) {
     h.set_menu_enabled(id, false);
     h.set_toolbar_enabled(id, false);
   }

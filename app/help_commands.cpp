@@ -9,6 +9,7 @@
 #include "platform/hooks.h"
 #include "resources/help_document.h"
 #include "resources/version.h"
+#include "resources/command_ids.h"
 
 namespace pelmar {
 
@@ -77,8 +78,9 @@ void help_topics() {
 }
 
 void install_help_commands() {
-  set_command_handler(302, help_topics);
-  set_command_handler(300, [] { platform::run_dialog(about_box_template(), about_box_procedure()); });
+  set_command_handler(kCommandHelpTopics, help_topics);
+  set_command_handler(kCommandAbout,
+                      [] { platform::run_dialog(about_box_template(), about_box_procedure()); });
 }
 
 }  // namespace pelmar

@@ -7,14 +7,13 @@
 #include "graphs/handle_positions.h"
 #include "platform/hooks.h"
 #include "platform/window.h"
+#include "resources/command_ids.h"
 
 namespace pelmar {
 
 LevelBarInfo level_bar_info;
 
 namespace {
-
-constexpr int kZero = 204;
 
 // The bottom edge moves when the baseline lies in the upper half of the graph.
 bool bottom_edge_moves() {
@@ -33,7 +32,7 @@ void move_edge_to(int row) {
   platform::Hooks& h = platform::hooks();
   h.set_scroll_position(kLevelBar, row);
   h.focus_main_window(0);
-  platform::post_command(kZero);
+  platform::post_command(kCommandZero);
 }
 
 }  // namespace
@@ -93,7 +92,7 @@ void full_level() {
   platform::Hooks& h = platform::hooks();
   h.set_scroll_position(kLevelBar, bar.position);
   h.focus_main_window(0);
-  platform::post_command(kZero);
+  platform::post_command(kCommandZero);
 }
 
 }  // namespace pelmar

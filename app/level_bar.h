@@ -4,10 +4,12 @@
 // (control 207, also the Home key) puts that edge back.  A change posts Zero, which redraws.
 #pragma once
 
+#include "resources/command_ids.h"
+
 namespace pelmar {
 
 inline constexpr int kLevelBar = 210;
-inline constexpr int kFullLevelButton = 207;
+inline constexpr int kFullLevelButton = kCommandFullLevel;
 
 // The scroll bar's range and position: the pixel row of the moving edge.
 struct LevelBarInfo {

@@ -19,14 +19,13 @@
 #include "model/component_lookup.h"
 #include "model/model_columns.h"
 #include "platform/hooks.h"
+#include "resources/command_ids.h"
 
 namespace pelmar {
 
 LinePreview line_preview;
 
 namespace {
-
-constexpr int kSextet = 123, kDoublet = 124, kSinglet = 125;
 
 bool usable(int slot) { return slot >= 1 && slot <= kMaxSlots; }
 bool free_slot(int slot, int k) { return usable(slot) && parameter_table.errors(slot, k) > 0.0f; }
@@ -35,9 +34,9 @@ bool free_slot(int slot, int k) { return usable(slot) && parameter_table.errors(
 bool width_left_to_mouse(int command) {
   const AddDialogChoices& a = add_dialog_choices;
   switch (command) {
-    case kSinglet: return a.singlet_own_width;
-    case kDoublet: return a.doublet_own_widths && !a.doublet_qs_distribution;
-    case kSextet: return a.sextet_own_widths && !a.sextet_field_distribution;
+    case kCommandAddSinglet: return a.singlet_own_width;
+    case kCommandAddDoublet: return a.doublet_own_widths && !a.doublet_qs_distribution;
+    case kCommandAddSextet: return a.sextet_own_widths && !a.sextet_field_distribution;
     default: return false;
   }
 }
@@ -71,9 +70,9 @@ void draw_outline(platform::Canvas& c, const LinePreview& p) {
 void find_current_params() {
   const int c = current_component_state.current_component;
   switch (placement_state.pending_command) {
-    case kSextet: find_sextet_params(c); break;
-    case kDoublet: find_doublet_params(c); break;
-    case kSinglet: find_singlet_params(c); break;
+    case kCommandAddSextet: find_sextet_params(c); break;
+    case kCommandAddDoublet: find_doublet_params(c); break;
+    case kCommandAddSinglet: find_singlet_params(c); break;
     default: break;
   }
 }
@@ -123,8 +122,8 @@ void end_line_width_preview() {
   if (placement_state.clicks_pending > 0) return;
   end_placement();
   if (total_components > 1) {
-    platform::hooks().set_menu_enabled(108, true);
-    platform::hooks().set_menu_enabled(109, true);
+    platform::hooks().set_menu_enabled(kCommandPreviousComponent, true);
+    platform::hooks().set_menu_enabled(kCommandNextComponent, true);
   }
 }
 
@@ -144,12 +143,12 @@ void set_dragged_width(int pending_command, int clicks_pending, float w, int k) 
     if (usable(intensity_slot)) value(intensity_slot) *= (d + g) / d;
   };
   switch (pending_command) {
-    case kSinglet:
+    case kCommandAddSinglet:
       if (clicks_pending != 0 || !usable(s.singlet_width_slot)) return;
       value(s.singlet_width_slot) = w;
       narrow(s.singlet_width_slot, s.singlet_intensity_slot);
       return;
-    case kDoublet: {
+    case kCommandAddDoublet: {
       const int first = s.doublet_width_slot;
       const int second = s.doublet_line2_width_slot;
       if (!usable(first)) return;
@@ -165,7 +164,7 @@ void set_dragged_width(int pending_command, int clicks_pending, float w, int k) 
       }
       return;
     }
-    case kSextet: {
+    case kCommandAddSextet: {
       const int first = s.sextet_width_slot;
       const int second = s.sextet_width2_slot;
       int set = 0;

@@ -19,6 +19,7 @@
 #include "resources/version.h"
 #include "spectra/file_utils.h"
 #include "treatment/spectrum_combination.h"
+#include "resources/command_ids.h"
 
 namespace pelmar {
 
@@ -61,7 +62,7 @@ int create_main_window() {
   spec.maximised = true;
   if (!platform::hooks().create_main_window(spec)) return 0;
   ui_handles.window_created = true;
-  if (!shell_state.command_line_copy.empty()) platform::post_command(98);
+  if (!shell_state.command_line_copy.empty()) platform::post_command(kCommandSettings);
   return 1;
 }
 
@@ -88,8 +89,8 @@ void on_create() {
   ui_handles.last_client_right = 0;
   ui_handles.last_client_bottom = 0;
   state_flags.isotope_fe57 = true;
-  h.set_menu_checked(130, true);
-  h.set_menu_checked(state_flags.decimal_comma ? 136 : 135, true);
+  h.set_menu_checked(kCommandIron57, true);
+  h.set_menu_checked(state_flags.decimal_comma ? kCommandDecimalComma : kCommandDecimalPoint, true);
   ui_handles.start_bitmap_loaded =
       load_start_picture(std::string(shell_state.start_bitmap_path.view()));
   const int width = ui_handles.client_width;
@@ -114,29 +115,29 @@ bool main_window_command(int id) {
 
 std::string file_dialog_help_text(int last_command_id) {
   switch (last_command_id) {
-    case 102:
-    case 103:
-    case 104:
+    case kCommandCalibrationIron:
+    case kCommandCalibrationSnp:
+    case kCommandCalibrationCalibrator:
       return "This dialogue serves for setting of the calibration file name. The best solution is "
              "to keep the default name (derived from the measurement label) by clicking on the "
              "“Save” button.";
-    case 112:
+    case kCommandSaveComponents:
       return "This dialogue serves for setting of the file name containing data of selected "
              "components as well as of the envelope curve in the form of space separated columns "
              "(“blanking”) suitable for the creation of graphs. The best solution is to keep the "
              "default name (derived from the measurement label) by clicking on the “Save” button.";
-    case 140:
+    case kCommandSaveResults:
       return "This dialogue is used to set the name of the text file the intermediate results of "
              "parameters should be saved to. It is identical with the file for the common input "
              "and output of parameters. In addition, the default name corresponds to it. The file "
              "name extension can be chosen arbitrarily (“text file”) or set to *.P (“file of "
              "intermediate results”), that allows to add some other distinction later.";
-    case 143:
+    case kCommandSaveRtf:
       return "This dialogue is used to set the name of the file the resulting report in the RTF "
              "format should be saved to. The file contains final physical values of individual "
              "components characteristics together with their summary and also a simple figure "
              "with a final fit of the spectrum.";
-    case 144:
+    case kCommandSaveBmp:
       return "This dialogue is used to set the name of the BMP file where the simple figure with a "
              "final fit of the spectrum should be saved to. This is a compressed bitmap with up "
              "to 16 colours.";

@@ -10,6 +10,7 @@
 #include "platform/hooks.h"
 #include "platform/window.h"
 #include "spectra/file_utils.h"
+#include "resources/command_ids.h"
 
 namespace pelmar {
 
@@ -64,7 +65,7 @@ void editor_watch_pass() {
     if (time == 0) return;   // the time cannot be read: nothing to compare
     if (shell.watched_data_time == 0 || time != shell.watched_data_time) {
       h.focus_main_window(0);
-      platform::post_command(81);
+      platform::post_command(kCommandReload);
     }
     return;
   }
@@ -73,12 +74,12 @@ void editor_watch_pass() {
   h.focus_main_window(0);
   ui_handles.current_cursor = platform::kCursorWait;
   h.set_cursor(platform::kCursorWait, false, true);
-  h.set_menu_enabled(115, true);
-  h.set_toolbar_enabled(115, true);
-  h.set_menu_enabled(116, false);
-  h.set_toolbar_enabled(116, false);
-  h.set_button_enabled(204, true);
-  platform::post_command(204);
+  h.set_menu_enabled(kCommandUndo, true);
+  h.set_toolbar_enabled(kCommandUndo, true);
+  h.set_menu_enabled(kCommandRedo, false);
+  h.set_toolbar_enabled(kCommandRedo, false);
+  h.set_button_enabled(kCommandZero, true);
+  platform::post_command(kCommandZero);
 }
 
 void fit_step_pass() {

@@ -17,6 +17,7 @@
 #include "model/component_lookup.h"
 #include "model/model_columns.h"
 #include "platform/hooks.h"
+#include "resources/command_ids.h"
 
 namespace pelmar {
 
@@ -92,25 +93,29 @@ void modify_command() {
   s.component_mode = true;
   build_modify_layout();
 
-  for (int id : {91, 92, 126}) h.set_menu_enabled(id, false);
-  h.set_menu_enabled(145, true);
-  h.set_toolbar_enabled(145, true);
+  for (int id : {kCommandComparison, kCommandHideComparison, kCommandModify}) h.set_menu_enabled(id, false);
+  h.set_menu_enabled(kCommandBasicGraph, true);
+  h.set_toolbar_enabled(kCommandBasicGraph, true);
   if (fit_control.spectrum_count > 1) {
-    h.set_menu_enabled(146, true);
-    h.set_toolbar_enabled(146, true);
+    h.set_menu_enabled(kCommandSeriesSummaryGraph, true);
+    h.set_toolbar_enabled(kCommandSeriesSummaryGraph, true);
   } else {
-    for (int id : {121, 125, 124, 123, 127, 111}) h.set_menu_enabled(id, true);
+    for (int id : {kCommandBackground, kCommandAddSinglet, kCommandAddDoublet, kCommandAddSextet,
+                   kCommandDelete, kCommandChange})
+      h.set_menu_enabled(id, true);
   }
-  h.set_button_enabled(205, false);
+  h.set_button_enabled(kCommandDistribution, false);
   if (current.current_kind > 0) {
     update_shift_commands();
-    for (int id : {108, 109, 122, 142, 99}) h.set_menu_enabled(id, true);
-    h.set_menu_enabled(110, false);
-    h.set_menu_enabled(112, false);
+    for (int id : {kCommandPreviousComponent, kCommandNextComponent, kCommandTransmission,
+                   kCommandWidthCorrection, kCommandFitting})
+      h.set_menu_enabled(id, true);
+    h.set_menu_enabled(kCommandSelectComponent, false);
+    h.set_menu_enabled(kCommandSaveComponents, false);
   }
   h.focus_main_window(0);
-  for (int id : {204, 203, 201}) h.set_button_enabled(id, true);
-  platform::post_command(204);
+  for (int id : {kCommandZero, kCommandEdit, kCommandFittingButton}) h.set_button_enabled(id, true);
+  platform::post_command(kCommandZero);
 }
 
 }  // namespace pelmar

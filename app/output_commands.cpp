@@ -10,16 +10,11 @@
 #include "graphs/rtf_report_file.h"
 #include "graphs/series_overview.h"
 #include "results/distribution_tables.h"
+#include "resources/command_ids.h"
 
 namespace pelmar {
 
 namespace {
-
-constexpr int kPageSetup = 100;
-constexpr int kPrint = 101;
-constexpr int kSaveRtf = 143;
-constexpr int kSaveBmp = 144;
-constexpr int kSeriesSummary = 146;
 
 PrintOrder print_order() {
   const ShellState& s = shell_state;
@@ -51,11 +46,13 @@ void print_command() {
 }  // namespace
 
 void install_output_commands() {
-  set_command_handler(kPageSetup, page_setup_command);
-  set_command_handler(kPrint, print_command);
-  set_command_handler(kSaveRtf, [] { save_rtf_report(shell_state.current_spectrum, on_file_dialog_help); });
-  set_command_handler(kSaveBmp, [] { save_spectrum_bmp(shell_state.current_spectrum, on_file_dialog_help); });
-  set_command_handler(kSeriesSummary, show_series_summary_graph);
+  set_command_handler(kCommandPageSetup, page_setup_command);
+  set_command_handler(kCommandPrint, print_command);
+  set_command_handler(kCommandSaveRtf,
+                      [] { save_rtf_report(shell_state.current_spectrum, on_file_dialog_help); });
+  set_command_handler(kCommandSaveBmp,
+                      [] { save_spectrum_bmp(shell_state.current_spectrum, on_file_dialog_help); });
+  set_command_handler(kCommandSeriesSummaryGraph, show_series_summary_graph);
 }
 
 }  // namespace pelmar

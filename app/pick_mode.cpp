@@ -18,12 +18,12 @@
 #include "common/plot_ranges.h"
 #include "platform/hooks.h"
 #include "treatment/laser_calibration.h"
+#include "resources/command_ids.h"
 
 namespace pelmar {
 
 namespace {
 
-constexpr int kZero = 204;
 constexpr int kCalibrationPicks = 4;
 
 // The prompt before each of the four calibration marks, by the marks still expected.
@@ -68,10 +68,10 @@ void calibration_pick(platform::Point at) {
 void correct_last_pick(int k, const PickedPoint& click) {
   const int command = placement_state.pending_command;
   PickedPoint pick = click;
-  if (command == 123 || command == 124) {
+  if (command == kCommandAddSextet || command == kCommandAddDoublet) {
     const PlacementState& s = placement_state;
     pick = {s.first_pick_x, s.first_pick_y, s.first_pick_point};
-  } else if (command != 125) {
+  } else if (command != kCommandAddSinglet) {
     return;
   }
   double depth = 0.0;
@@ -88,9 +88,9 @@ PlotFrameView graph_frame() {
 
 PlacementRoutines placement_for(int pending_command) {
   switch (pending_command) {
-    case kAddSingletCommand: return {singlet_placement_click, end_component_placement};
-    case kAddDoubletCommand: return {doublet_placement_click, end_component_placement};
-    case kAddSextetCommand: return {sextet_placement_click, end_component_placement};
+    case kCommandAddSinglet: return {singlet_placement_click, end_component_placement};
+    case kCommandAddDoublet: return {doublet_placement_click, end_component_placement};
+    case kCommandAddSextet: return {sextet_placement_click, end_component_placement};
     default: return {};
   }
 }
@@ -137,7 +137,7 @@ bool cancel_pick_mode() {
   } else if (state_flags.experiment_only_mode) {
     h.set_cursor(platform::kCursorArrow, true, true);
     repaint_main_window();
-    h.set_button_enabled(kZero, false);
+    h.set_button_enabled(kCommandZero, false);
   } else {
     cancel_placement();
   }

@@ -1,4 +1,7 @@
-// The start state of the shared records of app/.
+// The start state of the shared records of app/, with the command handlers and the fit-run link
+// as start-up finds them.
+#include "app/command_table.h"
+#include "app/message_loop.h"
 #include "app/shell_state.h"
 #include "common/record_reset.h"
 
@@ -8,6 +11,8 @@ void reset_app_records() {
   reset_record(ui_handles);
   reset_record(print_setup);
   reset_record(shell_state);
+  reset_command_handlers();
+  reset_fit_run_link();
 }
 
 }  // namespace pelmar

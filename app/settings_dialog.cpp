@@ -27,6 +27,7 @@
 #include "spectra/file_utils.h"
 #include "spectra/spectrum_data.h"
 #include "common/spectrum_records.h"
+#include "resources/command_ids.h"
 
 namespace pelmar {
 
@@ -291,8 +292,8 @@ void restore_history_copy(int k, std::string& path) {
   }
   copy_file(path, target);
   path = target;
-  platform::hooks().set_menu_enabled(115, true);
-  platform::hooks().set_toolbar_enabled(115, true);
+  platform::hooks().set_menu_enabled(kCommandUndo, true);
+  platform::hooks().set_toolbar_enabled(kCommandUndo, true);
 }
 
 // A number field: stored before its range is tested; false when it failed.
@@ -455,7 +456,7 @@ void on_ok(Dialog& d) {
     state_flags.data_kind_text = extension == "txt";
     state_flags.data_kind_wis = extension == "wis" || extension == "ws5";
     if (state_flags.experiment_only_mode) {
-      platform::hooks().set_button_enabled(202, false);
+      platform::hooks().set_button_enabled(kCommandLogfile, false);
       continue;
     }
     RecordFile& par = unit(par_unit(k));
@@ -634,15 +635,22 @@ void settings_command() {
   state_flags.data_kind_text = extension == "txt";
   state_flags.data_kind_wis = extension == "wis" || extension == "ws5";
   if (state_flags.experiment_only_mode)
-    for (int id : {91, 92, 126, 93, 94, 95}) h.set_menu_enabled(id, false);
-  for (int id : {96, 82, 83, 84}) set_command(id, false);
-  for (int id : {85, 86}) set_command(id, true);
-  for (int id : {92, 122, 142, 125, 124, 123, 127, 111, 141, 140, 100, 101, 143, 144, 102, 103, 104,
-                 107, 108, 109, 110, 112})
+    for (int id : {kCommandComparison, kCommandHideComparison, kCommandModify, kCommandSextetSummary,
+                   kCommandDoubletSummary, kCommandSingletSummary})
+      h.set_menu_enabled(id, false);
+  for (int id : {kCommandDroppedPoints, kCommandTouchUp, kCommandFold, kCommandSplit}) set_command(id, false);
+  for (int id : {kCommandReverse, kCommandQuality}) set_command(id, true);
+  for (int id : {kCommandHideComparison, kCommandTransmission, kCommandWidthCorrection,
+                 kCommandAddSinglet, kCommandAddDoublet, kCommandAddSextet, kCommandDelete,
+                 kCommandChange, kCommandRecalculate, kCommandSaveResults, kCommandPageSetup,
+                 kCommandPrint, kCommandSaveRtf, kCommandSaveBmp, kCommandCalibrationIron,
+                 kCommandCalibrationSnp, kCommandCalibrationCalibrator, kCommandShowComponents,
+                 kCommandPreviousComponent, kCommandNextComponent, kCommandSelectComponent,
+                 kCommandSaveComponents})
     set_command(id, false);
-  h.set_button_enabled(205, false);
-  h.set_menu_checked(130, state_flags.isotope_fe57);
-  h.set_menu_checked(131, !state_flags.isotope_fe57);
+  h.set_button_enabled(kCommandDistribution, false);
+  h.set_menu_checked(kCommandIron57, state_flags.isotope_fe57);
+  h.set_menu_checked(kCommandTin119, !state_flags.isotope_fe57);
   RecordFile& file = unit(data_unit(k));
   if (file.open(s.data_files(k).str(), FileStatus::Old, FileAction::Read) != kIoOk) {
     run_state.read_status = kReadWrongFormat;
@@ -664,35 +672,38 @@ void settings_command() {
   if (state_flags.experiment_only_mode) {
     fit_control.stop_code = kStopNone;
     state_flags.component_mode = true;
-    h.set_button_enabled(201, false);
-    h.set_button_enabled(203, true);
-    h.set_button_enabled(204, false);
+    h.set_button_enabled(kCommandFittingButton, false);
+    h.set_button_enabled(kCommandEdit, true);
+    h.set_button_enabled(kCommandZero, false);
     run_state.fit_run_state = -1;
-    if (state_flags.calibration_spectrum && spectrum_points.x(k, 1) > 0.0f) h.set_menu_enabled(104, true);
-    else if (spectrum_points.x(k, 1) > 0.0f) for (int id : {102, 103}) h.set_menu_enabled(id, true);
-    for (int id : {121, 120}) h.set_menu_enabled(id, true);
-    h.set_menu_enabled(113, state_flags.calibration_file_present && !task_ends_in_v(k));
+    if (state_flags.calibration_spectrum && spectrum_points.x(k, 1) > 0.0f)
+      h.set_menu_enabled(kCommandCalibrationCalibrator, true);
+    else if (spectrum_points.x(k, 1) > 0.0f)
+      for (int id : {kCommandCalibrationIron, kCommandCalibrationSnp}) h.set_menu_enabled(id, true);
+    for (int id : {kCommandBackground, kCommandTitle}) h.set_menu_enabled(id, true);
+    h.set_menu_enabled(kCommandTransform, state_flags.calibration_file_present && !task_ends_in_v(k));
     ui_handles.current_cursor = platform::kCursorArrow;
     h.set_cursor(platform::kCursorArrow, true, true);
     repaint_main_window();
     return;
   }
-  h.set_menu_enabled(99, true);
-  h.set_menu_enabled(113, !s.calibration_file.view().empty() && !task_ends_in_v(k));
+  h.set_menu_enabled(kCommandFitting, true);
+  h.set_menu_enabled(kCommandTransform, !s.calibration_file.view().empty() && !task_ends_in_v(k));
   const bool many = fit_control.spectrum_count > 1;
-  for (int id : {150, 151, 146}) set_command(id, many);
-  h.set_menu_enabled(156, many);
-  h.set_menu_enabled(121, false);
-  h.set_menu_enabled(114, true);
-  set_command(128, false);
-  set_command(129, false);
+  for (int id : {kCommandPreviousSpectrum, kCommandNextSpectrum, kCommandSeriesSummaryGraph})
+    set_command(id, many);
+  h.set_menu_enabled(kCommandSaveSeries, many);
+  h.set_menu_enabled(kCommandBackground, false);
+  h.set_menu_enabled(kCommandClean, true);
+  set_command(kCommandShiftUp, false);
+  set_command(kCommandShiftDown, false);
   state_flags.component_mode = false;
   h.focus_main_window(0);
-  h.set_button_enabled(203, true);
-  h.set_button_enabled(204, true);
-  platform::post_command(204);
+  h.set_button_enabled(kCommandEdit, true);
+  h.set_button_enabled(kCommandZero, true);
+  platform::post_command(kCommandZero);
 }
 
-void install_settings_command() { set_command_handler(98, settings_command); }
+void install_settings_command() { set_command_handler(kCommandSettings, settings_command); }
 
 }  // namespace pelmar

@@ -21,6 +21,7 @@
 #include "app/settings_file.h"
 #include "app/settings_dialog.h"
 #include "app/shell_state.h"
+#include "app/summary_commands.h"
 #include "app/treatment_commands.h"
 #include "app/undo_redo.h"
 #include "common/fit_control.h"
@@ -113,6 +114,7 @@ int start_up(const std::vector<std::string>& arguments) {
   install_partial_model_command();
   install_model_option_commands();
   link_fit_run_driver();
+  install_summary_commands();
   shell_state.command_line_copy = command_line_from_arguments(arguments);
   set_start_defaults();
 

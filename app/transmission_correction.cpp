@@ -20,12 +20,11 @@
 #include "results/component_subspectra.h"
 #include "results/distribution_tables.h"
 #include "results/intensity_restructuring.h"
+#include "resources/command_ids.h"
 
 namespace pelmar {
 
 namespace {
-
-constexpr int kSextet = 123, kDoublet = 124, kSinglet = 125;
 
 bool usable(int slot) { return slot >= 1 && slot <= kMaxSlots; }
 
@@ -43,9 +42,11 @@ IntensitySlots intensity_slots(int command) {
   const int c = current_component_state.current_component;
   const ComponentSlots& s = component_slots;
   switch (command) {
-    case kSextet: find_sextet_params(c); return {s.sextet_intensity_slot, 0};
-    case kDoublet: find_doublet_params(c); return {s.doublet_intensity_slot, s.doublet_line2_intensity_slot};
-    case kSinglet: find_singlet_params(c); return {s.singlet_intensity_slot, 0};
+    case kCommandAddSextet: find_sextet_params(c); return {s.sextet_intensity_slot, 0};
+    case kCommandAddDoublet:
+      find_doublet_params(c);
+      return {s.doublet_intensity_slot, s.doublet_line2_intensity_slot};
+    case kCommandAddSinglet: find_singlet_params(c); return {s.singlet_intensity_slot, 0};
     default: return {};
   }
 }
@@ -88,7 +89,7 @@ bool evaluate_component_alone(int k, std::vector<double>& f) {
 void correct_placed_intensity(int command, int k, double depth, int point) {
   PlacementState& s = placement_state;
   s.transmission_corrected = false;
-  if (command != kSextet && command != kDoublet && command != kSinglet) return;
+  if (command != kCommandAddSextet && command != kCommandAddDoublet && command != kCommandAddSinglet) return;
   const ComponentDialogValues& v = component_dialog_values;
   const IntensitySlots slots = intensity_slots(command);
   const bool transmission = model_description.transmission_mode != 0;
@@ -100,18 +101,20 @@ void correct_placed_intensity(int command, int k, double depth, int point) {
 
   // A component of a distribution: the intensity widened by fixed factors, no evaluation.
   const DistributionParameterSlots& dist = distribution_parameter_slots;
-  const int first_of_distribution = command == kSextet ? dist.distribution_sextet : command == kDoublet ? dist.distribution_doublet : 0;
+  const int first_of_distribution = command == kCommandAddSextet    ? dist.distribution_sextet
+                                    : command == kCommandAddDoublet ? dist.distribution_doublet
+                                                                    : 0;
   if (first_of_distribution > 0 && current_component_state.current_component >= first_of_distribution) {
     if (!is_empty_value(v.dialog_intensity)) return;
     double factor = transmission ? (2.0 * g + d) / d : 1.0;
-    factor *= command == kDoublet ? (0.5 * v.dialog_qs_distribution_width + d) / d
-                                  : (0.25 * v.dialog_field_distribution_width + d) / d;
+    factor *= command == kCommandAddDoublet ? (0.5 * v.dialog_qs_distribution_width + d) / d
+                                            : (0.25 * v.dialog_field_distribution_width + d) / d;
     scale(slots.first, k, factor);
-    if (command == kDoublet) scale(slots.second, k, factor);
+    if (command == kCommandAddDoublet) scale(slots.second, k, factor);
     return;
   }
   const bool first_empty = is_empty_value(v.dialog_intensity);
-  const bool second_empty = command == kDoublet && is_empty_value(v.dialog_second_intensity);
+  const bool second_empty = command == kCommandAddDoublet && is_empty_value(v.dialog_second_intensity);
   if (!transmission || !(first_empty || second_empty)) return;
 
   // The source's width widens the line: the intensity for the evaluation.
@@ -119,7 +122,7 @@ void correct_placed_intensity(int command, int k, double depth, int point) {
   const float picked_second = usable(slots.second) ? parameter_table.values(slots.second, k) : 0.0f;
   s.transmission_corrected = true;
   scale(slots.first, k, (2.0 * g + d) / d);
-  if (command == kDoublet) scale(slots.second, k, (2.0 * g + d2) / d2);
+  if (command == kCommandAddDoublet) scale(slots.second, k, (2.0 * g + d2) / d2);
   save_par_with_backup(SaveOwner::kMainWindow, k, true, false);
 
   std::vector<double> f;

@@ -5,6 +5,7 @@
 
 #include "app/command_table.h"
 #include "app/shell_state.h"
+#include "components/component_records.h"
 #include "common/fit_control.h"
 #include "common/plot_ranges.h"
 #include "common/record_file.h"
@@ -27,15 +28,10 @@
 #include "treatment/spectrum_quality.h"
 #include "treatment/split.h"
 #include "treatment/velocity_transform.h"
+#include "resources/command_ids.h"
 
 namespace pelmar {
 namespace {
-
-enum Command {
-  kFold = 83, kSplit = 84, kReverse = 85, kQuality = 86, kDroppedPoints = 96, kLevelled = 97,
-  kWithCalibrator = 104, kTransform = 113, kAdd = 117, kSubtract = 118, kRecalculate = 141,
-  kFittingButton = 201, kEditButton = 203, kZero = 204
-};
 
 void set_command(int command, bool enabled) {
   platform::hooks().set_menu_enabled(command, enabled);
@@ -49,16 +45,16 @@ void remember_data_file(int k) {
   shell.watched_data_time = platform::last_write_time(path);
   series_files.watched_data_file = path;
   series_files.editor_command_line = series_files.editor_path.str() + " " + path + " ";
-  platform::hooks().set_button_enabled(kEditButton, true);
+  platform::hooks().set_button_enabled(kCommandEdit, true);
 }
 
 void fold() {
   const int k = shell_state.current_spectrum;
   if (run_fold_command(k) != 1) return;
-  set_command(kReverse, true);
-  set_command(kQuality, true);
-  set_command(kFold, false);
-  set_command(kSplit, false);
+  set_command(kCommandReverse, true);
+  set_command(kCommandQuality, true);
+  set_command(kCommandFold, false);
+  set_command(kCommandSplit, false);
   remember_data_file(k);
 }
 
@@ -124,34 +120,37 @@ void show_transformed_data(int k) {
 
 void transform() {
   const int k = shell_state.current_spectrum;
-  if (transform_to_velocity(k) != 1) {
+  float constant = 1.0f;
+  if (transform_to_velocity(k, &constant) != 1) {
     platform::message_box(kTransformationNotDone, "Error", platform::kOk, platform::kIconInformation);
     return;
   }
+  // The width the component dialogs offer follows the new scale: channels become mm/s.
+  component_dialog_values.default_line_width *= constant;
   platform::hooks().set_caption("Task: " + series_files.task_names(k).str());
-  platform::hooks().set_menu_enabled(kTransform, false);
+  platform::hooks().set_menu_enabled(kCommandTransform, false);
   if (state_flags.experiment_only_mode) {
     show_transformed_data(k);
   } else {
     platform::hooks().focus_main_window(0);
-    platform::hooks().set_button_enabled(kFittingButton, true);
-    platform::post_command(kZero);
+    platform::hooks().set_button_enabled(kCommandFittingButton, true);
+    platform::post_command(kCommandZero);
   }
 }
 
 }  // namespace
 
 void install_treatment_commands() {
-  set_command_handler(kFold, fold);
-  set_command_handler(kSplit, split);
-  set_command_handler(kReverse, [] { run_on_data_file(reverse_spectrum); });
-  set_command_handler(kLevelled, levelled);
-  set_command_handler(kRecalculate, recalculate);
-  set_command_handler(kQuality, [] { run_on_data_file(spectrum_quality); });
-  set_command_handler(kDroppedPoints, repair_points);
-  set_command_handler(kTransform, transform);
-  set_command_handler(kAdd, [] { add_spectra(shell_state.current_spectrum); });
-  set_command_handler(kSubtract, [] { subtract_spectra(shell_state.current_spectrum); });
+  set_command_handler(kCommandFold, fold);
+  set_command_handler(kCommandSplit, split);
+  set_command_handler(kCommandReverse, [] { run_on_data_file(reverse_spectrum); });
+  set_command_handler(kCommandLevelled, levelled);
+  set_command_handler(kCommandRecalculate, recalculate);
+  set_command_handler(kCommandQuality, [] { run_on_data_file(spectrum_quality); });
+  set_command_handler(kCommandDroppedPoints, repair_points);
+  set_command_handler(kCommandTransform, transform);
+  set_command_handler(kCommandAddSpectra, [] { add_spectra(shell_state.current_spectrum); });
+  set_command_handler(kCommandSubtractSpectra, [] { subtract_spectra(shell_state.current_spectrum); });
 }
 
 int finish_laser_calibration() {
@@ -162,8 +161,8 @@ int finish_laser_calibration() {
     lasercorr_box();
     write_calibration_result();
   }
-  platform::hooks().set_button_enabled(kEditButton, false);
-  platform::hooks().set_menu_enabled(kWithCalibrator, false);
+  platform::hooks().set_button_enabled(kCommandEdit, false);
+  platform::hooks().set_menu_enabled(kCommandCalibrationCalibrator, false);
   return result;
 }
 

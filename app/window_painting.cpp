@@ -18,7 +18,9 @@
 #include "common/series_files.h"
 #include "common/spectrum_records.h"
 #include "common/state_records.h"
+#include "components/parameter_table_view.h"
 #include "graphs/background_markers.h"
+#include "model/model_columns.h"
 #include "graphs/distribution_graphs.h"
 #include "graphs/handle_positions.h"
 #include "graphs/marker_squares.h"
@@ -31,6 +33,7 @@
 #include "results/component_subspectra.h"
 #include "results/distribution_tables.h"
 #include "spectra/exp_file.h"
+#include "resources/command_ids.h"
 
 namespace pelmar {
 
@@ -61,7 +64,8 @@ void set_item(int id, bool enabled, bool toolbar) {
 void paint_start_screen(Canvas& c, int width, int height) {
   platform::Hooks& h = platform::hooks();
   h.set_caption(shell_state.base_caption);
-  for (int id : {146, 150, 151}) set_item(id, false, true);
+  for (int id : {kCommandSeriesSummaryGraph, kCommandPreviousSpectrum, kCommandNextSpectrum})
+    set_item(id, false, true);
   set_item(156, false, false);
   const int cw = ui_handles.char_width;
   const int lh = ui_handles.line_height;
@@ -97,7 +101,7 @@ void paint_start_screen(Canvas& c, int width, int height) {
   } else if (std::FILE* f = std::fopen(series_files.par_files(1).str().c_str(), "rb")) {
     std::fclose(f);
     h.focus_main_window(0);
-    h.set_button_enabled(203, true);
+    h.set_button_enabled(kCommandEdit, true);
   }
 }
 
@@ -159,7 +163,38 @@ void draw_handle_markers(Canvas& c, int k) {
   for (int h = 1; h <= count; ++h)
     draw_marker(c, h, handle_positions.handle_x(c_index, h, k), handle_positions.handle_y(c_index, h, k));
   state_flags.markers_drawn = true;
-  platform::hooks().set_button_enabled(204, true);
+  platform::hooks().set_button_enabled(kCommandZero, true);
+}
+
+// The current component's parameters in the column left of the graph, the title line that names
+// the component and its relations, and the arrow over the column.  The determining lists are
+// refreshed whenever a fit is not running or Modify's component view is on.
+void paint_component_table(Canvas& c, int k) {
+  const StateFlags& s = state_flags;
+  if (total_components <= 0 || !(fit_control.stop_code < 0 || (s.component_mode && s.modify_mode))) return;
+  if (!s.component_mode) {
+    refresh_determining_lists();
+    return;
+  }
+  const ParameterTableLayout table =
+      parameter_table_layout(k, plot_frame.frame_top, plot_frame.frame_bottom, plot_frame.table_width);
+  {
+    platform::FontScope font(c, platform::Font{"Calibri", table.font_height, 400, 0});
+    platform::AlignScope align(c, platform::kAlignLeft | platform::kAlignTop);
+    const int mode = c.set_background_mode(platform::kTransparent);
+    const platform::Colour previous = c.text_colour();
+    for (const TableText& row : table.rows) {
+      c.set_text_colour(row.colour);
+      c.text_out(row.x, row.y, row.text);
+    }
+    c.set_text_colour(previous);
+    c.set_background_mode(mode);
+  }
+  if (current_component_state.current_kind > 0 && current_component_state.current_component > 0)
+    status_text(c, component_title_line(), kTableLabelColour);
+  platform::Hooks& h = platform::hooks();
+  if (h.cursor_position && h.cursor_position().x <= plot_frame.plot_left)
+    h.set_cursor(platform::kCursorArrow, true, true);
 }
 
 void paint_main_view(Canvas& c) {
@@ -174,7 +209,7 @@ void paint_main_view(Canvas& c) {
   if (!state_flags.field_distribution_view && !state_flags.qs_distribution_view) {
     draw_spectrum_graph(c, k, window_cell());
     if ((d.distribution_sextet > 0 || d.distribution_doublet > 0) && !state_flags.component_mode)
-      h.set_button_enabled(205, true);
+      h.set_button_enabled(kCommandDistribution, true);
   }
   h.set_cursor(platform::kCursorProgram, true, true);
   const int stop = fit_control.stop_code;
@@ -189,6 +224,7 @@ void paint_main_view(Canvas& c) {
   // The distribution views draw from the slots just refreshed.
   if (state_flags.field_distribution_view && d.distribution_sextet > 0) draw_field_distribution_graph(c, k, window_cell());
   if (state_flags.qs_distribution_view && d.distribution_doublet > 0) draw_splitting_distribution_graph(c, k, window_cell());
+  paint_component_table(c, k);
   if (state_flags.component_mode && placement_state.clicks_pending == 0 && state_flags.modify_mode)
     draw_handle_markers(c, k);
 }
@@ -196,9 +232,9 @@ void paint_main_view(Canvas& c) {
 void paint_fit_finished(Canvas& c) {
   platform::Hooks& h = platform::hooks();
   const int stop = fit_control.stop_code;
-  if (stop == kStopZeroApproximation) h.set_button_enabled(201, true);
-  h.set_button_enabled(200, false);
-  h.set_button_enabled(204, true);
+  if (stop == kStopZeroApproximation) h.set_button_enabled(kCommandFittingButton, true);
+  h.set_button_enabled(kCommandStop, false);
+  h.set_button_enabled(kCommandZero, true);
   if (!(stop == kStopZeroApproximation && state_flags.component_mode)) status_text(c, stop_message(stop), kStopReasonColour);
   run_state.display_state = kDisplayMain;
 }
@@ -325,9 +361,9 @@ void run_work_after_paint() {
   }
   platform::Hooks& h = platform::hooks();
   if (view == kDisplayMain) {
-    h.set_button_enabled(204, true);
-    h.set_button_enabled(201, true);
-    platform::post_command(204);
+    h.set_button_enabled(kCommandZero, true);
+    h.set_button_enabled(kCommandFittingButton, true);
+    platform::post_command(kCommandZero);
     return;
   }
   RawSpectrum& raw = raw_spectrum;

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The whole process `pelmar-cli fit` as a user runs it: median wall time (hyperfine, with warm-up
-# runs) and peak resident memory (/usr/bin/time -v, median of the runs) for every example task and
-# for a generated series of 16 spectra of 2048 points with 10 components, that series also on one
-# thread (PELMAR_THREADS=1).  Every run fits fresh copies of the files.  Prints a Markdown table.
+# runs), the mean CPU time of the process (user + system; it depends less on other load of the
+# machine than wall time) and peak resident memory (/usr/bin/time -v, median of the runs) for
+# every example task and for a generated series of 16 spectra of 2048 points with 10 components,
+# that series also on one thread (PELMAR_THREADS=1).  Every run fits fresh copies of the files.
+# Prints a Markdown table.
 #
 # Usage: bench/whole_fit.sh [BUILD_DIR [RUNS]]
 #   BUILD_DIR: a Release build with pelmar-cli and tools/make_examples (default build-bench)
@@ -49,8 +51,8 @@ cases=(
 
 median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 
-echo "| case | median wall time (ms) | min (ms) | peak RSS (MiB) | runs |"
-echo "|---|---:|---:|---:|---:|"
+echo "| case | median wall time (ms) | min (ms) | mean user + sys CPU (ms) | peak RSS (MiB) | runs |"
+echo "|---|---:|---:|---:|---:|---:|"
 for entry in "${cases[@]}"; do
   IFS='|' read -r name source threads arguments <<<"$entry"
   dir="$work/run"
@@ -64,10 +66,11 @@ for entry in "${cases[@]}"; do
     --export-json "$work/result.json" "$command" >/dev/null
   wall=$(jq '.results[0].median * 1000' "$work/result.json")
   low=$(jq '.results[0].min * 1000' "$work/result.json")
+  cpu=$(jq '(.results[0].user + .results[0].system) * 1000' "$work/result.json")
   rss=$(for _ in $(seq 1 5); do
           bash -c "$prepare"
           (cd "$dir" && eval "${env_prefix}/usr/bin/time -v '$cli' fit $arguments" 2>&1 >/dev/null) |
             awk -F': ' '/Maximum resident set size/ {print $2}'
         done | median)
-  printf "| %s | %.1f | %.1f | %s | %d |\n" "$name" "$wall" "$low" "$(awk -v k="$rss" 'BEGIN {printf "%.1f", k / 1024}')" "$n"
+  printf "| %s | %.1f | %.1f | %.1f | %s | %d |\n" "$name" "$wall" "$low" "$cpu" "$(awk -v k="$rss" 'BEGIN {printf "%.1f", k / 1024}')" "$n"
 done

@@ -28,6 +28,7 @@
 #include "model/compile_model.h"
 #include "model/parameter_file.h"
 #include "results/physical_quantities.h"
+#include "resources/command_ids.h"
 
 namespace pelmar::cli {
 
@@ -36,8 +37,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kDefaultApproximations = 50;   // the approximation limit of the settings
-constexpr int kFittingCommand = 99;
-constexpr int kZeroCommand = 204;
 
 volatile std::sig_atomic_t stop_requested = 0;
 
@@ -211,9 +210,9 @@ bool set_links(const FitOptions& o) {
 
 bool compile_first_member(bool zero) {
   int errors = 0, warnings = 0, comments = 0;
-  const int result = compile_model(1, errors, warnings, comments, zero ? kZeroCommand : kFittingCommand,
+  const int result = compile_model(1, errors, warnings, comments, zero ? kCommandZero : kCommandFitting,
                                    tool_settings.accuracy_q, tool_settings.accuracy_alpha);
-  const std::string listing = compile_listing_path(1, zero ? kZeroCommand : kFittingCommand);
+  const std::string listing = compile_listing_path(1, zero ? kCommandZero : kCommandFitting);
   switch (result) {
     case kCompilePointCountDiffers:
       std::fprintf(stderr, "%s\n", std::string(kPointCountsDifferMessage).c_str());

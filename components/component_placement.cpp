@@ -18,14 +18,11 @@
 #include "model/model_columns.h"
 #include "model/par_backup.h"
 #include "platform/hooks.h"
+#include "resources/command_ids.h"
 
 namespace pelmar {
 
 namespace {
-
-constexpr int kZeroCommand = 204;
-constexpr int kModifyCommand = 126;
-constexpr int kEditButton = 203;
 
 }  // namespace
 
@@ -102,11 +99,11 @@ std::string_view placement_prompt() {
   const int pending = placement_state.clicks_pending;
   if (pending <= 0) return {};
   switch (placement_state.pending_command) {
-    case kAddSingletCommand: return "Click on the line!   Esc - cancel";
-    case kAddDoubletCommand:
+    case kCommandAddSinglet: return "Click on the line!   Esc - cancel";
+    case kCommandAddDoublet:
       return pending >= 2 ? "Click on the 1st line!   Esc - cancel"
                           : "Click on the 2nd line!   Esc - cancel";
-    case kAddSextetCommand:
+    case kCommandAddSextet:
       return pending >= 3   ? "Click on one outer line!   Esc - cancel"
              : pending == 2 ? "Click on another outer line!   Esc - cancel"
                             : "Click on the 2nd or 5th line!   Esc - cancel";
@@ -125,22 +122,22 @@ void end_component_placement(int k) {
   save_par_with_backup(SaveOwner::kMainWindow, k, backup, true);
   state_flags.component_mode = true;
   state_flags.experiment_only_mode = false;
-  h.set_menu_enabled(91, true);
-  if (state_flags.comparison_shown) h.set_menu_enabled(92, true);
-  if (model_description.model_code.view().substr(0, 6) != "000000") h.set_menu_enabled(126, true);
-  h.set_menu_enabled(93, component_counts.sextets() > 0);
-  h.set_menu_enabled(94, component_counts.doublets() > 0);
-  h.set_menu_enabled(95, component_counts.singlets() > 0);
-  h.set_menu_enabled(121, true);
+  h.set_menu_enabled(kCommandComparison, true);
+  if (state_flags.comparison_shown) h.set_menu_enabled(kCommandHideComparison, true);
+  if (model_description.model_code.view().substr(0, 6) != "000000") h.set_menu_enabled(kCommandModify, true);
+  h.set_menu_enabled(kCommandSextetSummary, component_counts.sextets() > 0);
+  h.set_menu_enabled(kCommandDoubletSummary, component_counts.doublets() > 0);
+  h.set_menu_enabled(kCommandSingletSummary, component_counts.singlets() > 0);
+  h.set_menu_enabled(kCommandBackground, true);
   const bool single = fit_control.spectrum_count == 1;
   for (int id : {125, 124, 123, 127}) h.set_menu_enabled(id, single);
   for (int id : {111, 128, 129}) h.set_menu_enabled(id, true);
-  h.set_toolbar_enabled(128, true);
-  h.set_toolbar_enabled(129, true);
+  h.set_toolbar_enabled(kCommandShiftUp, true);
+  h.set_toolbar_enabled(kCommandShiftDown, true);
   h.focus_main_window(0);
-  h.set_button_enabled(kEditButton, true);
-  h.set_button_enabled(kZeroCommand, true);
-  platform::post_command(kZeroCommand);
+  h.set_button_enabled(kCommandEdit, true);
+  h.set_button_enabled(kCommandZero, true);
+  platform::post_command(kCommandZero);
   h.set_cursor(platform::kCursorWait, true, false);
   component_flags.summary_reopen_pending = true;
 }
@@ -149,7 +146,7 @@ void cancel_placement() {
   placement_state.clicks_pending = 0;
   if (state_flags.experiment_only_mode) return;
   platform::hooks().focus_main_window(0);
-  platform::post_command(kModifyCommand);
+  platform::post_command(kCommandModify);
 }
 
 }  // namespace pelmar

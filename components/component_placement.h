@@ -9,6 +9,8 @@
 
 #include <string_view>
 
+#include "resources/command_ids.h"
+
 namespace pelmar {
 
 // The pixel frame of the spectrum graph the clicks arrive in.
@@ -27,11 +29,6 @@ enum PlacementClick {
   kClickRefused = 2,    // a message was shown, nothing written, the click is still expected
   kClickCancelled = 3,  // the count limit: the placement ended as Esc ends it
 };
-
-// The commands that start a placement (placement_state.pending_command).
-inline constexpr int kAddSextetCommand = 123;
-inline constexpr int kAddDoubletCommand = 124;
-inline constexpr int kAddSingletCommand = 125;
 
 // The red prompt of the click still expected by the placement of placement_state.pending_command
 // ("" when none).

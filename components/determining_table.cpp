@@ -10,6 +10,7 @@
 #include "components/number_field.h"
 #include "model/model_columns.h"
 #include "platform/hooks.h"
+#include "resources/command_ids.h"
 
 namespace pelmar {
 
@@ -20,7 +21,6 @@ namespace {
 using platform::ControlKind;
 using platform::Dialog;
 
-constexpr int kModifyCommand = 126;
 
 // The shown position (1-based) of a column; 0 when it is hidden.
 int shown_position(const TableSpec& s, int column) {
@@ -212,7 +212,7 @@ platform::DialogProc determining_table_proc(std::function<TableSpec()> build,
       d.end_dialog(0);
       if (state_flags.component_mode) {
         platform::hooks().focus_main_window(0);
-        platform::post_command(kModifyCommand);
+        platform::post_command(kCommandModify);
       }
       return;
     }

@@ -23,6 +23,18 @@ namespace {
 // The numbers of the fields: every value is followed by one blank.
 std::string v7(float v) { return "   " + format_fixed(v, 10, 7) + " "; }
 std::string v5(float v) { return "   " + format_fixed(v, 10, 5) + " "; }
+std::string p6(float v) { return "    " + format_fixed(v, 10, 6) + " "; }
+std::string line_intensity(int line, float v) {
+  return "  " + format_integer(line, 1) + ": " + format_fixed(v, 10, 7) + " ";
+}
+std::string line_ratio(int line, float v) {
+  return "  " + format_integer(line, 1) + "/1:  " + format_fixed(v, 9, 6) + " ";
+}
+std::string tesla_field(float v) { return "      (" + format_fixed(v, 6, 3) + ")"; }
+// The coefficient for the shift: mm/s with seven decimals, channels with six.
+std::string coefficient_field(float v) {
+  return state_flags.velocity_calibrated ? v7(v) : "   " + format_fixed(v, 10, 6) + " ";
+}
 std::string position_field(float v) { return state_flags.velocity_calibrated ? v7(v) : v5(v); }
 std::string bracketed(int n) { return " (" + format_integer(n, n < 10 ? 1 : 2) + ")"; }
 
@@ -103,6 +115,200 @@ void background_rows(Rows& r, int k) {
     }
     r.add(((2 * z + 3) * h) / 2, format_integer(z, 2) + ":" + value + " ", fixed_free(z, k));
   }
+}
+
+// The distribution rows below `at`: the distribution width and the coefficient for the shift.
+void distribution_rows(Rows& r, int at, int k, int width_slot, int coefficient_slot) {
+  const ParameterTable& t = parameter_table;
+  r.add(at + r.h(), "Distribut. width", kTableLabelColour);
+  if (width_slot > 0) r.add(at + 2 * r.h(), position_field(t.values(width_slot, k)), fixed_free(width_slot, k));
+  r.add(at + 3 * r.h(), "Coeff. for shift", kTableLabelColour);
+  if (coefficient_slot > 0)
+    r.add(at + 4 * r.h(), coefficient_field(t.values(coefficient_slot, k)), fixed_free(coefficient_slot, k));
+}
+
+// The slots of a component's widths: its own first and second width and its width determiner's.
+struct WidthSlots {
+  int own1 = 0, own2 = 0, determining1 = 0, determining2 = 0;
+};
+
+// "Line width(s)" at yw and the widths below it, own (fixed/free, and linked where the kind shows
+// links) or the determiner's (in the label's colour).  Returns the row of the last width.
+int width_rows(Rows& r, int yw, int k, const WidthSlots& w, bool two_widths, bool linked) {
+  const ParameterTable& t = parameter_table;
+  const auto own_colour = [&](int slot) { return linked ? fixed_free_linked(slot, k) : fixed_free(slot, k); };
+  const platform::Colour label = w.own1 > 0 ? kTableLabelColour : kDerivedColour;
+  r.add(yw, two_widths ? "Line widths" : "Line width", label);
+  int y = yw + r.h();
+  platform::Colour colour = label;
+  if (w.own1 > 0) {
+    colour = own_colour(w.own1);
+    r.add(y, v7(t.values(w.own1, k)), colour);
+  } else if (w.determining1 > 0) {
+    r.add(y, v7(t.values(w.determining1, k)), colour);
+  }
+  if (w.own2 > 0) {
+    y += r.h();
+    r.add(y, v7(t.values(w.own2, k)), own_colour(w.own2));
+  } else if (w.determining2 > 0) {
+    y += r.h();
+    r.add(y, v7(t.values(w.determining2, k)), colour);
+  }
+  return y;
+}
+
+int relation(const RelationTable& table, int n, int kind) {
+  return n >= 1 && n <= kMaxKindComponents ? table(n, kind) : 0;
+}
+
+void sextet_rows(Rows& r, int k, int c) {
+  const int h = r.h();
+  find_sextet_params(c);
+  const ComponentSlots& s = component_slots;
+  const ParameterTable& t = parameter_table;
+  const ComponentRelations& rel = component_relations;
+  const int w = relation(rel.IntensityRef, c, 1);
+  const int di = w > 0 ? find_component_parameter("HI1S", w, "J") : 0;
+  const int pr = relation(rel.RatioRef, c, 1);
+  const int d2 = pr > 0 ? find_component_parameter("HP2S", pr, "T") : 0;
+  const int d3 = pr > 0 ? find_component_parameter("HP3S", pr, "T") : 0;
+  const int dw = relation(rel.WidthRef, c, 1);
+  const int dw1 = dw > 0 ? find_component_parameter("S01S", dw, "JT") : 0;
+  const int dw2 = dw > 0 ? find_component_parameter("S02S", dw, "J") : 0;
+  const bool tied = di > 0 && w < c;
+  const int own = s.sextet_intensity_slot;
+
+  r.add(h / 2, "Intensity -", kTableLabelColour);
+  int y = (3 * h) / 2;
+  if (tied) {
+    r.add((3 * h) / 2, "  ratio" + bracketed(w), kTableLabelColour);
+    if (own > 0) r.add((5 * h) / 2, p6(t.values(own, k)), fixed_free_linked(own, k));
+    y = (7 * h) / 2;
+  }
+  r.add(y, "  absolute", tied ? kDerivedColour : kTableLabelColour);
+  y += h;
+  if (own > 0) {
+    if (tied) r.add(y, line_intensity(1, t.values(own, k) * t.values(di, k)), kDerivedColour);
+    else r.add(y, line_intensity(1, t.values(own, k)), fixed_free(own, k));
+  }
+  if (s.sextet_line2_intensity_slot > 0) {
+    y += h;
+    r.add(y, line_intensity(2, t.values(s.sextet_line2_intensity_slot, k)), fixed_free(s.sextet_line2_intensity_slot, k));
+  }
+  if (s.sextet_line3_intensity_slot > 0) {
+    y += h;
+    r.add(y, line_intensity(3, t.values(s.sextet_line3_intensity_slot, k)), fixed_free(s.sextet_line3_intensity_slot, k));
+  }
+  const bool own_ratios = s.sextet_ratio2_slot > 0 || s.sextet_ratio3_slot > 0;
+  const platform::Colour ratio_label = own_ratios ? kTableLabelColour : kDerivedColour;
+  y += h;
+  r.add(y, "Lines ratio", ratio_label);
+  y += h;
+  platform::Colour above = ratio_label;
+  if (s.sextet_ratio2_slot > 0) {
+    above = fixed_free_linked(s.sextet_ratio2_slot, k);
+    r.add(y, line_ratio(2, t.values(s.sextet_ratio2_slot, k)), above);
+  } else if (d2 > 0) {
+    r.add(y, line_ratio(2, t.values(d2, k)), above);
+  }
+  y += h;
+  if (s.sextet_ratio3_slot > 0) r.add(y, line_ratio(3, t.values(s.sextet_ratio3_slot, k)), fixed_free_linked(s.sextet_ratio3_slot, k));
+  else if (d3 > 0) r.add(y, line_ratio(3, t.values(d3, k)), above);
+
+  r.add(9 * h, "Isomer shift", kTableLabelColour);
+  if (s.sextet_shift_slot > 0)
+    r.add(10 * h, position_field(t.values(s.sextet_shift_slot, k)), fixed_free_linked(s.sextet_shift_slot, k));
+  y = 10 * h;
+  if (s.sextet_quadrupole_slot > 0) {
+    r.add(y + h, "Quadrup. shift", kTableLabelColour);
+    r.add(y + 2 * h, position_field(2 * t.values(s.sextet_quadrupole_slot, k)), fixed_free_linked(s.sextet_quadrupole_slot, k));
+    y += 2 * h;
+  }
+  r.add(y + h, "Magnetic spl.", kTableLabelColour);
+  y += 2 * h;
+  if (s.sextet_splitting_slot > 0) {
+    const platform::Colour colour = fixed_free_linked(s.sextet_splitting_slot, k);
+    const float splitting = t.values(s.sextet_splitting_slot, k);
+    r.add(y, position_field(splitting), colour);
+    if (state_flags.velocity_calibrated)
+      r.add(y + h, tesla_field(splitting * (state_flags.isotope_fe57 ? 8.427827f : 1.2074f)), colour);
+  }
+
+  y = width_rows(r, (33 * h) / 2, k, {s.sextet_width_slot, s.sextet_width2_slot, dw1, dw2},
+                 s.sextet_width2_slot > 0 || dw2 > 0, true);
+  y = correction_rows(r, y, k);
+  const int distribution = distribution_fields.distribution_sextet;
+  if (distribution > 0 && c >= distribution)
+    distribution_rows(r, y, k, s.sextet_distribution_slot, find_component_parameter("DK1S", c, "I"));
+  share_rows(r, c, " - in sextets");
+}
+
+void doublet_rows(Rows& r, int k, int c) {
+  const int h = r.h();
+  const int ns = component_counts.sextets();
+  const int m = c - ns;
+  find_doublet_params(c);
+  const ComponentSlots& s = component_slots;
+  const ParameterTable& t = parameter_table;
+  const ComponentRelations& rel = component_relations;
+  const int iref = relation(rel.IntensityRef, m, 2);
+  const int w = iref > 0 ? ns + iref : 0;
+  const int di = iref > 0 ? find_component_parameter("HI1D", iref, "TO") : 0;
+  const int di2 = iref > 0 ? find_component_parameter("HI2D", iref, "O") : 0;
+  const int rref = relation(rel.RatioRef, m, 2);
+  const int pr = rref > 0 ? ns + rref : 0;
+  const int dr = rref > 0 ? find_component_parameter("HP2D", rref, "O") : 0;
+  const int wref = relation(rel.WidthRef, m, 2);
+  const int dw1 = wref > 0 ? find_component_parameter("S01D", wref, "TO") : 0;
+  const int dw2 = wref > 0 ? find_component_parameter("S02D", wref, "O") : 0;
+  const bool tied = di > 0 && w < c;
+  const int own = s.doublet_intensity_slot;
+
+  r.add(h / 2, "Intensity -", kTableLabelColour);
+  int y0 = (3 * h) / 2;
+  if (tied) {
+    r.add((3 * h) / 2, "  ratio", kTableLabelColour);
+    if (own > 0) r.add((5 * h) / 2, p6(t.values(own, k)), fixed_free(own, k));
+    y0 = (7 * h) / 2;
+  }
+  r.add(y0, "  absolute", tied ? kDerivedColour : kTableLabelColour);
+  float line1 = 0;
+  if (own > 0) {
+    line1 = tied ? t.values(own, k) * t.values(di, k) : t.values(own, k);
+    r.add(y0 + h, v7(line1), tied ? kDerivedColour : fixed_free(own, k));
+  }
+  if (di2 > 0 && w < c && own > 0) r.add(y0 + 2 * h, v7(t.values(own, k) * t.values(di2, k)), kDerivedColour);
+  if (s.doublet_line2_intensity_slot > 0)
+    r.add(y0 + 2 * h, v7(t.values(s.doublet_line2_intensity_slot, k)), fixed_free(s.doublet_line2_intensity_slot, k));
+  if (s.doublet_ratio_slot > 0) {
+    const int ratio = s.doublet_ratio_slot;
+    r.add(y0 + 2 * h, v7(line1 * t.values(ratio, k)), kDerivedColour);
+    r.add(y0 + 3 * h, "  ratio", kTableLabelColour);
+    r.add(y0 + 4 * h, line_ratio(2, t.values(ratio, k)), fixed_free(ratio, k));
+  } else if (dr > 0) {
+    const bool own_determiner = c == pr;
+    r.add(y0 + 2 * h, v7(line1 * t.values(dr, k)), kDerivedColour);
+    r.add(y0 + 3 * h, "  ratio", own_determiner ? kTableLabelColour : kDerivedColour);
+    r.add(y0 + 4 * h, line_ratio(2, t.values(dr, k)), own_determiner ? fixed_free(dr, k) : kDerivedColour);
+  }
+
+  r.add(9 * h, "Isomer shift", kTableLabelColour);
+  if (s.doublet_position_slot > 0)
+    r.add(10 * h, position_field(t.values(s.doublet_position_slot, k)), fixed_free(s.doublet_position_slot, k));
+  const bool by_line = state_flags.doublet_positions_by_line_flag;
+  if (!by_line) r.add(11 * h, "Quadrupole spl.", kTableLabelColour);
+  if (const int second = s.doublet_second_position_slot; second > 0) {
+    const float v = t.values(second, k);
+    r.add(by_line ? 11 * h : 12 * h, position_field(by_line ? v : 2 * v), fixed_free(second, k));
+  }
+
+  int y = width_rows(r, (29 * h) / 2, k, {s.doublet_width_slot, s.doublet_line2_width_slot, dw1, dw2},
+                     s.doublet_line2_width_slot > 0, false);
+  y = correction_rows(r, y, k);
+  const int distribution = distribution_fields.distribution_doublet;
+  if (distribution > 0 && c >= distribution)
+    distribution_rows(r, y, k, find_component_parameter("DS1D", m, "S"), find_component_parameter("DK1D", m, "S"));
+  share_rows(r, c, " - in doublets");
 }
 
 void singlet_rows(Rows& r, int k, int c) {
@@ -264,7 +470,11 @@ ParameterTableLayout parameter_table_layout(int k, int frame_top, int frame_bott
   Rows rows(frame_top, h);
   if (kind == kKindNone) {
     background_rows(rows, k);
-  } else if (kind == kKindSinglet) {
+  } else if (kind == kKindSextet) {
+    sextet_rows(rows, k, c);
+  } else if (kind == kKindDoublet) {
+    doublet_rows(rows, k, c);
+  } else {
     singlet_rows(rows, k, c);
   }
   layout.rows = rows.take();

@@ -29,6 +29,7 @@
 #include "model/parameter_file.h"
 #include "model/scanner.h"
 #include "platform/hooks.h"
+#include "resources/command_ids.h"
 
 namespace pelmar {
 
@@ -389,7 +390,7 @@ int Compilation::compile_components() {
 }  // namespace
 
 std::string compile_listing_path(int k, int command) {
-  std::string suffix = command == kTransformCommand ? "v.pr" : ".pr";
+  std::string suffix = command == kCommandTransform ? "v.pr" : ".pr";
   if (state_flags.component_mode || state_flags.results_recompile || model_description.approximations_limit == 0) {
     suffix += "1";
   }

@@ -10,6 +10,7 @@
 #include "common/fixed_array.h"
 #include "common/parameter_table.h"
 #include "common/text_field.h"
+#include "resources/command_ids.h"
 
 namespace pelmar {
 
@@ -19,9 +20,6 @@ inline constexpr int kCompileStopped = 0;               // stopped early; see th
 inline constexpr int kCompilePointCountDiffers = -1;    // N differs from member 1
 inline constexpr int kCompileModelDiffers = -2;         // model code, count or a name differs
 inline constexpr int kCompileNotCalibrated = -3;        // a series member on the channel scale
-
-// The command number of Transform, whose listing is the task name with "v.pr".
-inline constexpr int kTransformCommand = 113;
 
 // The unit of the compilation listing.
 inline constexpr int kCompileListingUnit = 92;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "common/record_file.h"
 #include "model/diagnostics.h"
@@ -470,18 +471,24 @@ bool Generator::sort_columns() {
     }
   }
   {
-    const auto names = m_.column_names;
-    const auto codes = m_.column_code;
-    const auto kinds = m_.column_kind;
-    const auto components = m_.column_component;
-    const auto lines = m_.column_line;
+    // The columns in use, copied before they are put in sorted order.
+    struct Column {
+      ParameterName name;
+      int code, kind, component, line;
+    };
+    std::vector<Column> columns;
+    columns.reserve(static_cast<std::size_t>(std::max(n, 0)));
     for (int j = 1; j <= n; ++j) {
-      const int from = order[static_cast<std::size_t>(j)];
-      m_.column_names(j) = names(from);
-      m_.column_code(j) = codes(from);
-      m_.column_kind(j) = kinds(from);
-      m_.column_component(j) = components(from);
-      m_.column_line(j) = lines(from);
+      columns.push_back({m_.column_names(j), m_.column_code(j), m_.column_kind(j), m_.column_component(j),
+                         m_.column_line(j)});
+    }
+    for (int j = 1; j <= n; ++j) {
+      const Column& from = columns[static_cast<std::size_t>(order[static_cast<std::size_t>(j)] - 1)];
+      m_.column_names(j) = from.name;
+      m_.column_code(j) = from.code;
+      m_.column_kind(j) = from.kind;
+      m_.column_component(j) = from.component;
+      m_.column_line(j) = from.line;
     }
   }
 

@@ -20,22 +20,25 @@ bool takes_focus(const ControlState& c) {
          (c.style & kStyleNoFocus) == 0;
 }
 
+// A control's state as its template makes it.
+ControlState initial_state(const ControlTemplate& t) {
+  ControlState c;
+  c.id = t.id;
+  c.kind = t.kind;
+  c.style = t.style;
+  c.text = t.text;
+  c.enabled = (t.style & kStyleDisabled) == 0;
+  c.visible = (t.style & kStyleHidden) == 0;
+  c.read_only = (t.style & kStyleReadOnly) != 0;
+  return c;
+}
+
 }  // namespace
 
 Dialog::Dialog(const DialogTemplate& dialog_template, const DialogProc& procedure)
     : template_(dialog_template), procedure_(procedure), caption_(dialog_template.caption) {
   controls_.reserve(template_.controls.size());
-  for (const auto& t : template_.controls) {
-    ControlState c;
-    c.id = t.id;
-    c.kind = t.kind;
-    c.style = t.style;
-    c.text = t.text;
-    c.enabled = (t.style & kStyleDisabled) == 0;
-    c.visible = (t.style & kStyleHidden) == 0;
-    c.read_only = (t.style & kStyleReadOnly) != 0;
-    controls_.push_back(std::move(c));
-  }
+  for (const auto& t : template_.controls) controls_.push_back(initial_state(t));
 }
 
 const ControlState* Dialog::find(int id) const {
@@ -117,6 +120,8 @@ void Dialog::set_focus(int id) {
     command(old, kEnKillFocus);
   else if (o != nullptr && o->kind == ControlKind::ComboBox)
     command(old, kCbnKillFocus);
+  c = find_mutable(id);   // the procedure may have made or destroyed controls meanwhile
+  if (c == nullptr) return;
   changed(id);
   if (c->kind == ControlKind::Edit) command(id, kEnSetFocus);
 }
@@ -174,6 +179,24 @@ void Dialog::end_dialog(int result) {
   open_ = false;
   result_ = result;
   if (observer_ended_) observer_ended_(result);
+}
+
+void Dialog::add_control(const ControlTemplate& t) {
+  if (t.id == kStaticId || find(t.id) != nullptr) return;
+  template_.controls.push_back(t);
+  controls_.push_back(initial_state(t));
+  changed(t.id);
+}
+
+void Dialog::remove_control(int id) {
+  for (std::size_t i = 0; i < controls_.size(); ++i) {
+    if (controls_[i].id != id || id == kStaticId) continue;
+    controls_.erase(controls_.begin() + static_cast<std::ptrdiff_t>(i));
+    template_.controls.erase(template_.controls.begin() + static_cast<std::ptrdiff_t>(i));
+    if (focus_ == id) focus_ = 0;
+    changed(id);
+    return;
+  }
 }
 
 void Dialog::set_caption(std::string_view caption) {

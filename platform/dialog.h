@@ -112,6 +112,11 @@ class Dialog {
   void clear_item_colours(int id);
   int selected_item(int id) const;
   void end_dialog(int result);
+  // Controls made and destroyed while the dialog is open (tables whose grid is built at run
+  // time).  add_control takes an id no control of the dialog has; the host is told of both
+  // through the observer with the control's id.  The id of a removed control may be used again.
+  void add_control(const ControlTemplate& control);
+  void remove_control(int id);
   // The caption of the dialog's window; the host is told with the id kCaptionChanged.
   void set_caption(std::string_view caption);
   const std::string& caption() const { return caption_; }

@@ -312,6 +312,32 @@ std::vector<Task> tasks() {
                    {"P01D01Q", 0.35, 0.30},
                    {"P01D01S", 0.46, 0.40},
                    {"S01D01S", 0.32, 0.35}}});
+  // Magnetite-like at room temperature: the tetrahedral A site (IS 0.27, 49 T) and the octahedral
+  // B site (IS 0.66, 46 T, broader lines) with areas 1 : 2 (h G: 0.06 x 0.30 and 0.10 x 0.36),
+  // no quadrupole shift; both with line ratios 3:2:1.
+  std::vector<Line> magnetite = sextet(0.27, 49.0, 0.06, 2.0 / 3.0, 1.0 / 3.0, 0.30);
+  for (const Line& l : sextet(0.66, 46.0, 0.10, 2.0 / 3.0, 1.0 / 3.0, 0.36)) magnetite.push_back(l);
+  list.push_back({"magnetite",
+                  "Fe3O4-like absorber, 295 K, 57Fe, two sextets (synthetic)",
+                  "020000",
+                  0.04,
+                  1.0e6,
+                  false,
+                  20240813,
+                  magnetite,
+                  {{"B1R1", 1.0, 0.998},
+                   {"HI1S01I", 0.06, 0.05},
+                   {"HI1S02I", 0.10, 0.09},
+                   {"HP2S01S", 2.0 / 3.0, 0.6},
+                   {"HP2S02S", 2.0 / 3.0, 0.6},
+                   {"HP3S01S", 1.0 / 3.0, 0.3},
+                   {"HP3S02S", 1.0 / 3.0, 0.3},
+                   {"P01S01F", 49.0 * kMmsPerTesla, 5.75},
+                   {"P01S01I", 0.27, 0.30},
+                   {"P01S02F", 46.0 * kMmsPerTesla, 5.40},
+                   {"P01S02I", 0.66, 0.62},
+                   {"S01S01I", 0.30, 0.33},
+                   {"S01S02I", 0.36, 0.40}}});
   // The alpha-iron foil as a spectrometer counts it: 1.5e6 counts a point on the baseline, the
   // relative background B1R1 in counts.
   list.push_back({"alpha-fe-counts",

@@ -17,12 +17,12 @@
 #include "platform/hooks.h"
 #include "spectra/channel_checks.h"
 #include "spectra/exp_file.h"
+#include "resources/command_ids.h"
 
 namespace pelmar {
 
 namespace {
 
-constexpr int kZeroCommand = 204;
 constexpr int kFittingCommand = 201;
 constexpr int kEndPoints = 10;   // points examined at each end in experiment-only mode
 
@@ -174,9 +174,9 @@ int repair_jumped_out_points(int k) {
     platform::hooks().invalidate(nullptr, true);
     platform::hooks().update_now();
   } else {
-    platform::hooks().set_button_enabled(kZeroCommand, true);
+    platform::hooks().set_button_enabled(kCommandZero, true);
     platform::hooks().set_button_enabled(kFittingCommand, true);
-    platform::post_command(kZeroCommand);
+    platform::post_command(kCommandZero);
     platform::hooks().set_cursor(platform::kCursorWait, true, false);
   }
   return 1;
@@ -204,9 +204,9 @@ int keep_or_undo_repair(int k) {
       raw.point_count = 0;
     platform::hooks().invalidate(nullptr, true);
   } else {
-    platform::hooks().set_button_enabled(kZeroCommand, true);
+    platform::hooks().set_button_enabled(kCommandZero, true);
     platform::hooks().set_button_enabled(kFittingCommand, true);
-    platform::post_command(kZeroCommand);
+    platform::post_command(kCommandZero);
   }
   return 0;
 }

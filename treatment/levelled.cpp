@@ -17,11 +17,11 @@
 #include "platform/hooks.h"
 #include "spectra/channel_checks.h"
 #include "treatment/treated_file.h"
+#include "resources/command_ids.h"
 
 namespace pelmar {
 namespace {
 
-constexpr int kZeroCommand = 204;
 constexpr int kSlopeSlot = 2;   // B2
 
 // The name up to the extension's "." of its file-name part, with the suffix.
@@ -86,8 +86,8 @@ int make_levelled_spectrum(int k) {
   }
   platform::hooks().set_caption("Task: " + task.str());
   platform::hooks().focus_main_window(0);
-  platform::hooks().set_button_enabled(kZeroCommand, true);
-  platform::post_command(kZeroCommand);
+  platform::hooks().set_button_enabled(kCommandZero, true);
+  platform::post_command(kCommandZero);
   return 1;
 }
 

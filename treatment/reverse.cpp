@@ -20,11 +20,10 @@
 #include "spectra/exp_file.h"
 #include "spectra/record_items.h"
 #include "treatment/treated_file.h"
+#include "resources/command_ids.h"
 
 namespace pelmar {
 namespace {
-
-constexpr int kZeroCommand = 204;
 
 bool is_mark(char c) { return c == 'r' || c == 'R'; }
 
@@ -201,8 +200,8 @@ int reverse_spectrum(int k) {
   platform::hooks().set_caption("Task: " + series_files.task_names(k).str());
   save_par_with_backup(SaveOwner::kMainWindow, k, true, false);
   platform::hooks().focus_main_window(0);
-  platform::hooks().set_button_enabled(kZeroCommand, true);
-  platform::post_command(kZeroCommand);
+  platform::hooks().set_button_enabled(kCommandZero, true);
+  platform::post_command(kCommandZero);
   return 1;
 }
 

@@ -202,7 +202,7 @@ std::string path_with_ending(std::string_view path, std::string_view ending) {
   return std::string(path.substr(0, dot)) + std::string(ending);
 }
 
-int transform_to_velocity(int k) {
+int transform_to_velocity(int k, float* constant) {
   if (k < 1 || k > kMaxSpectra) return 0;
 
   // Calibration.
@@ -382,6 +382,7 @@ int transform_to_velocity(int k) {
   state_flags.data_kind_wis = false;
   series_files.calibration_file = "";
   state_flags.calibration_file_present = false;
+  if (constant != nullptr) *constant = c;
   return 1;
 }
 

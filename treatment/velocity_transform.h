@@ -55,8 +55,9 @@ std::string path_with_ending(std::string_view path, std::string_view ending);
 // (and parameter file) were written: the task name, the data and parameter paths and the title
 // of member k then end in "v", the parameter table holds the converted model, and the settings'
 // calibration file is cleared.  Returns 0 after a message, with nothing written and the state as
-// it was; the caller then shows "Transformation will not be done!".
-int transform_to_velocity(int k);
+// it was; the caller then shows "Transformation will not be done!".  On success *constant, when
+// given, receives the calibration constant (mm/s per channel) the points were scaled by.
+int transform_to_velocity(int k, float* constant = nullptr);
 
 // The caller's message after a result of 0 (caption "Error", information icon).
 inline constexpr const char* kTransformationNotDone = "Transformation will not be done!";

@@ -77,82 +77,85 @@ void RenderedDialog::build() {
     setFixedSize(mul_div(t.cx, base_x_, 4), mul_div(t.cy, base_y_, 8));
   }
 
-  const auto& controls = state_.controls();
-  for (std::size_t i = 0; i < controls.size(); ++i) {
-    const ControlTemplate& ct = t.controls[i];
-    const ControlState& c = controls[i];
-    QWidget* w = nullptr;
-    const int id = c.id;
-    switch (c.kind) {
-      case ControlKind::PushButton:
-      case ControlKind::DefPushButton: {
-        auto* b = new QPushButton(to_qt(c.text), this);
-        b->setAutoDefault(false);   // Enter is decided by the layer's rule
-        b->setDefault(c.kind == ControlKind::DefPushButton);
-        connect(b, &QPushButton::clicked, this, [this, id] { state_.user_click(id); });
-        w = b;
-        break;
-      }
-      case ControlKind::CheckBox: {
-        auto* b = new QCheckBox(to_qt(c.text), this);
-        connect(b, &QCheckBox::clicked, this, [this, id] { state_.user_click(id); });
-        w = b;
-        break;
-      }
-      case ControlKind::RadioButton: {
-        auto* b = new QRadioButton(to_qt(c.text), this);
-        b->setAutoExclusive(false);   // the layer keeps the groups
-        connect(b, &QRadioButton::clicked, this, [this, id] { state_.user_click(id); });
-        w = b;
-        break;
-      }
-      case ControlKind::Edit: {
-        auto* e = new QLineEdit(this);
-        e->setFrame(true);
+  for (std::size_t i = 0; i < state_.controls().size(); ++i) make_widget(i);
+}
+
+void RenderedDialog::make_widget(std::size_t i) {
+  const DialogTemplate& t = state_.dialog_template();
+  const ControlTemplate& ct = t.controls[i];
+  const ControlState& c = state_.controls()[i];
+  QWidget* w = nullptr;
+  const int id = c.id;
+  switch (c.kind) {
+    case ControlKind::PushButton:
+    case ControlKind::DefPushButton: {
+      auto* b = new QPushButton(to_qt(c.text), this);
+      b->setAutoDefault(false);   // Enter is decided by the layer's rule
+      b->setDefault(c.kind == ControlKind::DefPushButton);
+      connect(b, &QPushButton::clicked, this, [this, id] { state_.user_click(id); });
+      w = b;
+      break;
+    }
+    case ControlKind::CheckBox: {
+      auto* b = new QCheckBox(to_qt(c.text), this);
+      connect(b, &QCheckBox::clicked, this, [this, id] { state_.user_click(id); });
+      w = b;
+      break;
+    }
+    case ControlKind::RadioButton: {
+      auto* b = new QRadioButton(to_qt(c.text), this);
+      b->setAutoExclusive(false);   // the layer keeps the groups
+      connect(b, &QRadioButton::clicked, this, [this, id] { state_.user_click(id); });
+      w = b;
+      break;
+    }
+    case ControlKind::Edit: {
+      auto* e = new QLineEdit(this);
+      e->setFrame(true);
+      connect(e, &QLineEdit::textEdited, this,
+              [this, id](const QString& s) { state_.user_type(id, s.toStdString()); });
+      w = e;
+      break;
+    }
+    case ControlKind::ComboBox: {
+      auto* box = new QComboBox(this);
+      box->setEditable((c.style & kStyleDropDownList) == 0);
+      connect(box, &QComboBox::activated, this,
+              [this, id](int index) { state_.user_choose(id, index); });
+      if (QLineEdit* e = box->lineEdit())
         connect(e, &QLineEdit::textEdited, this,
                 [this, id](const QString& s) { state_.user_type(id, s.toStdString()); });
-        w = e;
-        break;
-      }
-      case ControlKind::ComboBox: {
-        auto* box = new QComboBox(this);
-        box->setEditable((c.style & kStyleDropDownList) == 0);
-        connect(box, &QComboBox::activated, this,
-                [this, id](int index) { state_.user_choose(id, index); });
-        if (QLineEdit* e = box->lineEdit())
-          connect(e, &QLineEdit::textEdited, this,
-                  [this, id](const QString& s) { state_.user_type(id, s.toStdString()); });
-        w = box;
-        break;
-      }
-      case ControlKind::GroupBox:
-        w = new QGroupBox(static_text(c.text), this);
-        break;
-      case ControlKind::Static: {
-        auto* label = new QLabel(static_text(c.text), this);
-        label->setTextFormat(Qt::PlainText);
-        label->setWordWrap(true);
-        label->setAlignment((c.style & kStyleCentre)  ? Qt::AlignHCenter | Qt::AlignTop
-                            : (c.style & kStyleRight) ? Qt::AlignRight | Qt::AlignTop
-                                                      : Qt::AlignLeft | Qt::AlignTop);
-        w = label;
-        break;
-      }
+      w = box;
+      break;
     }
-    const Rect r = t.pixel_units
-                       ? Rect{ct.x, ct.y, ct.x + ct.cx, ct.y + ct.cy}
-                       : dialog_units_to_pixels(ct.x, ct.y, ct.cx, ct.cy, base_x_, base_y_);
-    w->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
-    if (c.kind == ControlKind::GroupBox || (t.pixel_units && c.kind == ControlKind::Static))
-      w->lower();
-    if ((c.style & kStyleNoFocus) != 0) w->setFocusPolicy(Qt::NoFocus);
-    w->installEventFilter(this);
-    if (id != kStaticId) widgets_[id] = w;
+    case ControlKind::GroupBox:
+      w = new QGroupBox(static_text(c.text), this);
+      break;
+    case ControlKind::Static: {
+      auto* label = new QLabel(static_text(c.text), this);
+      label->setTextFormat(Qt::PlainText);
+      label->setWordWrap(true);
+      label->setAlignment((c.style & kStyleCentre)  ? Qt::AlignHCenter | Qt::AlignTop
+                          : (c.style & kStyleRight) ? Qt::AlignRight | Qt::AlignTop
+                                                    : Qt::AlignLeft | Qt::AlignTop);
+      w = label;
+      break;
+    }
+  }
+  const Rect r = t.pixel_units
+                     ? Rect{ct.x, ct.y, ct.x + ct.cx, ct.y + ct.cy}
+                     : dialog_units_to_pixels(ct.x, ct.y, ct.cx, ct.cy, base_x_, base_y_);
+  w->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  if (c.kind == ControlKind::GroupBox || (t.pixel_units && c.kind == ControlKind::Static))
+    w->lower();
+  if ((c.style & kStyleNoFocus) != 0) w->setFocusPolicy(Qt::NoFocus);
+  w->installEventFilter(this);
+  if (id != kStaticId) widgets_[id] = w;
+  if (id == kStaticId) {
+    w->setEnabled(c.enabled);
+    w->setVisible(c.visible);
+  } else {
     push_state(id);
-    if (id == kStaticId) {
-      w->setEnabled(c.enabled);
-      w->setVisible(c.visible);
-    }
   }
 }
 
@@ -163,6 +166,20 @@ void RenderedDialog::push_state(int id) {
   }
   const ControlState* c = state_.find(id);
   QWidget* w = control(id);
+  if (c == nullptr && w != nullptr) {
+    // Destroyed by the procedure, perhaps while an event of this widget is being handled.
+    widgets_.erase(id);
+    w->hide();
+    w->deleteLater();
+    return;
+  }
+  if (c != nullptr && w == nullptr && id != kStaticId) {
+    // Made by the procedure while the dialog is open.
+    const auto& controls = state_.controls();
+    for (std::size_t i = 0; i < controls.size(); ++i)
+      if (controls[i].id == id) make_widget(i);
+    return;
+  }
   if (c == nullptr || w == nullptr || pushing_) return;
   pushing_ = true;
   {

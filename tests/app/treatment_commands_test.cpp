@@ -11,6 +11,7 @@
 #include "app/shell_state.h"
 #include "app/treatment_commands.h"
 #include "common/fit_control.h"
+#include "components/component_records.h"
 #include "common/series_files.h"
 #include "common/spectrum_records.h"
 #include "common/state_records.h"
@@ -56,6 +57,7 @@ TEST_F(TreatmentCommands, TransformShowsTheVelocitySpectrumOrSaysItWasNotDone) {
   series_files.data_files(1) = dir.file("foil.exp");
   series_files.calibration_file = dir.file("foil.cal");
   state_flags.experiment_only_mode = true;
+  component_dialog_values.default_line_width = 2.94f;   // channels
   std::string caption;
   platform::hooks().set_caption = [&](const std::string& c) { caption = c; };
   ASSERT_TRUE(run_command(113));
@@ -66,6 +68,8 @@ TEST_F(TreatmentCommands, TransformShowsTheVelocitySpectrumOrSaysItWasNotDone) {
   EXPECT_FLOAT_EQ(plot_ranges.x_max, 2.55f);
   EXPECT_FLOAT_EQ(plot_ranges.y_min, 1.0f);
   EXPECT_EQ(run_state.display_state, kDisplayImported);
+  EXPECT_FLOAT_EQ(component_dialog_values.default_line_width, 2.94f * 0.05f);   // now in mm/s
+  component_dialog_values = ComponentDialogValues{};
 
   ScriptedBoxes boxes;
   boxes.expect("Error", "Error in file").expect("Error", "Transformation will not be done!");

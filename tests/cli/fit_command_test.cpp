@@ -108,6 +108,10 @@ constexpr double kTinDoubletArea = 2 * 0.07 * 0.90;
 constexpr double kTinSingletArea = 0.10 * 0.85;
 constexpr double kTinDoubletFraction = kTinDoubletArea / (kTinDoubletArea + kTinSingletArea);
 
+// The A and B sextets of the magnetite example: equal line ratios, so the area fraction is the
+// ratio of h G (0.06 x 0.30 against 0.10 x 0.36), one third.
+constexpr double kMagnetiteAFraction = 0.06 * 0.30 / (0.06 * 0.30 + 0.10 * 0.36);
+
 class ExampleFits : public testing::TestWithParam<ExampleFit> {};
 
 TEST_P(ExampleFits, RecoverTheGeneratingValuesWithinThreeStandardErrors) {
@@ -158,6 +162,10 @@ INSTANTIATE_TEST_SUITE_P(
         ExampleFit{"TinSingletAndDoublet", {"tin-oxides"}, {},
                    {{1, 0, "IS", 2.70}, {1, 0, "QS", 1.40}, {1, 0, "W", 0.90}, {1, 0, "FRACTION", kTinDoubletFraction},
                     {1, 1, "IS", 0.02}, {1, 1, "W", 0.85}, {1, 1, "FRACTION", 1.0 - kTinDoubletFraction}}},
+        ExampleFit{"MagnetiteTwoSextets", {"magnetite"}, {},
+                   {{1, 0, "H", 49.0}, {1, 0, "IS", 0.27}, {1, 0, "W", 0.30}, {1, 0, "FRACTION", kMagnetiteAFraction},
+                    {1, 1, "H", 46.0}, {1, 1, "IS", 0.66}, {1, 1, "W", 0.36},
+                    {1, 1, "FRACTION", 1.0 - kMagnetiteAFraction}}},
         ExampleFit{"SeriesWithALinkedSplitting", {"fe3-295k", "fe3-80k"}, {"--link", "P01D01Q"},
                    {{1, 0, "IS", 0.35}, {1, 0, "QS", 0.70}, {1, 0, "W", 0.30},
                     {2, 0, "IS", 0.46}, {2, 0, "QS", 0.70}, {2, 0, "W", 0.32}}}),

@@ -30,6 +30,7 @@
 #include "results/physical_quantities.h"
 #include "spectra/exp_file.h"
 #include "support/temp_dir.h"
+#include "resources/command_ids.h"
 
 namespace pelmar {
 namespace {
@@ -76,7 +77,7 @@ int click_at(float x) {
 // Zero (compile and evaluate), the Add doublet dialog as `user` fills it, and the two clicks.
 void add_doublet_by_clicks(const std::string& par, const platform::DialogUser& user, float x1, float x2) {
   ASSERT_EQ(run_fit({par, "--zero"}), cli::kFitDone);
-  placement_state.pending_command = kAddDoubletCommand;
+  placement_state.pending_command = kCommandAddDoublet;
   platform::push_dialog_user("DUBLBOX", user);
   ASSERT_EQ(add_doublet_dialog(1), 1);
   ASSERT_EQ(placement_state.clicks_pending, 2);

@@ -16,6 +16,7 @@
 #include "series_fixture.h"
 #include "support/scripted_boxes.h"
 #include "support/temp_dir.h"
+#include "resources/command_ids.h"
 
 namespace pelmar {
 namespace {
@@ -61,7 +62,7 @@ class DoubletPlacementTest : public ::testing::Test {
       }
     }
     ASSERT_EQ(add_doublet(q, 1, {}), 1);
-    placement_state.pending_command = kAddDoubletCommand;
+    placement_state.pending_command = kCommandAddDoublet;
   }
   static DoubletRequest empty_request() {
     DoubletRequest q;

@@ -1,5 +1,5 @@
 // The parameter table of the current component and its title line: rows, positions, number
-// fields and colours for a tied and an independent singlet and for the background.
+// fields and colours for sextets, doublets, a tied and an independent singlet and the background.
 #include "components/parameter_table_view.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +123,110 @@ TEST_F(ParameterTableViewTest, TitleLinesNameTheRelations) {
   model_description.transmission_mode = 0;
   component_relations.IntensityRef(2, 3) = 0;
   EXPECT_EQ(component_title_line(), "  L:  2, dependent width (1)");
+}
+
+// Two sextets (2 tied to 1 in intensity, line ratios and widths) or one doublet with its own
+// line ratio; every parameter free and not linked unless a test says otherwise.
+class KindTableTest : public ::testing::Test {
+ protected:
+  void load(const std::vector<std::pair<std::string, float>>& slots, int sextets, int doublets) {
+    std::vector<std::string> names;
+    for (const auto& [name, value] : slots) names.push_back(name);
+    load_series(names, 0, doublets, false, false);
+    component_counts.component_counts(1) = sextets;
+    total_components = sextets + doublets;
+    state_flags.velocity_calibrated = true;
+    state_flags.isotope_fe57 = true;
+    for (int i = 1; i <= static_cast<int>(slots.size()); ++i) {
+      parameter_table.values(i, 1) = slots[static_cast<std::size_t>(i - 1)].second;
+      parameter_table.errors(i, 1) = 0.01f;
+      parameter_table.series_link(i, 1) = 0;
+    }
+  }
+  void TearDown() override {
+    state_flags = StateFlags{};
+    component_area_shares = ComponentAreaShares{};
+    determining_list = DeterminingList{};
+    reset_model_records();
+  }
+};
+
+TEST_F(KindTableTest, SextetsIndependentAndTied) {
+  load({{"B1R1", 1.0f}, {"HI1S01J", 0.2f}, {"HP2S01T", 0.66f}, {"HP3S01T", 0.33f}, {"P01S01F", 3.875f},
+        {"P01S01I", 0.1f}, {"P01S01Q", 0.05f}, {"S01S01J", 0.28f}, {"S02S01J", 0.3f},
+        {"HR1S02N", 0.5f}, {"P01S02F", 3.0f}, {"P01S02I", 0.4f}},
+       2, 0);
+  for (auto* table : {&component_relations.IntensityRef, &component_relations.RatioRef, &component_relations.WidthRef}) {
+    (*table)(1, 1) = -1;
+    (*table)(2, 1) = 1;
+  }
+  parameter_table.series_link(5, 1) = 2;   // the splitting of sextet 1 follows spectrum 2
+
+  current_component_state.current_component = 1;
+  ParameterTableLayout l = parameter_table_layout(1, kTop, kBottom, kWidth);
+  EXPECT_EQ(current_component_state.current_kind, 1);
+  expect_row(l, 7, "Intensity -", kTableLabelColour);
+  expect_row(l, 22, "  absolute", kTableLabelColour);
+  expect_row(l, 37, "  1:  0.2000000 ", kFreeColour);
+  expect_row(l, 52, "Lines ratio", kTableLabelColour);
+  expect_row(l, 67, "  2/1:   0.660000 ", kFreeColour);
+  expect_row(l, 82, "  3/1:   0.330000 ", kFreeColour);
+  expect_row(l, 135, "Isomer shift", kTableLabelColour);
+  expect_row(l, 150, "    0.1000000 ", kFreeColour);
+  expect_row(l, 165, "Quadrup. shift", kTableLabelColour);
+  expect_row(l, 180, "    0.1000000 ", kFreeColour);   // twice the quadrupole shift
+  expect_row(l, 195, "Magnetic spl.", kTableLabelColour);
+  expect_row(l, 210, "    3.8750000 ", kLinkedColour);
+  expect_row(l, 225, "      (32.658)", kLinkedColour);   // 3.875 mm/s × 8.427827 T per mm/s
+  expect_row(l, 247, "Line widths", kTableLabelColour);
+  expect_row(l, 262, "    0.2800000 ", kFreeColour);
+  expect_row(l, 277, "    0.3000000 ", kFreeColour);
+  expect_row(l, 360, " - in sextets", kTableLabelColour);
+
+  // Sextet 2 takes its intensity, ratios and widths from sextet 1: derived values in grey.
+  current_component_state.current_component = 2;
+  l = parameter_table_layout(1, kTop, kBottom, kWidth);
+  expect_row(l, 22, "  ratio (1)", kTableLabelColour);
+  expect_row(l, 37, "      0.500000 ", kFreeColour);
+  expect_row(l, 52, "  absolute", kDerivedColour);
+  expect_row(l, 67, "  1:  0.1000000 ", kDerivedColour);   // 0.5 × 0.2
+  expect_row(l, 82, "Lines ratio", kDerivedColour);
+  expect_row(l, 97, "  2/1:   0.660000 ", kDerivedColour);
+  expect_row(l, 112, "  3/1:   0.330000 ", kDerivedColour);
+  expect_row(l, 150, "    0.4000000 ", kFreeColour);
+  expect_row(l, 165, "Magnetic spl.", kTableLabelColour);   // no quadrupole shift of its own
+  expect_row(l, 180, "    3.0000000 ", kFreeColour);
+  expect_row(l, 195, "      (25.283)", kFreeColour);
+  expect_row(l, 247, "Line widths", kDerivedColour);
+  expect_row(l, 262, "    0.2800000 ", kDerivedColour);
+  expect_row(l, 277, "    0.3000000 ", kDerivedColour);
+
+  // A channel spectrum: five decimals and no tesla row.
+  state_flags.velocity_calibrated = false;
+  l = parameter_table_layout(1, kTop, kBottom, kWidth);
+  expect_row(l, 180, "      3.00000 ", kFreeColour);
+  EXPECT_EQ(row_at(l, kTop + 195), nullptr);
+}
+
+TEST_F(KindTableTest, ADoubletWithItsOwnLineRatio) {
+  load({{"B1R1", 1.0f}, {"HI1D01N", 0.2f}, {"HP2D01N", 0.5f}, {"P01D01S", 0.4f}, {"P01D01Q", 0.35f},
+        {"S01D01N", 0.3f}},
+       0, 1);
+  parameter_table.errors(3, 1) = 0.0f;   // the line ratio fixed
+  current_component_state.current_component = 1;
+  const ParameterTableLayout l = parameter_table_layout(1, kTop, kBottom, kWidth);
+  EXPECT_EQ(current_component_state.current_kind, 2);
+  expect_row(l, 22, "  absolute", kTableLabelColour);
+  expect_row(l, 37, "    0.2000000 ", kFreeColour);
+  expect_row(l, 52, "    0.1000000 ", kDerivedColour);   // line 2: 0.2 × 0.5
+  expect_row(l, 67, "  ratio", kTableLabelColour);
+  expect_row(l, 82, "  2/1:   0.500000 ", kFixedColour);
+  expect_row(l, 150, "    0.4000000 ", kFreeColour);
+  expect_row(l, 165, "Quadrupole spl.", kTableLabelColour);
+  expect_row(l, 180, "    0.7000000 ", kFreeColour);   // twice the half splitting
+  expect_row(l, 217, "Line width", kTableLabelColour);
+  expect_row(l, 232, "    0.3000000 ", kFreeColour);
+  expect_row(l, 360, " - in doublets", kTableLabelColour);
 }
 
 }  // namespace

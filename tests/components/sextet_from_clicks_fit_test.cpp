@@ -26,6 +26,7 @@
 #include "resources/component_dialogs.h"
 #include "results/physical_quantities.h"
 #include "support/temp_dir.h"
+#include "resources/command_ids.h"
 
 namespace pelmar {
 namespace {
@@ -86,7 +87,7 @@ TEST_F(SextetFromClicksFit, AlphaIronFromAnEmptyModelGivesThirtyThreeTesla) {
   write_bytes(dir.file("alpha-fe.exp"), read_bytes(example("alpha-fe.exp")));
   write_bytes(par, "000000              \r\nalpha-Fe foil\r\nB1R1     =0.9980000     + 1.000000         \r\n@\r\n");
   ASSERT_EQ(run_fit({par, "--zero"}), cli::kFitDone);
-  placement_state.pending_command = kAddSextetCommand;
+  placement_state.pending_command = kCommandAddSextet;
   platform::push_dialog_user("SEXTBOX", [](Dialog& d) {
     EXPECT_EQ(d.caption(), "Sextet 1");
     EXPECT_EQ(d.item_text(kSextetRatio2Field), "    0.666667");

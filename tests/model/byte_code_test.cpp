@@ -316,6 +316,63 @@ TEST_F(ByteCodeTest, TheByteCodeMayFillItsCapacityExactlyAndNotOneTermMore) {
   EXPECT_EQ(terms_only.model->byte_code_length, 127986);
 }
 
+TEST_F(ByteCodeTest, ARecordCompiledAgainHoldsNothingOfAnEarlierBuild) {
+  // A compilation clears only the part of the record the last build used, and a build that does
+  // not fit takes its bytes back: after a full, a small and an overflowing build, a small model
+  // reads byte for byte as in a fresh record.  Models as in the capacity test above; the small
+  // one has the same columns on 3 lines.
+  std::vector<std::string> names;
+  for (int j = 1; j <= 41; ++j) names.push_back("HI1L01N");
+  names.push_back("P01L01N");
+  names.push_back("S01L01N");
+  auto make = [&](int lines, int extra_terms) {
+    auto h = std::make_unique<HandMatrix>(lines, names, std::vector<int>{1, 1, 1}, std::vector<int>{41, 1, 1});
+    for (int l = 1; l <= lines; ++l) {
+      for (int j = 1; j <= 40; ++j) h->set(l, j, 1);
+      if (l <= 700 + extra_terms) h->set(l, 41, 1);
+      h->set(l, 43, 1);
+    }
+    for (int l = 1; l <= 3; ++l) h->set(l, 42, 1);
+    return h;
+  };
+  std::vector<float> errors(43, 0.0f);
+  errors[41] = 1.0f;
+  const auto full = make(999, 0);
+  const auto over = make(999, 1);
+  const auto small = make(3, 0);
+  const Built fresh = build(*small->m, 0, 0, errors, 42);
+  ASSERT_GT(fresh.model->byte_code_length, 0);
+
+  auto reused = std::make_unique<CompiledModel>();
+  auto build_into = [&](const MatrixModel& m) {
+    clear_compiled_model(*reused);
+    const ByteCodeResult result = build_model_byte_code(m, 0, 0, errors, 1, 42, *reused);
+    fill_coefficients(m, *reused);
+    return result;
+  };
+  struct Case {
+    const char* earlier;
+    const MatrixModel* model;
+    bool overflow;
+  };
+  for (const Case& c : {Case{"full", full->m.get(), false}, Case{"overflowing", over->m.get(), true}}) {
+    SCOPED_TRACE(c.earlier);
+    EXPECT_EQ(build_into(*c.model).overflow, c.overflow);
+    if (c.overflow) {
+      EXPECT_EQ(reused->byte_code_length, 0);
+      EXPECT_EQ(bytes(*reused, 1, kByteCodeCapacity), std::vector<int>(kByteCodeCapacity, 0));
+    }
+    ASSERT_FALSE(build_into(*small->m).overflow);
+    EXPECT_EQ(reused->byte_code_length, fresh.model->byte_code_length);
+    EXPECT_EQ(bytes(*reused, 1, kByteCodeCapacity), bytes(*fresh.model, 1, kByteCodeCapacity));
+    EXPECT_EQ(reused->line_count, fresh.model->line_count);
+    for (int l = 1; l <= fresh.model->line_count; ++l) {
+      EXPECT_EQ(reused->line_records(l).data, fresh.model->line_records(l).data);
+      for (int g = 1; g <= kMaxSegments; ++g) EXPECT_EQ(reused->segment_value(l, g), fresh.model->segment_value(l, g));
+    }
+  }
+}
+
 TEST(DerivativeEntryTest, EntriesAreFiveBytesAndTheListEndsWithLineZero) {
   auto cm = std::make_unique<CompiledModel>();
   int pos = 1;

@@ -16,6 +16,7 @@
 #include "model/matrix_generator.h"
 #include "model/model_columns.h"
 #include "support/scripted_boxes.h"
+#include "resources/command_ids.h"
 
 namespace pelmar {
 namespace {
@@ -282,9 +283,9 @@ TEST_F(CompileModelTest, ListingNames) {
     const char* suffix;
   };
   const Case cases[] = {
-      {0, false, false, 50, ".pr"},  {kTransformCommand, false, false, 50, "v.pr"},
-      {0, true, false, 50, ".pr1"},  {0, false, true, 50, ".pr1"},
-      {0, false, false, 0, ".pr1"},  {kTransformCommand, false, false, 0, "v.pr1"},
+      {0, false, false, 50, ".pr"}, {kCommandTransform, false, false, 50, "v.pr"},
+      {0, true, false, 50, ".pr1"}, {0, false, true, 50, ".pr1"},
+      {0, false, false, 0, ".pr1"}, {kCommandTransform, false, false, 0, "v.pr1"},
   };
   member(1, "task", fixture("iron16.exp"), fixture("singlet.par"));
   for (const Case& c : cases) {

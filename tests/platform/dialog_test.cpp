@@ -189,5 +189,32 @@ TEST_F(DialogHost, ADialogThatIgnoresCancelStillEndsWhenItsUserIsDone) {
   EXPECT_EQ(run_dialog(sample_template(true), stubborn), 0);
 }
 
+// Controls made and destroyed by the procedure while the dialog is open: a made edit takes typed
+// text and reports it; a destroyed one (even the focused one, from its own notification) is gone,
+// and its id may serve a new control.
+TEST_F(DialogHost, ControlsMadeAndDestroyedWhileOpen) {
+  DialogProc p;
+  p.on_command = [this](Dialog& d, int id, int notify) {
+    events.push_back({id, notify});
+    if (id == 40 && notify == kEnChange) d.remove_control(40);
+  };
+  Dialog d(sample_template(true), p);
+  d.start();
+  d.add_control({40, ControlKind::Edit, "made", 5, 60, 50, 12, 0});
+  d.add_control({40, ControlKind::Edit, "twice", 5, 60, 50, 12, 0});   // an id in use: refused
+  ASSERT_NE(d.find(40), nullptr);
+  EXPECT_EQ(d.find(40)->text, "made");
+  EXPECT_EQ(d.dialog_template().controls.back().text, "made");
+  d.user_focus(40);
+  events.clear();
+  d.user_type(40, "typed");
+  EXPECT_EQ(events, (std::vector<Event>{{40, kEnChange}}));
+  EXPECT_EQ(d.find(40), nullptr);
+  EXPECT_EQ(d.focus(), 0);
+  EXPECT_EQ(d.controls().size(), d.dialog_template().controls.size());
+  d.add_control({40, ControlKind::Static, "again", 5, 60, 50, 12, 0});
+  EXPECT_EQ(d.item_text(40), "again");
+}
+
 }  // namespace
 }  // namespace pelmar::platform

@@ -173,5 +173,30 @@ TEST_F(DialogQt, FileDialogsCarryTheHelpButtonAndTheDesktopFilters) {
   EXPECT_EQ(helped, 1);
 }
 
+// A widget for each control the procedure makes while the dialog is shown, and none left of a
+// destroyed one, also when it is destroyed from its own typed change.
+TEST_F(DialogQt, ControlsMadeWhileShownGetWidgetsAndDestroyedOnesLoseThem) {
+  DialogProc p;
+  p.on_command = [](Dialog& d, int id, int notify) {
+    if (id == 10 && notify == kEnChange) {
+      d.remove_control(10);
+      d.add_control({11, ControlKind::Edit, "follows", 5, 5, 110, 12, kStyleReadOnly});
+    }
+    if (id == 2) d.end_dialog(0);
+  };
+  run(edit_template(), p, [](RenderedDialog& d) {
+    auto* edit = qobject_cast<QLineEdit*>(d.control(10));
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClicks(edit, "x");
+    EXPECT_EQ(d.control(10), nullptr);
+    auto* made = qobject_cast<QLineEdit*>(d.control(11));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->text().toStdString(), "follows");
+    EXPECT_TRUE(made->isReadOnly());
+    EXPECT_TRUE(made->isVisible());
+    QTest::mouseClick(d.control(2), Qt::LeftButton);
+  });
+}
+
 }  // namespace
 }  // namespace pelmar::platform::qt

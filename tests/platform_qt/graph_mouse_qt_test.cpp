@@ -231,6 +231,35 @@ TEST_F(GraphMouseQt, TheHandleRulesBoundsAndTheStillRelease) {
   }
 }
 
+TEST_F(GraphMouseQt, ModifyShowsTheCurrentComponentsTableAndTitleLine) {
+  open_example();
+  modify();
+  ASSERT_GT(plot_frame.table_width, 0);
+  const QImage shot = client()->surface();
+  shot.save(QString::fromStdString(std::string(PELMAR_TEST_OUTPUT) + "/modify_table.png"));
+  // Text is smoothed: count the pixels close to a colour.
+  const auto near = [&shot](QRgb colour, const QRect& area) {
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x) {
+        const QRgb p = shot.pixel(x, y);
+        n += std::abs(qRed(p) - qRed(colour)) < 40 && std::abs(qGreen(p) - qGreen(colour)) < 40 &&
+             std::abs(qBlue(p) - qBlue(colour)) < 40;
+      }
+    return n;
+  };
+  // Labels in dark red, the free sextet values in red, the shares in green, inside the column
+  // left of the graph.
+  const QRect column(0, plot_frame.frame_top, plot_frame.table_width - 8, plot_frame.frame_bottom - plot_frame.frame_top);
+  EXPECT_GT(near(qRgb(127, 0, 0), column), 200);
+  EXPECT_GT(near(qRgb(255, 0, 0), column), 100);
+  EXPECT_GT(near(qRgb(0, 127, 0), column), 50);
+  // The title line names the sextet at the status position, right of 18 characters.
+  const QRect status(18 * ui_handles.char_width, ui_handles.status_line_top - ui_handles.line_height,
+                     10 * ui_handles.char_width, 2 * ui_handles.line_height);
+  EXPECT_GT(near(qRgb(127, 0, 0), status), 8);
+}
+
 TEST_F(GraphMouseQt, TheLevelBarGoesWhenTheComponentViewEnds) {
   open_example();
   modify();

@@ -1,0 +1,50 @@
+#include "summary/summary_records.h"
+
+#include <array>
+
+#include "common/model_records.h"
+#include "model/component_lookup.h"
+
+namespace pelmar {
+
+SummaryView summary_view;
+SummaryTable summary_table;
+
+namespace {
+
+std::array<bool, 4> g_own_flags{};
+
+SummaryHost default_host() {
+  SummaryHost h;
+  h.applied = [](int kind) -> bool& { return g_own_flags[static_cast<std::size_t>(kind >= 1 && kind <= 3 ? kind : 0)]; };
+  return h;
+}
+
+}  // namespace
+
+SummaryHost& summary_host() {
+  static SummaryHost host = default_host();
+  return host;
+}
+
+void reset_summary_host() {
+  g_own_flags.fill(false);
+  summary_host() = default_host();
+}
+
+bool& applied_flag(int kind) { return summary_host().applied(kind); }
+
+int component_first_slot() { return component_slot_range().first; }
+int component_last_slot() { return component_slot_range().last; }
+
+int summary_global(int kind, int i) {
+  if (kind == 2) return component_counts.sextets() + i;
+  if (kind == 3) return component_counts.sextets() + component_counts.doublets() + i;
+  return i;
+}
+
+int intensity_ref(int i) { return component_relations.IntensityRef(i, summary_table.kind); }
+int ratio_ref(int i) { return component_relations.RatioRef(i, summary_table.kind); }
+int width_ref(int i) { return component_relations.WidthRef(i, summary_table.kind); }
+
+}  // namespace pelmar
