@@ -12,6 +12,7 @@
 #include "components/add_doublet_dialog.h"
 #include "components/add_sextet_dialog.h"
 #include "components/add_singlet_dialog.h"
+#include "components/component_editing.h"
 #include "components/component_placement.h"
 #include "components/component_records.h"
 #include "graphs/handle_positions.h"
@@ -92,6 +93,7 @@ void run_add_component_command(int command) {
 }
 
 void install_component_commands() {
+  set_command_handler(kCommandChange, [] { edit_component(shell_state.current_spectrum); });
   set_command_handler(kCommandAddSextet, [] { run_add_component_command(kCommandAddSextet); });
   set_command_handler(kCommandAddDoublet, [] { run_add_component_command(kCommandAddDoublet); });
   set_command_handler(kCommandAddSinglet, [] { run_add_component_command(kCommandAddSinglet); });

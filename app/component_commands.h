@@ -6,7 +6,8 @@
 
 namespace pelmar {
 
-// Installs the handlers of 123, 124 and 125 in the command table.
+// Installs the handlers of Change (111: the edit dialog of the current singlet or doublet,
+// components/component_editing.h), 123, 124 and 125 in the command table.
 void install_component_commands();
 
 // Runs the Add command 123, 124 or 125 for the current spectrum.

@@ -4,15 +4,13 @@
 #include "app/message_loop.h"
 #include "app/shell_state.h"
 #include "platform/hooks.h"
+#include "resources/command_ids.h"
 #include "summary/summary_records.h"
 #include "summary/summary_tables.h"
 
 namespace pelmar {
 
 namespace {
-
-constexpr int kZeroCommand = 204;
-constexpr int kSextetsSummary = 93, kDoubletsSummary = 94, kSingletsSummary = 95;
 
 bool& shell_applied_flag(int kind) {
   if (kind == 1) return shell_state.show_sextets_summary;
@@ -24,16 +22,16 @@ void run_summary_command(int kind) {
   bool& applied = shell_applied_flag(kind);
   applied = false;
   show_summary_editor(kind, shell_state.current_spectrum);
-  if (applied) platform::post_command(kZeroCommand);
+  if (applied) platform::post_command(kCommandZero);
 }
 
 }  // namespace
 
 void install_summary_commands() {
   summary_host().applied = shell_applied_flag;
-  set_command_handler(kSextetsSummary, [] { run_summary_command(1); });
-  set_command_handler(kDoubletsSummary, [] { run_summary_command(2); });
-  set_command_handler(kSingletsSummary, [] { run_summary_command(3); });
+  set_command_handler(kCommandSextetSummary, [] { run_summary_command(1); });
+  set_command_handler(kCommandDoubletSummary, [] { run_summary_command(2); });
+  set_command_handler(kCommandSingletSummary, [] { run_summary_command(3); });
   FitRunLink& link = fit_run_link();
   link.show_sextet_summary_editor = [](int k) { show_sextet_summary_editor(k); };
   link.show_doublet_summary_editor = [](int k) { show_doublet_summary_editor(k); };

@@ -852,14 +852,7 @@ std::string_view doublet_box_help(int id) {
 }
 
 platform::DialogProc add_doublet_dialog_proc(int k) {
-  auto state = std::make_shared<State>();
-  AddDialogRules rules;
-  rules.open = [state, k](Dialog& d) { open(d, *state, k); };
-  rules.field = [state](Dialog& d, int id) { on_field(d, *state, id); };
-  rules.button = [state, k](Dialog& d, int id) { on_button(d, *state, id, k); };
-  rules.ok = [state, k](Dialog& d) { on_ok(d, *state, k); };
-  rules.help = doublet_box_help;
-  return add_dialog_proc(std::move(rules));
+  return add_dialog_proc(stateful_dialog_rules<State>(k, {open, on_field, on_button, on_ok, doublet_box_help}));
 }
 
 int add_doublet_dialog(int k) {

@@ -437,7 +437,7 @@ void distribution_rule(Dialog& d, State& s) {
 
 // --- The control rules ---
 
-void on_button(Dialog& d, State& s, int id) {
+void on_button(Dialog& d, State& s, int id, int /*k*/) {
   const bool checked = d.is_checked(id);
   const ComponentFlags& f = component_flags;
   switch (id) {
@@ -804,16 +804,9 @@ std::string_view sextet_box_help(int id, bool edit) {
     case kSextetDistributionWidthLink:
     case kSextetShiftCoefficientLink:
     case kSextetSplittingCoefficientLink:
-      if (!edit) return kNoHelp;
-      return "Po klepnut\u00ed na toto tla\u010d\u00edtko se otev\u0159e dialog, kde je mo\u017en\u00e9 "
-             "zadat ztoto\u017en\u011bn\u00ed dan\u00e9ho parametru s odpov\u00eddj\u00edc\u00edm "
-             "parametrem \u010di parametry dal\u0161\u00edho sepktra \u010di spekter ze s\u00e9rie "
-             "m\u011b\u0159en\u00ed.";
-    case 799:
-      if (!edit) return kNoHelp;
-      return "Provede se ztoto\u017en\u011bn\u00ed tohoto parametru pro v\u0161echna spektra "
-             "s\u00e9rie a v\u0161ude se dosad\u00ed pr\u016fm\u011brn\u00e1 hodnota dan\u00e9ho "
-             "parametru.";
+      return edit ? kSeriesLinkHelp : kNoHelp;
+    case kMeanValueButton:
+      return edit ? kMeanValueHelp : kNoHelp;
     case platform::kIdOk: return kOkHelp;
     case platform::kIdCancel: return kCancelHelp;
     default: return kNoHelp;
@@ -821,14 +814,7 @@ std::string_view sextet_box_help(int id, bool edit) {
 }
 
 platform::DialogProc add_sextet_dialog_proc(int k) {
-  auto state = std::make_shared<State>();
-  AddDialogRules rules;
-  rules.open = [state, k](Dialog& d) { open(d, *state, k); };
-  rules.field = [state](Dialog& d, int id) { on_field(d, *state, id); };
-  rules.button = [state](Dialog& d, int id) { on_button(d, *state, id); };
-  rules.ok = [state, k](Dialog& d) { on_ok(d, *state, k); };
-  rules.help = [](int id) { return sextet_box_help(id, false); };
-  return add_dialog_proc(std::move(rules));
+  return add_dialog_proc(stateful_dialog_rules<State>(k, {open, on_field, on_button, on_ok, [](int id) { return sextet_box_help(id, false); }}));
 }
 
 int add_sextet_dialog(int k) {

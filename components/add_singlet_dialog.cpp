@@ -141,7 +141,7 @@ bool any_singlet(bool (*test)(int in, int w)) {
   return false;
 }
 
-void on_button(Dialog& d, State& s, int id) {
+void on_button(Dialog& d, State& s, int id, int /*k*/) {
   switch (id) {
     case kSingletIntensityFix:
       update_bounds_button(d, kSingletIntensityField, kSingletIntensityFix, kSingletIntensityBounds);
@@ -252,7 +252,7 @@ bool read_field(Dialog& d, int id, int fix, NumberField policy, const std::array
   return true;
 }
 
-void on_ok(Dialog& d, const State& s, int k) {
+void on_ok(Dialog& d, State& s, int k) {
   SingletRequest q;
   q.by_ratio = d.is_checked(kSingletByRatio);
   q.own_width = d.is_checked(kSingletWidthOwn);
@@ -337,14 +337,7 @@ std::string_view singlet_box_help(int id) {
 }
 
 platform::DialogProc add_singlet_dialog_proc(int k) {
-  auto state = std::make_shared<State>();
-  AddDialogRules rules;
-  rules.open = [state, k](Dialog& d) { open(d, *state, k); };
-  rules.field = [state](Dialog& d, int id) { on_field(d, *state, id); };
-  rules.button = [state, k](Dialog& d, int id) { on_button(d, *state, id); };
-  rules.ok = [state, k](Dialog& d) { on_ok(d, *state, k); };
-  rules.help = singlet_box_help;
-  return add_dialog_proc(std::move(rules));
+  return add_dialog_proc(stateful_dialog_rules<State>(k, {open, on_field, on_button, on_ok, singlet_box_help}));
 }
 
 int add_singlet_dialog(int k) {

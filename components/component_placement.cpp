@@ -12,6 +12,7 @@
 #include "common/state_records.h"
 #include "components/component_records.h"
 #include "components/parameter_names.h"
+#include "components/slot_edits.h"
 #include "fit/model_value.h"
 #include "graphs/plot_coordinates.h"
 #include "common/plot_ranges.h"
@@ -86,6 +87,23 @@ bool refuse_over_count(int kind) {
                         platform::kOk, platform::kIconWarning);
   cancel_placement();
   return true;
+}
+
+PlacementClick begin_placement_click(int kind, int x_pixel, int y_pixel,
+                                     const PlotFrameView& frame, int k, PickedPoint& pick) {
+  if (placement_state.clicks_pending <= 0 || x_pixel <= frame.plot_left) return kClickIgnored;
+  if (refuse_over_count(kind)) return kClickCancelled;
+  ComponentDialogValues& v = component_dialog_values;
+  v.default_line_width = std::fabs(v.default_line_width);
+  pick = pick_point(x_pixel, y_pixel, frame, k);
+  return kClickPlaced;
+}
+
+PlacementClick finish_placement_click(int kind) {
+  --placement_state.clicks_pending;
+  write_component_count(kind, component_counts.component_counts(kind));
+  placement_state.transmission_corrected = false;
+  return kClickPlaced;
 }
 
 void refuse_unusable_click() {

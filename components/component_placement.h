@@ -78,6 +78,16 @@ void set_in_series(int slot, float value);
 // The kind's count above 99: the message, and the placement cancelled as Esc cancels it.
 bool refuse_over_count(int kind);
 
+// The start of every kind's click routine: a click outside pick mode or over the table is
+// ignored, a click past the kind's count limit cancels the placement; otherwise the width cell
+// is made positive, `pick` gets the clicked point and the result is kClickPlaced (go on).
+PlacementClick begin_placement_click(int kind, int x_pixel, int y_pixel,
+                                     const PlotFrameView& frame, int k, PickedPoint& pick);
+
+// The end of a kind's last click: one click less pending, the kind's count written into the
+// model code; kClickPlaced.
+PlacementClick finish_placement_click(int kind);
+
 // The message of a click whose intensity cannot be taken (a zero background or determining
 // intensity).
 void refuse_unusable_click();

@@ -20,51 +20,12 @@ namespace {
 
 constexpr int kDoublet = kKindDoublet;
 
-
-int in(int j) { return component_relations.IntensityRef(j, kDoublet); }
-int ra(int j) { return component_relations.RatioRef(j, kDoublet); }
-int wr(int j) { return component_relations.WidthRef(j, kDoublet); }
-
-// What the table needs of the model while it is built.
-struct Context {
-  int k = 1;
-  char letter = ' ';
-  int asking = 0;        // E: the asking doublet's global number
-  bool adding = false;
-  int ns = 0, nd = 0;
-  int q = 0;             // global number of the first distribution doublet, 0 none
-  int position_decimals = 6;
-
-  // The global number of the doublet numbered r before the new one makes room: those from the
-  // asking doublet's place on were renumbered already.
-  int global(int r) const {
-    const int c = ns + r;
-    return adding && asking <= c ? c + 1 : c;
-  }
-  int number(int r) const { return global(r) - ns; }   // in the parameter names
-};
-
-bool offered(const Context& x, const TableRow& row, int r) {
-  const int c = x.global(r);
-  if (c == x.asking) return false;
-  auto editable = [&row](int column) { return row.cells[static_cast<std::size_t>(column)].editable; };
-  const char l = x.letter;
-  const bool cells = (!intensity_letter(l) || editable(1)) && (!ratio_letter(l) || editable(3)) &&
-                     (!width_letter(l) || editable(7));
-  if (!cells) return false;
-  const int e = x.asking, q = x.q;
+bool offered(const TableContext& x, const TableRow& row, int r) {
   const bool match = doublet_has("S02D", x.number(r)) == component_flags.doublet_individual_widths;
-  if (!x.adding) {
-    const bool same_side = q == 0 || (e < q && c < q) || (q < e && q < c);
-    const int g = q < 1 ? x.nd : q - x.ns - 1;
-    return same_side && editing_rule(kDoublet, l, r, g);
-  }
-  if (q < 1) return match;
-  if (e >= q && c >= q) return true;
-  return e < q && c < q && (adding_rule(kDoublet, l, q - x.ns - 1) || c <= e) && match;
+  return offered_row(x, row, r, 1, 3, 7, match);
 }
 
-TableRow build_row(const Context& x, int r, std::string& carried_width) {
+TableRow build_row(const TableContext& x, int r, std::string& carried_width) {
   const ParameterTable& t = parameter_table;
   auto v = [&x, &t](int slot) { return slot > 0 ? t.values(slot, x.k) : 0.0f; };
   TableRow row;
@@ -78,13 +39,13 @@ TableRow build_row(const Context& x, int r, std::string& carried_width) {
 
   // The determining doublets' parameters.
   DeterminingSlots& ds = determining_slots;
-  ds.doublet_determining_intensity_slot = in(r) > 0 ? find_component_parameter("HI1D", x.number(in(r)), "OT") : 0;
-  ds.doublet_determining_intensity2_slot = in(r) > 0 ? find_component_parameter("HI2D", x.number(in(r)), "O") : 0;
-  ds.doublet_determining_ratio_slot = ra(r) > 0 ? find_component_parameter("HP2D", x.number(ra(r)), "O") : 0;
-  ds.doublet_determining_width_slot = wr(r) > 0 ? find_component_parameter("S01D", x.number(wr(r)), "OT") : 0;
-  ds.doublet_determining_width2_slot = wr(r) > 0 ? find_component_parameter("S02D", x.number(wr(r)), "O") : 0;
+  ds.doublet_determining_intensity_slot = x.in(r) > 0 ? find_component_parameter("HI1D", x.number(x.in(r)), "OT") : 0;
+  ds.doublet_determining_intensity2_slot = x.in(r) > 0 ? find_component_parameter("HI2D", x.number(x.in(r)), "O") : 0;
+  ds.doublet_determining_ratio_slot = x.ra(r) > 0 ? find_component_parameter("HP2D", x.number(x.ra(r)), "O") : 0;
+  ds.doublet_determining_width_slot = x.wr(r) > 0 ? find_component_parameter("S01D", x.number(x.wr(r)), "OT") : 0;
+  ds.doublet_determining_width2_slot = x.wr(r) > 0 ? find_component_parameter("S02D", x.number(x.wr(r)), "O") : 0;
   const int det_i = ds.doublet_determining_intensity_slot, det_r = ds.doublet_determining_ratio_slot;
-  const bool after = det_i > 0 && r > in(r);
+  const bool after = det_i > 0 && r > x.in(r);
   const bool own_i2 = s.doublet_line2_intensity_slot > 0, own_ratio = s.doublet_ratio_slot > 0;
   const char l = x.letter;
   auto set = [&row](int column, const std::string& text, bool editable) {
@@ -112,7 +73,7 @@ TableRow build_row(const Context& x, int r, std::string& carried_width) {
     set(3, text(v(s.doublet_ratio_slot)), ratio_letter(l));
   else if (det_r > 0)
     set(3, text(v(det_r)), false);
-  if (in(r) > 0 && in(r) < r) set(4, text(i1), intensity_letter(l));
+  if (x.in(r) > 0 && x.in(r) < r) set(4, text(i1), intensity_letter(l));
 
   // Columns 5 and 6: the positions.
   set(5, table_value_text(v(s.doublet_position_slot), x.position_decimals), false);
@@ -156,14 +117,14 @@ TableRow build_row(const Context& x, int r, std::string& carried_width) {
                      : column == 7              ? s.doublet_width_slot
                                                 : s.doublet_line2_width_slot;
     cell.free = free_in(slot);
-    cell.determining = ((column == 1 || column == 2) && in(r) < 0) || (column == 3 && ra(r) < 0) ||
-                       ((column == 7 || column == 8) && wr(r) < 0);
+    cell.determining = ((column == 1 || column == 2) && x.in(r) < 0) || (column == 3 && x.ra(r) < 0) ||
+                       ((column == 7 || column == 8) && x.wr(r) < 0);
   }
   row.offered = offered(x, row, r);
   return row;
 }
 
-TableSpec doublet_table(const Context& x) {
+TableSpec doublet_table(const TableContext& x) {
   const bool any_ratio = first_component_parameter("HP2D") > 0;
   const bool intensity_determiner = determining_list.intensity_determining_list(1, kDoublet) != 0 ||
                                     !intensity_determining_doublets().empty();
@@ -183,30 +144,16 @@ TableSpec doublet_table(const Context& x) {
   s.headings[7] = "Linewidth 1";
   s.headings[8] = "Linewidth 2";
   s.headings[9] = x.q > 0 ? "Distribut. width" : "";
-  s.rows.resize(static_cast<std::size_t>(x.nd + 1));
+  s.rows.resize(static_cast<std::size_t>(x.count + 1));
   std::string carried_width;
-  for (int r = 1; r <= x.nd && r <= kMaxComponentsOfKind; ++r)
+  for (int r = 1; r <= x.count && r <= kMaxComponentsOfKind; ++r)
     s.rows[static_cast<std::size_t>(r)] = build_row(x, r, carried_width);
   for (TableRow& row : s.rows) row.cells.resize(kDoubletTableColumns + 1);
-  if (!x.adding && x.asking > x.ns && x.asking <= x.ns + x.nd) s.highlighted_row = x.asking - x.ns;
+  if (!x.adding && x.asking > x.offset && x.asking <= x.offset + x.count) s.highlighted_row = x.asking - x.offset;
   s.extra_rows = 2;
   s.narrow_headings = true;
   s.instruction_rows = 2.2;
   return s;
-}
-
-Context context(int k, char letter, int asking) {
-  Context x;
-  x.k = k;
-  x.letter = letter;
-  x.asking = asking;
-  x.adding = component_flags.table_for_add;
-  x.ns = component_counts.sextets();
-  x.nd = component_counts.doublets();
-  const int q = first_distribution_doublet();
-  x.q = q > 0 ? x.ns + q : 0;
-  x.position_decimals = state_flags.velocity_calibrated ? 6 : 4;
-  return x;
 }
 
 // The table for the asking doublet: its rows are built with current_component walking through
@@ -215,7 +162,7 @@ TableSpec build(int k, char letter, int asking) {
   const int saved = current_component_state.current_component;
   // The heading of columns 5 and 6 follows the asking doublet's positions as the table opens.
   find_doublet_params(asking);
-  TableSpec s = doublet_table(context(k, letter, asking));
+  TableSpec s = doublet_table(table_context(kDoublet, k, letter, asking, first_distribution_doublet()));
   current_component_state.current_component = saved;
   return s;
 }

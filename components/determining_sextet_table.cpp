@@ -20,45 +20,12 @@ namespace {
 
 constexpr int kSextet = kKindSextet;
 
-int in(int j) { return component_relations.IntensityRef(j, kSextet); }
-int ra(int j) { return component_relations.RatioRef(j, kSextet); }
-int wr(int j) { return component_relations.WidthRef(j, kSextet); }
-
-// What the table needs of the model while it is built.
-struct Context {
-  int k = 1;
-  char letter = ' ';
-  int asking = 0;        // E: the asking sextet's number
-  bool adding = false;
-  int ns = 0;
-  int q = 0;             // the first distribution sextet, 0 none
-  int position_decimals = 6;
-
-  // The number in the names of the sextet numbered r before the new one makes room: those from
-  // the asking sextet's place on were renumbered already.
-  int number(int r) const { return adding && asking <= r ? r + 1 : r; }
-};
-
-bool offered(const Context& x, const TableRow& row, int r) {
-  const int c = x.number(r);
-  if (c == x.asking) return false;
-  auto editable = [&row](int column) { return row.cells[static_cast<std::size_t>(column)].editable; };
-  const char l = x.letter;
-  const bool cells = (!intensity_letter(l) || editable(1)) && (!ratio_letter(l) || editable(6)) &&
-                     (!width_letter(l) || editable(8));
-  if (!cells) return false;
-  const int e = x.asking, q = x.q;
-  const bool match = sextet_has("S02S", c) == component_flags.sextet_individual_widths;
-  if (!x.adding) {
-    const bool same_side = q == 0 || (e < q && c < q) || (q < e && q < c);
-    return same_side && editing_rule(kSextet, l, r, q < 1 ? x.ns : q - 1);
-  }
-  if (q < 1) return match;
-  if (e >= q && c >= q) return true;
-  return e < q && c < q && (adding_rule(kSextet, l, q - 1) || c <= e) && match;
+bool offered(const TableContext& x, const TableRow& row, int r) {
+  const bool match = sextet_has("S02S", x.number(r)) == component_flags.sextet_individual_widths;
+  return offered_row(x, row, r, 1, 6, 8, match);
 }
 
-TableRow build_row(const Context& x, int r, std::string& carried_width) {
+TableRow build_row(const TableContext& x, int r, std::string& carried_width) {
   const ParameterTable& t = parameter_table;
   auto v = [&x, &t](int slot) { return slot > 0 ? t.values(slot, x.k) : 0.0f; };
   TableRow row;
@@ -70,15 +37,15 @@ TableRow build_row(const Context& x, int r, std::string& carried_width) {
 
   // The determining sextets' parameters.
   DeterminingSlots& ds = determining_slots;
-  const int di = in(r) > 0 ? x.number(in(r)) : 0, dr = ra(r) > 0 ? x.number(ra(r)) : 0;
-  const int dw = wr(r) > 0 ? x.number(wr(r)) : 0;
+  const int di = x.in(r) > 0 ? x.number(x.in(r)) : 0, dr = x.ra(r) > 0 ? x.number(x.ra(r)) : 0;
+  const int dw = x.wr(r) > 0 ? x.number(x.wr(r)) : 0;
   ds.sextet_determining_intensity_slot = di > 0 ? find_component_parameter("HI1S", di, "J") : 0;
   ds.sextet_determining_ratio2_slot = dr > 0 ? find_component_parameter("HP2S", dr, "T") : 0;
   ds.sextet_determining_ratio3_slot = dr > 0 ? find_component_parameter("HP3S", dr, "T") : 0;
   ds.sextet_determining_width_slot = dw > 0 ? find_component_parameter("S01S", dw, "JT") : 0;
   ds.sextet_determining_width2_slot = dw > 0 ? find_component_parameter("S02S", dw, "J") : 0;
   const int det_i = ds.sextet_determining_intensity_slot;
-  const bool after = det_i > 0 && r > in(r);
+  const bool after = det_i > 0 && r > x.in(r);
   const char l = x.letter;
   auto set = [&row](int column, const std::string& text, bool editable) {
     TableCell& cell = row.cells[static_cast<std::size_t>(column)];
@@ -92,7 +59,7 @@ TableRow build_row(const Context& x, int r, std::string& carried_width) {
   // Columns 1 and 2: the intensity, and the ratio to the determining sextet.
   const double own = v(s.sextet_intensity_slot);
   set(1, text(after ? v(det_i) * own : own), intensity_letter(l) && !after);
-  if (in(r) > 0 && in(r) < r) set(2, text(own), intensity_letter(l));
+  if (x.in(r) > 0 && x.in(r) < r) set(2, text(own), intensity_letter(l));
 
   // Columns 3 to 5: the isomer shift, the quadrupole shift (twice the parameter) and the
   // splitting as the parameter holds it.
@@ -140,14 +107,14 @@ TableRow build_row(const Context& x, int r, std::string& carried_width) {
     TableCell& cell = row.cells[static_cast<std::size_t>(column)];
     if (!cell.editable) continue;
     cell.free = slot > 0 && is_free(t.errors(slot, x.k));
-    cell.determining = (column == 1 && in(r) < 0) || ((column == 6 || column == 7) && ra(r) < 0) ||
-                       ((column == 8 || column == 9) && wr(r) < 0);
+    cell.determining = (column == 1 && x.in(r) < 0) || ((column == 6 || column == 7) && x.ra(r) < 0) ||
+                       ((column == 8 || column == 9) && x.wr(r) < 0);
   }
   row.offered = offered(x, row, r);
   return row;
 }
 
-TableSpec sextet_table(const Context& x) {
+TableSpec sextet_table(const TableContext& x) {
   const bool intensity_determiner = determining_list.intensity_determining_list(1, kSextet) != 0 ||
                                     first_component_parameter("HI1S", "J") > 0;
   TableSpec s;
@@ -167,12 +134,12 @@ TableSpec sextet_table(const Context& x) {
                 "Linewidth 1 and 6",
                 "Linewidth 2 to 5",
                 x.q > 0 ? "Distribut. width" : ""};
-  s.rows.resize(static_cast<std::size_t>(x.ns + 1));
+  s.rows.resize(static_cast<std::size_t>(x.count + 1));
   std::string carried_width;
-  for (int r = 1; r <= x.ns && r <= kMaxComponentsOfKind; ++r)
+  for (int r = 1; r <= x.count && r <= kMaxComponentsOfKind; ++r)
     s.rows[static_cast<std::size_t>(r)] = build_row(x, r, carried_width);
   for (TableRow& row : s.rows) row.cells.resize(kSextetTableColumns + 1);
-  if (!x.adding && x.asking >= 1 && x.asking <= x.ns) s.highlighted_row = x.asking;
+  if (!x.adding && x.asking >= 1 && x.asking <= x.count) s.highlighted_row = x.asking;
   s.extra_rows = 2;
   s.narrow_headings = true;
   s.instruction_rows = 2.2;
@@ -181,15 +148,7 @@ TableSpec sextet_table(const Context& x) {
 
 TableSpec build(int k, char letter, int asking) {
   const int saved = current_component_state.current_component;
-  Context x;
-  x.k = k;
-  x.letter = letter;
-  x.asking = asking;
-  x.adding = component_flags.table_for_add;
-  x.ns = component_counts.sextets();
-  x.q = first_distribution_sextet();
-  x.position_decimals = state_flags.velocity_calibrated ? 6 : 4;
-  TableSpec s = sextet_table(x);
+  TableSpec s = sextet_table(table_context(kSextet, k, letter, asking, first_distribution_sextet()));
   current_component_state.current_component = saved;
   return s;
 }

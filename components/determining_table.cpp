@@ -4,10 +4,12 @@
 #include <memory>
 
 #include "common/component_state.h"
+#include "common/model_records.h"
 #include "common/field_format.h"
 #include "common/state_records.h"
 #include "components/component_records.h"
 #include "components/number_field.h"
+#include "components/parameter_names.h"
 #include "model/model_columns.h"
 #include "platform/hooks.h"
 #include "resources/command_ids.h"
@@ -73,11 +75,55 @@ int run_length(int r, int g, Ref ref) {
 
 }  // namespace
 
+namespace {
+bool in_table(int j) { return j >= 0 && j <= kMaxComponentsOfKind; }
+}  // namespace
+
+int KindRelations::in(int j) const { return in_table(j) ? component_relations.IntensityRef(j, kind) : 0; }
+int KindRelations::ra(int j) const { return in_table(j) ? component_relations.RatioRef(j, kind) : 0; }
+int KindRelations::wr(int j) const { return in_table(j) ? component_relations.WidthRef(j, kind) : 0; }
+
+TableContext table_context(int kind, int k, char letter, int asking, int first_distribution) {
+  TableContext x;
+  x.kind = kind;
+  x.k = k;
+  x.letter = letter;
+  x.asking = asking;
+  x.adding = component_flags.table_for_add;
+  x.offset = first_global_of_kind(kind);
+  x.count = component_counts.component_counts(kind);
+  x.q = first_distribution > 0 ? x.offset + first_distribution : 0;
+  x.position_decimals = state_flags.velocity_calibrated ? 6 : 4;
+  return x;
+}
+
+bool offered_row(const TableContext& x, const TableRow& row, int r, int intensity_column,
+                 int ratio_column, int width_column, bool widths_match) {
+  const int c = x.global(r);
+  if (c == x.asking) return false;
+  auto editable = [&row](int column) { return row.cells[static_cast<std::size_t>(column)].editable; };
+  const char l = x.letter;
+  const bool cells = (!intensity_letter(l) || editable(intensity_column)) &&
+                     (!ratio_letter(l) || editable(ratio_column)) &&
+                     (!width_letter(l) || editable(width_column));
+  if (!cells) return false;
+  const int e = x.asking, q = x.q;
+  if (!x.adding) {
+    const bool same_side = q == 0 || (e < q && c < q) || (q < e && q < c);
+    const int g = q < 1 ? x.count : q - x.offset - 1;
+    return same_side && editing_rule(x.kind, l, r, g);
+  }
+  if (q < 1) return widths_match;
+  if (e >= q && c >= q) return true;
+  return e < q && c < q && (adding_rule(x.kind, l, q - x.offset - 1) || c <= e) && widths_match;
+}
+
 bool editing_rule(int kind, char l, int r, int g) {
   const ComponentFlags& f = component_flags;
-  auto in = [kind](int j) { return component_relations.IntensityRef(j, kind); };
-  auto ra = [kind](int j) { return component_relations.RatioRef(j, kind); };
-  auto wr = [kind](int j) { return component_relations.WidthRef(j, kind); };
+  const KindRelations rel{kind};
+  auto in = [&rel](int j) { return rel.in(j); };
+  auto ra = [&rel](int j) { return rel.ra(j); };
+  auto wr = [&rel](int j) { return rel.wr(j); };
   const int i = in(r), rr = ra(r), w = wr(r);
   const int ni = run_length(r, g, in), nr = run_length(r, g, ra), nw = run_length(r, g, wr);
   const bool ratio_ok_h = rr == 0 || (rr < 0 && (nr == 0 || nr <= ni)) || f.ratio_link_mode;

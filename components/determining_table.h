@@ -98,6 +98,47 @@ inline bool width_letter(char l) { return l == 'S' || l == 'W' || l == 'X' || l 
 // A parameter's error entry marks it free (a NaN counts as free).
 inline bool is_free(float error) { return !(error == 0.0f); }
 
+// The relation entries of component j (a number within the kind) of a kind: 0 independent, -1
+// determining, n > 0 tied to component n; 0 for a j outside the tables (beyond the last
+// component, for instance).
+struct KindRelations {
+  int kind = 0;
+  int in(int j) const;   // IntensityRef
+  int ra(int j) const;   // RatioRef
+  int wr(int j) const;   // WidthRef
+};
+
+// What the doublet and sextet tables need of the model while their rows are built.
+struct TableContext : KindRelations {
+  int k = 1;
+  char letter = ' ';
+  int asking = 0;        // the asking component's global number
+  bool adding = false;   // the table is asked by an Add dialog
+  int offset = 0;        // the global number of component 0 of the kind
+  int count = 0;         // components of the kind
+  int q = 0;             // global number of the first distribution component, 0 none
+  int position_decimals = 6;
+
+  // The global number of the component numbered r before the new one makes room: those from the
+  // asking component's place on were renumbered already.
+  int global(int r) const {
+    const int c = offset + r;
+    return adding && asking <= c ? c + 1 : c;
+  }
+  int number(int r) const { return global(r) - offset; }   // in the parameter names
+};
+
+// The context of a kind's table for spectrum k: `first_distribution` is the number within the
+// kind of the first component with a distribution (0 none).
+TableContext table_context(int kind, int k, char letter, int asking, int first_distribution);
+
+// Row r may be chosen: not the asking component, the cells of the letter's relations editable
+// (columns given), and the rules below on the side of the distribution components the asking
+// one stands; `widths_match` (the row has a second width exactly when the asking one has) counts
+// while a component is added.
+bool offered_row(const TableContext& x, const TableRow& row, int r, int intensity_column,
+                 int ratio_column, int width_column, bool widths_match);
+
 // The offer rules of a row r (a number within the kind) that the doublet and sextet tables
 // share.  While a component is edited: the letter's condition on the row's relations and the
 // runs of components tied to it up to g (the last of the group).  While one is added in front of

@@ -16,6 +16,7 @@ platform::DialogProc add_dialog_proc(AddDialogRules rules) {
       if (id == platform::kIdOk) {
         if (rules.ok) rules.ok(d);
       } else if (id == platform::kIdCancel) {
+        if (rules.cancel) rules.cancel(d);
         d.end_dialog(0);
       } else if (rules.button) {
         rules.button(d, id);

@@ -3,7 +3,9 @@
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string_view>
+#include <utility>
 
 #include "platform/dialog.h"
 
@@ -26,16 +28,44 @@ inline void enable_items(platform::Dialog& d, std::initializer_list<int> ids, bo
   for (int id : ids) d.enable_item(id, enabled);
 }
 
-// The rules of an Add dialog: what it does at opening, on a change of a field's text, on a click
-// of a button other than OK and Cancel, and on OK; its help text of a control.  Cancel ends the
-// dialog with 0.
+// The rules of a component dialog: what it does at opening, on a change of a field's text, on a
+// click of a button other than OK and Cancel, on OK and on Cancel (before it ends the dialog with
+// 0); its help text of a control.
 struct AddDialogRules {
   std::function<void(platform::Dialog&)> open;
   std::function<void(platform::Dialog&, int id)> field;
   std::function<void(platform::Dialog&, int id)> button;
   std::function<void(platform::Dialog&)> ok;
+  std::function<void(platform::Dialog&)> cancel;
   std::string_view (*help)(int id) = nullptr;
 };
 platform::DialogProc add_dialog_proc(AddDialogRules rules);
+
+// The rules of a component dialog as functions of the dialog, its own state (made afresh for each
+// run of the procedure) and the spectrum k it edits.
+template <typename State>
+struct StatefulDialogParts {
+  void (*open)(platform::Dialog&, State&, int k) = nullptr;
+  void (*field)(platform::Dialog&, const State&, int id) = nullptr;
+  void (*button)(platform::Dialog&, State&, int id, int k) = nullptr;
+  void (*ok)(platform::Dialog&, State&, int k) = nullptr;
+  std::string_view (*help)(int id) = nullptr;
+  void (*cancel)(const State&) = nullptr;
+};
+
+// The rules with a state that starts as `initial`.
+template <typename State>
+AddDialogRules stateful_dialog_rules(int k, StatefulDialogParts<State> parts, State initial = {}) {
+  auto state = std::make_shared<State>(std::move(initial));
+  AddDialogRules rules;
+  if (parts.open) rules.open = [state, k, f = parts.open](platform::Dialog& d) { f(d, *state, k); };
+  if (parts.field) rules.field = [state, f = parts.field](platform::Dialog& d, int id) { f(d, *state, id); };
+  if (parts.button)
+    rules.button = [state, k, f = parts.button](platform::Dialog& d, int id) { f(d, *state, id, k); };
+  if (parts.ok) rules.ok = [state, k, f = parts.ok](platform::Dialog& d) { f(d, *state, k); };
+  rules.help = parts.help;
+  if (parts.cancel) rules.cancel = [state, f = parts.cancel](platform::Dialog&) { f(*state); };
+  return rules;
+}
 
 }  // namespace pelmar

@@ -71,13 +71,13 @@ void set_positions(const PickedPoint& first, const PickedPoint& second) {
 }  // namespace
 
 int doublet_placement_click(int x_pixel, int y_pixel, const PlotFrameView& frame, int k) {
+  PickedPoint pick;
+  if (const PlacementClick r = begin_placement_click(kKindDoublet, x_pixel, y_pixel, frame, k, pick);
+      r != kClickPlaced)
+    return r;
   PlacementState& s = placement_state;
-  if (s.clicks_pending <= 0 || x_pixel <= frame.plot_left) return kClickIgnored;
-  if (refuse_over_count(kKindDoublet)) return kClickCancelled;
   ComponentDialogValues& v = component_dialog_values;
-  v.default_line_width = std::fabs(v.default_line_width);
   v.dialog_second_width = std::fabs(v.dialog_second_width);
-  const PickedPoint pick = pick_point(x_pixel, y_pixel, frame, k);
   find_doublet_params(current_component_state.current_component);
 
   if (s.clicks_pending >= 2) {
@@ -91,10 +91,7 @@ int doublet_placement_click(int x_pixel, int y_pixel, const PlotFrameView& frame
     return kClickRefused;
   }
   set_positions(first, pick);
-  --s.clicks_pending;
-  write_component_count(kKindDoublet, component_counts.doublets());
-  s.transmission_corrected = false;
-  return kClickPlaced;
+  return finish_placement_click(kKindDoublet);
 }
 
 }  // namespace pelmar

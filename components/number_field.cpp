@@ -25,6 +25,9 @@ FieldStatus read_number_field(std::string_view text, const NumberField& field, f
     case NumberField::Test::kPositive:
       if (!(v > 0.0f)) return kFieldOutOfRange;
       break;
+    case NumberField::Test::kNonNegative:
+      if (!(v >= 0.0f)) return kFieldOutOfRange;
+      break;
     case NumberField::Test::kWithin:
       if (!(v >= field.within_low && v <= field.within_high)) return kFieldOutOfRange;
       break;

@@ -21,7 +21,7 @@ struct NumberField {
   int max_chars = 12;   // the text is read as at most this many characters
   int width = 12;       // the fixed-point pattern Fw.d the value must fit
   int decimals = 6;
-  enum class Test { kNone, kPositive, kWithin } test = Test::kNone;
+  enum class Test { kNone, kPositive, kNonNegative, kWithin } test = Test::kNone;
   float within_low = 0.0f;    // Test::kWithin: low <= value <= high
   float within_high = 0.0f;
   float lower = 0.0f;         // bound pair: the value fails below a non-zero lower bound or

@@ -29,15 +29,15 @@ int saved_determining_spectrum(int slot) {
   return 0;
 }
 
-void commit_series_links(int slot, float common_value) {
+void commit_series_links(int slot, SeriesCommonValue common) {
   if (!valid_slot(slot)) return;
   ParameterTable& t = parameter_table;
   const int n = series_size();
   for (int k = 1; k <= n; ++k) t.series_link(slot, k) = series_link_work.link_work(slot, k);
   for (int k = 1; k <= n; ++k) {
     const int link = t.series_link(slot, k);
-    if (common_value > 0.0f) {
-      if (link != 0) t.values(slot, k) = common_value;
+    if (common.set) {
+      if (link != 0) t.values(slot, k) = common.value;
     } else if (link > 0 && link <= n && link != k) {
       t.values(slot, k) = t.values(slot, link);
       t.errors(slot, k) = t.errors(slot, link);

@@ -4,6 +4,14 @@
 
 namespace pelmar {
 
+// The value every member of a group takes when the edit dialog is confirmed (the mean chosen in
+// the series-link dialog).  `set` tells a chosen mean from none, so that a mean of 0 or below
+// (negative shifts are common) is applied too.
+struct SeriesCommonValue {
+  bool set = false;
+  float value = 0.0f;
+};
+
 // link_work of the slot := its series_link, for spectra 1..spectrum_count.
 void load_link_work(int slot);
 
@@ -12,9 +20,9 @@ void load_link_work(int slot);
 int saved_determining_spectrum(int slot);
 
 // Commits the working links of the slot: series_link := link_work for every spectrum of the
-// series.  Then, with a common value above 0, every spectrum with a link (followers and the
+// series.  Then, with a common value set, every spectrum with a link (followers and the
 // determining one) takes that value; otherwise a spectrum that follows spectrum n takes the value
 // and error entry of spectrum n.  A slot outside 1..param_count is skipped.
-void commit_series_links(int slot, float common_value);
+void commit_series_links(int slot, SeriesCommonValue common);
 
 }  // namespace pelmar

@@ -8,12 +8,11 @@
 #pragma once
 
 #include "components/accepted_field.h"
+#include "results/physical_quantities.h"   // the tesla per mm/s of each isotope
 
 namespace pelmar {
 
 // Tesla per mm/s of the magnetic splitting, by isotope.
-inline constexpr float TESLA_PER_MMS_FE57 = 8.427827f;
-inline constexpr float TESLA_PER_MMS_SN119 = 1.2074f;
 float tesla_factor(bool fe57);
 
 // The choices and fields of the Add sextet dialog as OK accepted them (all values in mm/s, or

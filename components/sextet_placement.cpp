@@ -84,13 +84,13 @@ SextetLineFactors sextet_line_factors(bool fe57) {
 }
 
 int sextet_placement_click(int x_pixel, int y_pixel, const PlotFrameView& frame, int k) {
+  PickedPoint pick;
+  if (const PlacementClick r = begin_placement_click(kKindSextet, x_pixel, y_pixel, frame, k, pick);
+      r != kClickPlaced)
+    return r;
   PlacementState& s = placement_state;
-  if (s.clicks_pending <= 0 || x_pixel <= frame.plot_left) return kClickIgnored;
-  if (refuse_over_count(kKindSextet)) return kClickCancelled;
   ComponentDialogValues& v = component_dialog_values;
-  v.default_line_width = std::fabs(v.default_line_width);
   v.dialog_second_width = std::fabs(v.dialog_second_width);
-  const PickedPoint pick = pick_point(x_pixel, y_pixel, frame, k);
   find_sextet_params(current_component_state.current_component);
 
   if (s.clicks_pending >= 3) {
@@ -111,10 +111,7 @@ int sextet_placement_click(int x_pixel, int y_pixel, const PlotFrameView& frame,
     refuse_unusable_click();
     return kClickRefused;
   }
-  --s.clicks_pending;
-  write_component_count(kKindSextet, component_counts.sextets());
-  s.transmission_corrected = false;
-  return kClickPlaced;
+  return finish_placement_click(kKindSextet);
 }
 
 }  // namespace pelmar

@@ -11,12 +11,11 @@
 namespace pelmar {
 
 int singlet_placement_click(int x_pixel, int y_pixel, const PlotFrameView& frame, int k) {
-  PlacementState& s = placement_state;
-  if (s.clicks_pending <= 0 || x_pixel <= frame.plot_left) return kClickIgnored;
-  if (refuse_over_count(kKindSinglet)) return kClickCancelled;
-  const PickedPoint pick = pick_point(x_pixel, y_pixel, frame, k);
-  ComponentDialogValues& v = component_dialog_values;
-  v.default_line_width = std::fabs(v.default_line_width);
+  PickedPoint pick;
+  if (const PlacementClick r = begin_placement_click(kKindSinglet, x_pixel, y_pixel, frame, k, pick);
+      r != kClickPlaced)
+    return r;
+  const ComponentDialogValues& v = component_dialog_values;
 
   find_singlet_params(current_component_state.current_component);
   const ComponentSlots& slots = component_slots;
@@ -31,10 +30,7 @@ int singlet_placement_click(int x_pixel, int y_pixel, const PlotFrameView& frame
     set_in_series(slots.singlet_intensity_slot, static_cast<float>(depth / f_det));
   }
   if (is_empty_value(v.dialog_position)) set_in_series(slots.singlet_position_slot, pick.x);
-  --s.clicks_pending;
-  write_component_count(kKindSinglet, component_counts.singlets());
-  s.transmission_corrected = false;
-  return kClickPlaced;
+  return finish_placement_click(kKindSinglet);
 }
 
 }  // namespace pelmar

@@ -8,6 +8,33 @@ using platform::kStaticId;
 using platform::kStyleDisabled;
 using platform::kStyleGroup;
 
+namespace {
+
+// The columns of a dialog's value rows: the field's left edge and width; the "<>" and "=" buttons
+// (12 wide) follow it.
+struct RowColumns {
+  int field_x = 0;
+  int field_cx = 0;
+};
+
+// A value field with its "<>" and "=" buttons at the row y.
+void add_field_buttons(DialogTemplate& d, const RowColumns& c, int field, int bounds, int link,
+                       int y, unsigned field_style = 0) {
+  const int bounds_x = c.field_x + c.field_cx;
+  d.controls.push_back({field, ControlKind::Edit, "", c.field_x, y, c.field_cx, 12, field_style});
+  d.controls.push_back({bounds, ControlKind::PushButton, "<>", bounds_x, y, 12, 12, kStyleDisabled});
+  d.controls.push_back({link, ControlKind::PushButton, "=", bounds_x + 12, y, 12, 12, kStyleDisabled});
+}
+
+// One value row: its fix box at the left, then the field and its buttons.
+void add_value_row(DialogTemplate& d, const RowColumns& c, int fix, const char* caption, int field,
+                   int bounds, int link, int y, unsigned fix_style = kStyleGroup) {
+  d.controls.push_back({fix, ControlKind::CheckBox, caption, 15, y + 1, 109, 10, fix_style});
+  add_field_buttons(d, c, field, bounds, link, y);
+}
+
+}  // namespace
+
 const DialogTemplate& bound_box_template() {
   static const DialogTemplate t = [] {
     DialogTemplate d;
@@ -80,8 +107,7 @@ const DialogTemplate& doublet_box_template() {
     d.cy = 352;
     d.centred = false;
     const ControlKind radio = ControlKind::RadioButton, check = ControlKind::CheckBox,
-                      edit = ControlKind::Edit, push = ControlKind::PushButton,
-                      group = ControlKind::GroupBox;
+                      push = ControlKind::PushButton, group = ControlKind::GroupBox;
     d.controls = {
         {kDoubletIntensityGroup, group, "Line intensity", 7, 7, 198, 31, 0},
         {kDoubletByRatio, radio, "given by ratio to detemining singlet", 15, 15, 170, 10, kStyleGroup},
@@ -97,57 +123,43 @@ const DialogTemplate& doublet_box_template() {
          kStyleGroup},
         {kDoubletRatioOwn, radio, "independent ratio", 15, 84, 170, 10, 0},
         {kStaticId, group, "", 7, 91, 198, 30, 0},
-        {kDoubletIntensityFix, check, "fix intensity", 15, 97, 109, 10, kStyleGroup},
-        {kDoubletIntensityField, edit, "", 128, 96, 52, 12, 0},
-        {kDoubletIntensityBounds, push, "<>", 180, 96, 12, 12, kStyleDisabled},
-        {kDoubletIntensityLink, push, "=", 192, 96, 12, 12, kStyleDisabled},
-        {kDoubletIntensity2Fix, check, "fix", 15, 109, 110, 10, 0},
-        {kDoubletIntensity2Field, edit, "", 128, 108, 52, 12, 0},
-        {kDoubletIntensity2Bounds, push, "<>", 180, 108, 12, 12, kStyleDisabled},
-        {kDoubletIntensity2Link, push, "=", 192, 108, 12, 12, kStyleDisabled},
-        {kDoubletWidthGroup, group, "Line widths", 7, 124, 198, 31, 0},
-        {kDoubletWidthSame, radio, "same as for determining doublet", 15, 132, 170, 10, kStyleGroup},
-        {kDoubletWidthOwn, radio, "for doublet independent", 15, 143, 170, 10, 0},
-        {kStaticId, group, "", 7, 150, 198, 30, 0},
-        {kDoubletWidthsCommon, radio, "same for both lines", 15, 156, 109, 10, kStyleGroup},
-        {kDoubletWidthsIndividual, radio, "individual for both lines", 15, 168, 109, 10, 0},
-        {kDoubletWidthField, edit, "", 128, 155, 52, 12, kStyleGroup},
-        {kDoubletWidthBounds, push, "<>", 180, 155, 12, 12, kStyleDisabled},
-        {kDoubletWidthLink, push, "=", 192, 155, 12, 12, kStyleDisabled},
-        {kDoubletWidth2Field, edit, "", 128, 167, 52, 12, 0},
-        {kDoubletWidth2Bounds, push, "<>", 180, 167, 12, 12, kStyleDisabled},
-        {kDoubletWidth2Link, push, "=", 192, 167, 12, 12, kStyleDisabled},
-        {kDoubletWidthFix, check, "fix widths", 15, 182, 170, 10, 0},
-        {kDoubletPositionGroup, group, "Line positions", 7, 193, 198, 55, 0},
-        {kDoubletShiftSplitting, radio, "given by shift and splitting", 15, 201, 170, 10, kStyleGroup},
-        {kDoubletIndependentLines, radio, "given independently for both lines", 15, 212, 170, 10, 0},
-        {kDoubletPositionFix, check, "fix shift", 15, 223, 109, 10, kStyleGroup},
-        {kDoubletPositionField, edit, "", 128, 223, 52, 12, 0},
-        {kDoubletPositionBounds, push, "<>", 180, 223, 12, 12, kStyleDisabled},
-        {kDoubletPositionLink, push, "=", 192, 223, 12, 12, kStyleDisabled},
-        {kDoubletPosition2Fix, check, "fix", 15, 235, 110, 10, 0},
-        {kDoubletPosition2Field, edit, "", 128, 235, 52, 12, 0},
-        {kDoubletPosition2Bounds, push, "<>", 180, 235, 12, 12, kStyleDisabled},
-        {kDoubletPosition2Link, push, "=", 192, 235, 12, 12, kStyleDisabled},
-        {kStaticId, group, "Distribution of quadrupole splitting", 7, 251, 198, 19, 0},
-        {kDoubletDistribution, check, "yes", 15, 259, 109, 10, 0},
-        {kStaticId, group, "", 7, 265, 198, 42, 0},
-        {kDoubletDistributionWidthFix, check, "fix distribution width", 15, 271, 109, 10, 0},
-        {kDoubletDistributionWidthField, edit, "", 128, 270, 52, 12, 0},
-        {kDoubletDistributionWidthBounds, push, "<>", 180, 270, 12, 12, kStyleDisabled},
-        {kDoubletDistributionWidthLink, push, "=", 192, 270, 12, 12, kStyleDisabled},
-        {kDoubletShiftCoefficientFix, check, "fix coefficient for shift", 15, 283, 109, 10, 0},
-        {kDoubletShiftCoefficientField, edit, "", 128, 282, 52, 12, 0},
-        {kDoubletShiftCoefficientBounds, push, "<>", 180, 282, 12, 12, kStyleDisabled},
-        {kDoubletShiftCoefficientLink, push, "=", 192, 282, 12, 12, kStyleDisabled},
-        {kDoubletSplittingCoefficientFix, check, "fix coefficient for splitting", 15, 295, 109, 10, 0},
-        {kDoubletSplittingCoefficientField, edit, "", 128, 294, 52, 12, 0},
-        {kDoubletSplittingCoefficientBounds, push, "<>", 180, 294, 12, 12, kStyleDisabled},
-        {kDoubletSplittingCoefficientLink, push, "=", 192, 294, 12, 12, kStyleDisabled},
-        {kDoubletPrompt, ControlKind::Static, "", 7, 311, 197, 17, 0},
-        {1, ControlKind::DefPushButton, "OK", 7, 331, 86, 14, 0},
-        {2, push, "Cancel", 113, 331, 86, 14, 0},
     };
+    const RowColumns columns{128, 52};
+    add_value_row(d, columns, kDoubletIntensityFix, "fix intensity", kDoubletIntensityField,
+                  kDoubletIntensityBounds, kDoubletIntensityLink, 96);
+    add_value_row(d, columns, kDoubletIntensity2Fix, "fix", kDoubletIntensity2Field,
+                  kDoubletIntensity2Bounds, kDoubletIntensity2Link, 108, 0);
+    d.controls.push_back({kDoubletWidthGroup, group, "Line widths", 7, 124, 198, 31, 0});
+    d.controls.push_back({kDoubletWidthSame, radio, "same as for determining doublet", 15, 132, 170, 10, kStyleGroup});
+    d.controls.push_back({kDoubletWidthOwn, radio, "for doublet independent", 15, 143, 170, 10, 0});
+    d.controls.push_back({kStaticId, group, "", 7, 150, 198, 30, 0});
+    d.controls.push_back({kDoubletWidthsCommon, radio, "same for both lines", 15, 156, 109, 10, kStyleGroup});
+    d.controls.push_back({kDoubletWidthsIndividual, radio, "individual for both lines", 15, 168, 109, 10, 0});
+    add_field_buttons(d, columns, kDoubletWidthField, kDoubletWidthBounds, kDoubletWidthLink, 155, kStyleGroup);
+    add_field_buttons(d, columns, kDoubletWidth2Field, kDoubletWidth2Bounds, kDoubletWidth2Link, 167);
+    d.controls.push_back({kDoubletWidthFix, check, "fix widths", 15, 182, 170, 10, 0});
+    d.controls.push_back({kDoubletPositionGroup, group, "Line positions", 7, 193, 198, 55, 0});
+    d.controls.push_back({kDoubletShiftSplitting, radio, "given by shift and splitting", 15, 201, 170, 10, kStyleGroup});
+    d.controls.push_back({kDoubletIndependentLines, radio, "given independently for both lines", 15, 212, 170, 10, 0});
+    add_value_row(d, columns, kDoubletPositionFix, "fix shift", kDoubletPositionField,
+                  kDoubletPositionBounds, kDoubletPositionLink, 223);
+    add_value_row(d, columns, kDoubletPosition2Fix, "fix", kDoubletPosition2Field,
+                  kDoubletPosition2Bounds, kDoubletPosition2Link, 235, 0);
+    d.controls.push_back({kStaticId, group, "Distribution of quadrupole splitting", 7, 251, 198, 19, 0});
+    d.controls.push_back({kDoubletDistribution, check, "yes", 15, 259, 109, 10, 0});
+    d.controls.push_back({kStaticId, group, "", 7, 265, 198, 42, 0});
+    add_value_row(d, columns, kDoubletDistributionWidthFix, "fix distribution width",
+                  kDoubletDistributionWidthField, kDoubletDistributionWidthBounds,
+                  kDoubletDistributionWidthLink, 270, 0);
+    add_value_row(d, columns, kDoubletShiftCoefficientFix, "fix coefficient for shift",
+                  kDoubletShiftCoefficientField, kDoubletShiftCoefficientBounds,
+                  kDoubletShiftCoefficientLink, 282, 0);
+    add_value_row(d, columns, kDoubletSplittingCoefficientFix, "fix coefficient for splitting",
+                  kDoubletSplittingCoefficientField, kDoubletSplittingCoefficientBounds,
+                  kDoubletSplittingCoefficientLink, 294, 0);
+    d.controls.push_back({kDoubletPrompt, ControlKind::Static, "", 7, 311, 197, 17, 0});
+    d.controls.push_back({1, ControlKind::DefPushButton, "OK", 7, 331, 86, 14, 0});
+    d.controls.push_back({2, push, "Cancel", 113, 331, 86, 14, 0});
     return d;
   }();
   return t;
@@ -164,14 +176,10 @@ const DialogTemplate& sextet_box_template() {
     d.cy = 335;
     d.centred = false;
     const ControlKind radio = ControlKind::RadioButton, check = ControlKind::CheckBox,
-                      edit = ControlKind::Edit, push = ControlKind::PushButton,
-                      group = ControlKind::GroupBox;
-    // One value row: fix box, field, "<>" and "=".
+                      push = ControlKind::PushButton, group = ControlKind::GroupBox;
+    const RowColumns columns{150, 46};
     auto row = [&](int fix, const char* caption, int field, int bounds, int link, int y) {
-      d.controls.push_back({fix, check, caption, 15, y + 1, 109, 10, kStyleGroup});
-      d.controls.push_back({field, edit, "", 150, y, 46, 12, 0});
-      d.controls.push_back({bounds, push, "<>", 196, y, 12, 12, kStyleDisabled});
-      d.controls.push_back({link, push, "=", 208, y, 12, 12, kStyleDisabled});
+      add_value_row(d, columns, fix, caption, field, bounds, link, y);
     };
     d.controls = {
         {1, ControlKind::DefPushButton, "OK", 7, 314, 90, 14, 0},
@@ -195,12 +203,8 @@ const DialogTemplate& sextet_box_template() {
     d.controls.push_back({kStaticId, group, "", 11, 134, 205, 36, 0});
     d.controls.push_back({kSextetWidthsCommon, radio, "same for whole sextet", 15, 139, 130, 10, kStyleGroup});
     d.controls.push_back({kSextetWidthsSplit, radio, "different for 2nd to 5th line", 15, 149, 130, 10, 0});
-    d.controls.push_back({kSextetWidthField, edit, "", 150, 137, 46, 12, kStyleGroup});
-    d.controls.push_back({kSextetWidthBounds, push, "<>", 196, 137, 12, 12, kStyleDisabled});
-    d.controls.push_back({kSextetWidthLink, push, "=", 208, 137, 12, 12, kStyleDisabled});
-    d.controls.push_back({kSextetWidth2Field, edit, "", 150, 149, 46, 12, 0});
-    d.controls.push_back({kSextetWidth2Bounds, push, "<>", 196, 149, 12, 12, kStyleDisabled});
-    d.controls.push_back({kSextetWidth2Link, push, "=", 208, 149, 12, 12, kStyleDisabled});
+    add_field_buttons(d, columns, kSextetWidthField, kSextetWidthBounds, kSextetWidthLink, 137, kStyleGroup);
+    add_field_buttons(d, columns, kSextetWidth2Field, kSextetWidth2Bounds, kSextetWidth2Link, 149);
     d.controls.push_back({kSextetWidthFix, check, "fix widths", 15, 159, 130, 10, 0});
     d.controls.push_back({kSextetPositionGroup, group, "Line positions", 7, 173, 213, 55, 0});
     d.controls.push_back({kSextetQuadrupole, check, "include quadrupole shift", 15, 181, 190, 10, 0});

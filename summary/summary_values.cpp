@@ -16,6 +16,7 @@
 #include "model/model_columns.h"
 #include "model/par_backup.h"
 #include "platform/hooks.h"
+#include "resources/command_ids.h"
 #include "spectra/file_utils.h"
 #include "summary/summary_columns.h"
 #include "summary/summary_grid.h"
@@ -27,8 +28,6 @@ namespace {
 
 using platform::Dialog;
 
-constexpr int kZeroCommand = 204;
-constexpr int kModifyCommand = 126;
 constexpr int kCellTextLength = 13;   // a cell is read into 14 bytes
 
 SummaryTable& t() { return summary_table; }
@@ -207,14 +206,14 @@ void singlet_follow(Dialog& d, int r, int j, const std::string& text) {
 }
 
 void enable_undo() {
-  platform::hooks().set_menu_enabled(kUndoCommand, true);
-  platform::hooks().set_toolbar_enabled(kUndoCommand, true);
+  platform::hooks().set_menu_enabled(kCommandUndo, true);
+  platform::hooks().set_toolbar_enabled(kCommandUndo, true);
 }
 
 void back_to_component_mode() {
   if (!state_flags.component_mode) return;
   platform::hooks().focus_main_window(0);
-  platform::post_command(kModifyCommand);
+  platform::post_command(kCommandModify);
 }
 
 int series_size() { return std::clamp(fit_control.spectrum_count, 1, kMaxSpectra); }
@@ -314,7 +313,7 @@ void summary_ok_or_apply(Dialog& d, bool apply) {
   if (apply) {
     applied = true;
   } else {
-    if (!reopened) platform::post_command(kZeroCommand);
+    if (!reopened) platform::post_command(kCommandZero);
     enable_undo();
     applied = false;
   }
@@ -344,7 +343,7 @@ void summary_cancel(Dialog& d) {
   bool& applied = applied_flag(s.kind);
   if (applied) {
     applied = false;
-    platform::post_command(kUndoCommand);
+    platform::post_command(kCommandUndo);
   }
   back_to_component_mode();
 }

@@ -11,7 +11,7 @@
 #include "common/plot_ranges.h"
 #include "platform/dialog.h"
 #include "resources/component_dialogs.h"
-#include "series_fixture.h"
+#include "component_fixture.h"
 #include "support/scripted_boxes.h"
 
 namespace pelmar {
@@ -22,22 +22,11 @@ using namespace resources;
 using platform::Dialog;
 using platform::push_dialog_user;
 
-class AddDoubletDialogTest : public ::testing::Test {
+class AddDoubletDialogTest : public ComponentDialogTest {
  protected:
   void SetUp() override {
-    reset_model_records();
-    shell.display_format = "(f12.6,a)";
-    plot_ranges.x_min = -4.0f;
-    plot_ranges.x_max = 4.0f;
-  }
-  void TearDown() override {
-    EXPECT_EQ(platform::unexpected_dialogs(), 0);
-    EXPECT_EQ(platform::pending_dialog_users(), 0);
-    platform::clear_dialog_users();
-    plot_ranges = PlotRanges{};
-    shell = ShellCells{};
-    state_flags = StateFlags{};
-    reset_model_records();
+    ComponentDialogTest::SetUp();
+    x_range(-4.0f, 4.0f);
   }
 };
 

@@ -15,7 +15,7 @@
 #include "common/plot_ranges.h"
 #include "platform/dialog.h"
 #include "resources/component_dialogs.h"
-#include "series_fixture.h"
+#include "component_fixture.h"
 #include "support/scripted_boxes.h"
 
 namespace pelmar {
@@ -26,23 +26,11 @@ using namespace resources;
 using platform::Dialog;
 using platform::push_dialog_user;
 
-class AddSextetDialogTest : public ::testing::Test {
+class AddSextetDialogTest : public ComponentDialogTest {
  protected:
   void SetUp() override {
-    reset_model_records();
-    shell.display_format = "(f12.6,a)";
+    ComponentDialogTest::SetUp();
     state_flags.velocity_calibrated = true;
-    plot_ranges.x_min = -10.0f;
-    plot_ranges.x_max = 10.0f;
-  }
-  void TearDown() override {
-    EXPECT_EQ(platform::unexpected_dialogs(), 0);
-    EXPECT_EQ(platform::pending_dialog_users(), 0);
-    platform::clear_dialog_users();
-    plot_ranges = PlotRanges{};
-    shell = ShellCells{};
-    state_flags = StateFlags{};
-    reset_model_records();
   }
 };
 

@@ -10,7 +10,7 @@
 #include "common/plot_ranges.h"
 #include "platform/dialog.h"
 #include "resources/component_dialogs.h"
-#include "series_fixture.h"
+#include "component_fixture.h"
 #include "support/scripted_boxes.h"
 
 namespace pelmar {
@@ -21,22 +21,8 @@ using namespace resources;
 using platform::Dialog;
 using platform::push_dialog_user;
 
-class AddSingletDialogTest : public ::testing::Test {
+class AddSingletDialogTest : public ComponentDialogTest {
  protected:
-  void SetUp() override {
-    reset_model_records();
-    shell.display_format = "(f12.6,a)";
-    plot_ranges.x_min = -10.0f;
-    plot_ranges.x_max = 10.0f;
-  }
-  void TearDown() override {
-    EXPECT_EQ(platform::unexpected_dialogs(), 0);
-    EXPECT_EQ(platform::pending_dialog_users(), 0);
-    platform::clear_dialog_users();
-    plot_ranges = PlotRanges{};
-    shell = ShellCells{};
-    reset_model_records();
-  }
   static void empty_model() {
     load_series({"B1R3"}, 0, 0, false, false);
     component_dialog_values.default_line_width = 0.1954f;

@@ -29,6 +29,7 @@
 #include "resources/component_dialogs.h"
 #include "results/physical_quantities.h"
 #include "spectra/exp_file.h"
+#include "component_fixture.h"
 #include "support/temp_dir.h"
 #include "resources/command_ids.h"
 
@@ -36,6 +37,7 @@ namespace pelmar {
 namespace {
 
 using namespace resources;
+using namespace testing_support;
 using platform::Dialog;
 using testing_support::read_bytes;
 using testing_support::TempDir;
@@ -44,34 +46,17 @@ using testing_support::write_bytes;
 // The spectrum graph's frame in pixels.
 constexpr PlotFrameView kFrame{100, 900, 50, 455};
 
-std::string example(const std::string& name) {
-  return std::string(PELMAR_FIXTURES) + "/../../examples/" + name;
-}
 
 // A parameter file with the background alone.
 void write_empty_model(const std::string& path, const std::string& title) {
   write_bytes(path, "000000              \r\n" + title + "\r\nB1R1     =0.9980000     + 1.000000         \r\n@\r\n");
 }
 
-int run_fit(std::vector<std::string> args, std::string* output = nullptr) {
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  testing::internal::CaptureStdout();
-  const int code = cli::fit_command(static_cast<int>(argv.size()), argv.data());
-  const std::string out = testing::internal::GetCapturedStdout();
-  if (output != nullptr) *output = out;
-  return code;
-}
 
 // A left click on the spectrum at the velocity x, at the height of the measured spectrum there.
 int click_at(float x) {
-  const PlotRanges& r = plot_ranges;
-  int j = 1;
-  while (j < fit_control.point_count && spectrum_points.x(1, j) < x) ++j;
-  const int px = value_to_pixel(r.x_min, r.x_max, kFrame.plot_left, kFrame.plot_right, x);
-  const int py = value_to_pixel(r.y_min, r.y_max, kFrame.map_bottom - 5, kFrame.map_top,
-                                spectrum_points.measured(1, j));
-  return doublet_placement_click(px, py, kFrame, 1);
+  const platform::Point p = click_pixel(x, kFrame);
+  return doublet_placement_click(p.x, p.y, kFrame, 1);
 }
 
 // Zero (compile and evaluate), the Add doublet dialog as `user` fills it, and the two clicks.
@@ -99,20 +84,8 @@ ComponentQuantities fitted(int component) {
   return q.components[static_cast<std::size_t>(component)];
 }
 
-void expect_within_three_errors(const Quantity& v, double truth, const char* what) {
-  ASSERT_TRUE(v.present) << what;
-  EXPECT_GT(v.error, 0.0f) << what;
-  EXPECT_NEAR(v.value, truth, 3.0 * v.error) << what;
-}
 
-class DoubletFromClicksFit : public ::testing::Test {
- protected:
-  void TearDown() override {
-    EXPECT_EQ(platform::unexpected_dialogs(), 0);
-    platform::clear_dialog_users();
-    reset_component_records();
-  }
-};
+class DoubletFromClicksFit : public ClickFitTest {};
 
 TEST_F(DoubletFromClicksFit, ShiftAndSplittingOrTwoPositionsRecoverTheGeneratingValues) {
   // The example: IS -0.257 mm/s, QS 1.70 mm/s (lines at -1.107 and 0.593), width 0.25 mm/s.

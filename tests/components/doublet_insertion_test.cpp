@@ -9,7 +9,7 @@
 #include "common/fit_control.h"
 #include "common/model_description.h"
 #include "components/determining_table.h"
-#include "series_fixture.h"
+#include "component_fixture.h"
 #include "support/scripted_boxes.h"
 
 namespace pelmar {
@@ -17,33 +17,6 @@ namespace {
 
 using namespace testing_support;
 
-// A chooser that answers like the user of the table, and remembers what it was asked.
-struct Chooser {
-  int answer = 1;
-  int choice = 0;
-  int calls = 0;
-  char letter = ' ';
-  int asking = 0;
-  std::vector<std::string> names_seen;
-  DeterminingChooser function() {
-    return [this](int, char l) {
-      ++calls;
-      letter = l;
-      asking = current_component_state.current_component;
-      names_seen = names();
-      determining_choice_record.determining_choice = choice;
-      return answer;
-    };
-  }
-};
-
-std::vector<int> refs(const RelationTable& t, int n) {
-  std::vector<int> v;
-  for (int j = 1; j <= n; ++j) v.push_back(t(j, 2));
-  return v;
-}
-
-AcceptedField typed(float v) { return {true, v, false, 0.0f, 0.0f}; }
 
 // An independent doublet with one width; the fields as given.
 DoubletRequest independent(AcceptedField intensity, AcceptedField position, AcceptedField splitting) {
@@ -186,7 +159,7 @@ TEST_F(DoubletInsertionTest, ByRatioWithTwoCandidatesAsksAndStandsBehindTheTiedR
   EXPECT_EQ(std::vector<std::string>(n.begin() + 9, n.end()),
             (std::vector<std::string>{"HI1D04S", "P01D04S", "P01D04Q", "S01D04S", "HR1D03S",
                                       "P01D03S", "P01D03Q", "S01D03S"}));
-  EXPECT_EQ(refs(component_relations.IntensityRef, 4), (std::vector<int>{-1, 1, 1, 0}));
+  EXPECT_EQ(refs(component_relations.IntensityRef, 4, 2), (std::vector<int>{-1, 1, 1, 0}));
   EXPECT_EQ(current_component_state.current_component, 3);
   for (int k = 1; k <= kSeriesSpectra; ++k) EXPECT_TRUE(cell(10, k) == before.at("HI1D03S ")[k - 1]);
 }

@@ -13,7 +13,7 @@
 #include "fit/model_value.h"
 #include "common/plot_ranges.h"
 #include "platform/hooks.h"
-#include "series_fixture.h"
+#include "component_fixture.h"
 #include "support/scripted_boxes.h"
 #include "support/temp_dir.h"
 #include "resources/command_ids.h"
@@ -23,32 +23,15 @@ namespace {
 
 using namespace testing_support;
 
-// Pixels: x 100..500 is -4..4 mm/s; y 450..50 is 9000..10000 counts.
-constexpr PlotFrameView kFrame{100, 500, 50, 455};
+constexpr PlotFrameView kFrame = kPlacementFrame;
 
 // Clicks: pixel 250 is -1 mm/s (point 7, background 20000), pixel 350 is +1 mm/s (point 11,
 // background 10000); pixel rows 250 and 150 are 9500 and 9750 counts.
 constexpr double kDepth1 = (20000.0 - 9500.0) / 20000.0;   // 0.525
 constexpr double kDepth2 = (10000.0 - 9750.0) / 10000.0;   // 0.025
 
-class DoubletPlacementTest : public ::testing::Test {
+class DoubletPlacementTest : public PlacementTest {
  protected:
-  void SetUp() override {
-    reset_model_records();
-    plot_ranges.x_min = -4.0f;
-    plot_ranges.x_max = 4.0f;
-    plot_ranges.y_min = 9000.0f;
-    plot_ranges.y_max = 10000.0f;
-    plot_ranges.x_step = 0.5f;
-  }
-  void TearDown() override {
-    plot_ranges = PlotRanges{};
-    state_flags = StateFlags{};
-    series_files = SeriesFiles{};
-    for (int command = 0; platform::take_posted_command(command);) {
-    }
-    reset_model_records();
-  }
   // 17 points at -4, -3.5, ..., 4; the background 10000 at x = 1 (point 11), 20000 elsewhere,
   // so a wrong point gives a wrong depth.
   static void add(const std::vector<std::string>& slot_names, int doublets, const DoubletRequest& q) {

@@ -35,7 +35,7 @@ class SeriesLinksTest : public ::testing::Test {
 
 TEST_F(SeriesLinksTest, TheMeanForAllSpectraGoesToEveryLinkedSpectrum) {
   set_work(2, -1, 2);
-  commit_series_links(kSlot, 2.0f);
+  commit_series_links(kSlot, {true, 2.0f});
   EXPECT_EQ(values(), (std::vector<float>{2, 2, 2}));
   EXPECT_EQ(parameter_table.series_link(kSlot, 1), 2);
   EXPECT_EQ(parameter_table.series_link(kSlot, 2), -1);
@@ -45,7 +45,7 @@ TEST_F(SeriesLinksTest, TheMeanForAllSpectraGoesToEveryLinkedSpectrum) {
 
 TEST_F(SeriesLinksTest, WithoutACommonValueAFollowerTakesItsDeterminingSpectrumsValueAndError) {
   set_work(-1, 0, 1);
-  commit_series_links(kSlot, 0.0f);
+  commit_series_links(kSlot, {});
   EXPECT_EQ(values(), (std::vector<float>{1, 2, 1}));
   EXPECT_FLOAT_EQ(parameter_table.errors(kSlot, 3), 0.5f);
   EXPECT_FLOAT_EQ(parameter_table.errors(kSlot, 2), 1.0f);
@@ -61,8 +61,8 @@ TEST_F(SeriesLinksTest, LoadingTheWorkingCopyTakesTheSavedLinksOfTheSeries) {
   EXPECT_EQ(series_link_work.link_work(kSlot, 2), 0);
   EXPECT_EQ(series_link_work.link_work(kSlot, 3), 1);
   EXPECT_EQ(series_link_work.link_work(kSlot, 4), 77);
-  commit_series_links(0, 1.0f);   // no slot: nothing
-  commit_series_links(99, 1.0f);
+  commit_series_links(0, {true, 1.0f});   // no slot: nothing
+  commit_series_links(99, {true, 1.0f});
   EXPECT_EQ(values(), (std::vector<float>{1, 2, 3}));
 }
 

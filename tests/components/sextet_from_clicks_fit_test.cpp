@@ -25,6 +25,7 @@
 #include "platform/hooks.h"
 #include "resources/component_dialogs.h"
 #include "results/physical_quantities.h"
+#include "component_fixture.h"
 #include "support/temp_dir.h"
 #include "resources/command_ids.h"
 
@@ -32,6 +33,7 @@ namespace pelmar {
 namespace {
 
 using namespace resources;
+using namespace testing_support;
 using platform::Dialog;
 using testing_support::read_bytes;
 using testing_support::TempDir;
@@ -39,47 +41,19 @@ using testing_support::write_bytes;
 
 constexpr PlotFrameView kFrame{100, 900, 50, 455};
 
-std::string example(const std::string& name) {
-  return std::string(PELMAR_FIXTURES) + "/../../examples/" + name;
-}
 
-int run_fit(std::vector<std::string> args, std::string* output = nullptr) {
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  testing::internal::CaptureStdout();
-  const int code = cli::fit_command(static_cast<int>(argv.size()), argv.data());
-  const std::string out = testing::internal::GetCapturedStdout();
-  if (output != nullptr) *output = out;
-  return code;
-}
 
 // A left click at the velocity x, at the height of the measured spectrum there; the x value the
 // placement reads back from the pixel goes to `picked`.
 int click_at(float x, float& picked) {
   const PlotRanges& r = plot_ranges;
-  int j = 1;
-  while (j < fit_control.point_count && spectrum_points.x(1, j) < x) ++j;
-  const int px = value_to_pixel(r.x_min, r.x_max, kFrame.plot_left, kFrame.plot_right, x);
-  const int py = value_to_pixel(r.y_min, r.y_max, kFrame.map_bottom - 5, kFrame.map_top,
-                                spectrum_points.measured(1, j));
-  picked = pixel_to_value(r.x_min, r.x_max, kFrame.plot_left, kFrame.plot_right, px);
-  return sextet_placement_click(px, py, kFrame, 1);
+  const platform::Point p = click_pixel(x, kFrame);
+  picked = pixel_to_value(r.x_min, r.x_max, kFrame.plot_left, kFrame.plot_right, p.x);
+  return sextet_placement_click(p.x, p.y, kFrame, 1);
 }
 
-void expect_within_three_errors(const Quantity& v, double truth, const char* what) {
-  ASSERT_TRUE(v.present) << what;
-  EXPECT_GT(v.error, 0.0f) << what;
-  EXPECT_NEAR(v.value, truth, 3.0 * v.error) << what;
-}
 
-class SextetFromClicksFit : public ::testing::Test {
- protected:
-  void TearDown() override {
-    EXPECT_EQ(platform::unexpected_dialogs(), 0);
-    platform::clear_dialog_users();
-    reset_component_records();
-  }
-};
+class SextetFromClicksFit : public ClickFitTest {};
 
 TEST_F(SextetFromClicksFit, AlphaIronFromAnEmptyModelGivesThirtyThreeTesla) {
   TempDir dir;

@@ -10,7 +10,7 @@
 #include "common/model_description.h"
 #include "components/determining_table.h"
 #include "components/parameter_names.h"
-#include "series_fixture.h"
+#include "component_fixture.h"
 #include "support/scripted_boxes.h"
 
 namespace pelmar {
@@ -18,30 +18,6 @@ namespace {
 
 using namespace testing_support;
 
-struct Chooser {
-  int answer = 1;
-  int choice = 0;
-  int calls = 0;
-  char letter = ' ';
-  int asking = 0;
-  DeterminingChooser function() {
-    return [this](int, char l) {
-      ++calls;
-      letter = l;
-      asking = current_component_state.current_component;
-      determining_choice_record.determining_choice = choice;
-      return answer;
-    };
-  }
-};
-
-std::vector<int> refs(const RelationTable& t, int n) {
-  std::vector<int> v;
-  for (int j = 1; j <= n; ++j) v.push_back(t(j, 1));
-  return v;
-}
-
-AcceptedField typed(float v) { return {true, v, false, 0.0f, 0.0f}; }
 
 // An independent 57Fe sextet with own ratios 2/3, 1/3, one width and the fields as given.
 SextetRequest independent(AcceptedField intensity, AcceptedField shift, AcceptedField splitting) {
@@ -140,9 +116,9 @@ TEST_F(SextetInsertionTest, TheSmallestSextetTakesEverythingFromItsOnlyCandidate
   EXPECT_EQ(chooser.calls, 0);
   EXPECT_EQ(names(), (std::vector<std::string>{"B1R1", "HI1S01J", "HP2S01T", "HP3S01T", "P01S01I", "P01S01F",
                                                "S01S01J", "HR1S02I", "P01S02I", "P01S02F"}));
-  EXPECT_EQ(refs(component_relations.IntensityRef, 2), (std::vector<int>{-1, 1}));
-  EXPECT_EQ(refs(component_relations.RatioRef, 2), (std::vector<int>{-1, 1}));
-  EXPECT_EQ(refs(component_relations.WidthRef, 2), (std::vector<int>{-1, 1}));
+  EXPECT_EQ(refs(component_relations.IntensityRef, 2, 1), (std::vector<int>{-1, 1}));
+  EXPECT_EQ(refs(component_relations.RatioRef, 2, 1), (std::vector<int>{-1, 1}));
+  EXPECT_EQ(refs(component_relations.WidthRef, 2, 1), (std::vector<int>{-1, 1}));
 }
 
 // Sextets 1 (HI1S01J), 2 (HR1S02I, tied to 1) and 3 (HI1S03I); a new sextet by ratio.
@@ -174,7 +150,7 @@ TEST_F(SextetInsertionTest, ATieStandsBehindTheRunOfItsDeterminingSextet) {
   EXPECT_EQ(std::vector<std::string>(n.begin() + 8, n.end()),
             (std::vector<std::string>{"HI1S04I", "P01S04I", "P01S04F", "S01S04I", "HR1S03I", "HP2S03S",
                                       "HP3S03S", "P01S03I", "P01S03F", "S01S03I"}));
-  EXPECT_EQ(refs(component_relations.IntensityRef, 4), (std::vector<int>{-1, 1, 1, 0}));
+  EXPECT_EQ(refs(component_relations.IntensityRef, 4, 1), (std::vector<int>{-1, 1, 1, 0}));
   EXPECT_EQ(current_component_state.current_component, 3);
   // The old sextet 3 keeps its data under its new number.
   const Snapshot after = snapshot();
@@ -190,7 +166,7 @@ TEST_F(SextetInsertionTest, ATieStandsBehindTheRunOfItsDeterminingSextet) {
   ASSERT_EQ(add_sextet(by_ratio_request(), 1, chooser.function()), 1);
   EXPECT_EQ(parameter_table.names(9), "HI1S03J");
   EXPECT_EQ(parameter_table.names(13), "HR1S04I");
-  EXPECT_EQ(refs(component_relations.IntensityRef, 4), (std::vector<int>{-1, 1, -1, 3}));
+  EXPECT_EQ(refs(component_relations.IntensityRef, 4, 1), (std::vector<int>{-1, 1, -1, 3}));
   EXPECT_EQ(current_component_state.current_component, 4);
 }
 
@@ -231,7 +207,7 @@ TEST_F(SextetInsertionTest, ACancelledTableAndRefusalsLeaveTheModelByteForByte) 
     }
     EXPECT_TRUE(snapshot() == before);
     EXPECT_EQ(fit_control.param_count, count);
-    EXPECT_EQ(refs(component_relations.IntensityRef, 4), refs(relations.IntensityRef, 4));
+    EXPECT_EQ(refs(component_relations.IntensityRef, 4, 1), refs(relations.IntensityRef, 4, 1));
     EXPECT_EQ(current_component_state.current_component, 7);
   }
   // 189 parameters: the largest sextet (3 + 2 ratios + 2 widths + quadrupole + the first
@@ -285,7 +261,7 @@ TEST_F(SextetInsertionTest, InWidthLinkModeTheWidthsOfSextetOneNeedNoChoice) {
   ASSERT_EQ(add_sextet(q, 1, chooser.function()), 1);
   EXPECT_EQ(chooser.calls, 0);
   EXPECT_EQ(fit_control.param_count, 12 + 5);
-  EXPECT_EQ(refs(component_relations.WidthRef, 3), (std::vector<int>{-1, 1, 1}));
+  EXPECT_EQ(refs(component_relations.WidthRef, 3, 1), (std::vector<int>{-1, 1, 1}));
 }
 
 }  // namespace

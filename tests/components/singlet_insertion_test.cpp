@@ -8,7 +8,7 @@
 #include "common/fit_control.h"
 #include "common/model_description.h"
 #include "components/determining_singlet_table.h"
-#include "series_fixture.h"
+#include "component_fixture.h"
 #include "support/scripted_boxes.h"
 
 namespace pelmar {
@@ -16,27 +16,6 @@ namespace {
 
 using namespace testing_support;
 
-// A chooser that answers like the user of the table, and remembers what it was asked.
-struct Chooser {
-  int answer = 1;
-  int choice = 0;
-  int calls = 0;
-  char letter = ' ';
-  SingletChooser function() {
-    return [this](int, char l) {
-      ++calls;
-      letter = l;
-      determining_choice_record.determining_choice = choice;
-      return answer;
-    };
-  }
-};
-
-std::vector<int> refs(const RelationTable& t, int n) {
-  std::vector<int> v;
-  for (int j = 1; j <= n; ++j) v.push_back(t(j, 3));
-  return v;
-}
 
 SingletRequest empty_request(bool by_ratio, bool own_width) {
   SingletRequest q;
@@ -77,8 +56,8 @@ TEST_F(SingletInsertionTest, ByRatioToTheFirstOfTwoCandidatesRenumbersTheSinglet
     EXPECT_EQ(cell(11, k), (Cell{0, 1, 0, 0, 0, 0}));
     EXPECT_EQ(cell(13, k), (Cell{0.85f, 1, 0, 0, 0, 0}));
   }
-  EXPECT_EQ(refs(component_relations.IntensityRef, 4), (std::vector<int>{-1, 1, 1, 0}));
-  EXPECT_EQ(refs(component_relations.WidthRef, 4), (std::vector<int>{-1, 1, 0, 0}));
+  EXPECT_EQ(refs(component_relations.IntensityRef, 4, 3), (std::vector<int>{-1, 1, 1, 0}));
+  EXPECT_EQ(refs(component_relations.WidthRef, 4, 3), (std::vector<int>{-1, 1, 0, 0}));
   EXPECT_EQ(component_counts.singlets(), 4);
   EXPECT_EQ(total_components, 5);
   EXPECT_EQ(current_component_state.current_component, 4);   // the doublet comes first
@@ -106,8 +85,8 @@ TEST_F(SingletInsertionTest, ByRatioToTheLastIndependentSingletMakesItDeterminin
   EXPECT_EQ(names(), (std::vector<std::string>{"B1R3", "HI1L01N", "P01L01N", "S01L01N", "HI1L02O",
                                                "P01L02N", "S01L02O", "HR1L03N", "P01L03N", "SRCS",
                                                "SRCWG", "SRCWL"}));
-  EXPECT_EQ(refs(component_relations.IntensityRef, 3), (std::vector<int>{0, -1, 2}));
-  EXPECT_EQ(refs(component_relations.WidthRef, 3), (std::vector<int>{0, -1, 2}));
+  EXPECT_EQ(refs(component_relations.IntensityRef, 3, 3), (std::vector<int>{0, -1, 2}));
+  EXPECT_EQ(refs(component_relations.WidthRef, 3, 3), (std::vector<int>{0, -1, 2}));
   for (int k = 1; k <= kSeriesSpectra; ++k) {
     EXPECT_EQ(cell(8, k), (Cell{0.5f, 0, 0.25f, 0.75f, 0, 0}));
     EXPECT_EQ(cell(9, k), (Cell{-1.5f, 1, 0, 0, 0, 0}));
@@ -146,7 +125,7 @@ TEST_F(SingletInsertionTest, ACancelledChoiceChangesNothing) {
   EXPECT_TRUE(snapshot() == before);
   EXPECT_EQ(fit_control.param_count, 14);
   EXPECT_EQ(component_counts.singlets(), 3);
-  EXPECT_EQ(refs(component_relations.IntensityRef, 4), (std::vector<int>{-1, 1, 0, 0}));
+  EXPECT_EQ(refs(component_relations.IntensityRef, 4, 3), (std::vector<int>{-1, 1, 0, 0}));
   EXPECT_EQ(current_component_state.current_component, 2);
 }
 
@@ -157,7 +136,7 @@ TEST_F(SingletInsertionTest, TheParameterLimitCountsTheWidthParameter) {
   load_series(slot_names, 1, 0, false, false);
   EXPECT_EQ(add_singlet(empty_request(false, false), 1, chooser.function()), 1);   // 2 more
   EXPECT_EQ(fit_control.param_count, 200);
-  EXPECT_EQ(refs(component_relations.WidthRef, 2), (std::vector<int>{-1, 1}));
+  EXPECT_EQ(refs(component_relations.WidthRef, 2, 3), (std::vector<int>{-1, 1}));
 
   load_series(slot_names, 1, 0, false, false);
   const Snapshot before = snapshot();

@@ -11,7 +11,7 @@
 #include "components/singlet_insertion.h"
 #include "fit/model_value.h"
 #include "common/plot_ranges.h"
-#include "series_fixture.h"
+#include "component_fixture.h"
 #include "support/scripted_boxes.h"
 #include "support/temp_dir.h"
 
@@ -20,25 +20,10 @@ namespace {
 
 using namespace testing_support;
 
-// Pixels: x 100..500 is -4..4 mm/s; y 450..50 is 9000..10000 counts.
-constexpr PlotFrameView kFrame{100, 500, 50, 455};
+constexpr PlotFrameView kFrame = kPlacementFrame;
 
-class SingletPlacementTest : public ::testing::Test {
+class SingletPlacementTest : public PlacementTest {
  protected:
-  void SetUp() override {
-    reset_model_records();
-    plot_ranges.x_min = -4.0f;
-    plot_ranges.x_max = 4.0f;
-    plot_ranges.y_min = 9000.0f;
-    plot_ranges.y_max = 10000.0f;
-    plot_ranges.x_step = 0.5f;
-  }
-  void TearDown() override {
-    plot_ranges = PlotRanges{};
-    state_flags = StateFlags{};
-    series_files = SeriesFiles{};
-    reset_model_records();
-  }
   // One spectrum of 17 points at -4, -3.5, ..., 4; the background 10000 at x = 0 (point 9) and
   // 20000 elsewhere, so a wrong point gives a wrong depth.
   static void spectrum(int spectra) {

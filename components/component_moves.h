@@ -1,0 +1,64 @@
+// Moving an edited component to another number within its kind, as a change of its relations
+// asks (a tied component stands directly behind its determining component and the run of
+// components already tied to it), and the conversions of an intensity between its absolute form
+// and a ratio to a determining intensity, in every spectrum of the series.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "common/parameter_table.h"
+#include "components/accepted_field.h"
+
+namespace pelmar {
+
+// The model as an edit dialog's OK found it, restored in full when a restructuring refuses the
+// change after the values were written back (the dialog then stays open, and Cancel leaves the
+// model as it was).
+class ModelSnapshot {
+ public:
+  ModelSnapshot();
+  ~ModelSnapshot();
+  void restore() const;
+
+ private:
+  struct Content;
+  std::unique_ptr<Content> content_;
+};
+
+// Every component parameter of the kind (letter S, D or L) numbered `from` gets `to`; the
+// components between move one place towards `from`.  Names for which `keep` holds keep their
+// numbers.
+void move_component_number(char kind, int from, int to,
+                           const std::function<bool(const ParameterName&)>& keep = {});
+
+// Component q of the kind becomes the current one: current_component := its global number, the
+// old current component's selection in spectrum k cleared and the new one's set.
+void make_current_component(int kind, int q, int k);
+
+// The determining component of an edit's new tie among `candidates`: the only one without
+// asking, the chooser's answer (one of the candidates) with more; 0 when the choice was
+// cancelled; -1 after the message `none_message` (caption "Determining") when there is none.
+// The chooser is asked with edited_component the current component and table_for_add clear.
+int choose_for_edit(const std::vector<int>& candidates, int k, char letter,
+                    const DeterminingChooser& choose, std::string_view none_message);
+
+// An intensity converted in spectrum s: the new error entry is 0 for a fixed parameter, else the
+// new value times the root of the sum of the squared relative errors of the parameter and of its
+// reference (a term whose value is 0 counts 0); a free parameter stays free (1 when that root
+// gives 0 or no number).
+float converted_error(bool fixed, float new_value, float v, float e, float v_ref, float e_ref);
+
+// The slot's intensity of every spectrum of the series divided by (to a ratio) or multiplied by
+// (back to absolute) the reference slot's value in the same spectrum, bounds with it; spectrum
+// `k_written` keeps the value and bounds just written back when `keep_written`.  The reference
+// must not be 0 in any spectrum when dividing (see nonzero_in_series).
+void convert_intensity(int slot, int reference, bool to_ratio, int k_written, bool keep_written,
+                       bool fixed_in_written);
+
+// The slot's value is not 0 in any spectrum of the series.
+bool nonzero_in_series(int slot);
+
+}  // namespace pelmar

@@ -1,0 +1,588 @@
+#include "components/doublet_restructuring.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "common/component_state.h"
+#include "common/fit_control.h"
+#include "common/model_records.h"
+#include "common/parameter_table.h"
+#include "components/component_moves.h"
+#include "components/component_records.h"
+#include "components/determining_table.h"
+#include "components/doublet_insertion.h"
+#include "components/parameter_names.h"
+#include "components/slot_edits.h"
+#include "model/component_lookup.h"
+#include "platform/hooks.h"
+
+namespace pelmar {
+
+namespace {
+
+constexpr int kDoublet = kKindDoublet;
+const KindRelations kRelations{kDoublet};
+
+int in(int j) { return kRelations.in(j); }
+int ra(int j) { return kRelations.ra(j); }
+int wr(int j) { return kRelations.wr(j); }
+
+constexpr std::string_view kNoCandidate =
+    "No other doublet can be the determining one: every other doublet of its group is tied "
+    "already.";
+constexpr std::string_view kZeroReference =
+    "The change cannot be made: a value it would divide by is 0 in a spectrum of the series.";
+
+int series_size() { return std::clamp(fit_control.spectrum_count, 1, kMaxSpectra); }
+int sextets() { return component_counts.sextets(); }
+int doublets() { return component_counts.doublets(); }
+// The edited doublet's number as it stands now.
+int current_number() { return current_component_state.current_component - sextets(); }
+
+ParameterTable& table() { return parameter_table; }
+
+int slot(std::string_view code, int n, std::string_view modes = {}) {
+  return n >= 1 ? find_component_parameter(code, n, modes) : 0;
+}
+
+void set_letter(int s, char mode) {
+  if (s > 0) set_mode_letter(table().names(s), mode);
+}
+void to_determining(int s) {
+  if (s > 0) set_letter(s, determining_mode(mode_letter(table().names(s))));
+}
+void to_plain(int s, char plain) {
+  if (s > 0) set_letter(s, plain);
+}
+
+// The relations a tie or an untie concerns.
+struct Relations {
+  bool h = false, r = false, w = false;
+};
+
+// Names that keep their numbers in every renumbering: the model's splitting coefficient, the
+// shared line ratio and the shared widths while every doublet takes them from doublet 1.
+bool keeps_number(const ParameterName& name) {
+  const std::string_view v = name.view();
+  if (quantity_code(name) == "DK1D" && mode_letter(name) == 'Q') return true;
+  if (component_flags.ratio_link_mode && v == "HP2D01O ") return true;
+  return component_flags.width_link_mode && (v == "S01D01T " || v == "S01D01O " || v == "S02D01O ");
+}
+
+void move_doublet(int from, int to, int k) {
+  move_component_number('D', from, to, keeps_number);
+  make_current_component(kDoublet, to, k);
+}
+
+// A new parameter of the doublet numbered n, with the same values in every spectrum.
+void add_parameter(std::string_view code, int n, char mode, const SlotValues& v) {
+  const int s = open_component_slots(1);
+  if (s > 0) write_new_parameter(s, component_name(code, n, mode), v);
+}
+
+SlotValues field_values(const AcceptedField& f) { return accepted_slot_values(f, f.value, true); }
+
+bool nonzero_everywhere(int s) { return s > 0 && nonzero_in_series(s); }
+
+void refuse(std::string_view text) {
+  platform::message_box(std::string(text), "Error", platform::kOk, platform::kIconWarning);
+}
+
+void flag_doublet_summary() {
+  ComponentFlags& f = component_flags;
+  f.reopen_doublets_summary = true;
+  f.reopen_sextets_summary = false;
+  f.reopen_singlets_summary = false;
+}
+
+// --- Tying -----------------------------------------------------------------------------------
+
+// The determining doublet of a tie in `t`: 0 dropped (cancelled), -1 refused (no candidate).
+int determining_doublet(const DoubletChange& c, const Relations& t, char letter,
+                        const DeterminingChooser& choose) {
+  const ComponentFlags& f = component_flags;
+  const int d = c.d;
+  int given = 0;
+  if (!t.h && in(d) > 0) given = std::max(given, in(d));
+  if (!t.r && ra(d) > 0 && !f.ratio_link_mode) given = std::max(given, ra(d));
+  if (!t.w && wr(d) > 0 && !f.width_link_mode) given = std::max(given, wr(d));
+  if (given > 0) return given;
+  std::vector<int> candidates;
+  for (int m = c.first; m <= c.last; ++m) {
+    if (m == d) continue;
+    const bool ratio_free = ra(m) < 1 || (f.ratio_link_mode && !t.r);
+    const bool width_free = wr(m) < 1 || (f.width_link_mode && !t.w);
+    if (in(m) < 1 && ratio_free && width_free) candidates.push_back(m);
+  }
+  if (candidates.empty()) {
+    platform::message_box(std::string(kNoCandidate), "Determining", platform::kOk, platform::kIconWarning);
+    return -1;
+  }
+  if (candidates.size() == 1) return candidates.front();
+  return std::max(0, choose_for_edit(candidates, c.k, letter, choose, kNoCandidate));
+}
+
+// The intensity of the doublet (and of its line 2) as a ratio to the determining intensity, in
+// every spectrum.
+void intensity_to_ratio(const DoubletChange& c, int own, int own2, int det) {
+  ParameterTable& t = table();
+  for (int s = 1; s <= series_size(); ++s) {
+    const float i_d = t.values(det, s);
+    const bool fixed = s == c.k ? c.intensity.fixed : t.errors(own, s) == 0.0f;
+    float i = t.values(own, s), lower = t.lower(own, s), upper = t.upper(own, s);
+    if (own2 > 0) {
+      i = (i + t.values(own2, s)) / 2.0f;
+      lower = std::min(lower, t.lower(own2, s));
+      upper = std::max(upper, t.upper(own2, s));
+    }
+    const float e = t.errors(own, s);
+    t.values(own, s) = i / i_d;
+    lower /= i_d;
+    upper /= i_d;
+    if (i_d < 0.0f) std::swap(lower, upper);
+    t.lower(own, s) = lower;
+    t.upper(own, s) = upper;
+    t.errors(own, s) = converted_error(fixed, t.values(own, s), i, e, i_d, t.errors(det, s));
+  }
+}
+
+int tie(const DoubletChange& c, const Relations& t, char letter, const DeterminingChooser& choose) {
+  const int d = c.d, k = c.k;
+  const int D = determining_doublet(c, t, letter, choose);
+  if (D < 0) return kDoubletRefused;
+  if (D == 0) return kDoubletDone;   // the choice was cancelled: the tie is dropped
+  const int own = slot("HI1D", d), own2 = slot("HI2D", d);
+  const int det_intensity = slot("HI1D", D);
+  if (t.h && !nonzero_everywhere(det_intensity)) {
+    refuse(kZeroReference);
+    return kDoubletRefused;
+  }
+  flag_doublet_summary();
+  auto entry_in_t = [&t](int m) {
+    return (t.h && in(m) >= 1) || (t.r && ra(m) >= 1) || (t.w && wr(m) >= 1);
+  };
+  int b = D + 1;
+  while (b <= c.last && entry_in_t(b)) ++b;
+
+  // The determining doublet's parameters of the tied relations.
+  if (t.h) to_determining(det_intensity);
+  if (t.r) set_letter(slot("HP2D", D), 'O');
+  if (t.w) {
+    const int w1 = slot("S01D", D), w2 = slot("S02D", D);
+    if (c.before.two_widths && w2 == 0 && w1 > 0) {
+      set_letter(w1, 'O');
+      ParameterTable& p = table();
+      const int added = open_component_slots(1);
+      if (added > 0) {
+        const int source = slot("S01D", D);
+        p.names(added) = component_name("S02D", D, 'O');
+        for (int s = 1; s <= kMaxSpectra; ++s) {
+          p.values(added, s) = p.values(source, s);
+          p.errors(added, s) = p.errors(source, s);
+          p.lower(added, s) = p.lower(source, s);
+          p.upper(added, s) = p.upper(source, s);
+        }
+      }
+    } else {
+      to_determining(w1);
+      set_letter(w2, 'O');
+    }
+  }
+
+  // The doublet's own parameters of the tied relations.
+  if (t.h && own > 0) {
+    intensity_to_ratio(c, own, own2, slot("HI1D", D));
+    table().names(own)[1] = 'R';
+    if (own2 > 0) blank_slot(own2);
+  }
+  if (t.r) blank_slot(slot("HP2D", d));
+  if (t.w) {
+    blank_slot(slot("S01D", d));
+    blank_slot(slot("S02D", d));
+  }
+
+  // Behind the determining doublet, unless a relation outside the tie holds it where it is.
+  const ComponentFlags& f = component_flags;
+  const bool held = (!t.h && in(d) != 0) || (!t.r && ra(d) != 0 && !f.ratio_link_mode) ||
+                    (!t.w && wr(d) != 0 && !f.width_link_mode);
+  if (!held) move_doublet(d, d < D ? b - 1 : b, k);
+  return kDoubletDone;
+}
+
+// --- Untying ---------------------------------------------------------------------------------
+
+void give_up(int (*ref)(int), int d, const Relations& which) {
+  const int before = d - 1;
+  if (ref(before) != -1 || ref(d + 1) >= 1) return;
+  ParameterTable& t = table();
+  if (which.h) {
+    const int s = slot("HI1D", before);
+    if (s > 0) to_plain(s, plain_mode(mode_letter(t.names(s))));
+  }
+  if (which.r) to_plain(slot("HP2D", before), 'N');
+  if (which.w) {
+    const int w2 = slot("S02D", before);
+    to_plain(slot("S01D", before), w2 > 0 ? 'N' : 'S');
+    to_plain(w2, 'N');
+  }
+}
+
+int untie(const DoubletChange& c, const Relations& u) {
+  const int d = c.d, k = c.k;
+  flag_doublet_summary();
+  if (u.h) {
+    const int own = slot("HR1D", d);
+    const int det = slot("HI1D", in(d));
+    if (own > 0 && det > 0) convert_intensity(own, det, false, k, true, c.intensity.fixed);
+    give_up(in, d, {true, false, false});
+  }
+  if (u.r) give_up(ra, d, {false, true, false});
+  if (u.w) give_up(wr, d, {false, false, true});
+  auto entry_in_u = [&u](int m) {
+    return (u.h && in(m) >= 1) || (u.r && ra(m) >= 1) || (u.w && wr(m) >= 1);
+  };
+  int b = d + 1;
+  while (b <= c.last && entry_in_u(b)) ++b;
+  if (u.h) {
+    const int own = slot("HR1D", d);
+    if (own > 0) table().names(own)[1] = 'I';
+  }
+  move_doublet(d, b - 1, k);
+  const int n = b - 1;
+  if (u.r) add_parameter("HP2D", n, 'N', field_values(c.intensity2));
+  if (u.w) {
+    add_parameter("S01D", n, c.after.two_widths ? 'N' : 'S', field_values(c.width));
+    if (c.after.two_widths) add_parameter("S02D", n, 'N', field_values(c.width2));
+  }
+  return kDoubletDone;
+}
+
+// --- Distribution ----------------------------------------------------------------------------
+
+// The intensities of the doublet in every spectrum times `factor(s)`.
+template <typename Factor>
+void scale_intensities(int n, Factor factor) {
+  ParameterTable& t = table();
+  for (int s0 : {slot("HI1D", n), slot("HR1D", n), slot("HI2D", n)}) {
+    if (s0 == 0) continue;
+    for (int s = 1; s <= series_size(); ++s) {
+      const float f = factor(s);
+      t.values(s0, s) *= f;
+      t.lower(s0, s) *= f;
+      t.upper(s0, s) *= f;
+    }
+  }
+}
+
+int distribution_off(const DoubletChange& c) {
+  const int d = c.d, k = c.k;
+  const int first = first_distribution_doublet();
+  const int width = slot("S01D", d) > 0 ? slot("S01D", d) : 0;
+  const int dist = slot("DS1D", d, "S");
+  ParameterTable& t = table();
+  auto w_of = [&](int s) { return s == k || width == 0 ? c.width.value : t.values(width, s); };
+  auto d_of = [&](int s) { return dist > 0 ? t.values(dist, s) : 0.0f; };
+  for (int s = 1; s <= series_size(); ++s)
+    if (d_of(s) / 10.0f + w_of(s) == 0.0f) {
+      refuse(kZeroReference);
+      return kDoubletRefused;
+    }
+  scale_intensities(d, [&](int s) { return w_of(s) / (d_of(s) / 10.0f + w_of(s)); });
+  blank_slot(dist);
+  blank_slot(slot("DK1D", d, "S"));
+  const int coefficient = slot("DK1D", d, "Q");
+  if (first == d && coefficient > 0) {
+    if (d < doublets())
+      set_name_number(t.names(coefficient), d + 1);
+    else
+      blank_slot(coefficient);
+  }
+  if (first > 0 && first != d) move_doublet(d, first, k);
+  return kDoubletDone;
+}
+
+int distribution_on(const DoubletChange& c) {
+  const int d = c.d, k = c.k;
+  const bool first_in_model = first_distribution_doublet() == 0;
+  const float w = c.width.value;
+  float dist = c.distribution_width.value;
+  if (dist == 0.0f) dist = w;
+  if (w == 0.0f || dist / 10.0f + w == 0.0f) {
+    refuse(kZeroReference);
+    return kDoubletRefused;
+  }
+  scale_intensities(d, [&](int) { return (dist / 10.0f + w) / w; });
+  AcceptedField width_field = c.distribution_width;
+  width_field.value = dist;
+  add_parameter("DS1D", d, 'S', field_values(width_field));
+  add_parameter("DK1D", d, 'S', field_values(c.shift_coefficient));
+  if (first_in_model) {
+    SlotValues q = field_values(c.splitting_coefficient);
+    q.error = 0.0f;
+    add_parameter("DK1D", d, 'Q', q);
+  }
+  if (const int own = slot("S01D", d); own > 0)
+    for (int s = 1; s <= series_size(); ++s) table().values(own, s) = s == k ? w : table().values(own, s);
+  move_doublet(d, doublets(), k);
+  return kDoubletDone;
+}
+
+// --- Widths, line intensities, positions -----------------------------------------------------
+
+void widths(const DoubletChange& c) {
+  if (c.before.width_same != c.after.width_same || c.after.width_same) return;
+  if (c.before.two_widths == c.after.two_widths) return;
+  const int n = current_number(), k = c.k;
+  const int w1 = slot("S01D", n), w2 = slot("S02D", n);
+  if (w1 == 0) return;
+  ParameterTable& t = table();
+  if (c.before.two_widths && w2 > 0) {
+    for (int s = 1; s <= series_size(); ++s) {
+      const float e1 = t.errors(w1, s), e2 = t.errors(w2, s);
+      if (s != k) t.values(w1, s) = (t.values(w1, s) + t.values(w2, s)) / 2.0f;
+      const bool fixed = s == k ? c.width.fixed : e1 == 0.0f && e2 == 0.0f;
+      t.errors(w1, s) = fixed ? 0.0f : std::sqrt(e1 * e1 + e2 * e2);
+      t.lower(w1, s) = std::min(t.lower(w1, s), t.lower(w2, s));
+      t.upper(w1, s) = std::max(t.upper(w1, s), t.upper(w2, s));
+    }
+    const char m = mode_letter(t.names(w1));
+    set_letter(w1, m == 'O' ? 'T' : 'S');
+    blank_slot(w2);
+  } else if (!c.before.two_widths && w2 == 0) {
+    const char m = mode_letter(t.names(w1)) == 'T' ? 'O' : 'N';
+    set_letter(w1, m);
+    const int added = open_component_slots(1);
+    if (added == 0) return;
+    t.names(added) = component_name("S02D", n, m);
+    for (int s = 1; s <= kMaxSpectra; ++s) {
+      t.values(added, s) = s == k ? c.width2.value : t.values(w1, s);
+      t.errors(added, s) = t.errors(w1, s);
+      t.lower(added, s) = t.lower(w1, s);
+      t.upper(added, s) = t.upper(w1, s);
+    }
+  }
+}
+
+void lines(const DoubletChange& c) {
+  const DoubletModes& a = c.before;
+  const DoubletModes& b = c.after;
+  if (a.intensity_ratio || b.intensity_ratio || a.lines == b.lines) return;
+  const int k = c.k;
+  int n = current_number();
+  ParameterTable& t = table();
+  const int i1 = slot("HI1D", n);
+  if (i1 == 0) return;
+  auto free_error = [](float e) { return std::isfinite(e) && e > 0.0f ? e : 1.0f; };
+  if (a.lines == 1 && b.lines == 0) {
+    const int i2 = slot("HI2D", n);
+    set_letter(i1, mode_letter(t.names(i1)) == 'O' ? 'T' : 'S');
+    for (int s = 1; s <= series_size() && i2 > 0; ++s) {
+      const float e1 = t.errors(i1, s), e2 = t.errors(i2, s);
+      if (s != k) t.values(i1, s) = (t.values(i1, s) + t.values(i2, s)) / 2.0f;
+      const bool fixed = s == k ? c.intensity.fixed : e1 == 0.0f;
+      t.errors(i1, s) = fixed ? 0.0f : free_error(0.5f * std::sqrt(e1 * e1 + e2 * e2));
+    }
+    blank_slot(i2);
+  } else if (a.lines == 0 && b.lines == 1) {
+    const char m = mode_letter(t.names(i1)) == 'T' ? 'O' : 'N';
+    set_letter(i1, m);
+    const int added = open_component_slots(1);
+    if (added == 0) return;
+    t.names(added) = component_name("HI2D", n, m);
+    for (int s = 1; s <= kMaxSpectra; ++s) {
+      t.values(added, s) = s == k ? c.intensity2.value : t.values(i1, s);
+      t.errors(added, s) = s == k ? (c.intensity2.fixed ? 0.0f : 1.0f) : t.errors(i1, s);
+      t.lower(added, s) = t.lower(i1, s);
+      t.upper(added, s) = t.upper(i1, s);
+    }
+  } else if (b.lines == 2) {
+    if (b.ratio_same || !intensity_determining_doublets().empty() ||
+        (!width_determining_doublets().empty() && !component_flags.width_link_mode))
+      return;
+    int first_ratio = 0;
+    for (int m = doublets(); m >= 1; --m)
+      if (m != n && slot("HP2D", m) > 0) first_ratio = m;
+    set_letter(i1, 'S');
+    const int to = first_ratio != 0 ? first_ratio - 1 : doublets();
+    const int i2 = slot("HI2D", n);
+    move_doublet(n, to, k);
+    n = to;
+    const int i1n = slot("HI1D", n);
+    int ratio = 0;
+    if (a.lines == 0) {
+      const float l = t.lower(i1n, k), u = t.upper(i1n, k);
+      SlotValues v = field_values(c.intensity2);
+      v.lower = u != 0.0f ? l / u : 0.0f;
+      v.upper = l != 0.0f ? u / l : 0.0f;
+      add_parameter("HP2D", n, 'N', v);
+      ratio = slot("HP2D", n);
+      for (int s = 1; s <= series_size(); ++s)
+        if (s != k) table().values(ratio, s) = 1.0f;
+    } else if (i2 > 0) {
+      ratio = i2;
+      t.names(ratio) = component_name("HP2D", n, 'N');
+      for (int s = 1; s <= series_size(); ++s) {
+        const float v1 = t.values(i1n, s), v2 = t.values(ratio, s), e2 = t.errors(ratio, s);
+        const float value = s == k ? c.intensity2.value : (v1 != 0.0f ? v2 / v1 : 1.0f);
+        const float l1 = t.lower(i1n, s), u1 = t.upper(i1n, s);
+        const float l2 = t.lower(ratio, s), u2 = t.upper(ratio, s);
+        const bool fixed = s == k ? c.intensity2.fixed : e2 == 0.0f;
+        t.values(ratio, s) = value;
+        t.errors(ratio, s) = converted_error(fixed, value, v2, e2, v1, t.errors(i1n, s));
+        const float lower = u1 != 0.0f ? l2 / u1 : 0.0f;
+        t.lower(ratio, s) = lower;
+        t.upper(ratio, s) = lower != 0.0f && l1 != 0.0f ? u2 / l1 : 0.0f;
+      }
+    }
+  } else if (a.lines == 2) {
+    const int ratio = slot("HP2D", n);
+    int first_ratio = n;
+    for (int m = 1; m < n; ++m)
+      if (slot("HP2D", m) > 0) {
+        first_ratio = m;
+        break;
+      }
+    move_doublet(n, first_ratio, k);
+    n = first_ratio;
+    const int i1n = slot("HI1D", n);
+    if (ratio == 0 || i1n == 0) return;
+    if (b.lines == 1) {
+      set_letter(i1n, 'N');
+      t.names(ratio) = component_name("HI2D", n, 'N');
+      for (int s = 1; s <= series_size(); ++s) {
+        const float r = t.values(ratio, s), e = t.errors(ratio, s), v1 = t.values(i1n, s);
+        const float lr = t.lower(ratio, s), ur = t.upper(ratio, s);
+        const float value = s == k ? c.intensity2.value : r * v1;
+        const bool fixed = s == k ? c.intensity2.fixed : e == 0.0f;
+        t.values(ratio, s) = value;
+        t.errors(ratio, s) = converted_error(fixed, value, r, e, v1, t.errors(i1n, s));
+        t.lower(ratio, s) = lr != 0.0f ? t.lower(i1n, s) * lr : 0.0f;
+        t.upper(ratio, s) = ur != 0.0f ? t.upper(i1n, s) * ur : 0.0f;
+      }
+    } else {
+      for (int s = 1; s <= series_size(); ++s) {
+        if (s != k) t.values(i1n, s) *= (t.values(ratio, s) + 1.0f) / 2.0f;
+        t.errors(i1n, s) *= 1.414f;
+      }
+      blank_slot(ratio);
+    }
+  }
+}
+
+// The names of the positions by the chosen mode, the other spectra's values and bounds converted
+// with them (the dialog converted the current spectrum's).
+void positions(const DoubletChange& c) {
+  if (c.before.independent_positions == c.after.independent_positions) return;
+  const int n = current_number(), k = c.k;
+  ParameterTable& t = table();
+  const int first = slot("P01D", n, c.before.independent_positions ? "N" : "S");
+  const int second = c.before.independent_positions ? slot("P02D", n) : slot("P01D", n, "Q");
+  if (first == 0 || second == 0) return;
+  for (int s = 1; s <= series_size(); ++s) {
+    if (s == k) continue;
+    const float p = t.values(first, s), q = t.values(second, s);
+    const BoundPair bp{t.lower(first, s), t.upper(first, s)}, bq{t.lower(second, s), t.upper(second, s)};
+    BoundPair one, two;
+    if (c.after.independent_positions) {
+      line_position_bounds(p, bp, 2.0f * q, {2.0f * bq.lower, 2.0f * bq.upper}, one, two);
+      t.values(first, s) = p - q;
+      t.values(second, s) = p + q;
+    } else {
+      shift_and_splitting_bounds(p, bp, q, bq, one, two);
+      two = {two.lower / 2.0f, two.upper / 2.0f};
+      t.values(first, s) = (p + q) / 2.0f;
+      t.values(second, s) = std::fabs(q - p) / 2.0f;
+    }
+    t.lower(first, s) = one.lower;
+    t.upper(first, s) = one.upper;
+    t.lower(second, s) = two.lower;
+    t.upper(second, s) = two.upper;
+  }
+  if (c.after.independent_positions) {
+    t.names(first) = component_name("P01D", n, 'N');
+    t.names(second) = component_name("P02D", n, 'N');
+  } else {
+    t.names(first) = component_name("P01D", n, 'S');
+    t.names(second) = component_name("P01D", n, 'Q');
+  }
+}
+
+float set_or(float bound, float value) { return bound != 0.0f ? bound : value; }
+
+}  // namespace
+
+void shift_and_splitting_bounds(float p1, BoundPair b1, float p2, BoundPair b2, BoundPair& shift,
+                                BoundPair& splitting) {
+  auto mean_of_set = [](float x, float y) { return x != 0.0f && y != 0.0f ? (x + y) / 2.0f : x != 0.0f ? x : y; };
+  shift = {mean_of_set(b1.lower, b2.lower), mean_of_set(b1.upper, b2.upper)};
+  if (b1.lower == 0.0f && b1.upper == 0.0f && b2.lower == 0.0f && b2.upper == 0.0f) {
+    splitting = {};
+    return;
+  }
+  const float l1 = set_or(b1.lower, p1), u1 = set_or(b1.upper, p1);
+  const float l2 = set_or(b2.lower, p2), u2 = set_or(b2.upper, p2);
+  // The splitting is |p2 - p1|: its range from the ranges of the line above and the line below.
+  splitting = p2 >= p1 ? BoundPair{std::max(0.0f, l2 - u1), u2 - l1} : BoundPair{std::max(0.0f, l1 - u2), u1 - l2};
+}
+
+void line_position_bounds(float shift, BoundPair bs, float splitting, BoundPair bq, BoundPair& line1,
+                          BoundPair& line2) {
+  if (bs.lower == 0.0f && bs.upper == 0.0f && bq.lower == 0.0f && bq.upper == 0.0f) {
+    line1 = line2 = {};
+    return;
+  }
+  const float ls = set_or(bs.lower, shift), us = set_or(bs.upper, shift);
+  const float lh = set_or(bq.lower, splitting) / 2.0f, uh = set_or(bq.upper, splitting) / 2.0f;
+  line1 = {ls - uh, us - lh};
+  line2 = {ls + lh, us + uh};
+}
+
+int doublet_added_parameters(const DoubletChange& c) {
+  const DoubletModes& a = c.before;
+  const DoubletModes& b = c.after;
+  int n = 0;
+  if (a.ratio_same && !b.ratio_same) ++n;
+  if (a.width_same && !b.width_same) n += b.two_widths ? 2 : 1;
+  if (!a.width_same && !b.width_same && !a.two_widths && b.two_widths) ++n;
+  if (b.width_same && !a.width_same && a.two_widths) ++n;
+  if (!a.intensity_ratio && !b.intensity_ratio && a.lines == 0 && b.lines != 0) ++n;
+  if (!a.distribution && b.distribution) n += first_distribution_doublet() == 0 ? 3 : 2;
+  return std::min(n, 3);
+}
+
+int restructure_doublet(const DoubletChange& c, const DeterminingChooser& choose) {
+  const DoubletModes& a = c.before;
+  const DoubletModes& b = c.after;
+  const bool h_tie = !a.intensity_ratio && b.intensity_ratio, h_untie = a.intensity_ratio && !b.intensity_ratio;
+  const bool r_tie = !a.ratio_same && b.ratio_same, r_untie = a.ratio_same && !b.ratio_same;
+  const bool w_tie = !a.width_same && b.width_same, w_untie = a.width_same && !b.width_same;
+  const bool h = h_tie || h_untie, r = r_tie || r_untie, w = w_tie || w_untie;
+  const bool same_lines = a.lines == b.lines, relative = b.lines == 2;
+
+  int result = kDoubletDone;
+  if (h_tie && !r && !w && same_lines) result = tie(c, {true, false, false}, 'H', choose);
+  else if (h_untie && !r && !w && same_lines) result = untie(c, {true, false, false});
+  else if (h_tie && w_tie && !r && same_lines) result = tie(c, {true, false, true}, 'W', choose);
+  else if (h_untie && w_untie && !r && same_lines) result = untie(c, {true, false, true});
+  else if (h_tie && r_tie && !w && same_lines) result = tie(c, {true, true, false}, 'Z', choose);
+  else if (h_untie && r_untie && !w && relative) result = untie(c, {true, true, false});
+  else if (r_tie && !h && !w && relative) result = tie(c, {false, true, false}, 'R', choose);
+  else if (r_untie && !h && !w && relative) result = untie(c, {false, true, false});
+  else if (r_tie && w_tie && !h && relative) result = tie(c, {false, true, true}, 'X', choose);
+  else if (r_untie && w_untie && !h && relative) result = untie(c, {false, true, true});
+  else if (h_tie && r_tie && w_tie && same_lines) result = tie(c, {true, true, true}, 'Y', choose);
+  else if (h_untie && r_untie && w_untie && relative) result = untie(c, {true, true, true});
+  else if (w_tie && !h && !r && same_lines) result = tie(c, {false, false, true}, 'S', choose);
+  else if (w_untie && !h && !r && same_lines) result = untie(c, {false, false, true});
+  else if (!h && !w && a.distribution && !b.distribution) result = distribution_off(c);
+  else if (!h && !w && !a.distribution && b.distribution) result = distribution_on(c);
+  if (result == kDoubletRefused) return result;
+  widths(c);
+  lines(c);
+  positions(c);
+  return kDoubletDone;
+}
+
+}  // namespace pelmar

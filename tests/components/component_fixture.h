@@ -1,0 +1,149 @@
+// What the component dialog, insertion, placement and click-to-fit tests share: a fixture for
+// dialogs driven headlessly, one for placement clicks on a small spectrum, a recording chooser of
+// the determining component, and the command-line fit of a task with its quantities.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/fit_command.h"
+#include "common/fit_control.h"
+#include "common/plot_ranges.h"
+#include "common/series_files.h"
+#include "common/spectrum_records.h"
+#include "common/state_records.h"
+#include "components/accepted_field.h"
+#include "components/component_placement.h"
+#include "graphs/plot_coordinates.h"
+#include "platform/dialog.h"
+#include "platform/hooks.h"
+#include "results/physical_quantities.h"
+#include "series_fixture.h"
+
+namespace pelmar::testing_support {
+
+// Dialogs driven by scripted users: positions in mm/s within [-x_range, x_range]; every user
+// queued is used and no dialog opens unexpected.
+class ComponentDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_model_records();
+    shell.display_format = "(f12.6,a)";
+    plot_ranges.x_min = -10.0f;
+    plot_ranges.x_max = 10.0f;
+  }
+  void TearDown() override {
+    EXPECT_EQ(platform::unexpected_dialogs(), 0);
+    EXPECT_EQ(platform::pending_dialog_users(), 0);
+    platform::clear_dialog_users();
+    plot_ranges = PlotRanges{};
+    shell = ShellCells{};
+    state_flags = StateFlags{};
+    reset_model_records();
+  }
+  static void x_range(float low, float high) {
+    plot_ranges.x_min = low;
+    plot_ranges.x_max = high;
+  }
+};
+
+// Placement clicks: pixels x 100..500 are -4..4 mm/s, y 450..50 are 9000..10000 counts.
+inline constexpr PlotFrameView kPlacementFrame{100, 500, 50, 455};
+
+class PlacementTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    reset_model_records();
+    plot_ranges.x_min = -4.0f;
+    plot_ranges.x_max = 4.0f;
+    plot_ranges.y_min = 9000.0f;
+    plot_ranges.y_max = 10000.0f;
+    plot_ranges.x_step = 0.5f;
+  }
+  void TearDown() override {
+    plot_ranges = PlotRanges{};
+    state_flags = StateFlags{};
+    series_files = SeriesFiles{};
+    for (int command = 0; platform::take_posted_command(command);) {
+    }
+    reset_model_records();
+  }
+};
+
+// A chooser of the determining component that answers like the user of the table and remembers
+// what it was asked.
+struct Chooser {
+  int answer = 1;
+  int choice = 0;
+  int calls = 0;
+  char letter = ' ';
+  int asking = 0;
+  std::vector<std::string> names_seen;
+  DeterminingChooser function() {
+    return [this](int, char l) {
+      ++calls;
+      letter = l;
+      asking = current_component_state.current_component;
+      names_seen = names();
+      determining_choice_record.determining_choice = choice;
+      return answer;
+    };
+  }
+};
+
+// The entries 1..n of a kind's column of a relation table.
+inline std::vector<int> refs(const RelationTable& t, int n, int kind) {
+  std::vector<int> v;
+  for (int j = 1; j <= n; ++j) v.push_back(t(j, kind));
+  return v;
+}
+
+// A field of an Add dialog holding the number v, free and without bounds.
+inline AcceptedField typed(float v) { return {true, v, false, 0.0f, 0.0f}; }
+
+// A file of the examples folder.
+inline std::string example(const std::string& name) {
+  return std::string(PELMAR_FIXTURES) + "/../../examples/" + name;
+}
+
+// The command-line fit with its arguments; its printed output to `output` when asked.
+inline int run_fit(std::vector<std::string> args, std::string* output = nullptr) {
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  testing::internal::CaptureStdout();
+  const int code = cli::fit_command(static_cast<int>(argv.size()), argv.data());
+  const std::string out = testing::internal::GetCapturedStdout();
+  if (output != nullptr) *output = out;
+  return code;
+}
+
+// The pixel of a left click at the velocity x, at the height of spectrum 1's measured count
+// there, in the frame.
+inline platform::Point click_pixel(float x, const PlotFrameView& frame) {
+  const PlotRanges& r = plot_ranges;
+  int j = 1;
+  while (j < fit_control.point_count && spectrum_points.x(1, j) < x) ++j;
+  return {value_to_pixel(r.x_min, r.x_max, frame.plot_left, frame.plot_right, x),
+          value_to_pixel(r.y_min, r.y_max, frame.map_bottom - 5, frame.map_top,
+                         spectrum_points.measured(1, j))};
+}
+
+inline void expect_within_three_errors(const Quantity& v, double truth, const char* what) {
+  ASSERT_TRUE(v.present) << what;
+  EXPECT_GT(v.error, 0.0f) << what;
+  EXPECT_NEAR(v.value, truth, 3.0 * v.error) << what;
+}
+
+// Clicks and a fit: no dialog may be left unanswered.
+class ClickFitTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    EXPECT_EQ(platform::unexpected_dialogs(), 0);
+    platform::clear_dialog_users();
+    reset_component_records();
+  }
+};
+
+}  // namespace pelmar::testing_support
