@@ -14,6 +14,7 @@
 #include "common/repaint.h"
 #include "common/state_records.h"
 #include "components/background_dialog.h"
+#include "components/component_editing.h"
 #include "components/component_records.h"
 #include "components/component_shift.h"
 #include "components/parameter_names.h"
@@ -32,11 +33,6 @@ namespace {
 
 constexpr int kChange = 111, kBackground = 121, kTransmission = 122, kWidthCorrection = 142, kShiftUp = 128,
               kShiftDown = 129, kFittingButton = 201, kEditButton = 203, kZero = 204, kDistributionButton = 205;
-
-std::array<EditDialog, 3>& edit_dialogs() {
-  static std::array<EditDialog, 3> dialogs;
-  return dialogs;
-}
 
 int current_spectrum() { return std::clamp(shell_state.current_spectrum, 1, kMaxSpectra); }
 int spectra() { return std::clamp(fit_control.spectrum_count, 1, kMaxSpectra); }
@@ -64,26 +60,18 @@ void wait_cursor() { platform::hooks().set_cursor(platform::kCursorWait, true, f
 
 }  // namespace
 
-void set_edit_dialog(int kind, EditDialog dialog) {
-  if (kind >= 1 && kind <= 3) edit_dialogs()[static_cast<std::size_t>(kind - 1)] = std::move(dialog);
-}
-
 void change_command() {
   CurrentComponent& current = current_component_state;
-  const int kind = kind_of_component(current.current_component);
-  current.current_kind = kind;
+  current.current_kind = kind_of_component(current.current_component);
+  if (current.current_kind != kKindNone) {
+    // The edit dialogs of the components save and post Zero themselves.
+    edit_component(current_spectrum());
+    return;
+  }
   state_flags.reopen_sextets_summary = false;
   state_flags.reopen_doublets_summary = false;
   state_flags.reopen_singlets_summary = false;
-  const int k = current_spectrum();
-  int result = 0;
-  if (kind == kKindNone) {
-    result = background_dialog();
-  } else if (const EditDialog& dialog = edit_dialogs()[static_cast<std::size_t>(kind - 1)]; dialog) {
-    result = dialog(k);
-    if (result == 1) find_params(kind, current.current_component);
-  }
-  if (result != 1) return;
+  if (background_dialog() != 1) return;
   save_and_zero(1, spectra(), true, {kZero, kEditButton});
 }
 

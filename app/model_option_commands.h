@@ -5,14 +5,7 @@
 // (Undo can take it back) and posts Zero, which recompiles and redraws.
 #pragma once
 
-#include <functional>
-
 namespace pelmar {
-
-// The edit dialog of a component kind (1 sextet, 2 doublet, 3 singlet) for spectrum k: 1 after
-// OK.  A kind without one leaves Change doing nothing for its components.
-using EditDialog = std::function<int(int k)>;
-void set_edit_dialog(int kind, EditDialog dialog);
 
 void change_command();
 void background_command();
