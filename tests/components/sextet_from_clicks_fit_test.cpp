@@ -2,7 +2,8 @@
 // example (only the background), Zero, the Add sextet dialog (57Fe, the splitting in tesla left
 // to the mouse, ratios 3:2:1), three clicks near lines 1, 6 and 2, and Fitting by the
 // command-line driver, which recovers the 33.0 T field and the zero isomer shift that generated
-// the spectrum within three standard errors.
+// the spectrum within three standard errors; the same for the two sites of the magnetite-like
+// example, one sextet after the other.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -107,6 +108,63 @@ TEST_F(SextetFromClicksFit, AlphaIronFromAnEmptyModelGivesThirtyThreeTesla) {
   EXPECT_LT(c.hyperfine_induction.error, 0.05f);   // a real fit, not a wide error bar
   expect_within_three_errors(c.isomer_shift, 0.0, "IS");
   expect_within_three_errors(c.quadrupole, 0.0, "quadrupole shift");
+}
+
+// Opens Add sextet for sextet `n` with the width `width` and places it by three clicks near its
+// lines 1, 6 and 2 (the outer lines at ±1.35667, line 2 at -0.78556 times the splitting about the
+// shift).
+void add_sextet_by_clicks(int n, double shift, double field, const char* width) {
+  placement_state.pending_command = kCommandAddSextet;
+  platform::push_dialog_user("SEXTBOX", [n, width](Dialog& d) {
+    EXPECT_EQ(d.caption(), "Sextet " + std::to_string(n));
+    d.user_type(kSextetWidthField, width);
+    d.user_click(1);
+  });
+  ASSERT_EQ(add_sextet_dialog(n), 1);
+  ASSERT_EQ(placement_state.clicks_pending, 3);
+  const double split = field / 8.427827;
+  float picked = 0.0f;
+  // Each click a little off its line, as a hand places it.
+  ASSERT_EQ(click_at(static_cast<float>(shift - 1.35667 * split + 0.05), picked), kClickPlaced);
+  ASSERT_EQ(click_at(static_cast<float>(shift + 1.35667 * split - 0.04), picked), kClickPlaced);
+  ASSERT_EQ(click_at(static_cast<float>(shift - 0.78556 * split + 0.03), picked), kClickPlaced);
+  ASSERT_EQ(placement_state.clicks_pending, 0);
+  end_component_placement(1);
+  for (int command = 0; platform::take_posted_command(command);) {
+  }
+}
+
+TEST_F(SextetFromClicksFit, MagnetiteFromAnEmptyModelGivesBothSites) {
+  TempDir dir;
+  const std::string par = dir.file("magnetite.par");
+  write_bytes(dir.file("magnetite.exp"), read_bytes(example("magnetite.exp")));
+  write_bytes(par, "000000              \r\nFe3O4-like absorber\r\nB1R1     =0.9980000     + 1.000000         \r\n@\r\n");
+  // The spectrum was generated with the A site at 0.27 mm/s and 49 T, the B site at 0.66 mm/s
+  // and 46 T, no quadrupole shift.
+  ASSERT_EQ(run_fit({par, "--zero"}), cli::kFitDone);
+  add_sextet_by_clicks(1, 0.27, 49.0, "0.3");
+  ASSERT_EQ(run_fit({par, "--zero"}), cli::kFitDone);   // the window's Zero after a placement
+  add_sextet_by_clicks(2, 0.66, 46.0, "0.35");
+  EXPECT_EQ(read_bytes(par).substr(0, 6), "020000");
+
+  std::string output;
+  ASSERT_EQ(run_fit({par}, &output), cli::kFitDone) << output;
+  ASSERT_TRUE(fit_control.stop_code == kStopRTest || fit_control.stop_code == kStopQTest) << output;
+  PhysicalQuantities q;
+  ASSERT_EQ(derive_physical_quantities(fit_control.param_count, 1, covariance_matrix(1), q), kQuantitiesDerived);
+  ASSERT_GE(q.component_total, 2);
+  const struct {
+    const char* site;
+    double shift, field;
+  } sites[] = {{"A", 0.27, 49.0}, {"B", 0.66, 46.0}};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(sites[i].site);
+    const ComponentQuantities& c = q.components[static_cast<std::size_t>(i)];
+    expect_within_three_errors(c.hyperfine_induction, sites[i].field, "B");
+    EXPECT_LT(c.hyperfine_induction.error, 0.2f);
+    expect_within_three_errors(c.isomer_shift, sites[i].shift, "IS");
+    expect_within_three_errors(c.quadrupole, 0.0, "quadrupole shift");
+  }
 }
 
 }  // namespace
