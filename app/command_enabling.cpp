@@ -10,6 +10,7 @@
 #include "common/model_records.h"
 #include "common/parameter_table.h"
 #include "common/state_records.h"
+#include "components/component_shift.h"
 #include "model/model_columns.h"
 #include "platform/hooks.h"
 #include "results/distribution_tables.h"
@@ -89,50 +90,9 @@ void finish_compute_command(int param_count, int k, int command) {
 }
 
 void update_shift_commands() {
-  const StateFlags& s = state_flags;
-  const CurrentComponent& current = current_component_state;
-  const int kind = current.current_kind;
-  menu_and_toolbar(kCommandShiftUp, true);
-  menu_and_toolbar(kCommandShiftDown, true);
-  if (kind < 1 || kind > kRelationKinds) return;
-  int n = current.current_component;
-  if (kind > 1) n -= component_counts.sextets();
-  if (kind > 2) n -= component_counts.doublets();
-  const int count = component_counts.component_counts(kind);
-  const ComponentRelations& r = component_relations;
-  // Entries outside the tables count as independent components.
-  const auto entry = [kind](const RelationTable& table, int m) {
-    return m >= 0 && m <= kMaxKindComponents ? table(m, kind) : 0;
-  };
-  const auto I = [&](int m) { return entry(r.IntensityRef, m); };
-  const auto R = [&](int m) { return entry(r.RatioRef, m); };
-  const auto W = [&](int m) { return entry(r.WidthRef, m); };
-  const int k = std::clamp(shell_state.current_spectrum, 1, kMaxSpectra);
-  bool linked = false;
-  for (int i = 1; i <= std::clamp(fit_control.param_count, 0, kMaxSlots); ++i)
-    if (parameter_table.series_link(i, k) != 0) linked = true;
-  if (I(n) < 0 || (R(n) < 0 && !s.ratio_link_mode) || (W(n) < 0 && !s.width_link_mode) || linked) {
-    menu_and_toolbar(kCommandShiftUp, false);
-    menu_and_toolbar(kCommandShiftDown, false);
-    return;
-  }
-  const DistributionParameterSlots& d = distribution_parameter_slots;
-  const int global = current.current_component;
-  if (n == count || (I(n) > 0 && I(n + 1) <= 0) || (R(n) > 0 && R(n + 1) <= 0) || (W(n) > 0 && W(n + 1) <= 0) ||
-      (kind == 1 && global == d.distribution_sextet - 1) || (kind == 2 && global == d.distribution_doublet - 1))
-    menu_and_toolbar(kCommandShiftDown, false);
-  if (n <= 0) return;
-  if (n == 1) {
-    menu_and_toolbar(kCommandShiftUp, false);
-    return;
-  }
-  const bool follows_determining = (I(n) == 0 && I(n - 1) > 0) || (R(n) == 0 && R(n - 1) > 0) ||
-                                   (W(n) == 0 && W(n - 1) > 0);
-  const bool tied = I(n) != 0 || (R(n) != 0 && !s.ratio_link_mode) || (W(n) != 0 && !s.width_link_mode);
-  if ((I(n) > 0 && I(n - 1) < 0) || (R(n) > 0 && R(n - 1) < 0 && !s.ratio_link_mode) ||
-      (W(n) > 0 && W(n - 1) < 0 && !s.width_link_mode) || (follows_determining && tied) ||
-      (kind == 1 && global == d.distribution_sextet) || (kind == 2 && global == d.distribution_doublet))
-    menu_and_toolbar(kCommandShiftUp, false);
+  const ShiftOffer offer = shift_offer(std::clamp(shell_state.current_spectrum, 1, kMaxSpectra));
+  menu_and_toolbar(kCommandShiftUp, offer.up);
+  menu_and_toolbar(kCommandShiftDown, offer.down);
 }
 
 }  // namespace pelmar

@@ -199,7 +199,7 @@ std::string compile_counts_message(int errors, int warnings, int comments) {
 void run_compute_command(int command) {
   platform::Hooks& h = platform::hooks();
   h.set_button_enabled(kCommandLogfile, true);
-  shell_state.partial_model_shown = false;
+  state_flags.partial_model_shown = false;
   if (model_description.approximations_limit > 0) {
     shell_state.pr1_protocol = false;
     for (int id : {kCommandDelete, kCommandChange, kCommandComparison, kCommandHideComparison,

@@ -65,7 +65,6 @@ struct ShellState {
   bool exit_done = false;
   bool force_recompile = true;         // the next Compute compiles the model whatever the times
   bool pr1_protocol = false;           // the computation is a zero-approximation run (".pr1")
-  bool partial_model_shown = false;
   std::string message_buffer;
   std::array<std::string, 16> par_file_list;   // the names of a series' parameter files          // the composed text a dialog shows              // the exit sequence ran
   std::array<std::string, kStopMessageCount> stop_messages;   // STOP_MESSAGES, 1-based below

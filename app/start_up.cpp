@@ -6,19 +6,24 @@
 #include "app/command_line.h"
 #include "app/command_table.h"
 #include "app/component_commands.h"
+#include "app/component_navigation.h"
 #include "app/compute_commands.h"
 #include "app/data_commands.h"
+#include "app/delete_command.h"
 #include "app/external_editor.h"
 #include "app/graph_mouse.h"
 #include "app/help_commands.h"
 #include "app/main_window.h"
 #include "app/message_loop.h"
+#include "app/model_option_commands.h"
 #include "app/output_commands.h"
+#include "app/partial_model.h"
 #include "app/settings_file.h"
 #include "app/settings_dialog.h"
 #include "app/shell_state.h"
 #include "app/summary_commands.h"
 #include "app/treatment_commands.h"
+#include "app/undo_redo.h"
 #include "common/fit_control.h"
 #include "common/state_records.h"
 #include "driver/fit_run.h"
@@ -103,6 +108,11 @@ int start_up(const std::vector<std::string>& arguments) {
   install_data_commands();
   install_output_commands();
   install_mouse_commands();
+  install_undo_commands();
+  install_delete_command();
+  install_navigation_commands();
+  install_partial_model_command();
+  install_model_option_commands();
   link_fit_run_driver();
   install_summary_commands();
   shell_state.command_line_copy = command_line_from_arguments(arguments);

@@ -53,15 +53,29 @@ int param_count() { return std::clamp(fit_control.param_count, 0, kMaxSlots); }
 
 }  // namespace
 
-int open_component_slots(int count) {
+bool open_slots_at(int at, int count) {
   const int npar = param_count();
-  if (count <= 0 || npar + count > kMaxSlots) return 0;
-  const int last = component_slot_range().last;
-  for (int i = npar; i > last; --i) put(i + count, take(i));
-  for (int i = last + 1; i <= last + count; ++i) clear(i);
+  if (count <= 0 || at < 1 || at > npar + 1 || npar + count > kMaxSlots) return false;
+  for (int i = npar; i >= at; --i) put(i + count, take(i));
+  for (int i = at; i < at + count; ++i) clear(i);
   fit_control.param_count = npar + count;
   refresh_trailing_slots();
-  return last + 1;
+  return true;
+}
+
+void remove_slots(int at, int count) {
+  const int npar = param_count();
+  if (count <= 0 || at < 1 || at > npar) return;
+  count = std::min(count, npar - at + 1);
+  for (int i = at; i + count <= npar; ++i) put(i, take(i + count));
+  for (int i = npar - count + 1; i <= npar; ++i) clear(i);
+  fit_control.param_count = npar - count;
+  refresh_trailing_slots();
+}
+
+int open_component_slots(int count) {
+  const int last = component_slot_range().last;
+  return open_slots_at(last + 1, count) ? last + 1 : 0;
 }
 
 void write_new_parameter(int slot, const ParameterName& name, const SlotValues& v) {

@@ -29,6 +29,14 @@ struct SlotValues {
 // param_count + count would exceed kMaxSlots or count is not positive.
 int open_component_slots(int count);
 
+// Opens `count` empty slots at `at` (1..param_count+1): the slots from `at` on move up by
+// `count`, param_count grows by `count`, the new slots have blank names, zero values, error
+// entries and bounds, and no links.  False (nothing changed) when the table would overflow.
+bool open_slots_at(int at, int count);
+
+// Removes the slots at..at+count−1, the later slots moving down; param_count shrinks by count.
+void remove_slots(int at, int count);
+
 // Slot `slot` := the name and, in every spectrum, `values` with no series link.  A new
 // component's parameter takes the current spectrum's values in every spectrum of the series.
 void write_new_parameter(int slot, const ParameterName& name, const SlotValues& values);

@@ -88,6 +88,10 @@ void FrameState::set_button_enabled(int id, bool enabled) {
   if (auto it = buttons_.find(id); it != buttons_.end()) it->second.enabled = enabled;
 }
 
+void FrameState::set_button_text(int id, const std::string& text) {
+  if (auto it = buttons_.find(id); it != buttons_.end()) it->second.text = text;
+}
+
 void FrameState::move_button(int id, Rect rect) {
   if (auto it = buttons_.find(id); it != buttons_.end()) it->second.rect = rect;
 }

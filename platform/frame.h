@@ -65,6 +65,7 @@ class FrameState {
   void set_menu_checked(int id, bool checked);
   void set_toolbar_enabled(int id, bool enabled);
   void set_button_enabled(int id, bool enabled);
+  void set_button_text(int id, const std::string& text);
   void move_button(int id, Rect rect);
   void remove_button(int id);   // nothing for a button that does not exist
   void set_caption(const std::string& caption) { caption_ = caption; }

@@ -42,6 +42,7 @@ Hooks make_defaults() {
   h.set_menu_enabled = [](int id, bool on) { frame_state().set_menu_enabled(id, on); };
   h.set_toolbar_enabled = [](int id, bool on) { frame_state().set_toolbar_enabled(id, on); };
   h.set_button_enabled = [](int id, bool on) { frame_state().set_button_enabled(id, on); };
+  h.set_button_text = [](int id, const std::string& text) { frame_state().set_button_text(id, text); };
   h.focus_main_window = [](int) {};
   h.help_popup = [](std::string_view, Point) { return 0; };
   h.cursor_position = [] { return Point{}; };

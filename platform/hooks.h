@@ -84,6 +84,7 @@ struct Hooks {
   std::function<void(int command, bool enabled)> set_menu_enabled;   // default: frame state only
   std::function<void(int command, bool enabled)> set_toolbar_enabled;
   std::function<void(int control, bool enabled)> set_button_enabled;
+  std::function<void(int control, const std::string& text)> set_button_text;   // default: frame state only
   std::function<void(int control)> focus_main_window;
   std::function<int(std::string_view text, Point screen)> help_popup;   // default: nothing shown
   std::function<Point()> cursor_position;

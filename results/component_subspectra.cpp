@@ -36,21 +36,34 @@ int intensity_slot(int c, int line) {
 
 }  // namespace
 
-void component_line_part(int k, int c, const ParameterValues& saved, std::vector<double>& f) {
+void selected_line_part(int k, const std::vector<bool>& selected, const ParameterValues& saved,
+                        std::vector<double>& f) {
   f.clear();
-  if (k < 1 || k > kMaxSpectra || c < 1 || c > kMaxComponentCurves) return;
+  if (k < 1 || k > kMaxSpectra) return;
   const int total = std::min(component_counts.sextets() + component_counts.doublets() + component_counts.singlets(),
                              kMaxKindComponents);
   for (int other = 1; other <= total; ++other)
     for (int line = 1; line <= kIntensityLines; ++line)
       if (const int slot = intensity_slot(other, line)) parameter_table.values(slot, k) = 0.0f;
-  for (int line = 1; line <= kIntensityLines; ++line)
-    if (const int slot = intensity_slot(c, line)) parameter_table.values(slot, k) = saved(slot);
+  const int last = std::min(static_cast<int>(selected.size()) - 1, kMaxKindComponents);
+  for (int c = 1; c <= last; ++c) {
+    if (!selected[static_cast<std::size_t>(c)]) continue;
+    for (int line = 1; line <= kIntensityLines; ++line)
+      if (const int slot = intensity_slot(c, line)) parameter_table.values(slot, k) = saved(slot);
+  }
 
   const PagingControl& pc = paging_control;
   f.resize(static_cast<std::size_t>(point_count()));
   for (int j = 1; j <= point_count(); ++j)
     f[static_cast<std::size_t>(j - 1)] = model_components(0, j, k, transform_work, pc.matrix_rows, pc.matrix_columns);
+}
+
+void component_line_part(int k, int c, const ParameterValues& saved, std::vector<double>& f) {
+  f.clear();
+  if (c < 1 || c > kMaxComponentCurves) return;
+  std::vector<bool> selected(static_cast<std::size_t>(kMaxComponentCurves) + 1, false);
+  selected[static_cast<std::size_t>(c)] = true;
+  selected_line_part(k, selected, saved, f);
 }
 
 void compute_component_curve(int k, int c, const ParameterValues& saved) {

@@ -44,6 +44,13 @@ inline constexpr float kSextetMiddleFactorSn119 = 0.60865f;
 // component beyond the relation tables keeps all intensities at 0.
 void compute_component_curve(int k, int c, const ParameterValues& saved);
 
+// The line part F of the model of the components whose entry of `selected` (index: global
+// number) is true, at every point of spectrum k (f[j − 1] for point j): their intensities from
+// `saved`, every other component's intensities set to 0 in spectrum k's values (they stay so: the
+// caller restores them).
+void selected_line_part(int k, const std::vector<bool>& selected, const ParameterValues& saved,
+                        std::vector<double>& f);
+
 // The line part F of the model of component c alone at every point of spectrum k (f[j − 1] for
 // point j), its intensities from `saved` and every other component's intensities set to 0 in
 // spectrum k's values (they stay so: the caller restores them).

@@ -420,6 +420,10 @@ void MainWindowHost::set_button_enabled(int id, bool enabled) {
   if (QPushButton* b = button(id)) b->setEnabled(enabled);
 }
 
+void MainWindowHost::set_button_text(int id, const std::string& text) {
+  if (QPushButton* b = button(id)) b->setText(to_qt(remove_mnemonic(text)));
+}
+
 bool MainWindowHost::set_start_picture(const QImage& picture) {
   start_picture_ = picture;
   client_->start_picture = &start_picture_;
@@ -502,6 +506,10 @@ void install_main_window_hooks() {
   h.set_button_enabled = [](int id, bool on) {
     frame_state().set_button_enabled(id, on);
     if (g_host) g_host->set_button_enabled(id, on);
+  };
+  h.set_button_text = [](int id, const std::string& text) {
+    frame_state().set_button_text(id, text);
+    if (g_host) g_host->set_button_text(id, text);
   };
   h.window_metrics = [] {
     WindowMetrics m;

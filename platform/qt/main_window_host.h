@@ -82,6 +82,7 @@ class MainWindowHost : public QMainWindow {
   void set_menu_checked(int id, bool checked);
   void set_toolbar_enabled(int id, bool enabled);
   void set_button_enabled(int id, bool enabled);
+  void set_button_text(int id, const std::string& text);
   bool set_start_picture(const QImage& picture);
 
   QAction* menu_action(int id) const;

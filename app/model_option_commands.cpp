@@ -1,0 +1,158 @@
+#include "app/model_option_commands.h"
+
+#include <algorithm>
+#include <array>
+
+#include "app/command_enabling.h"
+#include "app/command_table.h"
+#include "app/level_bar.h"
+#include "app/pointer_feedback.h"
+#include "app/shell_state.h"
+#include "common/component_state.h"
+#include "common/fit_control.h"
+#include "common/model_records.h"
+#include "common/repaint.h"
+#include "common/state_records.h"
+#include "components/background_dialog.h"
+#include "components/component_editing.h"
+#include "components/component_records.h"
+#include "components/component_shift.h"
+#include "components/parameter_names.h"
+#include "components/transmission_dialog.h"
+#include "components/width_correction_dialog.h"
+#include "graphs/background_markers.h"
+#include "graphs/handle_positions.h"
+#include "model/component_lookup.h"
+#include "model/model_columns.h"
+#include "model/par_backup.h"
+#include "platform/hooks.h"
+
+namespace pelmar {
+
+namespace {
+
+constexpr int kChange = 111, kBackground = 121, kTransmission = 122, kWidthCorrection = 142, kShiftUp = 128,
+              kShiftDown = 129, kFittingButton = 201, kEditButton = 203, kZero = 204, kDistributionButton = 205;
+
+int current_spectrum() { return std::clamp(shell_state.current_spectrum, 1, kMaxSpectra); }
+int spectra() { return std::clamp(fit_control.spectrum_count, 1, kMaxSpectra); }
+
+void find_params(int kind, int c) {
+  switch (kind) {
+    case 1: find_sextet_params(c); break;
+    case 2: find_doublet_params(c); break;
+    case 3: find_singlet_params(c); break;
+    default: break;
+  }
+}
+
+// The common end of a change: the parameter files of spectra first..last rewritten with their
+// backups, the buttons enabled, Zero posted.
+void save_and_zero(int first, int last, bool sort, std::initializer_list<int> buttons) {
+  for (int k = first; k <= last; ++k) save_par_with_backup(SaveOwner::kMainWindow, k, true, sort);
+  platform::Hooks& h = platform::hooks();
+  h.focus_main_window(0);
+  for (int id : buttons) h.set_button_enabled(id, true);
+  platform::post_command(kZero);
+}
+
+void wait_cursor() { platform::hooks().set_cursor(platform::kCursorWait, true, false); }
+
+}  // namespace
+
+void change_command() {
+  CurrentComponent& current = current_component_state;
+  current.current_kind = kind_of_component(current.current_component);
+  if (current.current_kind != kKindNone) {
+    // The edit dialogs of the components save and post Zero themselves.
+    edit_component(current_spectrum());
+    return;
+  }
+  state_flags.reopen_sextets_summary = false;
+  state_flags.reopen_doublets_summary = false;
+  state_flags.reopen_singlets_summary = false;
+  if (background_dialog() != 1) return;
+  save_and_zero(1, spectra(), true, {kZero, kEditButton});
+}
+
+void background_command() {
+  platform::Hooks& h = platform::hooks();
+  placement_state.pending_command = kBackground;
+  if (background_dialog() != 1) return;
+  placement_state.drag_handle = 0;
+  state_flags.modify_mode = true;
+  const int k = current_spectrum();
+  if (state_flags.experiment_only_mode) {
+    // The first step of a new model: the background level is picked with the mouse.
+    total_components = 0;
+    for (int id : {kFittingButton, kEditButton, kZero}) h.set_button_enabled(id, false);
+    run_state.fit_run_state = -1;
+    current_component_state.current_kind = kKindNone;
+    build_modify_layout();
+    repaint_main_window();
+    const int shape = background_model.background_shape;
+    shell_state.prompt_text = shape == 3 || shape == 6 ? "Click on the left half!   Esc - cancel"
+                                                       : "Click on the background level!   Esc - cancel";
+    repaint_status_strip(5);
+    set_saved_cursor(platform::kCursorPick);
+    h.set_cursor(platform::kCursorPick, true, true);
+    return;
+  }
+  place_background_markers(k);
+  for (int s = 1; s <= spectra(); ++s) save_par_with_backup(SaveOwner::kMainWindow, s, true, false);
+  if (fit_control.spectrum_count == 1) {
+    h.set_menu_enabled(127, true);
+    h.set_menu_enabled(kChange, true);
+  }
+  for (int id : {108, 109, kTransmission, kWidthCorrection, 99}) h.set_menu_enabled(id, true);
+  h.set_menu_enabled(110, false);
+  h.set_menu_enabled(112, false);
+  h.set_button_enabled(kDistributionButton, false);
+  h.set_button_enabled(kZero, true);
+  platform::post_command(kZero);
+  wait_cursor();
+}
+
+void model_option_command(int command) {
+  const int k = current_spectrum();
+  const int result = command == kTransmission ? transmission_dialog(k) : width_correction_dialog(k);
+  if (result != 1) return;
+  for (int s = 1; s <= spectra(); ++s) save_par_with_backup(SaveOwner::kMainWindow, s, true, false);
+  CurrentComponent& current = current_component_state;
+  if (current.current_component == 0 && total_components > 0) {
+    state_flags.component_mode = true;
+    state_flags.modify_mode = true;
+    current.current_kind = component_counts.sextets() > 0 ? 1 : component_counts.doublets() > 0 ? 2 : 3;
+    placement_state.marker_count = DRAG_HANDLES_PER_KIND[current.current_kind - 1];
+    current.current_component = 1;
+    component_selection(1, k) = kSelectedCurrent;
+    find_params(current.current_kind, 1);
+  }
+  platform::hooks().focus_main_window(0);
+  platform::hooks().set_button_enabled(kZero, true);
+  platform::post_command(kZero);
+}
+
+void shift_command(int command) {
+  const int k = current_spectrum();
+  const int moved = command == kShiftUp ? shift_component_up(k) : shift_component_down(k);
+  if (moved != 1) return;
+  save_par_with_backup(SaveOwner::kMainWindow, k, true, true);
+  update_shift_commands();
+  platform::Hooks& h = platform::hooks();
+  h.focus_main_window(0);
+  h.set_button_enabled(kZero, true);
+  h.set_button_enabled(kEditButton, true);
+  platform::post_command(kZero);
+}
+
+void install_model_option_commands() {
+  set_command_handler(kChange, change_command);
+  set_command_handler(kBackground, background_command);
+  set_command_handler(kTransmission, [] { model_option_command(kTransmission); });
+  set_command_handler(kWidthCorrection, [] { model_option_command(kWidthCorrection); });
+  set_command_handler(kShiftUp, [] { shift_command(kShiftUp); });
+  set_command_handler(kShiftDown, [] { shift_command(kShiftDown); });
+}
+
+}  // namespace pelmar

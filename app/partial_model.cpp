@@ -1,0 +1,105 @@
+#include "app/partial_model.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "app/command_table.h"
+#include "app/shell_state.h"
+#include "common/component_state.h"
+#include "common/fit_control.h"
+#include "common/parameter_table.h"
+#include "common/repaint.h"
+#include "common/spectrum_records.h"
+#include "common/state_records.h"
+#include "common/tool_settings.h"
+#include "fit/background.h"
+#include "fit/model_components.h"
+#include "fit/paged_storage.h"
+#include "fit/single_precision.h"
+#include "model/compile_model.h"
+#include "model/model_columns.h"
+#include "model/par_backup.h"
+#include "platform/hooks.h"
+#include "results/component_evaluation.h"
+#include "results/component_subspectra.h"
+#include "results/intensity_restructuring.h"
+
+namespace pelmar {
+
+namespace {
+
+constexpr int kPartialModel = 119, kSaveComponents = 112;
+
+bool compiles(int k) {
+  int errors = 0, warnings = 0, comments = 0;
+  compile_model(k, errors, warnings, comments, 0, tool_settings.accuracy_q, tool_settings.accuracy_alpha);
+
+  return errors == 0;
+}
+
+// The model curve Y = B1·(B2 − F) at every point of spectrum k with the marked components' line
+// part F.
+void store_curve(int k, const std::vector<double>& f) {
+  for (std::size_t j = 0; j < f.size(); ++j) {
+    const int point = static_cast<int>(j) + 1;
+    const float x = spectrum_points.x(k, point);
+    component_curves(point, k, 0) = to_single(background_value(1, 0, k, x) * (background_value(2, 0, k, x) - f[j]));
+  }
+}
+
+// The whole model evaluated once more at every point, so that the evaluation's records hold the
+// model as the graph and the handles expect it.
+void evaluate_whole_model(int k) {
+  prepare_component_evaluation(tool_settings.accuracy_q, tool_settings.accuracy_alpha);
+  const PagingControl& pc = paging_control;
+  for (int j = 1; j <= std::clamp(fit_control.point_count, 0, kMaxPoints); ++j)
+    model_components(0, j, k, transform_work, pc.matrix_rows, pc.matrix_columns);
+}
+
+}  // namespace
+
+bool build_partial_model() {
+  const int k = std::clamp(shell_state.current_spectrum, 1, kMaxSpectra);
+  const int components = std::clamp(total_components, 0, kSelectionRows);
+  std::vector<bool> marked(static_cast<std::size_t>(kSelectionRows) + 1, false);
+  for (int c = 1; c <= components; ++c) marked[static_cast<std::size_t>(c)] = component_selection(c, k) < 0;
+
+  const ParameterSnapshot before(k);
+  const bool restructured = has_intensity_determining_component();
+  bool done = false;
+  {
+    // The restructured model is written to a scratch copy for its compilation; the copy goes
+    // and the parameter file's name is back when this block ends, however it ends.
+    ParameterFileCopy scratch(k);
+    if (restructured) restructure_intensities(k);
+    save_par_with_backup(SaveOwner::kMainWindow, k, false, false);
+    if (compiles(k)) {
+      prepare_component_evaluation(tool_settings.accuracy_q, tool_settings.accuracy_alpha);
+      auto values = std::make_unique<ParameterValues>();
+      for (int i = 1; i <= kMaxSlots; ++i) (*values)(i) = parameter_table.values(i, k);
+      std::vector<double> f;
+      selected_line_part(k, marked, *values, f);
+      store_curve(k, f);
+      done = true;
+    }
+  }
+  before.restore();
+  if (restructured || !done) compiles(k);
+  if (done) evaluate_whole_model(k);
+  else platform::message_box("Input data error!", "Error", platform::kOk, platform::kIconWarning);
+  return done;
+}
+
+void install_partial_model_command() {
+  set_command_handler(kPartialModel, [] {
+    if (!build_partial_model()) {
+      state_flags.partial_model_shown = false;
+      return;
+    }
+    platform::hooks().set_menu_enabled(kSaveComponents, true);
+    repaint_main_window();
+  });
+}
+
+}  // namespace pelmar

@@ -1,0 +1,28 @@
+// Undo (115) and Redo (116) of the parameter file of the current spectrum.  Every change of the
+// model keeps the two states before it as ".bak" and ".bk1" (save_par_with_backup); Undo and
+// Redo rotate whole files between those backups, the parameter file and the two redo files
+// ".$$$" and ".$$1", all beside the parameter file and named by the task.  Undo past the oldest
+// backup removes the model and returns the task to the bare spectrum.
+//
+// Every copy is checked: a copy that cannot be written is named in "File ... cannot be created!
+// Disk full?" and the command stops there, so the parameter file is never deleted or replaced
+// while the state it holds has not been kept elsewhere.
+#pragma once
+
+#include <string>
+
+namespace pelmar {
+
+// The task's redo files of spectrum k: level 1 ".$$$", level 2 ".$$1".
+std::string redo_path(int k, int level);
+
+// Undo: 1 when the files were rotated, 0 when the command stopped (nothing to undo, or a copy
+// failed after its message).
+int undo_command();
+// Redo: 1 when the files were rotated, 0 when it stopped.
+int redo_command();
+
+// Installs the handlers of 115 and 116.
+void install_undo_commands();
+
+}  // namespace pelmar

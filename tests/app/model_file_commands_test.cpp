@@ -1,0 +1,246 @@
+// Undo, Redo and Delete on real parameter files: the two backups and the two redo files rotate
+// whole files, Undo past the oldest backup returns the task to the bare spectrum, a copy that
+// cannot be written stops the command with the parameter file in place, and a deleted component
+// or a deleted model comes back byte for byte with Undo.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/app_fixture.h"
+#include "app/command_table.h"
+#include "app/delete_command.h"
+#include "app/shell_state.h"
+#include "app/start_up.h"
+#include "app/undo_redo.h"
+#include "common/component_state.h"
+#include "common/fit_control.h"
+#include "common/record_file.h"
+#include "driver/run_files.h"
+#include "model/parameter_file.h"
+#include "common/model_description.h"
+#include "common/model_records.h"
+#include "common/parameter_table.h"
+#include "common/series_files.h"
+#include "common/state_records.h"
+#include "common/tool_settings.h"
+#include "model/compile_model.h"
+#include "model/model_columns.h"
+#include "platform/frame.h"
+#include "platform/hooks.h"
+
+namespace pelmar {
+namespace {
+
+using testing_support::read_bytes;
+using testing_support::write_bytes;
+
+const std::string kExamples = std::string(PELMAR_FIXTURES) + "/../../examples/";
+const std::string kStandardMatrix = std::string(PELMAR_FIXTURES) + "/../../resources/stdmx.qx";
+
+class ModelFiles : public AppStart {
+ protected:
+  std::vector<platform::MessageBoxRequest> boxes;
+  int answer = platform::kIdYes;
+
+  void SetUp() override {
+    AppStart::SetUp();
+    ASSERT_EQ(start_up({}), 1);
+    write_bytes(dir.file("tin.exp"), read_bytes(kExamples + "tin-oxides.exp"));
+    write_bytes(dir.file("tin.par"), read_bytes(kExamples + "tin-oxides.par"));
+    series_files.task_names(1) = "tin";
+    series_files.data_files(1) = dir.file("tin.exp");
+    series_files.par_files(1) = dir.file("tin.par");
+    series_files.data_folder = dir.path().string() + "/";
+    series_files.par_folder = dir.path().string() + "/";
+    series_files.model_spec_path_settings = kStandardMatrix;
+    shell_state.current_spectrum = 1;
+    state_flags.experiment_only_mode = false;
+    state_flags.component_mode = false;
+    fit_control.spectrum_count = 1;
+    run_state.display_state = kDisplayMain;
+    platform::hooks().message_box = [this](const platform::MessageBoxRequest& r) {
+      boxes.push_back(r);
+      return answer;
+    };
+    drop_posted();
+  }
+  void TearDown() override {
+    drop_posted();
+    AppStart::TearDown();
+  }
+
+  std::string file(const char* extension) const { return dir.file(std::string("tin") + extension); }
+  bool exists(const char* extension) const { return std::filesystem::exists(file(extension)); }
+
+  std::vector<int> posted() {
+    std::vector<int> v;
+    for (int c = 0; platform::take_posted_command(c);) v.push_back(c);
+    return v;
+  }
+  void drop_posted() { posted(); }
+
+  // States A (oldest), B and C (current) as two changes with backup leave them.
+  void three_states() {
+    write_bytes(file(".bk1"), "A\r\n");
+    write_bytes(file(".bak"), "B\r\n");
+    write_bytes(file(".par"), "C\r\n");
+  }
+
+  // The model in memory as the Settings dialog reads it, compiled.
+  void compile() {
+    RecordFile& par = unit(par_unit(1));
+    ASSERT_EQ(par.open(file(".par"), FileStatus::Old, FileAction::Read), kIoOk);
+    read_header_record(par_unit(1));
+    read_parameter_file(1);
+    par.close();
+    int errors = 0, warnings = 0, comments = 0;
+    ASSERT_EQ(compile_model(1, errors, warnings, comments, 0, tool_settings.accuracy_q, tool_settings.accuracy_alpha),
+              kCompileOk);
+  }
+};
+
+TEST_F(ModelFiles, TwoUndosGoBackTwoStepsAndTwoRedosComeForward) {
+  three_states();
+  ASSERT_TRUE(run_command(115));
+  EXPECT_EQ(read_bytes(file(".par")), "B\r\n");
+  EXPECT_EQ(read_bytes(file(".bak")), "A\r\n");
+  EXPECT_FALSE(exists(".bk1"));
+  EXPECT_EQ(read_bytes(file(".$$$")), "C\r\n");
+  EXPECT_EQ(posted(), (std::vector<int>{204}));
+  EXPECT_EQ(platform::frame_state().menu_state(116), 0);   // Redo offered
+
+  ASSERT_TRUE(run_command(115));
+  EXPECT_EQ(read_bytes(file(".par")), "A\r\n");
+  EXPECT_EQ(read_bytes(file(".$$$")), "B\r\n");
+  EXPECT_EQ(read_bytes(file(".$$1")), "C\r\n");
+  EXPECT_NE(platform::frame_state().menu_state(115), 0);   // the last backup level is used
+  drop_posted();
+
+  ASSERT_TRUE(run_command(116));
+  EXPECT_EQ(read_bytes(file(".par")), "B\r\n");
+  EXPECT_EQ(read_bytes(file(".$$$")), "C\r\n");
+  EXPECT_FALSE(exists(".$$1"));
+  EXPECT_EQ(platform::frame_state().menu_state(116), 0);
+  ASSERT_TRUE(run_command(116));
+  EXPECT_EQ(read_bytes(file(".par")), "C\r\n");
+  EXPECT_EQ(read_bytes(file(".bak")), "B\r\n");
+  EXPECT_EQ(read_bytes(file(".bk1")), "A\r\n");
+  EXPECT_NE(platform::frame_state().menu_state(116), 0);   // the last redo level is used
+  EXPECT_EQ(platform::frame_state().menu_state(115), 0);
+  EXPECT_EQ(posted(), (std::vector<int>{204, 204}));
+  EXPECT_TRUE(boxes.empty());
+}
+
+// A copy that cannot be written (here its target is a folder) is named, and the command stops
+// with every file as it was.
+TEST_F(ModelFiles, ACopyThatCannotBeWrittenStopsWithTheFilesInPlace) {
+  struct Case {
+    const char* blocked;
+    int command;
+  };
+  for (const Case c : {Case{".$$$", 115}, Case{".bk1", 116}}) {
+    three_states();
+    std::filesystem::remove_all(file(".$$$"));
+    std::filesystem::remove_all(file(".bk1"));
+    if (c.command == 116) write_bytes(file(".$$$"), "D\r\n");
+    std::filesystem::create_directory(file(c.blocked));
+    boxes.clear();
+    ASSERT_TRUE(run_command(c.command));
+    EXPECT_EQ(read_bytes(file(".par")), "C\r\n") << c.blocked;
+    EXPECT_EQ(read_bytes(file(".bak")), "B\r\n") << c.blocked;
+    ASSERT_EQ(boxes.size(), 1u) << c.blocked;
+    EXPECT_EQ(boxes[0].text, "File " + file(c.blocked) + " cannot be created! Disk full?");
+    EXPECT_TRUE(posted().empty());
+    std::filesystem::remove_all(file(c.blocked));
+  }
+}
+
+TEST_F(ModelFiles, UndoPastTheOldestBackupLeavesTheBareSpectrumAndRedoBringsTheModelBack) {
+  const std::string model = read_bytes(file(".par"));
+  for (int id : {201, 203, 204}) platform::hooks().set_button_enabled(id, true);
+  ASSERT_TRUE(run_command(115));
+  EXPECT_FALSE(exists(".par"));
+  EXPECT_EQ(read_bytes(file(".$$$")), model);
+  EXPECT_TRUE(state_flags.experiment_only_mode);
+  EXPECT_EQ(current_component_state.current_kind, -1);
+  for (int id : {201, 203, 204}) EXPECT_FALSE(platform::frame_state().button_enabled(id)) << id;
+  EXPECT_TRUE(posted().empty());
+
+  ASSERT_TRUE(run_command(116));
+  EXPECT_EQ(read_bytes(file(".par")), model);
+  EXPECT_FALSE(state_flags.experiment_only_mode);
+  EXPECT_EQ(posted(), (std::vector<int>{204}));
+}
+
+TEST_F(ModelFiles, UndoWhileAComponentIsEditedReadsTheFileAndPostsModify) {
+  compile();
+  const std::string before = read_bytes(file(".par"));
+  write_bytes(file(".bak"), before);
+  parameter_table.values(2, 1) = 0.5f;
+  state_flags.component_mode = true;
+  current_component_state.current_kind = 2;
+  ASSERT_TRUE(run_command(115));
+  EXPECT_FLOAT_EQ(parameter_table.values(2, 1), 0.06f);   // HI1D01S as the file holds it
+  EXPECT_EQ(posted(), (std::vector<int>{126}));
+}
+
+TEST_F(ModelFiles, DeletingTheSingletAndUndoRestoreTheFileByteForByte) {
+  compile();
+  const std::string model = read_bytes(file(".par"));
+  state_flags.component_mode = true;
+  current_component_state.current_component = 2;
+  current_component_state.current_kind = 3;
+  answer = platform::kIdNo;
+  ASSERT_TRUE(run_command(127));
+  EXPECT_EQ(read_bytes(file(".par")), model);
+  EXPECT_TRUE(posted().empty());
+
+  answer = platform::kIdYes;
+  ASSERT_TRUE(run_command(127));
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[1].text, "Are you sure of deleting the component?");
+  EXPECT_EQ(boxes[1].caption, "Question");
+  const std::string deleted = read_bytes(file(".par"));
+  EXPECT_EQ(deleted.substr(0, 6), "000100");
+  EXPECT_EQ(deleted.find("L01"), std::string::npos);
+  EXPECT_EQ(read_bytes(file(".bak")), model);
+  EXPECT_EQ(posted(), (std::vector<int>{204}));   // the first of its kind: no Previous
+  EXPECT_EQ(current_component_state.current_component, 1);   // the doublet before it
+  EXPECT_EQ(current_component_state.current_kind, 2);
+
+  state_flags.component_mode = false;
+  ASSERT_TRUE(run_command(115));
+  EXPECT_EQ(read_bytes(file(".par")), model);
+  ASSERT_TRUE(run_command(116));
+  EXPECT_EQ(read_bytes(file(".par")), deleted);
+}
+
+// Fitted values are written without a backup: deleting the whole model keeps the file as ".bak"
+// first, so that Undo brings it back.
+TEST_F(ModelFiles, DeletingTheWholeModelKeepsItForUndo) {
+  compile();
+  write_bytes(file(".bak"), "older\r\n");
+  const std::string model = read_bytes(file(".par"));
+  state_flags.component_mode = true;
+  current_component_state.current_component = 0;
+  current_component_state.current_kind = -1;
+  ASSERT_TRUE(run_command(127));
+  EXPECT_FALSE(exists(".par"));
+  EXPECT_EQ(read_bytes(file(".bak")), model);
+  EXPECT_EQ(read_bytes(file(".bk1")), "older\r\n");
+  EXPECT_TRUE(state_flags.experiment_only_mode);
+  EXPECT_EQ(background_model.background_param_count, 1);
+  EXPECT_EQ(platform::frame_state().menu_state(115), 0);
+  EXPECT_TRUE(posted().empty());
+
+  ASSERT_TRUE(run_command(115));
+  EXPECT_EQ(read_bytes(file(".par")), model);
+  EXPECT_EQ(read_bytes(file(".bak")), "older\r\n");
+  EXPECT_FALSE(state_flags.experiment_only_mode);
+  EXPECT_EQ(posted(), (std::vector<int>{204}));
+}
+
+}  // namespace
+}  // namespace pelmar

@@ -1,0 +1,142 @@
+// The model-option commands as the window runs them on the tin example: a dialog closed with OK
+// rewrites the parameter file with its backup and posts Zero, Cancel changes no file, Background
+// before a model asks for the clicks, Transmission from the background makes component 1 current,
+// and a shift that is not possible posts nothing.
+#include "app/model_option_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/app_fixture.h"
+#include "app/command_table.h"
+#include "app/shell_state.h"
+#include "app/start_up.h"
+#include "common/component_state.h"
+#include "common/fit_control.h"
+#include "common/model_description.h"
+#include "common/model_records.h"
+#include "common/record_file.h"
+#include "common/series_files.h"
+#include "common/state_records.h"
+#include "common/tool_settings.h"
+#include "driver/run_files.h"
+#include "graphs/handle_positions.h"
+#include "model/compile_model.h"
+#include "model/parameter_file.h"
+#include "platform/dialog.h"
+#include "platform/hooks.h"
+#include "resources/model_option_dialogs.h"
+
+namespace pelmar {
+namespace {
+
+using platform::Dialog;
+using testing_support::read_bytes;
+using testing_support::write_bytes;
+
+const std::string kExamples = std::string(PELMAR_FIXTURES) + "/../../examples/";
+const std::string kStandardMatrix = std::string(PELMAR_FIXTURES) + "/../../resources/stdmx.qx";
+
+class ModelOptionCommands : public AppStart {
+ protected:
+  void SetUp() override {
+    AppStart::SetUp();
+    ASSERT_EQ(start_up({}), 1);
+    write_bytes(dir.file("tin.exp"), read_bytes(kExamples + "tin-oxides.exp"));
+    write_bytes(dir.file("tin.par"), read_bytes(kExamples + "tin-oxides.par"));
+    series_files.task_names(1) = "tin";
+    series_files.data_files(1) = dir.file("tin.exp");
+    series_files.par_files(1) = dir.file("tin.par");
+    series_files.data_folder = dir.path().string() + "/";
+    series_files.par_folder = dir.path().string() + "/";
+    series_files.model_spec_path_settings = kStandardMatrix;
+    shell_state.current_spectrum = 1;
+    state_flags.experiment_only_mode = false;
+    fit_control.spectrum_count = 1;
+    RecordFile& par = unit(par_unit(1));
+    ASSERT_EQ(par.open(dir.file("tin.par"), FileStatus::Old, FileAction::Read), kIoOk);
+    read_header_record(par_unit(1));
+    read_parameter_file(1);
+    par.close();
+    int errors = 0, warnings = 0, comments = 0;
+    ASSERT_EQ(compile_model(1, errors, warnings, comments, 0, tool_settings.accuracy_q, tool_settings.accuracy_alpha),
+              kCompileOk);
+    posted();
+  }
+  void TearDown() override {
+    posted();
+    platform::clear_dialog_users();
+    AppStart::TearDown();
+  }
+  static std::vector<int> posted() {
+    std::vector<int> v;
+    for (int c = 0; platform::take_posted_command(c);) v.push_back(c);
+    return v;
+  }
+};
+
+TEST_F(ModelOptionCommands, BackgroundWithAModelRewritesTheFileAndPostsZero) {
+  const std::string before = read_bytes(dir.file("tin.par"));
+  platform::push_dialog_user("BGBOX", [](Dialog& d) {
+    d.user_click(resources::kBackgroundShape1 + 7);
+    d.user_click(2);
+  });
+  ASSERT_TRUE(run_command(121));
+  EXPECT_EQ(read_bytes(dir.file("tin.par")), before);   // Cancel
+  EXPECT_TRUE(posted().empty());
+
+  platform::push_dialog_user("BGBOX", [](Dialog& d) {
+    d.user_click(resources::kBackgroundShape1 + 7);
+    d.user_click(1);
+  });
+  ASSERT_TRUE(run_command(121));
+  const std::string after = read_bytes(dir.file("tin.par"));
+  EXPECT_NE(after.find("B1R8     =0.9990000"), std::string::npos);
+  EXPECT_NE(after.find("B2       = 0.000000"), std::string::npos);
+  EXPECT_EQ(read_bytes(dir.file("tin.bak")), before);
+  EXPECT_EQ(posted(), (std::vector<int>{204}));
+}
+
+TEST_F(ModelOptionCommands, BackgroundBeforeAModelAsksForTwoClicksForTwoLevels) {
+  state_flags.experiment_only_mode = true;
+  platform::push_dialog_user("BGBOX", [](Dialog& d) {
+    d.user_click(resources::kBackgroundShape1 + 2);
+    d.user_click(1);
+  });
+  ASSERT_TRUE(run_command(121));
+  EXPECT_EQ(placement_state.clicks_pending, 2);
+  EXPECT_EQ(shell_state.prompt_text, "Click on the left half!   Esc - cancel");
+  EXPECT_TRUE(posted().empty());
+}
+
+TEST_F(ModelOptionCommands, TransmissionFromTheBackgroundMakesTheFirstComponentCurrent) {
+  current_component_state.current_component = 0;
+  current_component_state.current_kind = -1;
+  platform::push_dialog_user("TRBOX", [](Dialog& d) {
+    d.user_click(resources::kTransmissionYes);
+    d.user_click(1);
+  });
+  ASSERT_TRUE(run_command(122));
+  EXPECT_EQ(read_bytes(dir.file("tin.par")).substr(6, 3), "&TR");
+  EXPECT_TRUE(state_flags.component_mode);
+  EXPECT_EQ(current_component_state.current_component, 1);
+  EXPECT_EQ(current_component_state.current_kind, 2);   // the doublet: there is no sextet
+  EXPECT_EQ(posted(), (std::vector<int>{204}));
+}
+
+TEST_F(ModelOptionCommands, AShiftThatIsNotPossiblePostsNothing) {
+  const std::string before = read_bytes(dir.file("tin.par"));
+  current_component_state.current_component = 2;   // the only singlet
+  current_component_state.current_kind = 3;
+  for (int command : {128, 129}) {
+    ASSERT_TRUE(run_command(command));
+    EXPECT_TRUE(posted().empty()) << command;
+  }
+  EXPECT_EQ(read_bytes(dir.file("tin.par")), before);
+}
+
+}  // namespace
+}  // namespace pelmar

@@ -1,0 +1,154 @@
+// Deleting one component from the parameter list: its parameters go, later components of its kind
+// move down one number, a determining component hands its shared parameters to the next one, a
+// broken tie is released, and every remaining name keeps the data of every spectrum.
+#include "components/component_deletion.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/fit_control.h"
+#include "common/model_description.h"
+#include "series_fixture.h"
+
+namespace pelmar {
+namespace {
+
+using namespace testing_support;
+
+struct Model {
+  std::vector<std::string> names;
+  int sextets = 0, doublets = 0, singlets = 0;
+  bool transmission = false;
+};
+
+void load(const Model& m) {
+  load_series(m.names, m.singlets, m.doublets, m.transmission, false);
+  component_counts.component_counts(1) = m.sextets;
+  total_components = m.sextets + m.doublets + m.singlets;
+  model_description.model_code = std::string(m.transmission ? "000000&TR" : "000000");
+  model_description.model_code[1] = static_cast<char>('0' + m.sextets);
+  model_description.model_code[3] = static_cast<char>('0' + m.doublets);
+  model_description.model_code[5] = static_cast<char>('0' + m.singlets);
+}
+
+float value_of(const std::string& name, int k) {
+  for (int i = 1; i <= fit_control.param_count; ++i)
+    if (parameter_table.names(i) == name) return parameter_table.values(i, k);
+  ADD_FAILURE() << name << " is missing";
+  return 0.0f;
+}
+
+class ComponentDeletion : public ::testing::Test {
+ protected:
+  void TearDown() override { reset_model_records(); }
+};
+
+TEST_F(ComponentDeletion, TheMiddleOfThreeIndependentSingletsGoesAndTheThirdTakesNumberTwo) {
+  load({{"B1R1", "HI1L01N", "HI1L02N", "HI1L03N", "P01L01N", "P01L02N", "P01L03N", "S01L01N", "S01L02N",
+         "S01L03N"},
+        0, 0, 3});
+  const Snapshot before = snapshot();
+  EXPECT_EQ(delete_component_parameters(3, 2, 1), 2);
+  EXPECT_EQ(names(), (std::vector<std::string>{"B1R1", "HI1L01N", "HI1L02N", "P01L01N", "P01L02N", "S01L01N",
+                                               "S01L02N"}));
+  EXPECT_EQ(model_description.model_code.trimmed(), "000002");
+  EXPECT_EQ(component_counts.singlets(), 2);
+  // Old singlet 3's data now stand under number 02, in every spectrum.
+  for (int k = 1; k <= kSeriesSpectra; ++k) {
+    EXPECT_EQ(value_of("HI1L02N", k), 10.0f * 4 + k);
+    EXPECT_EQ(value_of("P01L02N", k), 10.0f * 7 + k);
+    EXPECT_EQ(value_of("S01L02N", k), 10.0f * 10 + k);
+  }
+  EXPECT_EQ(cell(2, 2), before.at("HI1L01N ")[1]);
+}
+
+// A determining singlet with two dependents hands its intensity a to the next one (a·r1, made
+// absolute and determining) and the other dependent becomes a ratio to it (r2·a/b); its shared
+// width stays with number 01 for the new singlet 1.
+TEST_F(ComponentDeletion, ADeterminingSingletHandsItsIntensityAndWidthToTheNextOne) {
+  load({{"B1R1", "HI1L01O", "HR1L02N", "HR1L03N", "P01L01N", "P01L02N", "P01L03N", "S01L01O"}, 0, 0, 3});
+  for (int n = 1; n <= 3; ++n) {
+    component_relations.IntensityRef(n, 3) = n == 1 ? -1 : 1;
+    component_relations.WidthRef(n, 3) = n == 1 ? -1 : 1;
+  }
+  parameter_table.values(2, 1) = 2.0f;    // a
+  parameter_table.values(3, 1) = 0.5f;    // r1
+  parameter_table.values(4, 1) = 0.25f;   // r2
+  const float s01 = parameter_table.values(8, 1);
+  EXPECT_EQ(delete_component_parameters(3, 1, 1), 2);
+  EXPECT_EQ(names(), (std::vector<std::string>{"B1R1", "HI1L01O", "HR1L02N", "P01L01N", "P01L02N", "S01L01O"}));
+  EXPECT_FLOAT_EQ(value_of("HI1L01O", 1), 1.0f);     // a·r1
+  EXPECT_FLOAT_EQ(value_of("HR1L02N", 1), 0.5f);     // r2·a/b
+  EXPECT_EQ(value_of("S01L01O", 1), s01);
+}
+
+// Table of the releases: the only dependent goes and its determining component's shared
+// parameter gets the independent letter back.
+struct ReleaseCase {
+  const char* what;
+  Model model;
+  int kind, n;
+  int intensity_of_n, width_of_n;   // relation entries of n (its determining component is n − 1)
+  std::vector<std::string> expected;
+};
+
+class Releases : public ComponentDeletion, public ::testing::WithParamInterface<ReleaseCase> {};
+
+TEST_P(Releases, TheOnlyDependentGoes) {
+  const ReleaseCase& c = GetParam();
+  load(c.model);
+  const int kind = c.kind;
+  component_relations.IntensityRef(c.n - 1, kind) = c.intensity_of_n > 0 ? -1 : 0;
+  component_relations.IntensityRef(c.n, kind) = c.intensity_of_n;
+  component_relations.WidthRef(c.n - 1, kind) = c.width_of_n > 0 ? -1 : 0;
+  component_relations.WidthRef(c.n, kind) = c.width_of_n;
+  delete_component_parameters(kind, c.n, 1);
+  EXPECT_EQ(names(), c.expected) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Releases,
+    ::testing::Values(
+        ReleaseCase{"singlet intensity and width",
+                    {{"B1R1", "HI1L01O", "HR1L02N", "P01L01N", "P01L02N", "S01L01O"}, 0, 0, 2},
+                    3, 2, 1, 1,
+                    {"B1R1", "HI1L01N", "P01L01N", "S01L01N"}},
+        ReleaseCase{"doublet intensity",
+                    {{"B1R1", "HI1D01T", "HR1D02N", "P01D01S", "P01D02S", "P02D01Q", "P02D02Q", "S01D01N",
+                      "S01D02N"},
+                     0, 2, 0},
+                    2, 2, 1, 0,
+                    {"B1R1", "HI1D01S", "P01D01S", "P02D01Q", "S01D01N"}}));
+
+TEST_F(ComponentDeletion, TheLastComponentTakesTheTransmissionIntegralAlong) {
+  load({{"B1R1", "HI1L01N", "P01L01N", "S01L01N", "SRCS", "SRCWG", "SRCWL"}, 0, 0, 1, true});
+  EXPECT_EQ(delete_component_parameters(3, 1, 1), 0);
+  EXPECT_EQ(names(), (std::vector<std::string>{"B1R1"}));
+  EXPECT_EQ(model_description.transmission_mode, 0);
+  EXPECT_EQ(model_description.model_code.view(), "000000              ");
+  EXPECT_EQ(model_description.source_param(kSourceArea), 0);
+}
+
+TEST_F(ComponentDeletion, TheFirstDistributionSextetPassesTheSharedCoefficientOn) {
+  const std::vector<std::string> two = {"B1R1",    "DK1S01F", "DS1S01N", "DS1S02N", "HI1S01N", "HI1S02N",
+                                        "P01S01F", "P01S02F", "S01S01N", "S01S02N"};
+  load({two, 2, 0, 0});
+  delete_component_parameters(1, 1, 1);
+  EXPECT_EQ(names(), (std::vector<std::string>{"B1R1", "DK1S01F", "DS1S01N", "HI1S01N", "P01S01F", "S01S01N"}));
+  // The only distribution sextet, the last one, takes it along.
+  delete_component_parameters(1, 1, 1);
+  EXPECT_EQ(names(), (std::vector<std::string>{"B1R1"}));
+}
+
+TEST_F(ComponentDeletion, ANumberOutsideTheKindChangesNothing) {
+  load({{"B1R1", "HI1L01N", "P01L01N", "S01L01N"}, 0, 0, 1});
+  const Snapshot before = snapshot();
+  EXPECT_EQ(delete_component_parameters(3, 2, 1), -1);
+  EXPECT_EQ(delete_component_parameters(2, 1, 1), -1);
+  EXPECT_TRUE(snapshot() == before);
+}
+
+}  // namespace
+}  // namespace pelmar

@@ -1,0 +1,76 @@
+// Delete, Undo and Redo in the real main window as a user does them on the α-iron example:
+// Modify (Ctrl+F) makes the sextet current, the Del key asks and deletes it, Ctrl+Z brings the
+// parameter file back byte for byte and Ctrl+Y deletes it again.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <string>
+
+#include "app/message_loop.h"
+#include "common/component_state.h"
+#include "common/state_records.h"
+#include "platform/qt/main_window_host.h"
+#include "platform_qt/main_view_fixture.h"
+#include "support/temp_dir.h"
+
+namespace pelmar::platform::qt {
+namespace {
+
+using testing_support::read_bytes;
+
+class ModelCommandsWindow : public MainViewWindow {
+ protected:
+  // Posted commands and the runs they start, to their end: the loop goes on until it has been
+  // idle for a while (a command posted by a command arrives a pass later).
+  static void settle() {
+    QElapsedTimer timer;
+    timer.start();
+    int quiet = 0;
+    while (quiet < 20 && timer.elapsed() < 60000) {
+      QCoreApplication::processEvents();
+      idle_pass();
+      quiet = run_state.fit_run_state == 1 || run_state.fit_run_state == 2 ? 0 : quiet + 1;
+    }
+  }
+  void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::keyClick(main_window_host()->client(), k, mods);
+    settle();
+  }
+};
+
+TEST_F(ModelCommandsWindow, DeleteTheSextetThenUndoAndRedo) {
+  open_task();
+  main_window_host()->resize(1200, 800);
+  compute(true);
+  const std::string model = read_bytes(dir.file("alpha-fe.par"));
+  main_window_host()->activateWindow();
+  key(Qt::Key_F, Qt::ControlModifier);   // Modify
+  ASSERT_TRUE(state_flags.component_mode);
+  ASSERT_EQ(current_component_state.current_component, 1);
+
+  std::string question;
+  hooks().message_box = [&question](const MessageBoxRequest& r) {
+    question = r.text;
+    return kIdYes;
+  };
+  key(Qt::Key_Delete);
+  EXPECT_EQ(question, "Are you sure of deleting the component?");
+  const std::string deleted = read_bytes(dir.file("alpha-fe.par"));
+  EXPECT_EQ(deleted.substr(0, 6), "000000");
+  EXPECT_EQ(deleted.find("S01"), std::string::npos);
+  EXPECT_EQ(read_bytes(dir.file("alpha-fe.bak")), model);
+  EXPECT_EQ(current_component_state.current_component, 0);   // the background
+  main_window_host()->client()->update_now();
+  main_window_host()->client()->grab().save(QString::fromStdString(std::string(PELMAR_TEST_OUTPUT) + "/deleted_sextet.png"));
+
+  key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(read_bytes(dir.file("alpha-fe.par")), model);
+  EXPECT_EQ(read_bytes(dir.file("alpha-fe.$$$")), deleted);
+  key(Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(read_bytes(dir.file("alpha-fe.par")), deleted);
+}
+
+}  // namespace
+}  // namespace pelmar::platform::qt
