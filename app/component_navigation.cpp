@@ -19,13 +19,12 @@
 #include "platform/frame.h"
 #include "platform/hooks.h"
 #include "results/distribution_tables.h"
+#include "resources/command_ids.h"
 
 namespace pelmar {
 
 namespace {
 
-constexpr int kShow = 107, kPrevious = 108, kNext = 109, kSelect = 110, kPartialModel = 119,
-              kSaveComponents = 112, kDelete = 127, kDistributionButton = 205;
 
 int current_spectrum() { return std::clamp(shell_state.current_spectrum, 1, kMaxSpectra); }
 int components() { return std::clamp(total_components, 0, kSelectionRows); }
@@ -63,15 +62,15 @@ void show_components() {
   current.current_component = 1;
   selection(1) = kSelectedCurrent;
   current.current_kind = kind_of_component(1);
-  for (int id : {kPrevious, kNext, kSelect, 145}) h.set_menu_enabled(id, true);
-  h.set_toolbar_enabled(145, true);
-  h.set_menu_enabled(kSaveComponents, false);
+  for (int id : {kCommandPreviousComponent, kCommandNextComponent, kCommandSelectComponent, 145}) h.set_menu_enabled(id, true);
+  h.set_toolbar_enabled(kCommandBasicGraph, true);
+  h.set_menu_enabled(kCommandSaveComponents, false);
   for (int id : {128, 129}) {
     h.set_menu_enabled(id, false);
     h.set_toolbar_enabled(id, false);
   }
   const DistributionParameterSlots& d = distribution_parameter_slots;
-  if (d.distribution_sextet > 0 || d.distribution_doublet > 0) h.set_button_enabled(kDistributionButton, true);
+  if (d.distribution_sextet > 0 || d.distribution_doublet > 0) h.set_button_enabled(kCommandDistribution, true);
   repaint_main_window();
 }
 
@@ -115,11 +114,11 @@ void step_component(int step) {
       placement_state.marker_count = shape == 3 || shape == 6 ? 2 : 1;
     }
     if (current.current_kind == kKindNone && last > 0) {
-      h.set_menu_enabled(kDelete, false);
+      h.set_menu_enabled(kCommandDelete, false);
     } else {
-      if (fit_control.spectrum_count == 1) h.set_menu_enabled(kDelete, true);
+      if (fit_control.spectrum_count == 1) h.set_menu_enabled(kCommandDelete, true);
       find_params(current.current_kind, c);
-      if (current.current_kind > 0) placement_state.marker_count = DRAG_HANDLES_PER_KIND[current.current_kind - 1];
+      if (current.current_kind > 0) placement_state.marker_count = kDragHandlesPerKind[current.current_kind - 1];
       for (int id : {128, 129}) {
         h.set_menu_enabled(id, true);
         h.set_toolbar_enabled(id, true);
@@ -146,16 +145,16 @@ void select_component() {
   }
   if (state_flags.partial_model_shown) {
     platform::hooks().focus_main_window(0);
-    platform::post_command(kPartialModel);
+    platform::post_command(kCommandSelectedModel);
     return;
   }
-  platform::hooks().set_menu_enabled(kSaveComponents, false);
+  platform::hooks().set_menu_enabled(kCommandSaveComponents, false);
   repaint_main_window();
 }
 
 void distribution_button() {
   platform::Hooks& h = platform::hooks();
-  if (!platform::frame_state().button_enabled(kDistributionButton)) return;
+  if (!platform::frame_state().button_enabled(kCommandDistribution)) return;
   StateFlags& s = state_flags;
   CurrentComponent& current = current_component_state;
   const DistributionParameterSlots& d = distribution_parameter_slots;
@@ -171,58 +170,58 @@ void distribution_button() {
     s.component_mode = false;
     for (int c = 1; c <= components(); ++c) selection(c) = 0;
     current.current_component = saved;
-    h.set_button_text(kDistributionButton, field ? "Distr&.S" : "Distr&.D");
-    h.set_menu_enabled(kShow, true);
-    h.set_menu_enabled(kPrevious, false);
-    h.set_menu_enabled(kNext, false);
+    h.set_button_text(kCommandDistribution, field ? "Distr&.S" : "Distr&.D");
+    h.set_menu_enabled(kCommandShowComponents, true);
+    h.set_menu_enabled(kCommandPreviousComponent, false);
+    h.set_menu_enabled(kCommandNextComponent, false);
   } else if (field && !s.field_distribution_view && !s.qs_distribution_view) {
     s.field_distribution_view = true;
     s.qs_distribution_view = false;
-    h.set_button_text(kDistributionButton, splitting ? "Distr&.D" : "Spectr&.");
+    h.set_button_text(kCommandDistribution, splitting ? "Distr&.D" : "Spectr&.");
     distribution_view_component = d.distribution_sextet;
     saved = current.current_component;
     current.current_component = d.distribution_sextet;
-    for (int id : {kShow, kSelect, kSaveComponents}) h.set_menu_enabled(id, false);
+    for (int id : {kCommandShowComponents, kCommandSelectComponent, kCommandSaveComponents}) h.set_menu_enabled(id, false);
     const bool several = d.distribution_sextet < sextets;
-    h.set_menu_enabled(kPrevious, several);
-    h.set_menu_enabled(kNext, several);
+    h.set_menu_enabled(kCommandPreviousComponent, several);
+    h.set_menu_enabled(kCommandNextComponent, several);
   } else if (splitting && !s.qs_distribution_view) {
     s.qs_distribution_view = true;
     s.field_distribution_view = false;
-    h.set_button_text(kDistributionButton, "Spectr&.");
+    h.set_button_text(kCommandDistribution, "Spectr&.");
     distribution_view_component = d.distribution_doublet - sextets;
     if (!field) saved = current.current_component;
     current.current_component = d.distribution_doublet;
-    for (int id : {kShow, kSelect, kSaveComponents}) h.set_menu_enabled(id, false);
+    for (int id : {kCommandShowComponents, kCommandSelectComponent, kCommandSaveComponents}) h.set_menu_enabled(id, false);
     const bool several = d.distribution_doublet - sextets < component_counts.doublets();
-    h.set_menu_enabled(kPrevious, several);
-    h.set_menu_enabled(kNext, several);
+    h.set_menu_enabled(kCommandPreviousComponent, several);
+    h.set_menu_enabled(kCommandNextComponent, several);
   }
   repaint_main_window();
 }
 
 void install_navigation_commands() {
-  set_command_handler(kDistributionButton, distribution_button);
-  set_command_handler(kShow, show_components);
-  set_command_handler(kPrevious, [] { step_component(-1); });
-  set_command_handler(kNext, [] { step_component(+1); });
-  set_command_handler(kSelect, select_component);
+  set_command_handler(kCommandDistribution, distribution_button);
+  set_command_handler(kCommandShowComponents, show_components);
+  set_command_handler(kCommandPreviousComponent, [] { step_component(-1); });
+  set_command_handler(kCommandNextComponent, [] { step_component(+1); });
+  set_command_handler(kCommandSelectComponent, select_component);
   const auto isotope = [](bool fe57) {
-    platform::hooks().set_menu_checked(130, fe57);
-    platform::hooks().set_menu_checked(131, !fe57);
+    platform::hooks().set_menu_checked(kCommandIron57, fe57);
+    platform::hooks().set_menu_checked(kCommandTin119, !fe57);
     state_flags.isotope_fe57 = fe57;
     const bool v = state_flags.velocity_calibrated;
     component_dialog_values.default_line_width = fe57 ? (v ? 0.1954f : 2.94f) : (v ? 0.6456f : 19.42f);
   };
-  set_command_handler(130, [isotope] { isotope(true); });
-  set_command_handler(131, [isotope] { isotope(false); });
+  set_command_handler(kCommandIron57, [isotope] { isotope(true); });
+  set_command_handler(kCommandTin119, [isotope] { isotope(false); });
   const auto separator = [](bool comma) {
-    platform::hooks().set_menu_checked(135, !comma);
-    platform::hooks().set_menu_checked(136, comma);
+    platform::hooks().set_menu_checked(kCommandDecimalPoint, !comma);
+    platform::hooks().set_menu_checked(kCommandDecimalComma, comma);
     state_flags.decimal_comma = comma;
   };
-  set_command_handler(135, [separator] { separator(false); });
-  set_command_handler(136, [separator] { separator(true); });
+  set_command_handler(kCommandDecimalPoint, [separator] { separator(false); });
+  set_command_handler(kCommandDecimalComma, [separator] { separator(true); });
 }
 
 }  // namespace pelmar

@@ -24,6 +24,7 @@
 #include "model/par_backup.h"
 #include "platform/hooks.h"
 #include "spectra/spectrum_data.h"
+#include "resources/command_ids.h"
 
 namespace pelmar {
 
@@ -31,8 +32,6 @@ std::array<bool, 3> deletion_flags{};
 
 namespace {
 
-constexpr int kPrevious = 108, kZero = 204, kFittingButton = 201, kLogfileButton = 202,
-              kEditButton = 203, kDistributionButton = 205;
 constexpr int kBackgroundClicks[8] = {1, 1, 2, 1, 1, 2, 1, 1};
 
 int background_clicks(int shape) { return shape >= 1 && shape <= 8 ? kBackgroundClicks[shape - 1] : 1; }
@@ -81,9 +80,9 @@ void delete_whole_model(int k) {
   background_model.background_mode = 1;
   background_model.background_shape = 1;
   background_model.background_param_count = 1;
-  for (int id : {kFittingButton, kEditButton, kZero, kLogfileButton}) h.set_button_enabled(id, false);
+  for (int id : {kCommandFittingButton, kCommandEdit, kCommandZero, kCommandLogfile}) h.set_button_enabled(id, false);
   run_state.fit_run_state = -1;
-  h.set_menu_enabled(121, true);
+  h.set_menu_enabled(kCommandBackground, true);
   for (int id : {122, 142, 125, 124, 123, 127, 111, 91, 92, 126, 93, 94, 95}) h.set_menu_enabled(id, false);
   repaint_main_window();
   deletion_flags.fill(false);
@@ -104,7 +103,7 @@ void delete_one_component(int k, int kind) {
     current.current_kind = -1;
     placement_state.marker_count = background_clicks(background_model.background_shape);
     for (int id : {122, 142, 111, 91, 92, 126, 93, 94, 95, 108, 109, 110, 112}) h.set_menu_enabled(id, false);
-    h.set_button_enabled(kDistributionButton, false);
+    h.set_button_enabled(kCommandDistribution, false);
   } else {
     for (int c = 1; c <= std::min(left, kSelectionRows); ++c) component_selection(c, k) = 0;
     if (component_counts.component_counts(kind) == 0) {
@@ -116,13 +115,13 @@ void delete_one_component(int k, int kind) {
     if (shown >= 0 && shown <= kSelectionRows) component_selection(shown, k) = kSelectedCurrent;
     current.current_kind = kind_of_component(shown);
     h.focus_main_window(0);
-    if (n > 1) platform::post_command(kPrevious);
+    if (n > 1) platform::post_command(kCommandPreviousComponent);
   }
   save_par_with_backup(SaveOwner::kMainWindow, k, true, true);
   h.focus_main_window(0);
-  h.set_button_enabled(kZero, true);
-  h.set_button_enabled(kFittingButton, true);
-  platform::post_command(kZero);
+  h.set_button_enabled(kCommandZero, true);
+  h.set_button_enabled(kCommandFittingButton, true);
+  platform::post_command(kCommandZero);
 }
 
 }  // namespace
@@ -138,6 +137,6 @@ void delete_command() {
   else if (kind >= 1 && kind <= 3) delete_one_component(k, kind);
 }
 
-void install_delete_command() { set_command_handler(127, delete_command); }
+void install_delete_command() { set_command_handler(kCommandDelete, delete_command); }
 
 }  // namespace pelmar

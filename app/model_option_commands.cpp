@@ -26,13 +26,12 @@
 #include "model/model_columns.h"
 #include "model/par_backup.h"
 #include "platform/hooks.h"
+#include "resources/command_ids.h"
 
 namespace pelmar {
 
 namespace {
 
-constexpr int kChange = 111, kBackground = 121, kTransmission = 122, kWidthCorrection = 142, kShiftUp = 128,
-              kShiftDown = 129, kFittingButton = 201, kEditButton = 203, kZero = 204, kDistributionButton = 205;
 
 int current_spectrum() { return std::clamp(shell_state.current_spectrum, 1, kMaxSpectra); }
 int spectra() { return std::clamp(fit_control.spectrum_count, 1, kMaxSpectra); }
@@ -53,7 +52,7 @@ void save_and_zero(int first, int last, bool sort, std::initializer_list<int> bu
   platform::Hooks& h = platform::hooks();
   h.focus_main_window(0);
   for (int id : buttons) h.set_button_enabled(id, true);
-  platform::post_command(kZero);
+  platform::post_command(kCommandZero);
 }
 
 void wait_cursor() { platform::hooks().set_cursor(platform::kCursorWait, true, false); }
@@ -72,12 +71,12 @@ void change_command() {
   state_flags.reopen_doublets_summary = false;
   state_flags.reopen_singlets_summary = false;
   if (background_dialog() != 1) return;
-  save_and_zero(1, spectra(), true, {kZero, kEditButton});
+  save_and_zero(1, spectra(), true, {kCommandZero, kCommandEdit});
 }
 
 void background_command() {
   platform::Hooks& h = platform::hooks();
-  placement_state.pending_command = kBackground;
+  placement_state.pending_command = kCommandBackground;
   if (background_dialog() != 1) return;
   placement_state.drag_handle = 0;
   state_flags.modify_mode = true;
@@ -85,7 +84,7 @@ void background_command() {
   if (state_flags.experiment_only_mode) {
     // The first step of a new model: the background level is picked with the mouse.
     total_components = 0;
-    for (int id : {kFittingButton, kEditButton, kZero}) h.set_button_enabled(id, false);
+    for (int id : {kCommandFittingButton, kCommandEdit, kCommandZero}) h.set_button_enabled(id, false);
     run_state.fit_run_state = -1;
     current_component_state.current_kind = kKindNone;
     build_modify_layout();
@@ -101,21 +100,21 @@ void background_command() {
   place_background_markers(k);
   for (int s = 1; s <= spectra(); ++s) save_par_with_backup(SaveOwner::kMainWindow, s, true, false);
   if (fit_control.spectrum_count == 1) {
-    h.set_menu_enabled(127, true);
-    h.set_menu_enabled(kChange, true);
+    h.set_menu_enabled(kCommandDelete, true);
+    h.set_menu_enabled(kCommandChange, true);
   }
-  for (int id : {108, 109, kTransmission, kWidthCorrection, 99}) h.set_menu_enabled(id, true);
-  h.set_menu_enabled(110, false);
-  h.set_menu_enabled(112, false);
-  h.set_button_enabled(kDistributionButton, false);
-  h.set_button_enabled(kZero, true);
-  platform::post_command(kZero);
+  for (int id : {108, 109, kCommandTransmission, kCommandWidthCorrection, 99}) h.set_menu_enabled(id, true);
+  h.set_menu_enabled(kCommandSelectComponent, false);
+  h.set_menu_enabled(kCommandSaveComponents, false);
+  h.set_button_enabled(kCommandDistribution, false);
+  h.set_button_enabled(kCommandZero, true);
+  platform::post_command(kCommandZero);
   wait_cursor();
 }
 
 void model_option_command(int command) {
   const int k = current_spectrum();
-  const int result = command == kTransmission ? transmission_dialog(k) : width_correction_dialog(k);
+  const int result = command == kCommandTransmission ? transmission_dialog(k) : width_correction_dialog(k);
   if (result != 1) return;
   for (int s = 1; s <= spectra(); ++s) save_par_with_backup(SaveOwner::kMainWindow, s, true, false);
   CurrentComponent& current = current_component_state;
@@ -123,36 +122,36 @@ void model_option_command(int command) {
     state_flags.component_mode = true;
     state_flags.modify_mode = true;
     current.current_kind = component_counts.sextets() > 0 ? 1 : component_counts.doublets() > 0 ? 2 : 3;
-    placement_state.marker_count = DRAG_HANDLES_PER_KIND[current.current_kind - 1];
+    placement_state.marker_count = kDragHandlesPerKind[current.current_kind - 1];
     current.current_component = 1;
     component_selection(1, k) = kSelectedCurrent;
     find_params(current.current_kind, 1);
   }
   platform::hooks().focus_main_window(0);
-  platform::hooks().set_button_enabled(kZero, true);
-  platform::post_command(kZero);
+  platform::hooks().set_button_enabled(kCommandZero, true);
+  platform::post_command(kCommandZero);
 }
 
 void shift_command(int command) {
   const int k = current_spectrum();
-  const int moved = command == kShiftUp ? shift_component_up(k) : shift_component_down(k);
+  const int moved = command == kCommandShiftUp ? shift_component_up(k) : shift_component_down(k);
   if (moved != 1) return;
   save_par_with_backup(SaveOwner::kMainWindow, k, true, true);
   update_shift_commands();
   platform::Hooks& h = platform::hooks();
   h.focus_main_window(0);
-  h.set_button_enabled(kZero, true);
-  h.set_button_enabled(kEditButton, true);
-  platform::post_command(kZero);
+  h.set_button_enabled(kCommandZero, true);
+  h.set_button_enabled(kCommandEdit, true);
+  platform::post_command(kCommandZero);
 }
 
 void install_model_option_commands() {
-  set_command_handler(kChange, change_command);
-  set_command_handler(kBackground, background_command);
-  set_command_handler(kTransmission, [] { model_option_command(kTransmission); });
-  set_command_handler(kWidthCorrection, [] { model_option_command(kWidthCorrection); });
-  set_command_handler(kShiftUp, [] { shift_command(kShiftUp); });
-  set_command_handler(kShiftDown, [] { shift_command(kShiftDown); });
+  set_command_handler(kCommandChange, change_command);
+  set_command_handler(kCommandBackground, background_command);
+  set_command_handler(kCommandTransmission, [] { model_option_command(kCommandTransmission); });
+  set_command_handler(kCommandWidthCorrection, [] { model_option_command(kCommandWidthCorrection); });
+  set_command_handler(kCommandShiftUp, [] { shift_command(kCommandShiftUp); });
+  set_command_handler(kCommandShiftDown, [] { shift_command(kCommandShiftDown); });
 }
 
 }  // namespace pelmar

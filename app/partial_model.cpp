@@ -24,12 +24,12 @@
 #include "results/component_evaluation.h"
 #include "results/component_subspectra.h"
 #include "results/intensity_restructuring.h"
+#include "resources/command_ids.h"
 
 namespace pelmar {
 
 namespace {
 
-constexpr int kPartialModel = 119, kSaveComponents = 112;
 
 bool compiles(int k) {
   int errors = 0, warnings = 0, comments = 0;
@@ -92,12 +92,12 @@ bool build_partial_model() {
 }
 
 void install_partial_model_command() {
-  set_command_handler(kPartialModel, [] {
+  set_command_handler(kCommandSelectedModel, [] {
     if (!build_partial_model()) {
       state_flags.partial_model_shown = false;
       return;
     }
-    platform::hooks().set_menu_enabled(kSaveComponents, true);
+    platform::hooks().set_menu_enabled(kCommandSaveComponents, true);
     repaint_main_window();
   });
 }

@@ -21,13 +21,12 @@
 #include "model/par_backup.h"
 #include "model/parameter_file.h"
 #include "platform/hooks.h"
+#include "resources/command_ids.h"
 
 namespace pelmar {
 
 namespace {
 
-constexpr int kPrevious = 108, kNext = 109, kDelete = 127, kModify = 126;
-constexpr int kFittingButton = 201, kEditButton = 203, kZero = 204;
 
 int current_spectrum() { return std::clamp(shell_state.current_spectrum, 1, kMaxSpectra); }
 
@@ -77,16 +76,16 @@ void refresh_model(int k, bool zero_enables_navigation) {
   platform::Hooks& h = platform::hooks();
   if (editing_a_component()) {
     reread_parameter_file(k);
-    platform::post_command(kModify);
+    platform::post_command(kCommandModify);
     return;
   }
   if (zero_enables_navigation) {
-    if (fit_control.spectrum_count == 1) h.set_menu_enabled(kDelete, true);
-    h.set_menu_enabled(kPrevious, true);
-    h.set_menu_enabled(kNext, true);
+    if (fit_control.spectrum_count == 1) h.set_menu_enabled(kCommandDelete, true);
+    h.set_menu_enabled(kCommandPreviousComponent, true);
+    h.set_menu_enabled(kCommandNextComponent, true);
   }
-  h.set_button_enabled(kZero, true);
-  platform::post_command(kZero);
+  h.set_button_enabled(kCommandZero, true);
+  platform::post_command(kCommandZero);
 }
 
 // The task back to its bare spectrum: no parameter file, experiment-only mode.
@@ -98,7 +97,7 @@ void to_bare_spectrum() {
   state_flags.experiment_only_mode = true;
   fit_control.stop_code = 0;
   repaint_main_window();
-  for (int id : {kFittingButton, kEditButton, kZero}) h.set_button_enabled(id, false);
+  for (int id : {kCommandFittingButton, kCommandEdit, kCommandZero}) h.set_button_enabled(id, false);
   run_state.fit_run_state = -1;
   current_component_state.current_kind = -1;
 }
@@ -137,8 +136,8 @@ int undo_command() {
     // A model deleted as a whole comes back: the task has a parameter file again.
     if (state_flags.experiment_only_mode) {
       state_flags.experiment_only_mode = false;
-      platform::hooks().set_button_enabled(kFittingButton, true);
-      platform::hooks().set_button_enabled(kEditButton, true);
+      platform::hooks().set_button_enabled(kCommandFittingButton, true);
+      platform::hooks().set_button_enabled(kCommandEdit, true);
     }
     refresh_model(k, true);
     platform::hooks().set_cursor(platform::kCursorWait, true, false);
@@ -179,8 +178,8 @@ int redo_command() {
   }
   menu_and_toolbar(kUndoCommand, true);
   if (state_flags.experiment_only_mode) {
-    platform::hooks().set_button_enabled(kFittingButton, true);
-    platform::hooks().set_button_enabled(kEditButton, true);
+    platform::hooks().set_button_enabled(kCommandFittingButton, true);
+    platform::hooks().set_button_enabled(kCommandEdit, true);
   }
   state_flags.experiment_only_mode = false;
   refresh_model(k, false);

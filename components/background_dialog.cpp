@@ -24,7 +24,7 @@ using platform::Dialog;
 using resources::kBackgroundPrompt;
 using resources::kBackgroundShape1;
 
-int parameters_of(int shape) { return BACKGROUND_PARAM_COUNTS[static_cast<std::size_t>(shape - 1)]; }
+int parameters_of(int shape) { return kBackgroundParamCounts[static_cast<std::size_t>(shape - 1)]; }
 
 std::string_view shape_help(int shape) {
   static constexpr std::array<std::string_view, 8> kHelp = {
