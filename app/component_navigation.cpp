@@ -62,7 +62,7 @@ void show_components() {
   current.current_component = 1;
   selection(1) = kSelectedCurrent;
   current.current_kind = kind_of_component(1);
-  for (int id : {kCommandPreviousComponent, kCommandNextComponent, kCommandSelectComponent, 145}) h.set_menu_enabled(id, true);
+  for (int id : {kCommandPreviousComponent, kCommandNextComponent, kCommandSelectComponent, kCommandBasicGraph}) h.set_menu_enabled(id, true);
   h.set_toolbar_enabled(kCommandBasicGraph, true);
   h.set_menu_enabled(kCommandSaveComponents, false);
   for (int id : {128, 129}) {
