@@ -27,6 +27,36 @@ void set_free(int c, int i, int slot) { t().cell_free(c, i) = view_free(slot) ? 
 
 float tesla_factor_now() { return state_flags.isotope_fe57 ? kTeslaPerMmsFe57 : kTeslaPerMmsSn119; }
 
+// The slots of a row's two widths: its own, else its width determiner's.
+struct WidthSlots {
+  int own1 = 0, own2 = 0, determining1 = 0, determining2 = 0;
+};
+
+// The width cells of row i in columns `column` and `column` + 1: editable for the row's own
+// widths, read-only for the determiner's; without a second width the second cell repeats the first.
+void width_cells(platform::Dialog& d, int i, int column, const WidthSlots& w) {
+  SummaryTable& s = t();
+  if (w.own1 > 0) {
+    set_free(column, i, w.own1);
+    s.row_width(i) = row_value_of(w.own1);
+    make_cell(d, column, i, CellStyle::kEditable, f12_6(s.row_width(i).value));
+  } else {
+    s.row_width(i) = row_value_of(w.determining1);
+    make_cell(d, column, i, CellStyle::kReadOnly, f12_6(s.row_width(i).value));
+  }
+  if (w.own2 > 0) {
+    set_free(column + 1, i, w.own2);
+    s.row_width2(i) = row_value_of(w.own2);
+    make_cell(d, column + 1, i, CellStyle::kEditable, f12_6(s.row_width2(i).value));
+  } else if (w.determining2 > 0) {
+    s.row_width2(i) = row_value_of(w.determining2);
+    make_cell(d, column + 1, i, CellStyle::kReadOnly, f12_6(s.row_width2(i).value));
+  } else {
+    s.row_width2(i) = RowValue{};
+    make_cell(d, column + 1, i, CellStyle::kReadOnly, f12_6(s.row_width(i).value));
+  }
+}
+
 void open_sextet_row(platform::Dialog& d, int i) {
   SummaryTable& s = t();
   DeterminingSlots& ds = determining_slots;
@@ -94,25 +124,8 @@ void open_sextet_row(platform::Dialog& d, int i) {
   ratio(6, ds.sextet_determining_ratio2_slot, cs.sextet_ratio2_slot, s.row_ratio2);
   ratio(7, ds.sextet_determining_ratio3_slot, cs.sextet_ratio3_slot, s.row_ratio3);
   // 8, 9: widths of lines 1 and 6 and of lines 2 to 5.
-  if (cs.sextet_width_slot > 0) {
-    set_free(8, i, cs.sextet_width_slot);
-    s.row_width(i) = row_value_of(cs.sextet_width_slot);
-    make_cell(d, 8, i, CellStyle::kEditable, f12_6(s.row_width(i).value));
-  } else {
-    s.row_width(i) = row_value_of(ds.sextet_determining_width_slot);
-    make_cell(d, 8, i, CellStyle::kReadOnly, f12_6(s.row_width(i).value));
-  }
-  if (cs.sextet_width2_slot > 0) {
-    set_free(9, i, cs.sextet_width2_slot);
-    s.row_width2(i) = row_value_of(cs.sextet_width2_slot);
-    make_cell(d, 9, i, CellStyle::kEditable, f12_6(s.row_width2(i).value));
-  } else if (ds.sextet_determining_width2_slot > 0) {
-    s.row_width2(i) = row_value_of(ds.sextet_determining_width2_slot);
-    make_cell(d, 9, i, CellStyle::kReadOnly, f12_6(s.row_width2(i).value));
-  } else {
-    s.row_width2(i) = RowValue{};
-    make_cell(d, 9, i, CellStyle::kReadOnly, f12_6(s.row_width(i).value));
-  }
+  width_cells(d, i, 8, {cs.sextet_width_slot, cs.sextet_width2_slot, ds.sextet_determining_width_slot,
+                      ds.sextet_determining_width2_slot});
   // 10: distribution width, from the distribution sextet on.
   const int dsx = distribution_fields.distribution_sextet;
   if (s.column_count >= 10 && dsx > 0 && i >= dsx) {
@@ -212,25 +225,8 @@ void open_doublet_row(platform::Dialog& d, int i) {
     make_cell(d, 6, i, CellStyle::kLabel, "");
   }
   // 7, 8: widths of line 1 and line 2.
-  if (cs.doublet_width_slot > 0) {
-    set_free(7, i, cs.doublet_width_slot);
-    s.row_width(i) = row_value_of(cs.doublet_width_slot);
-    make_cell(d, 7, i, CellStyle::kEditable, f12_6(s.row_width(i).value));
-  } else {
-    s.row_width(i) = row_value_of(ds.doublet_determining_width_slot);
-    make_cell(d, 7, i, CellStyle::kReadOnly, f12_6(s.row_width(i).value));
-  }
-  if (cs.doublet_line2_width_slot > 0) {
-    set_free(8, i, cs.doublet_line2_width_slot);
-    s.row_width2(i) = row_value_of(cs.doublet_line2_width_slot);
-    make_cell(d, 8, i, CellStyle::kEditable, f12_6(s.row_width2(i).value));
-  } else if (ds.doublet_determining_width2_slot > 0) {
-    s.row_width2(i) = row_value_of(ds.doublet_determining_width2_slot);
-    make_cell(d, 8, i, CellStyle::kReadOnly, f12_6(s.row_width2(i).value));
-  } else {
-    s.row_width2(i) = RowValue{};
-    make_cell(d, 8, i, CellStyle::kReadOnly, f12_6(s.row_width(i).value));
-  }
+  width_cells(d, i, 7, {cs.doublet_width_slot, cs.doublet_line2_width_slot, ds.doublet_determining_width_slot,
+                      ds.doublet_determining_width2_slot});
   // 9: distribution width, from the distribution doublet on.
   const int dd = distribution_fields.distribution_doublet;
   if (s.column_count >= 9 && dd > 0 && ns + i >= dd) {
