@@ -15,6 +15,7 @@
 #include "common/plot_ranges.h"
 #include "common/series_files.h"
 #include "components/edit_doublet_dialog.h"
+#include "components/edit_singlet_dialog.h"
 #include "components/parameter_names.h"
 #include "model/par_backup.h"
 #include "resources/component_dialogs.h"
@@ -448,6 +449,178 @@ TEST_F(SummaryLinksTest, ADoubletTieWritesWhatTheEditDialogWrites) {
   ASSERT_EQ(platform::run_dialog(resources::doublet_box_template(), edit_doublet_dialog_proc(1, {})), 1);
   ASSERT_EQ(save_par_with_backup(SaveOwner::kOtherWindow, 1, true, true), 1);
   EXPECT_EQ(file(), from_table);
+}
+
+// Common widths from three free sextets: the means in every row, and individual widths again
+// from the parameters; applied, the first sextet carries the common width.
+TEST_F(SummaryLinksTest, CommonWidthsFromTheMeanAndBack) {
+  load_model(sextets({1.0f, 2.0f, 3.0f}), 3, 0, 0);
+  parameter_table.values(slot_of("S01S02I"), 1) = 0.36f;
+  parameter_table.values(slot_of("S01S03I"), 1) = 0.42f;
+  with_file("030000");
+  push_dialog_user(kSextetSummaryName, [](Dialog& d) {
+    EXPECT_EQ(d.find(kSummaryWidths)->text, "Common w.");
+    d.user_click(kSummaryWidths);
+    EXPECT_EQ(d.find(kSummaryWidths)->text, "Individ. w.");
+    for (int i = 1; i <= 3; ++i) {
+      EXPECT_EQ(cell_text(d, 8, i), "    0.360000") << i;
+      EXPECT_EQ(component_relations.WidthRef(i, 1), i == 1 ? -1 : 1);
+    }
+    EXPECT_FALSE(d.is_enabled(kSummaryMode));
+    EXPECT_FALSE(d.is_enabled(kSummaryRatios));
+    EXPECT_FALSE(summary_table.link_column_intensity);
+    d.user_click(kSummaryWidths);
+    EXPECT_EQ(cell_text(d, 8, 3), "    0.420000");
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(component_relations.WidthRef(i, 1), 0);
+    d.user_click(kSummaryWidths);
+    d.user_click(platform::kIdOk);
+  });
+  EXPECT_EQ(show_sextet_summary_editor(1), 1);
+  const int w = slot_of("S01S01J");
+  ASSERT_GT(w, 0);
+  EXPECT_FLOAT_EQ(parameter_table.values(w, 1), 0.36f);
+  EXPECT_EQ(slot_of("S01S02I"), 0);
+  EXPECT_EQ(slot_of("S01S03I"), 0);
+}
+
+TEST_F(SummaryLinksTest, WidthTiesOfTwoSextets) {
+  struct Case {
+    int clicked;
+    std::vector<int> refs, order;
+    bool common;
+  };
+  for (const Case& c : {Case{1, {2, -1}, {2, 1}, false}, Case{2, {-1, 1}, {1, 2}, true}}) {
+    SCOPED_TRACE(c.clicked);
+    load_model(sextets({1.0f, 2.0f}), 2, 0, 0);
+    parameter_table.values(slot_of("S01S02I"), 1) = 0.4f;
+    push_dialog_user(kSextetSummaryName, [&c](Dialog& d) {
+      press_cell(d, 8, c.clicked);
+      for (int i = 1; i <= 2; ++i) {
+        EXPECT_EQ(component_relations.WidthRef(i, 1), c.refs[static_cast<std::size_t>(i - 1)]);
+        EXPECT_EQ(summary_table.new_component_number(i), c.order[static_cast<std::size_t>(i - 1)]);
+      }
+      EXPECT_EQ(component_flags.width_link_mode, c.common);
+      EXPECT_TRUE(read_only(8, c.clicked));
+      const int det = c.clicked == 1 ? 2 : 1;
+      EXPECT_EQ(cell_text(d, 8, c.clicked), cell_text(d, 8, det));   // the determiner's width
+      EXPECT_FALSE(d.is_enabled(kSummaryWidths));
+      EXPECT_FALSE(summary_table.link_column_intensity);
+      d.user_click(platform::kIdCancel);
+    });
+    EXPECT_EQ(show_sextet_summary_editor(1), 0);
+  }
+}
+
+TEST_F(SummaryLinksTest, ARatioTieMakesCommonRatiosAndApplies) {
+  load_model(sextets({1.0f, 2.0f}), 2, 0, 0);
+  parameter_table.values(slot_of("HP2S02S"), 1) = 0.7f;
+  with_file("020000");
+  push_dialog_user(kSextetSummaryName, [](Dialog& d) {
+    press_cell(d, 7, 2);
+    EXPECT_EQ(component_relations.RatioRef(1, 1), -1);
+    EXPECT_EQ(component_relations.RatioRef(2, 1), 1);
+    EXPECT_TRUE(component_flags.ratio_link_mode);
+    EXPECT_EQ(cell_text(d, 6, 2), "    0.600000");
+    EXPECT_FALSE(d.is_enabled(kSummaryRatios));
+    EXPECT_FALSE(summary_table.link_column_width1);
+    d.user_click(platform::kIdOk);
+  });
+  EXPECT_EQ(show_sextet_summary_editor(1), 1);
+  EXPECT_GT(slot_of("HP2S01T"), 0);
+  EXPECT_GT(slot_of("HP3S01T"), 0);
+  EXPECT_EQ(slot_of("HP2S02S"), 0);
+  EXPECT_EQ(slot_of("HP3S02S"), 0);
+}
+
+TEST_F(SummaryLinksTest, HeadsSwitchBetweenMillimetresPerSecondAndTesla) {
+  load_model(sextets({1.0f}), 1, 0, 0);
+  state_flags.isotope_fe57 = true;
+  push_dialog_user(kSextetSummaryName, [](Dialog& d) {
+    d.user_press(summary_table.head(5));
+    EXPECT_EQ(d.find(summary_table.head(5))->text, "Hyperfine induct. [T]");
+    EXPECT_EQ(cell_text(d, 5, 1), "   42.139133");
+    d.user_click(kSummaryMode);   // in editing mode too
+    d.user_press(summary_table.head(5));
+    EXPECT_EQ(d.find(summary_table.head(5))->text, "Hyperfine induction");
+    EXPECT_EQ(cell_text(d, 5, 1), "    5.000000");
+    d.user_click(platform::kIdCancel);
+  });
+  EXPECT_EQ(show_sextet_summary_editor(1), 0);
+}
+
+// A press in one table leaves nothing for the next: the singlet table OK after a sextet table
+// with a press writes the file as it was.
+TEST_F(SummaryLinksTest, AStaleColumnRunsNoPass) {
+  load_model({{"B1R1", 1.0f}, {"HI1S01I", 1.0f}, {"P01S01F", 5.0f}, {"P01S01I", 0.1f}, {"S01S01I", 0.3f},
+              {"HI1L01N", 0.5f}, {"P01L01N", 0.2f}, {"S01L01N", 0.3f}, {"HI1L02N", 0.4f}, {"P01L02N", -0.2f},
+              {"S01L02N", 0.35f}},
+             1, 0, 2);
+  with_file("010002");
+  const std::string before = file();
+  push_dialog_user(kSextetSummaryName, [](Dialog& d) {
+    press_cell(d, 8, 1);
+    d.user_click(platform::kIdCancel);
+  });
+  EXPECT_EQ(show_sextet_summary_editor(1), 0);
+  push_dialog_user(kSingletSummaryName, [](Dialog& d) { d.user_click(platform::kIdOk); });
+  EXPECT_EQ(show_singlet_summary_editor(1), 1);
+  EXPECT_EQ(file(), before);
+}
+
+// Tying singlet 2 to singlet 1 in a series of two spectra: each member's ratio by its own
+// determining intensity, the same files as the singlet edit dialog writes.
+TEST_F(SummaryLinksTest, ASingletTieInASeriesWritesWhatTheEditDialogWrites) {
+  auto load = [] {
+    load_model({{"B1R1", 1.0f}, {"HI1L01N", 2.0f}, {"P01L01N", 0.2f}, {"S01L01N", 0.3f}, {"HI1L02N", 1.0f},
+                {"P01L02N", -0.2f}, {"S01L02N", 0.35f}},
+               0, 0, 2, 2);
+    parameter_table.values(2, 2) = 4.0f;
+    parameter_table.values(5, 2) = 3.0f;
+    parameter_table.upper(5, 1) = 1.5f;
+  };
+  load();
+  with_file("000002");
+  push_dialog_user(kSingletSummaryName, [](Dialog& d) {
+    press_cell(d, 1, 2);
+    EXPECT_EQ(refs(3, 2), 1);
+    EXPECT_EQ(cell_text(d, 2, 2), "    0.500000");
+    d.user_click(platform::kIdOk);
+  });
+  EXPECT_EQ(show_singlet_summary_editor(1), 1);
+  const std::string table1 = file(1), table2 = file(2);
+  EXPECT_FLOAT_EQ(parameter_table.values(slot_of("HR1L02N"), 2), 0.75f);
+
+  load();
+  with_file("000002");
+  shell.display_format = "(f12.6,a)";
+  plot_ranges.x_min = -4.0f;
+  plot_ranges.x_max = 4.0f;
+  current_component_state.current_component = 2;
+  push_dialog_user("SINGLBOX", [](Dialog& d) {
+    d.user_click(resources::kSingletByRatio);
+    d.user_click(platform::kIdOk);
+  });
+  ASSERT_EQ(platform::run_dialog(resources::singlet_box_template(), edit_singlet_dialog_proc(1, {})), 1);
+  for (int k = 1; k <= 2; ++k) ASSERT_EQ(save_par_with_backup(SaveOwner::kOtherWindow, k, true, true), 1);
+  EXPECT_EQ(file(1), table1);
+  EXPECT_EQ(file(2), table2);
+}
+
+TEST_F(SummaryLinksTest, SingletWidthTieAndRelease) {
+  load_model({{"B1R1", 1.0f}, {"HI1L01N", 2.0f}, {"P01L01N", 0.2f}, {"S01L01N", 0.3f}, {"HI1L02N", 1.0f},
+              {"P01L02N", -0.2f}, {"S01L02N", 0.35f}},
+             0, 0, 2);
+  with_file("000002");
+  push_dialog_user(kSingletSummaryName, [](Dialog& d) {
+    press_cell(d, 4, 2);
+    EXPECT_EQ(component_relations.WidthRef(2, 3), 1);
+    EXPECT_EQ(cell_text(d, 4, 2), "    0.300000");
+    EXPECT_FALSE(summary_table.link_column_intensity);
+    d.user_click(kSummaryApply);
+  });
+  EXPECT_EQ(show_singlet_summary_editor(1), 1);
+  EXPECT_TRUE(applied[3]);
+  EXPECT_EQ(names_now(), (std::vector<std::string>{"B1R1", "HI1L01N", "HI1L02N", "P01L01N", "P01L02N", "S01L01O"}));
 }
 
 }  // namespace
