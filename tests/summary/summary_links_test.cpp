@@ -17,6 +17,7 @@
 #include "components/edit_doublet_dialog.h"
 #include "components/edit_singlet_dialog.h"
 #include "components/parameter_names.h"
+#include "components/slot_edits.h"
 #include "model/par_backup.h"
 #include "resources/component_dialogs.h"
 #include "summary/summary_layout.h"
@@ -621,6 +622,31 @@ TEST_F(SummaryLinksTest, SingletWidthTieAndRelease) {
   EXPECT_EQ(show_singlet_summary_editor(1), 1);
   EXPECT_TRUE(applied[3]);
   EXPECT_EQ(names_now(), (std::vector<std::string>{"B1R1", "HI1L01N", "HI1L02N", "P01L01N", "P01L02N", "S01L01O"}));
+}
+
+// Untying a ratio: the row goes behind the rest of its run; untying the last dependent frees the
+// determiner and the rows return to their numbers.
+TEST_F(SummaryLinksTest, UntyingRatiosMovesTheRowBehindItsRun) {
+  load_model(sextets({1.0f, 2.0f, 3.0f, 4.0f}), 4, 0, 0);
+  // Sextet 1 determines the line ratios of sextets 2 and 3, which have none of their own.
+  parameter_table.names(slot_of("HP2S01S")) = "HP2S01T";
+  parameter_table.names(slot_of("HP3S01S")) = "HP3S01T";
+  for (const char* gone : {"HP2S02S", "HP3S02S", "HP2S03S", "HP3S03S"}) blank_slot(slot_of(gone));
+  compact_slots();
+  for (int i = 1; i <= 3; ++i) component_relations.RatioRef(i, 1) = i == 1 ? -1 : 1;
+  determining_list.sextet_ratio_determining_list(1) = 1;
+  push_dialog_user(kSextetSummaryName, [](Dialog& d) {
+    press_cell(d, 6, 2);
+    EXPECT_EQ(component_relations.RatioRef(2, 1), 0);
+    EXPECT_EQ(component_relations.RatioRef(1, 1), -1);
+    EXPECT_EQ(boxes_top_down(d), (std::vector<std::string>{" 1", " 3", " 2", " 4"}));
+    press_cell(d, 6, 3);
+    EXPECT_EQ(component_relations.RatioRef(1, 1), 0);
+    EXPECT_EQ(component_relations.RatioRef(3, 1), 0);
+    EXPECT_EQ(boxes_top_down(d), (std::vector<std::string>{" 1", " 2", " 3", " 4"}));
+    d.user_click(platform::kIdCancel);
+  });
+  EXPECT_EQ(show_sextet_summary_editor(1), 0);
 }
 
 }  // namespace
