@@ -113,6 +113,7 @@ TEST_F(SummaryWindowQt, SextetsSummaryEditAWidthApplyRecomputeAndConfirm) {
       d.grab().save(QString::fromStdString(std::string(PELMAR_TEST_OUTPUT) + "/sextets_summary.png"));
       QTest::mouseClick(d.control(kSummaryMode), Qt::LeftButton);
       EXPECT_EQ(d.windowTitle().toStdString(), "Sextets summary: editing");
+      width = cell(d, 8, 1);   // the cells are made again to take the focus and typing
       width->selectAll();
       QTest::keyClicks(width, "0.2875");
       QTest::mouseClick(d.control(kSummaryApply), Qt::LeftButton);
