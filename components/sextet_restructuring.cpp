@@ -26,9 +26,12 @@ namespace {
 
 constexpr int kSextet = kKindSextet;
 const KindRelations kRelations{kSextet};
-int in(int j) { return kRelations.in(j); }
-int ra(int j) { return kRelations.ra(j); }
-int wr(int j) { return kRelations.wr(j); }
+// The relations of sextet j; a number without a sextet has none (0), whatever an earlier
+// compilation left in its entries.
+bool is_sextet(int j) { return j >= 1 && j <= component_counts.sextets(); }
+int in(int j) { return is_sextet(j) ? kRelations.in(j) : 0; }
+int ra(int j) { return is_sextet(j) ? kRelations.ra(j) : 0; }
+int wr(int j) { return is_sextet(j) ? kRelations.wr(j) : 0; }
 
 constexpr std::string_view kNoCandidate =
     "No other sextet can be the determining one: every other sextet of its group is tied "

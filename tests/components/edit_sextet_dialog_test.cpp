@@ -445,7 +445,11 @@ TEST_F(EditSextetDialogTest, ADistributionSwitchedOnForTheFirstOfTwoSextetsMakes
   load(kMagnetite, 2, 1, 1);
   set_named("S01S01I", 0.3f);
   set_named("HI1S01I", 0.05f, 0.01f, 0.0f);
+  component_relations.IntensityRef(3, 1) = 1;   // left by an earlier model: no sextet 3 now
   ASSERT_EQ(run([](Dialog& d) {
+              for (int id : {kSextetByRatio, kSextetIntensityIndependent, kSextetRatioSame, kSextetRatioOwn,
+                             kSextetWidthSame, kSextetWidthOwn, kSextetDistribution})
+                EXPECT_TRUE(d.is_enabled(id)) << id;
               d.user_click(kSextetDistribution);
               EXPECT_FALSE(d.is_enabled(kSextetByRatio));
               d.user_type(kSextetDistributionWidthField, "0");   // 0: the line width
