@@ -1,7 +1,15 @@
 #include "app/exit_sequence.h"
 
+#include <algorithm>
+#include <string>
+
 #include "app/settings_file.h"
 #include "app/shell_state.h"
+#include "app/task_cleaning.h"
+#include "app/undo_redo.h"
+#include "common/series_files.h"
+#include "driver/run_files.h"
+#include "graphs/marker_squares.h"
 #include "platform/hooks.h"
 
 namespace pelmar {
@@ -10,11 +18,17 @@ void run_exit_sequence() {
   if (shell_state.exit_done) return;
   shell_state.exit_done = true;
   if (ui_handles.editor_process != 0) {
-    platform::hooks().end_process(ui_handles.editor_process);
+    platform::hooks().end_process(ui_handles.editor_process);   // unsaved edits are lost
     ui_handles.editor_process = 0;
   }
-  // The working files of the task (redo store, second backup) and the cleaning question belong
-  // to the undo and cleaning commands, which add their steps here.
+  marker_squares.marker_saves = {};
+  // The redo store and the second backup live only for the run; the first backup stays, so that
+  // the next run can still undo the last change.
+  const int k = std::clamp(shell_state.current_spectrum, 1, kMaxSpectra);
+  if (!series_files.task_names(k).empty())
+    for (const std::string& path : {redo_path(k, 1), redo_path(k, 2), backup_path(k, 2)})
+      delete_free_file(path);
+  offer_cleaning(k, k);
   write_settings_file(std::string(shell_state.settings_file_path.view()), settings_from_records());
   platform::hooks().post_quit(0);
 }

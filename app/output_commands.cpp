@@ -4,13 +4,17 @@
 #include "app/main_window.h"
 #include "app/print_box.h"
 #include "app/shell_state.h"
+#include "common/series_files.h"
 #include "common/state_records.h"
 #include "graphs/bmp_spectrum_file.h"
 #include "graphs/print_job.h"
 #include "graphs/rtf_report_file.h"
 #include "graphs/series_overview.h"
+#include "model/par_backup.h"
+#include "results/component_curves_file.h"
 #include "results/distribution_tables.h"
 #include "resources/command_ids.h"
+#include "spectra/file_dialogs.h"
 
 namespace pelmar {
 
@@ -43,9 +47,25 @@ void print_command() {
   print_job(print_order(), shell_state.landscape_layout);
 }
 
+// Save results: the current parameters of the current spectrum in the layout of a parameter
+// file, to be taken up later through History in Settings.
+void save_results_command() {
+  if (save_intermediate_results_dialog(on_file_dialog_help) == 0) return;
+  const int k = shell_state.current_spectrum;
+  write_parameter_file(k, file_dialog_paths.intermediate_results_file.str(), par_unit(k));
+}
+
+// Save components: the curves of the marked components and their sum, as columns.
+void save_components_command() {
+  if (save_graph_data_dialog(on_file_dialog_help) == 0) return;
+  write_component_curves_file(series_files.last_text_file.str(), shell_state.current_spectrum);
+}
+
 }  // namespace
 
 void install_output_commands() {
+  set_command_handler(kCommandSaveResults, save_results_command);
+  set_command_handler(kCommandSaveComponents, save_components_command);
   set_command_handler(kCommandPageSetup, page_setup_command);
   set_command_handler(kCommandPrint, print_command);
   set_command_handler(kCommandSaveRtf,

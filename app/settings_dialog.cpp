@@ -10,6 +10,7 @@
 
 #include "app/command_table.h"
 #include "app/shell_state.h"
+#include "app/task_cleaning.h"
 #include "common/component_state.h"
 #include "common/file_wait.h"
 #include "common/fit_control.h"
@@ -329,24 +330,24 @@ bool first_record(const std::string& record) {
 
 // The history copies of a new task: offered for deletion at the first one that can be written.
 void offer_history_deletion(const std::string& par_path) {
-  const std::size_t dot = extension_dot(par_path);
-  const std::string stem = dot == std::string::npos ? par_path + "." : par_path.substr(0, dot + 1);
   std::vector<std::string> deleted;
   bool asked = false;
   for (int nn = 0; nn <= 99; ++nn) {
     char digits[4];
     std::snprintf(digits, sizeof digits, "%02d", nn);
-    const std::string copy = stem + "P" + digits;
-    if (!file_exists(copy)) continue;
-    if (!asked) {
-      if (::access(copy.c_str(), W_OK) != 0) continue;
-      asked = true;
-      if (platform::message_box("Delete old parameter files?", "Question", platform::kYesNo,
-                                platform::kIconQuestion) != platform::kIdYes)
-        return;
+    bool gone = false;
+    for (const std::string& copy : existing_history_copies(par_path, nn)) {
+      if (!asked) {
+        if (::access(copy.c_str(), W_OK) != 0) continue;
+        asked = true;
+        if (platform::message_box("Delete old parameter files?", "Question", platform::kYesNo,
+                                  platform::kIconQuestion) != platform::kIdYes)
+          return;
+      }
+      std::error_code error;
+      if (fs::remove(copy, error)) gone = true;
     }
-    std::error_code error;
-    if (fs::remove(copy, error)) deleted.push_back(digits);
+    if (gone) deleted.push_back(digits);
   }
   if (deleted.empty()) return;
   std::string list;
@@ -659,6 +660,7 @@ const platform::DialogProc& settings_box_procedure() {
 
 void settings_command() {
   platform::Hooks& h = platform::hooks();
+  offer_cleaning(1, members());
   if (platform::run_dialog(settings_box_template(), settings_box_procedure()) != 1) return;
   SeriesFiles& s = series_files;
   state_flags.comparison_shown = false;

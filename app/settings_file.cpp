@@ -1,9 +1,7 @@
 #include "app/settings_file.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <span>
-#include <system_error>
 
 #include "app/shell_state.h"
 #include "common/field_format.h"
@@ -195,19 +193,7 @@ int read_settings_records(RecordFile& file, SettingsValues& v) {
 }
 
 int write_settings_file(const std::string& path, const SettingsValues& v) {
-  std::error_code error;
-  if (std::filesystem::exists(path, error)) wait_file_not_in_use(path);
-  RecordFile file;
-  if (file.open(path, FileStatus::Replace, FileAction::Write) != kIoOk) {
-    report_cannot_create(path);
-    return 0;
-  }
-  for (const auto& record : settings_records(v)) file.write_record(record);
-  if (file.close() != kIoOk) {   // the old settings stay
-    report_cannot_create(path);
-    return 0;
-  }
-  return 1;
+  return write_records_reporting(path, settings_records(v));   // a failed write keeps the old settings
 }
 
 SettingsValues settings_from_records() {

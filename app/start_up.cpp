@@ -17,6 +17,8 @@
 #include "app/message_loop.h"
 #include "app/model_option_commands.h"
 #include "app/output_commands.h"
+#include "app/series_commands.h"
+#include "app/task_cleaning.h"
 #include "app/partial_model.h"
 #include "app/settings_file.h"
 #include "app/settings_dialog.h"
@@ -107,6 +109,8 @@ int start_up(const std::vector<std::string>& arguments) {
   install_component_commands();
   install_data_commands();
   install_output_commands();
+  install_series_commands();
+  install_clean_command();
   install_mouse_commands();
   install_undo_commands();
   install_delete_command();

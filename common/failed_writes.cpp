@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/file_wait.h"
 #include "common/record_file.h"
 #include "platform/hooks.h"
 
@@ -29,6 +30,21 @@ int report_failed_writes() {
   const std::vector<std::string> failed = take_failed_writes();
   for (const std::string& path : failed) show_message(path);
   return static_cast<int>(failed.size());
+}
+
+int write_records_reporting(const std::string& path, const std::vector<std::string>& records) {
+  wait_file_not_in_use(path);
+  RecordFile file;
+  if (file.open(path, FileStatus::Replace, FileAction::Write) != kIoOk) {
+    report_cannot_create(path);
+    return 0;
+  }
+  for (const std::string& record : records) file.write_record(record);
+  if (file.close() != kIoOk) {
+    report_cannot_create(path);
+    return 0;
+  }
+  return 1;
 }
 
 int failed_writes_reported() { return reported; }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace pelmar {
 
@@ -13,6 +14,11 @@ int report_failed_writes();
 // Shows the message for every file whose writing failed since the last report, and for `path`
 // when it is not among them (a file that could not even be opened for writing).
 void report_cannot_create(const std::string& path);
+
+// Writes the records (each ended by CR-LF) as the whole file, after waiting while another program
+// holds it.  The old file is replaced only when every write succeeded; otherwise it is kept and
+// the message names the file.  1 when written, 0 after the message.
+int write_records_reporting(const std::string& path, const std::vector<std::string>& records);
 
 // The files named by the reports since the program started (pelmar-cli ends with exit code 1
 // when there is one).

@@ -91,6 +91,25 @@ int choose_for_edit(const std::vector<int>& candidates, int k, char letter,
   return d;
 }
 
+int determining_for_tie(int kind, int n, int first, int last, int k, bool intensity, bool ratio, bool width,
+                        char letter, const DeterminingChooser& choose, std::string_view none_message) {
+  const KindRelations x{kind};
+  const ComponentFlags& f = component_flags;
+  int given = 0;
+  if (!intensity && x.in(n) > 0) given = std::max(given, x.in(n));
+  if (!ratio && x.ra(n) > 0 && !f.ratio_link_mode) given = std::max(given, x.ra(n));
+  if (!width && x.wr(n) > 0 && !f.width_link_mode) given = std::max(given, x.wr(n));
+  if (given > 0) return given;
+  std::vector<int> candidates;
+  for (int m = first; m <= last; ++m) {
+    if (m == n) continue;
+    const bool ratio_free = x.ra(m) < 1 || (f.ratio_link_mode && !ratio);
+    const bool width_free = x.wr(m) < 1 || (f.width_link_mode && !width);
+    if (x.in(m) < 1 && ratio_free && width_free) candidates.push_back(m);
+  }
+  return choose_for_edit(candidates, k, letter, choose, none_message);
+}
+
 float converted_error(bool fixed, float new_value, float v, float e, float v_ref, float e_ref) {
   if (fixed) return 0.0f;
   const double rel = v != 0.0f ? static_cast<double>(e) / v : 0.0;

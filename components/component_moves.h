@@ -45,6 +45,15 @@ void make_current_component(int kind, int q, int k);
 int choose_for_edit(const std::vector<int>& candidates, int k, char letter,
                     const DeterminingChooser& choose, std::string_view none_message);
 
+// The determining component of a tie that an edit makes for component n (number within the
+// kind) of the group first..last in the relations named: the component that already gives n one
+// of the other relations (outside a link mode), else the only candidate (intensity own or
+// determining, and so the tied relations; the others too unless their link mode lets every
+// component follow component 1), else the chooser's answer.  0 when the choice was cancelled; -1
+// after the message `none_message` (caption "Determining") when no component can be it.
+int determining_for_tie(int kind, int n, int first, int last, int k, bool intensity, bool ratio, bool width,
+                        char letter, const DeterminingChooser& choose, std::string_view none_message);
+
 // An intensity converted in spectrum s: the new error entry is 0 for a fixed parameter, else the
 // new value times the root of the sum of the squared relative errors of the parameter and of its
 // reference (a term whose value is 0 counts 0); a free parameter stays free (1 when that root

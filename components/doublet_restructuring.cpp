@@ -99,31 +99,6 @@ void flag_doublet_summary() {
 
 // --- Tying -----------------------------------------------------------------------------------
 
-// The determining doublet of a tie in `t`: 0 dropped (cancelled), -1 refused (no candidate).
-int determining_doublet(const DoubletChange& c, const Relations& t, char letter,
-                        const DeterminingChooser& choose) {
-  const ComponentFlags& f = component_flags;
-  const int d = c.d;
-  int given = 0;
-  if (!t.h && in(d) > 0) given = std::max(given, in(d));
-  if (!t.r && ra(d) > 0 && !f.ratio_link_mode) given = std::max(given, ra(d));
-  if (!t.w && wr(d) > 0 && !f.width_link_mode) given = std::max(given, wr(d));
-  if (given > 0) return given;
-  std::vector<int> candidates;
-  for (int m = c.first; m <= c.last; ++m) {
-    if (m == d) continue;
-    const bool ratio_free = ra(m) < 1 || (f.ratio_link_mode && !t.r);
-    const bool width_free = wr(m) < 1 || (f.width_link_mode && !t.w);
-    if (in(m) < 1 && ratio_free && width_free) candidates.push_back(m);
-  }
-  if (candidates.empty()) {
-    platform::message_box(std::string(kNoCandidate), "Determining", platform::kOk, platform::kIconWarning);
-    return -1;
-  }
-  if (candidates.size() == 1) return candidates.front();
-  return std::max(0, choose_for_edit(candidates, c.k, letter, choose, kNoCandidate));
-}
-
 // The intensity of the doublet (and of its line 2) as a ratio to the determining intensity, in
 // every spectrum.
 void intensity_to_ratio(const DoubletChange& c, int own, int own2, int det) {
@@ -150,7 +125,7 @@ void intensity_to_ratio(const DoubletChange& c, int own, int own2, int det) {
 
 int tie(const DoubletChange& c, const Relations& t, char letter, const DeterminingChooser& choose) {
   const int d = c.d, k = c.k;
-  const int D = determining_doublet(c, t, letter, choose);
+  const int D = determining_for_tie(kDoublet, d, c.first, c.last, k, t.h, t.r, t.w, letter, choose, kNoCandidate);
   if (D < 0) return kDoubletRefused;
   if (D == 0) return kDoubletDone;   // the choice was cancelled: the tie is dropped
   const int own = slot("HI1D", d), own2 = slot("HI2D", d);

@@ -131,6 +131,18 @@ void sort_values(std::span<float> keys, std::span<int> companion, int first, int
   quicksort(keys, companion, first, last, [](float a, float b) { return a < b; });
 }
 
+int write_parameter_file(int k, const std::string& path, int unit_no) {
+  if (k < 1 || k > kMaxSpectra) return 0;
+  wait_until_free(path);
+  if (open_unit(path, unit_no, 'W') != 0) return cannot_create(path);
+  RecordFile& out = unit(unit_no);
+  out.sync_on_close();
+  out.write_record(fmt("(A)", model_description.model_code.view()));
+  write_par_parameters(k, series_files.titles(k), unit_no);
+  if (out.close() != kIoOk) return cannot_create(path);
+  return 1;
+}
+
 int save_par_with_backup(SaveOwner owner, int k, bool backup, bool sort) {
   if (k < 1 || k > kMaxSpectra) return 0;
   const std::string par_path = series_files.par_files(k).str();
@@ -149,14 +161,7 @@ int save_par_with_backup(SaveOwner owner, int k, bool backup, bool sort) {
   }
   if (sort) sort_component_parameters();
 
-  wait_until_free(par_path);
-  const int unit_no = par_unit(k);
-  if (open_unit(par_path, unit_no, 'W') != 0) return cannot_create(par_path);
-  RecordFile& out = unit(unit_no);
-  out.sync_on_close();
-  out.write_record(fmt("(A)", model_description.model_code.view()));
-  write_par_parameters(k, series_files.titles(k), unit_no);
-  if (out.close() != kIoOk) return cannot_create(par_path);
+  if (write_parameter_file(k, par_path, par_unit(k)) == 0) return 0;
 
   if (backup) set_command_enabled(owner, kRedoCommand, false);
   return 1;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 
 #include "common/parameter_table.h"
 
@@ -15,6 +16,12 @@ enum class SaveOwner { kMainWindow, kOtherWindow };
 
 inline constexpr int kUndoCommand = 115;
 inline constexpr int kRedoCommand = 116;
+
+// Writes a parameter file of member k at `path` on unit_no: record 1 the model code alone (no run
+// counters), then member k's title, column k of the parameter table and the control values.  The
+// file is replaced only when every write succeeded.  Result 1 when written, 0 after the message
+// "File ... cannot be created! Disk full?" when it could not be opened or written.
+int write_parameter_file(int k, const std::string& path, int unit_no);
 
 // Rewrites the parameter file of member k from the model code, the member's title, column k of the
 // parameter table and the control values.  With `backup`, the previous ".bak" first becomes ".bk1"

@@ -204,6 +204,12 @@ void Dialog::set_caption(std::string_view caption) {
   changed(kCaptionChanged);
 }
 
+void Dialog::resize(int cx, int cy) {
+  template_.cx = cx;
+  template_.cy = cy;
+  changed(kSizeChanged);
+}
+
 void Dialog::start() {
   open_ = true;
   result_ = 0;

@@ -121,6 +121,10 @@ class Dialog {
   void set_caption(std::string_view caption);
   const std::string& caption() const { return caption_; }
   static constexpr int kCaptionChanged = 0;
+  // The size of the dialog's client area (in the template's units); the host is told with the
+  // id kSizeChanged.
+  void resize(int cx, int cy);
+  static constexpr int kSizeChanged = -2;
 
   // --- For the hosts (headless runner, Qt renderer, tests) ---
   void start();                                // on_init, then the first tab stop if no focus

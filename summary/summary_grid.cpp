@@ -19,6 +19,9 @@ constexpr platform::Colour kBlueText = 0xFF0000;
 
 SummaryTable& t() { return summary_table; }
 
+// In links mode a cell is pressed, never typed into: it takes no focus and reports the press.
+unsigned links_style() { return t().edit_mode ? 0u : static_cast<unsigned>(platform::kStyleNoFocus); }
+
 // The relation whose colour a column of the kind shows: 'I' intensity, 'R' ratio, 'W' width.
 char relation_of_column(int kind, int c) {
   switch (kind) {
@@ -65,10 +68,24 @@ void make_cell(Dialog& d, int c, int i, CellStyle style, const std::string& text
     t().cell(c, i) = make_table_control(d, ControlKind::Static, text, r,
                                         platform::kStyleCentre | platform::kStyleNoFocus);
   } else if (style == CellStyle::kReadOnly) {
-    t().cell(c, i) = -make_table_control(d, ControlKind::Edit, text, r, platform::kStyleReadOnly);
+    t().cell(c, i) = -make_table_control(d, ControlKind::Edit, text, r, platform::kStyleReadOnly | links_style());
   } else {
-    t().cell(c, i) = make_table_control(d, ControlKind::Edit, text, r, 0);
+    t().cell(c, i) = make_table_control(d, ControlKind::Edit, text, r, links_style());
   }
+}
+
+void remake_cells_for_mode(Dialog& d) {
+  for (int i = 1; i <= t().rows; ++i) {
+    for (int c = 1; c <= t().column_count; ++c) {
+      const int h = t().cell(c, i);
+      if (h == 0 || t().cell_style(c, i) == CellStyle::kLabel) continue;
+      const std::string text = d.item_text(std::abs(h));
+      const bool marked = h < 0 && t().cell_style(c, i) != CellStyle::kReadOnly;
+      make_cell(d, c, i, t().cell_style(c, i), text);
+      if (marked) t().cell(c, i) = -t().cell(c, i);
+    }
+  }
+  colour_table(d);
 }
 
 void make_number_box(Dialog& d, int q) {

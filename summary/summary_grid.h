@@ -17,6 +17,9 @@ int make_table_control(platform::Dialog& d, platform::ControlKind kind, const st
 // The cell of row i, column c at the row's display position: cell(c, i) := its id, negated for
 // a read-only cell.  An existing cell of (c, i) is destroyed first.
 void make_cell(platform::Dialog& d, int c, int i, CellStyle style, const std::string& text);
+// Every value cell made again with its style and text for the mode now in force (links mode: the
+// cells take no focus, a press reports itself).
+void remake_cells_for_mode(platform::Dialog& d);
 // The number box of display position q, showing the number of the row displayed there.
 void make_number_box(platform::Dialog& d, int q);
 // Destroys every number box and value cell.

@@ -59,6 +59,22 @@ int list_determiner(const int* first_entry, int stride, int i, int offset) {
   return found;
 }
 
+// In the natural order every tied row still follows its own determiner: the nearest determining
+// row before it in that relation is the one it is tied to.  (Applying numbers the components in
+// display order, and the model ties a component to the nearest determining one before it.)
+bool natural_order_keeps_ties() {
+  for (const RelationTable* table : {&component_relations.IntensityRef, &component_relations.RatioRef,
+                                     &component_relations.WidthRef}) {
+    int last_determiner = 0;
+    for (int i = 1; i <= t().rows; ++i) {
+      const int e = (*table)(i, t().kind);
+      if (e < 0) last_determiner = i;
+      if (e > 0 && e != last_determiner) return false;
+    }
+  }
+  return true;
+}
+
 float tesla_now() { return state_flags.isotope_fe57 ? kTeslaPerMmsFe57 : kTeslaPerMmsSn119; }
 void set_free(int c, int i, int slot) { t().cell_free(c, i) = view_free(slot) ? 1 : 0; }
 float ratio_text(int i) {
@@ -221,7 +237,8 @@ void rebuild_summary_grid(Dialog& d) {
   rebuild_band_boundaries();
   if (s.selected_intensity_determiner == 0 &&
       (s.selected_width_determiner == 0 || component_flags.width_link_mode) &&
-      (kind == 3 || s.selected_ratio_determiner == 0 || component_flags.ratio_link_mode)) {
+      (kind == 3 || s.selected_ratio_determiner == 0 || component_flags.ratio_link_mode) &&
+      natural_order_keeps_ties()) {
     for (int i = 1; i <= s.rows; ++i) s.new_component_number(i) = s.row_component(i) = i;
   }
   // 6. The row block of the selected row.

@@ -62,6 +62,7 @@ struct SummaryTable {
   int selected_intensity_determiner = 0, selected_width_determiner = 0,
       selected_ratio_determiner = 0;
   int opening_component = 0;
+  int first_editable_ratio_row = 0;   // doublets: the first row with its own line ratio
   Array1<int, kSummaryRows + 1> row_component;
   Array1<int, kSummaryRows + 1> new_component_number;
   Array1<int, kSummaryRows + 2> separator_y;   // band boundaries, ended by 0

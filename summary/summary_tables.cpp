@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "common/component_state.h"
 #include "common/fit_control.h"
@@ -16,6 +17,8 @@
 #include "summary/summary_columns.h"
 #include "summary/summary_grid.h"
 #include "summary/summary_layout.h"
+#include "summary/summary_links.h"
+#include "summary/summary_switches.h"
 #include "summary/summary_records.h"
 #include "summary/summary_values.h"
 
@@ -118,6 +121,29 @@ void make_heads(Dialog& d) {
   }
 }
 
+// The buttons again at their places for the shown columns, each keeping its text and state.
+void replace_buttons(Dialog& d) {
+  struct Kept {
+    int id;
+    std::string text;
+    bool enabled;
+  };
+  std::vector<Kept> kept;
+  for (int id : {static_cast<int>(platform::kIdOk), static_cast<int>(platform::kIdCancel), kSummaryApply, kSummaryMode,
+                 kSummaryWidths, kSummaryRatios}) {
+    const platform::ControlState* c = d.find(id);
+    if (c == nullptr) continue;
+    kept.push_back({id, c->text, c->enabled});
+    d.remove_control(id);
+  }
+  make_buttons(d);
+  for (const Kept& k : kept) {
+    if (d.find(k.id) == nullptr) continue;
+    d.set_item_text(k.id, k.text);
+    d.enable_item(k.id, k.enabled);
+  }
+}
+
 void set_caption(Dialog& d) {
   d.set_caption(std::string(caption_prefix(t().kind)) + (t().edit_mode ? "editing" : "links"));
 }
@@ -189,6 +215,7 @@ void switch_mode(Dialog& d) {
   } else {
     enable_switches(d);
   }
+  remake_cells_for_mode(d);
 }
 
 platform::DialogProc table_procedure() {
@@ -208,6 +235,18 @@ platform::DialogProc table_procedure() {
         switch_mode(d);
         return;
       }
+      if (id == kSummaryWidths) {
+        summary_width_switch(d);
+        return;
+      }
+      if (id == kSummaryRatios) {
+        summary_ratio_switch(d);
+        return;
+      }
+    }
+    if (notify == platform::kMousePress) {
+      summary_link_press(d, id);
+      return;
     }
     if (notify == platform::kEnChange && t().edit_mode) summary_live_update(d, id);
   };
@@ -219,6 +258,23 @@ platform::DialogProc table_procedure() {
 }
 
 }  // namespace
+
+void relayout_summary_table(Dialog& d) {
+  SummaryTable& s = t();
+  const int shown = s.column_count - (s.ratio_column_shown ? 0 : 1) -
+                    (s.kind == 2 && !s.doublet_ratio_present ? 1 : 0);
+  if (shown == s.shown_column_count) return;
+  s.shown_column_count = shown;
+  for (int j = 1; j <= s.column_count; ++j)
+    if (s.head(j) != 0) d.remove_control(s.head(j));
+  make_heads(d);
+  replace_buttons(d);
+  const SummaryGeometry g = summary_geometry(s.char_width, s.line_height, shown, s.rows);
+  s.client_width = g.window_width;
+  d.resize(g.window_width, g.window_height);
+  make_bands(d);
+  colour_table(d);
+}
 
 const char* summary_help_text(int id) {
   switch (id) {

@@ -19,6 +19,10 @@ inline constexpr const char* kSextetSummaryName = "SextetsSummary";
 inline constexpr const char* kDoubletSummaryName = "DoubletsSummary";
 inline constexpr const char* kSingletSummaryName = "SingletsSummary";
 
+// After the intensity-ratio column (or the doublets' line-ratio column) was shown or hidden: the
+// heads, the buttons and the size of the table for the columns now shown.
+void relayout_summary_table(platform::Dialog& d);
+
 // The help text of a control of the open table ("" when none is shown).
 const char* summary_help_text(int control);
 

@@ -20,6 +20,7 @@
 #include "spectra/file_utils.h"
 #include "summary/summary_columns.h"
 #include "summary/summary_grid.h"
+#include "summary/summary_link_apply.h"
 #include "summary/summary_records.h"
 #include "resources/command_ids.h"
 
@@ -297,12 +298,15 @@ void summary_ok_or_apply(Dialog& d, bool apply) {
   bool& applied = applied_flag(s.kind);
   const bool reopened = applied;
   if (s.edit_mode) read_summary_cells(d);
-  else compact_summary_view();
   if (apply || !reopened) {
     SavedTable& saved = saved_table();
     saved.table = parameter_table;
     saved.param_count = fit_control.param_count;
-    write_back_summary_view();
+    if (s.edit_mode) {
+      write_back_summary_view();
+    } else if (!apply_summary_links()) {
+      return;   // refused with a message; the table stays open
+    }
     for (int m = 1; m <= series_size(); ++m) {
       if (save_par_with_backup(SaveOwner::kOtherWindow, m, true, true) == 1) continue;
       // The message is shown; the table stays open and the model in memory stays as its files.

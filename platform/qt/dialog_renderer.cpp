@@ -160,6 +160,12 @@ void RenderedDialog::make_widget(std::size_t i) {
 }
 
 void RenderedDialog::push_state(int id) {
+  if (id == Dialog::kSizeChanged) {
+    const DialogTemplate& t = state_.dialog_template();
+    if (t.pixel_units) setFixedSize(t.cx, t.cy);
+    else setFixedSize(mul_div(t.cx, base_x_, 4), mul_div(t.cy, base_y_, 8));
+    return;
+  }
   if (id == Dialog::kCaptionChanged) {
     setWindowTitle(to_qt(state_.caption()));
     return;

@@ -139,7 +139,8 @@ TEST_F(SettingsDialog, TheCountersOfRecordOneAdvanceTheRunOrStopTheDialog) {
 }
 
 TEST_F(SettingsDialog, OldHistoryCopiesAreOfferedForDeletion) {
-  for (const char* nn : {"00", "01", "02"}) write_bytes(base() + ".P" + nn, "x");
+  // The fit run names its copies ".p00", ...; copies named in capitals are found as well.
+  for (const char* copy : {".p00", ".P01", ".p02"}) write_bytes(base() + copy, "x");
   ScriptedBoxes boxes;
   boxes.expect("Question", "Delete old parameter files?", platform::kIdYes)
       .expect("Announcement:", "Files p00, p01, p02 deleted.");
@@ -148,7 +149,7 @@ TEST_F(SettingsDialog, OldHistoryCopiesAreOfferedForDeletion) {
     d.user_type(kSetPar, base() + ".par");
     d.user_click(1);
   });
-  EXPECT_FALSE(std::filesystem::exists(base() + ".P01"));
+  for (const char* copy : {".p00", ".P01", ".p02"}) EXPECT_FALSE(std::filesystem::exists(base() + copy));
 }
 
 TEST_F(SettingsDialog, TheCommandOpensTheTaskInModelModeAndPostsZero) {

@@ -16,6 +16,7 @@
 #include "common/state_records.h"
 #include "components/accepted_field.h"
 #include "components/component_placement.h"
+#include "components/parameter_names.h"
 #include "graphs/plot_coordinates.h"
 #include "platform/dialog.h"
 #include "platform/hooks.h"
@@ -98,6 +99,47 @@ inline std::vector<int> refs(const RelationTable& t, int n, int kind) {
   std::vector<int> v;
   for (int j = 1; j <= n; ++j) v.push_back(t(j, kind));
   return v;
+}
+
+// Every slot of every spectrum: value 1, free, no bounds, no links (saved or working).
+inline void plain_values() {
+  for (int i = 1; i <= fit_control.param_count; ++i)
+    for (int k = 1; k <= kMaxSpectra; ++k) {
+      parameter_table.values(i, k) = 1.0f;
+      parameter_table.errors(i, k) = 1.0f;
+      parameter_table.lower(i, k) = parameter_table.upper(i, k) = 0.0f;
+      parameter_table.series_link(i, k) = 0;
+      series_link_work.link_work(i, k) = 0;
+    }
+}
+
+// The slot of the parameter named `name` (a failure when there is none).
+inline int slot_named(const std::string& name) {
+  for (int i = 1; i <= fit_control.param_count; ++i)
+    if (parameter_table.names(i).trimmed() == name) return i;
+  ADD_FAILURE() << name << " missing";
+  return 1;
+}
+
+// The named parameter's value and bounds in spectrum k.
+inline void set_named(const std::string& name, float v, float lower = 0.0f, float upper = 0.0f, int k = 1) {
+  const int i = slot_named(name);
+  parameter_table.values(i, k) = v;
+  parameter_table.lower(i, k) = lower;
+  parameter_table.upper(i, k) = upper;
+}
+
+// The number of component parameters with the quantity code, the number n and one of the mode
+// letters (any when empty).
+inline int count_named(const std::string& code, int n, const std::string& modes) {
+  int count = 0;
+  for (int i = 1; i <= fit_control.param_count; ++i) {
+    const ParameterName& p = parameter_table.names(i);
+    if (quantity_code(p) == code && name_number(p) == n &&
+        (modes.empty() || modes.find(mode_letter(p)) != std::string::npos))
+      ++count;
+  }
+  return count;
 }
 
 // A field of an Add dialog holding the number v, free and without bounds.

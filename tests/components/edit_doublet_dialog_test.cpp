@@ -39,16 +39,7 @@ std::string doublet_order_faults() {
     name[static_cast<std::size_t>(i)] = std::string(parameter_table.names(i).view());
     if (parameter_table.names(i).trimmed().empty()) out << "blank name at " << i << "; ";
   }
-  auto has = [&](const std::string& code, int n, const std::string& modes) {
-    int count = 0;
-    for (int i = 1; i <= fit_control.param_count; ++i) {
-      const ParameterName& p = parameter_table.names(i);
-      if (quantity_code(p) == code && name_number(p) == n &&
-          (modes.empty() || modes.find(mode_letter(p)) != std::string::npos))
-        ++count;
-    }
-    return count;
-  };
+  const auto has = count_named;
   for (int i = 1; i <= fit_control.param_count; ++i) {
     const ParameterName& p = parameter_table.names(i);
     if (kind_letter(p) == 'D' && (name_number(p) < 1 || name_number(p) > nd)) out << "number outside at " << i << "; ";
@@ -124,28 +115,9 @@ class EditDoubletDialogTest : public ComponentDialogTest {
   static void load(const std::vector<std::string>& slot_names, int doublets, int spectra, int j) {
     load_series(slot_names, 0, doublets, false, false);
     fit_control.spectrum_count = spectra;
-    for (int i = 1; i <= fit_control.param_count; ++i)
-      for (int k = 1; k <= kMaxSpectra; ++k) {
-        parameter_table.values(i, k) = 1.0f;
-        parameter_table.errors(i, k) = 1.0f;
-        parameter_table.lower(i, k) = parameter_table.upper(i, k) = 0.0f;
-        parameter_table.series_link(i, k) = 0;
-        series_link_work.link_work(i, k) = 0;
-      }
+    plain_values();
     current_component_state.current_component = j;
     relations_from_names();
-  }
-  static int slot_of(const std::string& name) {
-    for (int i = 1; i <= fit_control.param_count; ++i)
-      if (parameter_table.names(i).trimmed() == name) return i;
-    ADD_FAILURE() << name << " missing";
-    return 1;
-  }
-  static void set(const std::string& name, float v, float lower = 0.0f, float upper = 0.0f, int k = 1) {
-    const int i = slot_of(name);
-    parameter_table.values(i, k) = v;
-    parameter_table.lower(i, k) = lower;
-    parameter_table.upper(i, k) = upper;
   }
   static int run(platform::DialogUser user, Chooser* chooser = nullptr) {
     push_dialog_user("DUBLBOX", std::move(user));
@@ -166,8 +138,8 @@ const std::vector<std::string> kTwoDoublets = {"B1R1",    "HI1D01S", "P01D01S", 
 
 TEST_F(EditDoubletDialogTest, OpeningShowsTheSplittingWholeAndTheDistributionFieldsOfNone) {
   load(kTwoDoublets, 2, 1, 2);
-  set("P01D02Q", 0.8f, 0.5f, 1.0f);
-  set("S01D02S", 0.25f);
+  set_named("P01D02Q", 0.8f, 0.5f, 1.0f);
+  set_named("S01D02S", 0.25f);
   ASSERT_EQ(run([](Dialog& d) {
               EXPECT_EQ(d.caption(), "Doublet 2");
               EXPECT_EQ(d.item_text(kDoubletPosition2Field), "    1.600000");
@@ -186,7 +158,7 @@ TEST_F(EditDoubletDialogTest, OpeningShowsTheSplittingWholeAndTheDistributionFie
             }),
             1);
   // The splitting is stored halved, with its bounds.
-  const int q = slot_of("P01D02Q");
+  const int q = slot_named("P01D02Q");
   EXPECT_FLOAT_EQ(parameter_table.values(q, 1), 0.8f);
   EXPECT_FLOAT_EQ(parameter_table.lower(q, 1), 0.5f);
   EXPECT_FLOAT_EQ(parameter_table.upper(q, 1), 1.0f);
@@ -195,8 +167,8 @@ TEST_F(EditDoubletDialogTest, OpeningShowsTheSplittingWholeAndTheDistributionFie
 
 TEST_F(EditDoubletDialogTest, AnIntensityTiedByRatioShowsAbsoluteWithScaledBoundsAndBack) {
   load({"B1R1", "HI1D01T", "P01D01S", "P01D01Q", "S01D01S", "HR1D02S", "P01D02S", "P01D02Q", "S01D02S"}, 2, 1, 2);
-  set("HI1D01T", 2.0f);
-  set("HR1D02S", 0.5f, 0.4f, 0.6f);
+  set_named("HI1D01T", 2.0f);
+  set_named("HR1D02S", 0.5f, 0.4f, 0.6f);
   ASSERT_EQ(run([](Dialog& d) {
               EXPECT_TRUE(d.is_checked(kDoubletByRatio));
               EXPECT_EQ(d.item_text(kDoubletIntensityFix), "fix ratio");
@@ -216,8 +188,8 @@ TEST_F(EditDoubletDialogTest, AnIntensityTiedByRatioShowsAbsoluteWithScaledBound
 
 TEST_F(EditDoubletDialogTest, TheLineButtonsConvertTheShownIntensities) {
   load({"B1R1", "HI1D01N", "HI2D01N", "P01D01S", "P01D01Q", "S01D01S"}, 1, 1, 1);
-  set("HI1D01N", 2.0f);
-  set("HI2D01N", 1.0f);
+  set_named("HI1D01N", 2.0f);
+  set_named("HI2D01N", 1.0f);
   ASSERT_EQ(run([](Dialog& d) {
               EXPECT_TRUE(d.is_checked(kDoubletLinesAbsolute));
               d.user_click(kDoubletLinesRelative);
@@ -252,8 +224,8 @@ TEST_F(EditDoubletDialogTest, PositionsConvertWithBoundsDerivedFromTheirSources)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     load({"B1R1", "HI1D01S", "P01D01N", "P02D01N", "S01D01S"}, 1, 1, 1);
-    set("P01D01N", 0.2f, c.l1, c.u1);
-    set("P02D01N", 1.8f, c.l2, c.u2);
+    set_named("P01D01N", 0.2f, c.l1, c.u1);
+    set_named("P02D01N", 1.8f, c.l2, c.u2);
     ASSERT_EQ(run([&c](Dialog& d) {
                 d.user_click(kDoubletShiftSplitting);
                 EXPECT_EQ(d.item_text(kDoubletPositionField), "    1.000000");
@@ -277,8 +249,8 @@ TEST_F(EditDoubletDialogTest, PositionsConvertWithBoundsDerivedFromTheirSources)
 
 TEST_F(EditDoubletDialogTest, TyingToTheOnlyCandidateAndUntyingTheLastDependentKeepTheOrder) {
   load(kTwoDoublets, 2, 1, 1);
-  set("HI1D01S", 0.6f);
-  set("HI1D02S", 0.3f);
+  set_named("HI1D01S", 0.6f);
+  set_named("HI1D02S", 0.3f);
   ASSERT_EQ(run([](Dialog& d) {
               d.user_click(kDoubletByRatio);
               d.user_click(platform::kIdOk);
@@ -312,7 +284,7 @@ TEST_F(EditDoubletDialogTest, AChangeBeyondTheParameterLimitIsRefusedBeforeAnyth
   for (const char* n : {"HI1D01S", "P01D01S", "P01D01Q", "S01D01S"}) v.push_back(n);
   load(v, 1, 1, 1);
   background_model.background_param_count = 195;
-  set("S01D01S", 0.25f);
+  set_named("S01D01S", 0.25f);
   const Snapshot before = snapshot();
   component_dialog_values.default_line_width = 0.1954f;
   ScriptedBoxes boxes;

@@ -152,6 +152,28 @@ TEST_F(MainWindowQt, ExitAndTheCloseBoxWriteTheSettingsFileOnceAndEndTheLoop) {
   EXPECT_FALSE(std::filesystem::exists(settings));
 }
 
+// After a task was shown the close box asks about cleaning, inside the close, once.
+TEST_F(MainWindowQt, TheCloseBoxAfterATaskAsksAboutCleaningOnce) {
+  const std::string settings = dir.file("pelmar/Mirlex.ini");
+  run_state.display_state = 2;
+  int questions = 0;
+  when_modal([&questions](QWidget* box) {
+    ++questions;
+    QTest::keyClick(box, Qt::Key_N);   // No
+  });
+  QTimer::singleShot(0, [] { main_window_host()->close(); });
+  EXPECT_EQ(run_message_loop(), 0);
+  EXPECT_EQ(questions, 1);
+  EXPECT_TRUE(std::filesystem::exists(settings));
+  EXPECT_FALSE(main_window_host()->isVisible());
+  std::filesystem::remove(settings);
+  main_window_host()->close();   // closed again: nothing more
+  QTest::qWait(50);
+  EXPECT_EQ(questions, 1);
+  EXPECT_FALSE(std::filesystem::exists(settings));
+  run_state.display_state = 1;
+}
+
 TEST_F(MainWindowQt, ExitFromTheMenuEndsTheLoop) {
   const std::string settings = dir.file("pelmar/Mirlex.ini");
   QTimer::singleShot(0, [] { main_window_host()->menu_action(105)->trigger(); });
