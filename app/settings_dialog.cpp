@@ -17,7 +17,6 @@
 #include "common/model_description.h"
 #include "common/model_records.h"
 #include "common/parameter_table.h"
-#include "common/plot_ranges.h"
 #include "common/record_file.h"
 #include "common/record_format.h"
 #include "common/repaint.h"
@@ -26,6 +25,7 @@
 #include "common/tool_settings.h"
 #include "components/component_records.h"
 #include "graphs/handle_positions.h"
+#include "graphs/spectrum_ranges.h"
 #include "model/model_columns.h"
 #include "model/parameter_file.h"
 #include "platform/file_times.h"
@@ -581,19 +581,7 @@ void set_command(int id, bool enabled) {
 // one step beyond either end, between the smallest and the largest count), no component is
 // current, and a model begun here starts from a relative background of shape 1.
 void show_measured_spectrum(int k) {
-  const int n = std::clamp(fit_control.point_count, 0, kMaxPoints);
-  PlotRanges& r = plot_ranges;
-  if (n >= 2) {
-    const auto x = [k](int j) { return spectrum_points.x(k, j); };
-    r.x_min = std::min(0.0f, x(1) - (x(2) - x(1)));
-    r.x_max = x(n) + (x(n) - x(n - 1));
-  }
-  r.y_min = 1.0e15f;
-  r.y_max = -1.0e15f;
-  for (int j = 1; j <= n; ++j) {
-    r.y_min = std::min(r.y_min, spectrum_points.measured(k, j));
-    r.y_max = std::max(r.y_max, spectrum_points.measured(k, j));
-  }
+  measured_spectrum_ranges(k);
   fit_control.stop_code = kStopNone;
   placement_state.drag_handle = 0;
   placement_state.marker_count = 0;
