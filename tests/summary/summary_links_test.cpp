@@ -719,5 +719,30 @@ TEST_F(SummaryLinksTest, SextetChangesWriteWhatTheEditDialogWrites) {
   }
 }
 
+// Two free partners, but each determines a longer width run than its intensity run: no number
+// could be boxed, so the click is refused instead of asking.
+TEST_F(SummaryLinksTest, AChoiceWithoutABoxableCandidateIsRefused) {
+  load_model(sextets({1.0f, 2.0f, 3.0f, 4.0f, 5.0f}), 5, 0, 0);
+  parameter_table.names(slot_of("S01S01I")) = "S01S01J";
+  parameter_table.names(slot_of("S01S04I")) = "S01S04J";
+  for (const char* gone : {"S01S02I", "S01S05I"}) blank_slot(slot_of(gone));
+  compact_slots();
+  const int widths[] = {-1, 1, 0, -1, 4};
+  for (int i = 1; i <= 5; ++i) component_relations.WidthRef(i, 1) = widths[i - 1];
+  determining_list.width_determining_list(1, 1) = 1;
+  determining_list.width_determining_list(2, 1) = 4;
+  ScriptedBoxes boxes;
+  boxes.expect("Announcement:", "Cannot be realized now.");
+  push_dialog_user(kSextetSummaryName, [](Dialog& d) {
+    press_cell(d, 1, 3);
+    EXPECT_FALSE(summary_table.choice_pending);
+    EXPECT_FALSE(read_only(1, 3));
+    for (int p = 1; p <= 5; ++p) EXPECT_GT(summary_table.number_box(p), 0);
+    for (int i = 1; i <= 5; ++i) EXPECT_EQ(refs(1, i), 0);
+    d.user_click(platform::kIdCancel);
+  });
+  EXPECT_EQ(show_sextet_summary_editor(1), 0);
+}
+
 }  // namespace
 }  // namespace pelmar
