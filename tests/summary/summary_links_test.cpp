@@ -568,8 +568,11 @@ TEST_F(SummaryLinksTest, AStaleColumnRunsNoPass) {
              1, 0, 2);
   with_file("010002");
   const std::string before = file();
+  ScriptedBoxes boxes;
+  boxes.expect("Announcement:", "Cannot be realized now.");   // a lone sextet has no partner
   push_dialog_user(kSextetSummaryName, [](Dialog& d) {
     press_cell(d, 8, 1);
+    EXPECT_EQ(summary_table.selected_column, 8);
     d.user_click(platform::kIdCancel);
   });
   EXPECT_EQ(show_sextet_summary_editor(1), 0);
