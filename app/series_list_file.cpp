@@ -1,6 +1,5 @@
 #include "app/series_list_file.h"
 
-#include "common/record_file.h"
 #include "common/text_field.h"
 
 namespace pelmar {
@@ -31,12 +30,17 @@ std::vector<std::string> series_list_records(const std::vector<SeriesListMember>
 }
 
 SeriesListRead read_series_list(const std::string& path) {
-  SeriesListRead result;
   RecordFile file;
   if (file.open(path, FileStatus::Old, FileAction::Read) != kIoOk) {
+    SeriesListRead result;
     result.status = -1;
     return result;
   }
+  return read_series_list_records(file);
+}
+
+SeriesListRead read_series_list_records(RecordFile& file) {
+  SeriesListRead result;
   std::string record;
   for (;;) {
     SeriesListMember member;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/capacities.h"
+#include "common/record_file.h"
 
 namespace pelmar {
 
@@ -39,5 +40,7 @@ struct SeriesListRead {
 // that member's parameter path empty.  Pairs beyond kMaxSpectra are not stored; more_members
 // tells that there were some.
 SeriesListRead read_series_list(const std::string& path);
+// The same from an open file (closed at the end).
+SeriesListRead read_series_list_records(RecordFile& file);
 
 }  // namespace pelmar

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -141,11 +142,30 @@ void renumber(ParameterName& n) {
   if (o >= 1 && o <= rows()) set_name_number(n, t().new_component_number(o));
 }
 
-// Parameters to be appended, written only once the count is known to fit.
+// Parameters to be appended, written only once the count is known to fit: a value per spectrum.
 struct NewParameter {
   ParameterName name;
-  Quad values;
+  std::vector<Quad> values;   // index 1..series size
 };
+
+// The values of a new parameter in every member: the value the table shows in the current
+// spectrum; in the other members the values of the parameter it came from (`source`, given per
+// member) while the table left that value as it was, else the shown value too (as a new
+// component's parameter takes the current spectrum's values).
+NewParameter new_parameter(const ParameterName& name, const Quad& shown,
+                           const std::function<Quad(int)>& source = {}) {
+  const int k = summary_view.current_spectrum;
+  NewParameter n{name, std::vector<Quad>(static_cast<std::size_t>(series_size() + 1), shown)};
+  if (source && source(k).v == shown.v)
+    for (int m = 1; m <= series_size(); ++m)
+      if (m != k) n.values[static_cast<std::size_t>(m)] = source(m);
+  return n;
+}
+
+std::function<Quad(int)> from_slot(int slot) {
+  if (slot <= 0) return {};
+  return [slot](int m) { return slot_quad(slot, m); };
+}
 
 bool append_all(const std::vector<NewParameter>& add) {
   if (add.empty()) return true;
@@ -153,10 +173,20 @@ bool append_all(const std::vector<NewParameter>& add) {
   const int first = open_component_slots(static_cast<int>(add.size()));
   if (first == 0) return false;
   for (std::size_t k = 0; k < add.size(); ++k) {
-    const Quad& q = add[k].values;
-    write_new_parameter(first + static_cast<int>(k), add[k].name, SlotValues{q.v, q.e, q.lo, q.hi});
+    const int slot = first + static_cast<int>(k);
+    const Quad& q = add[k].values[1];
+    write_new_parameter(slot, add[k].name, SlotValues{q.v, q.e, q.lo, q.hi});
+    for (int m = 2; m <= series_size(); ++m) put_quad(slot, m, add[k].values[static_cast<std::size_t>(m)]);
   }
   return true;
+}
+
+// The slot of the parameter `code` a row had at opening: its own, else its determiner's in that
+// relation (0 when neither).
+int opening_slot(std::string_view code, int o, const RelationTable& open_refs) {
+  if (const int own = find_component_parameter(code, o); own > 0) return own;
+  const int d = o >= 1 && o <= kMaxKindComponents ? open_refs(o, t().kind) : 0;
+  return d > 0 ? find_component_parameter(code, d) : 0;
 }
 
 // The nearest component before o whose parameter `code` carries a determining letter among
@@ -250,6 +280,21 @@ void apply_intensities() {
 
 void ratio_pass(std::vector<NewParameter>& add) {
   const int kind = t().kind;
+  const RelationTable& open = t().relations_at_open.RatioRef;
+  for (int o = t().block_first; o <= t().block_last; ++o) {
+    const int r = ratio_now(o);
+    if (r > 0) continue;
+    const int number = t().new_component_number(o);
+    if (kind == 1) {
+      add.push_back(new_parameter(component_name("HP2S", number, r < 0 ? 'T' : 'S'), of_row(t().row_ratio2(o)),
+                                  from_slot(opening_slot("HP2S", o, open))));
+      add.push_back(new_parameter(component_name("HP3S", number, r < 0 ? 'T' : 'S'), of_row(t().row_ratio3(o)),
+                                  from_slot(opening_slot("HP3S", o, open))));
+    } else {
+      add.push_back(new_parameter(component_name("HP2D", number, r < 0 ? 'O' : 'N'), of_row(t().row_ratio2(o)),
+                                  from_slot(opening_slot("HP2D", o, open))));
+    }
+  }
   for (int p : kind_slots()) {
     ParameterName nm = parameter_table.names(p);
     const int o = name_number(nm);
@@ -258,31 +303,14 @@ void ratio_pass(std::vector<NewParameter>& add) {
     parameter_table.names(p) = nm;
     if (quantity_code(nm).substr(0, 2) == "HP") blank_slot(p);
   }
-  for (int o = t().block_first; o <= t().block_last; ++o) {
-    const int r = ratio_now(o);
-    if (r > 0) continue;
-    const int number = t().new_component_number(o);
-    if (kind == 1) {
-      add.push_back({component_name("HP2S", number, r < 0 ? 'T' : 'S'), of_row(t().row_ratio2(o))});
-      add.push_back({component_name("HP3S", number, r < 0 ? 'T' : 'S'), of_row(t().row_ratio3(o))});
-    } else {
-      add.push_back({component_name("HP2D", number, r < 0 ? 'O' : 'N'), of_row(t().row_ratio2(o))});
-    }
-  }
 }
 
 // ---- width relations (sextets 8, doublets 7, singlets 4) ----
 
 void width_relation_pass(std::vector<NewParameter>& add) {
   const int kind = t().kind;
-  for (int p : kind_slots()) {
-    ParameterName nm = parameter_table.names(p);
-    const int o = name_number(nm);
-    if (o > rows() || (kind != 3 && !in_block(o))) continue;
-    if (!keeps_its_number(nm, false, ratios_common())) renumber(nm);
-    parameter_table.names(p) = nm;
-    if (quantity(nm) == 'S') blank_slot(p);
-  }
+  const RelationTable& open = t().relations_at_open.WidthRef;
+  const std::string k(1, kind_char());
   const int first = kind == 3 ? 1 : t().block_first, last = kind == 3 ? rows() : t().block_last;
   for (int o = first; o <= last; ++o) {
     const int w = width_now(o);
@@ -290,15 +318,24 @@ void width_relation_pass(std::vector<NewParameter>& add) {
     const int number = t().new_component_number(o);
     const bool two = kind != 3 && t().row_width2(o).value > 0.0f;
     const bool det = w < 0;
-    if (kind == 1) {
-      add.push_back({component_name("S01S", number, two ? (det ? 'T' : 'S') : (det ? 'J' : 'I')), of_row(t().row_width(o))});
-      if (two) add.push_back({component_name("S02S", number, det ? 'J' : 'I'), of_row(t().row_width2(o))});
-    } else if (kind == 2) {
-      add.push_back({component_name("S01D", number, two ? (det ? 'O' : 'N') : (det ? 'T' : 'S')), of_row(t().row_width(o))});
-      if (two) add.push_back({component_name("S02D", number, det ? 'O' : 'N'), of_row(t().row_width2(o))});
-    } else {
-      add.push_back({component_name("S01L", number, det ? 'O' : 'N'), of_row(t().row_width(o))});
+    char m1 = det ? 'O' : 'N';
+    if (kind == 1) m1 = two ? (det ? 'T' : 'S') : (det ? 'J' : 'I');
+    if (kind == 2) m1 = two ? (det ? 'O' : 'N') : (det ? 'T' : 'S');
+    add.push_back(new_parameter(component_name("S01" + k, number, m1), of_row(t().row_width(o)),
+                                from_slot(opening_slot("S01" + k, o, open))));
+    if (two) {
+      const char m2 = kind == 1 ? (det ? 'J' : 'I') : (det ? 'O' : 'N');
+      add.push_back(new_parameter(component_name("S02" + k, number, m2), of_row(t().row_width2(o)),
+                                  from_slot(opening_slot("S02" + k, o, open))));
     }
+  }
+  for (int p : kind_slots()) {
+    ParameterName nm = parameter_table.names(p);
+    const int o = name_number(nm);
+    if (o > rows() || (kind != 3 && !in_block(o))) continue;
+    if (!keeps_its_number(nm, false, ratios_common())) renumber(nm);
+    parameter_table.names(p) = nm;
+    if (quantity(nm) == 'S') blank_slot(p);
   }
 }
 
@@ -315,13 +352,7 @@ void rebuild_width_list() {
 void width_structure_pass(std::vector<NewParameter>& add) {
   const int kind = t().kind;
   const int c2 = kind == 1 ? 9 : 8;
-  for (int p : kind_slots()) {
-    ParameterName nm = parameter_table.names(p);
-    if (name_number(nm) > rows()) continue;
-    if (!(kind == 1 && keeps_its_number(nm, false, ratios_common()))) renumber(nm);
-    parameter_table.names(p) = nm;
-    if (quantity(nm) == 'S') blank_slot(p);
-  }
+  const std::string s1 = kind == 1 ? "S01S" : "S01D", s2 = kind == 1 ? "S02S" : "S02D";
   int product = 1;
   for (int o = 1; o <= rows(); ++o) product *= width_now(o);
   if (kind == 1) rebuild_width_list();
@@ -332,16 +363,27 @@ void width_structure_pass(std::vector<NewParameter>& add) {
     const bool det = w < 0;
     const int number = keep01 ? 1 : t().new_component_number(o);
     const Quad w1 = of_row(t().row_width(o)), w2 = of_row(t().row_width2(o));
-    const std::string s1 = kind == 1 ? "S01S" : "S01D", s2 = kind == 1 ? "S02S" : "S02D";
+    const int own1 = find_component_parameter(s1, o), own2 = find_component_parameter(s2, o);
     if (t().cell(c2, o) < 1) {
       const char mode = kind == 1 ? (det ? 'J' : 'I') : (det ? 'T' : 'S');
-      add.push_back({component_name(s1, number, mode), w2.v > 0.0f ? merged(w1, w2) : w1});
+      // Two widths of its own become one: their mean in every member.
+      std::function<Quad(int)> source = from_slot(own1);
+      if (own1 > 0 && own2 > 0) source = [own1, own2](int m) { return merged(slot_quad(own1, m), slot_quad(own2, m)); };
+      add.push_back(new_parameter(component_name(s1, number, mode), w2.v > 0.0f ? merged(w1, w2) : w1, source));
     } else {
       const char m2 = kind == 1 ? (det ? 'J' : 'I') : (det ? 'O' : 'N');
       const char m1 = kind == 1 ? (det ? 'T' : 'S') : (det ? 'O' : 'N');
-      add.push_back({component_name(s2, number, m2), w2.v > 0.0f ? w2 : w1});
-      add.push_back({component_name(s1, number, m1), w1});
+      add.push_back(new_parameter(component_name(s2, number, m2), w2.v > 0.0f ? w2 : w1,
+                                  from_slot(own2 > 0 ? own2 : own1)));
+      add.push_back(new_parameter(component_name(s1, number, m1), w1, from_slot(own1)));
     }
+  }
+  for (int p : kind_slots()) {
+    ParameterName nm = parameter_table.names(p);
+    if (name_number(nm) > rows()) continue;
+    if (!(kind == 1 && keeps_its_number(nm, false, ratios_common()))) renumber(nm);
+    parameter_table.names(p) = nm;
+    if (quantity(nm) == 'S') blank_slot(p);
   }
 }
 
@@ -351,7 +393,7 @@ void quadrupole_pass(std::vector<NewParameter>& add) {
   for (int o = 1; o <= rows(); ++o) {
     const int q = find_component_parameter("P01S", o, "Q");
     if (t().cell(4, o) < 0 && q > 0) blank_slot(q);
-    if (t().cell(4, o) > 0 && q == 0) add.push_back({component_name("P01S", o, 'Q'), Quad{0.0f, 1.0f, 0.0f, 0.0f}});
+    if (t().cell(4, o) > 0 && q == 0) add.push_back(new_parameter(component_name("P01S", o, 'Q'), Quad{0.0f, 1.0f, 0.0f, 0.0f}));
   }
 }
 
@@ -370,8 +412,8 @@ void tied_follow_line2(int o, bool two_lines, std::vector<NewParameter>& add) {
       set_mode_letter(parameter_table.names(r1), 'S');
     } else if (two_lines && r2 == 0) {
       set_mode_letter(parameter_table.names(r1), 'N');
-      const Quad q = slot_quad(r1, summary_view.current_spectrum);
-      add.push_back({component_name("HR2D", x, 'N'), q});
+      add.push_back(new_parameter(component_name("HR2D", x, 'N'), slot_quad(r1, summary_view.current_spectrum),
+                                  from_slot(r1)));
     }
   }
 }
@@ -401,7 +443,8 @@ void line2_pass(std::vector<NewParameter>& add) {
     } else if (t().cell(2, o) > 0 && i2 == 0 && rp == 0) {
       // Two absolute line intensities, line 2 starting from line 1.
       set_mode_letter(n1, det ? 'O' : 'N');
-      add.push_back({component_name("HI2D", o, det ? 'O' : 'N'), slot_quad(i1, summary_view.current_spectrum)});
+      add.push_back(new_parameter(component_name("HI2D", o, det ? 'O' : 'N'), slot_quad(i1, summary_view.current_spectrum),
+                                  from_slot(i1)));
       tied_follow_line2(o, true, add);
     } else if (t().cell(2, o) > 0 && rp > 0 && t().cell(3, o) == 0) {
       // The line ratio becomes the absolute intensity of line 2.

@@ -359,7 +359,16 @@ void relation_click(Dialog& d, Relation x, int r) {
       lock_after(d, key);
       return;
     }
-    if (last > 0) move_to_run_end(x, r, tdet);
+    if (last > 0) {
+      // The rows of the run shown after r move up one place; r follows the shortened run.
+      const int from = pos(r);
+      for (int i = 1; i <= rows(); ++i) {
+        const int q = s.new_component_number(i);
+        if (q > from && q <= last) s.new_component_number(i) = q - 1;
+      }
+      s.new_component_number(r) = last;
+      recompute_row_component();
+    }
     table(x)(r, kind()) = 0;
     if (x == Relation::kRatio) component_flags.ratio_link_mode = false;
     if (x == Relation::kWidth) component_flags.width_link_mode = false;

@@ -273,6 +273,7 @@ void relayout_summary_table(Dialog& d) {
   s.client_width = g.window_width;
   d.resize(g.window_width, g.window_height);
   make_bands(d);
+  colour_table(d);
 }
 
 const char* summary_help_text(int id) {

@@ -27,6 +27,7 @@
 #include "common/state_records.h"
 #include "common/tool_settings.h"
 #include "components/component_records.h"
+#include "model/model_columns.h"
 #include "model/compile_model.h"
 #include "platform/frame.h"
 #include "platform/qt/dialog_renderer.h"
@@ -139,6 +140,35 @@ TEST_F(SummaryWindowQt, SextetsSummaryEditAWidthApplyRecomputeAndConfirm) {
   const std::string par = testing_support::read_bytes(dir.file("mag.par"));
   EXPECT_NE(par.find("S01S01I  =0.2875000     + 1.000000"), std::string::npos) << par;
   EXPECT_NE(testing_support::read_bytes(dir.file("mag.bak")).find("S01S01I  =0.3300000"), std::string::npos);
+}
+
+// Links mode with the mouse: a press on the intensity cell of sextet 1 ties it to sextet 2 (the
+// only candidate), shows it below sextet 2 with the intensity-ratio column, and OK writes the tie
+// with the sextets numbered as shown.
+TEST_F(SummaryWindowQt, SextetsSummaryTieAnIntensityWithTheMouse) {
+  open_example("magnetite", "mag");
+  int shown = 0;
+  set_dialog_shown_callback([&shown](RenderedDialog& d) {
+    if (++shown != 1) return;
+    const int narrow = d.width();
+    QLineEdit* intensity = cell(d, 1, 1);
+    ASSERT_NE(intensity, nullptr);
+    QTest::keyClick(intensity, Qt::Key_Tab);   // the keyboard ties nothing
+    QTest::mouseClick(intensity, Qt::LeftButton);
+    EXPECT_EQ(component_relations.IntensityRef(1, 1), 2);
+    EXPECT_GT(d.width(), narrow);
+    QLineEdit* moved = cell(d, 1, 1);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_TRUE(moved->isReadOnly());
+    EXPECT_GT(moved->y(), cell(d, 1, 2)->y());   // shown below its determiner
+    d.grab().save(QString::fromStdString(std::string(PELMAR_TEST_OUTPUT) + "/sextets_summary_links.png"));
+    QTest::mouseClick(d.control(platform::kIdOk), Qt::LeftButton);
+  });
+  ASSERT_TRUE(send_command(93));
+  EXPECT_EQ(shown, 1);
+  const std::string par = testing_support::read_bytes(dir.file("mag.par"));
+  EXPECT_NE(par.find("HI1S01J  =0.9000000E-01"), std::string::npos) << par;
+  EXPECT_NE(par.find("HR1S02I  =0.5555556"), std::string::npos) << par;
 }
 
 }  // namespace

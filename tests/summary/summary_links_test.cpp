@@ -9,14 +9,17 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "common/plot_ranges.h"
 #include "common/series_files.h"
 #include "components/edit_doublet_dialog.h"
+#include "components/edit_sextet_dialog.h"
 #include "components/edit_singlet_dialog.h"
 #include "components/parameter_names.h"
+#include "components/slot_edits.h"
 #include "model/par_backup.h"
 #include "resources/component_dialogs.h"
 #include "summary/summary_layout.h"
@@ -73,6 +76,14 @@ std::vector<std::string> boxes_top_down(const Dialog& d) {
   std::vector<std::string> v;
   for (int p = 1; p <= summary_table.rows; ++p) v.push_back(d.find(std::abs(summary_table.number_box(p)))->text);
   return v;
+}
+
+// A parameter file without the error entry of one record (none for "").
+std::string without_error(std::string text, const char* name) {
+  if (name[0] == '\0') return text;
+  const std::size_t p = text.find(std::string("\r\n") + name);
+  if (p != std::string::npos) text.replace(p + 2 + 24, 14, 14, '#');
+  return text;
 }
 
 // The width of the open table with `shown` columns laid out.
@@ -621,6 +632,91 @@ TEST_F(SummaryLinksTest, SingletWidthTieAndRelease) {
   EXPECT_EQ(show_singlet_summary_editor(1), 1);
   EXPECT_TRUE(applied[3]);
   EXPECT_EQ(names_now(), (std::vector<std::string>{"B1R1", "HI1L01N", "HI1L02N", "P01L01N", "P01L02N", "S01L01O"}));
+}
+
+// Untying a ratio: the row goes behind the rest of its run; untying the last dependent frees the
+// determiner and the rows return to their numbers.
+TEST_F(SummaryLinksTest, UntyingRatiosMovesTheRowBehindItsRun) {
+  load_model(sextets({1.0f, 2.0f, 3.0f, 4.0f}), 4, 0, 0);
+  // Sextet 1 determines the line ratios of sextets 2 and 3, which have none of their own.
+  parameter_table.names(slot_of("HP2S01S")) = "HP2S01T";
+  parameter_table.names(slot_of("HP3S01S")) = "HP3S01T";
+  for (const char* gone : {"HP2S02S", "HP3S02S", "HP2S03S", "HP3S03S"}) blank_slot(slot_of(gone));
+  compact_slots();
+  for (int i = 1; i <= 3; ++i) component_relations.RatioRef(i, 1) = i == 1 ? -1 : 1;
+  determining_list.sextet_ratio_determining_list(1) = 1;
+  push_dialog_user(kSextetSummaryName, [](Dialog& d) {
+    press_cell(d, 6, 2);
+    EXPECT_EQ(component_relations.RatioRef(2, 1), 0);
+    EXPECT_EQ(component_relations.RatioRef(1, 1), -1);
+    EXPECT_EQ(boxes_top_down(d), (std::vector<std::string>{" 1", " 3", " 2", " 4"}));
+    press_cell(d, 6, 3);
+    EXPECT_EQ(component_relations.RatioRef(1, 1), 0);
+    EXPECT_EQ(component_relations.RatioRef(3, 1), 0);
+    EXPECT_EQ(boxes_top_down(d), (std::vector<std::string>{" 1", " 2", " 3", " 4"}));
+    d.user_click(platform::kIdCancel);
+  });
+  EXPECT_EQ(show_sextet_summary_editor(1), 0);
+}
+
+// The same change made in the sextet table and in the edit dialog of the sextet writes the same
+// parameter files for both members of a series.
+TEST_F(SummaryLinksTest, SextetChangesWriteWhatTheEditDialogWrites) {
+  struct Case {
+    const char* what;
+    int component;                      // the sextet the dialog edits
+    std::function<void(Dialog&)> table;
+    std::function<void(Dialog&)> dialog;
+    const char* own_error = "";         // a record whose error entry the table forms by itself
+  };
+  const Case cases[] = {
+      {"intensity of 1 tied to 2", 1, [](Dialog& d) { press_cell(d, 1, 1); },
+       [](Dialog& d) { d.user_click(resources::kSextetByRatio); }, "HR1S02I"},
+      {"line ratios of 2 those of 1", 2, [](Dialog& d) { press_cell(d, 6, 2); },
+       [](Dialog& d) { d.user_click(resources::kSextetRatioSame); }},
+      {"quadrupole shift of 1 on", 1, [](Dialog& d) { press_cell(d, 4, 1); },
+       [](Dialog& d) { d.user_click(resources::kSextetQuadrupole); }},
+  };
+  auto load = [] {
+    load_model({{"B1R1", 1.0f},    {"HI1S01I", 0.05f}, {"HI1S02I", 0.09f}, {"HP2S01S", 0.6f}, {"HP2S02S", 0.7f},
+                {"HP3S01S", 0.3f}, {"HP3S02S", 0.35f}, {"P01S01F", 5.75f}, {"P01S01I", 0.3f}, {"P01S02F", 5.4f},
+                {"P01S02I", 0.62f}, {"S01S01I", 0.33f}, {"S01S02I", 0.4f}},
+               2, 0, 0, 2);
+    // The second member as its own fit left it.
+    for (int i = 2; i <= fit_control.param_count; ++i) parameter_table.values(i, 2) *= 1.1f;
+    state_flags.isotope_fe57 = true;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    load();
+    with_file("020000");
+    push_dialog_user(kSextetSummaryName, [&c](Dialog& d) {
+      c.table(d);
+      d.user_click(platform::kIdOk);
+    });
+    ASSERT_EQ(show_sextet_summary_editor(1), 1);
+    const std::string table1 = file(1), table2 = file(2);
+    if (c.own_error[0] != '\0') {
+      // The relative errors of the ratio's two intensities combined: r·√((1/0.05)² + (1/0.09)²).
+      const double r = 0.05 / 0.09;
+      EXPECT_NEAR(parameter_table.errors(slot_of(c.own_error), 1), r * std::sqrt(400.0 + 1.0 / 0.0081), 1e-4);
+    }
+
+    load();
+    with_file("020000");
+    shell.display_format = "(f12.6,a)";
+    plot_ranges.x_min = -10.0f;
+    plot_ranges.x_max = 10.0f;
+    current_component_state.current_component = c.component;
+    push_dialog_user("SEXTBOX", [&c](Dialog& d) {
+      c.dialog(d);
+      d.user_click(platform::kIdOk);
+    });
+    ASSERT_EQ(platform::run_dialog(resources::sextet_box_template(), edit_sextet_dialog_proc(1, {})), 1);
+    for (int k = 1; k <= 2; ++k) ASSERT_EQ(save_par_with_backup(SaveOwner::kOtherWindow, k, true, true), 1);
+    EXPECT_EQ(without_error(file(1), c.own_error), without_error(table1, c.own_error));
+    EXPECT_EQ(without_error(file(2), c.own_error), without_error(table2, c.own_error));
+  }
 }
 
 }  // namespace
