@@ -53,6 +53,9 @@ void load_series_command() {
   for (int k = 1; k <= kMaxSpectra; ++k) {
     s.data_files(k) = "";
     s.par_files(k) = "";
+    // The task names stay those of the last task until Settings opens the new one (its offer to
+    // clean after the last task uses them); names beyond the last series are no task of it.
+    if (k > members()) s.task_names(k) = "";
   }
   s.calibration_file = "";
   const int n = static_cast<int>(list.members.size());

@@ -62,9 +62,11 @@ void delete_task_files(int k) {
       platform::message_box("File " + path + " could not be deleted!", "Error", platform::kOk,
                             platform::kIconWarning);
   }
-  if (series_files.par_files(k).empty()) return;
+  // The copies are named by the task, as the fit run names them: after a series list was loaded
+  // the parameter paths are already those of the next task, the task names not yet.
+  const std::string par = task_work_file(k, ".par");
   for (int nn = 0; nn <= 99; ++nn)
-    for (const std::string& copy : existing_history_copies(series_files.par_files(k).str(), nn))
+    for (const std::string& copy : existing_history_copies(par, nn))
       if (wait_file_not_in_use(copy) > 0) std::remove(copy.c_str());
 }
 

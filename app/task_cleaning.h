@@ -13,8 +13,8 @@ namespace pelmar {
 // Deletes the auxiliary files of member k's task: ".bkd", ".bak", ".m" and ".pr1", each after
 // waiting while another program holds it (a wait the user cancels, or a file that stays, is
 // reported with "File <path> could not be deleted!" and the next file is tried); then every
-// history copy of the parameter file (its name up to the last "." and "P" or "p" with two digits
-// 00..99) that is there and free, without a report.  Nothing for a member without a task.
+// history copy of the task's parameter file (parameter folder + task + "." and "p" or "P" with two
+// digits 00..99) that is there and free, without a report.  Nothing for a member without a task.
 void delete_task_files(int k);
 
 // The history copies nn (0..99) of a parameter file that exist: its name up to the last "."

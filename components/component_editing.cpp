@@ -4,6 +4,7 @@
 
 #include "common/component_state.h"
 #include "common/fit_control.h"
+#include "common/state_records.h"
 #include "components/component_records.h"
 #include "components/edit_doublet_dialog.h"
 #include "components/edit_sextet_dialog.h"
@@ -41,6 +42,12 @@ int edit_component(int k) {
   } else {
     find_sextet_params(c);
   }
+  // The summary table that a restructuring asked for opens after the next repaint of the graph.
+  StateFlags& shown = state_flags;
+  shown.reopen_sextets_summary = f.reopen_sextets_summary;
+  shown.reopen_doublets_summary = f.reopen_doublets_summary;
+  shown.reopen_singlets_summary = f.reopen_singlets_summary;
+  shown.summary_reopen = f.summary_reopen_pending;
   const int n = std::clamp(fit_control.spectrum_count, 1, kMaxSpectra);
   for (int s = 1; s <= n; ++s) save_par_with_backup(SaveOwner::kMainWindow, s, true, true);
   platform::Hooks& h = platform::hooks();

@@ -24,11 +24,11 @@ std::string data_folder_file(int k, std::string_view suffix) {
   return in_folder(series_files.data_folder.view(), series_files.task_names(k).str() + std::string(suffix));
 }
 
-std::string par_folder_file(int k, std::string_view suffix) {
+}  // namespace
+
+std::string task_work_file(int k, std::string_view suffix) {
   return in_folder(series_files.par_folder.view(), series_files.task_names(k).str() + std::string(suffix));
 }
-
-}  // namespace
 
 std::string protocol_path(int k) {
   return data_folder_file(k, model_description.approximations_limit > 0 ? ".pr" : ".pr1");
@@ -45,10 +45,10 @@ std::string history_copy_path(int k) {
   if (number < 0 || number > 99) return {};
   char suffix[8];
   std::snprintf(suffix, sizeof suffix, ".p%02d", number);
-  return par_folder_file(k, suffix);
+  return task_work_file(k, suffix);
 }
 
-std::string backup_path(int k, int level) { return par_folder_file(k, level == 1 ? ".bak" : ".bk1"); }
+std::string backup_path(int k, int level) { return task_work_file(k, level == 1 ? ".bak" : ".bk1"); }
 
 int make_history_copy(int k) {
   const std::string path = history_copy_path(k);

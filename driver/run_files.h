@@ -4,9 +4,12 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace pelmar {
 
+// parameter folder + task + suffix: a working file of the task beside its parameter file.
+std::string task_work_file(int k, std::string_view suffix);
 // data folder + task + ".pr", or ".pr1" when the approximation limit is 0 or below.
 std::string protocol_path(int k);
 // data folder + task + ".gr".

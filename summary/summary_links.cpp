@@ -294,8 +294,18 @@ const char* choice_prompt(Relation x) {
 // user cancelled it (the table is closed then).
 bool start_choice(Dialog& d, Relation x, int r) {
   SummaryTable& s = t();
+  int boxes = 0;
+  for (int p = s.block_first; p <= s.block_last; ++p)
+    if (boxable(x, r, s.row_component(p), p)) ++boxes;
+  if (boxes == 0) {
+    // Nothing could complete the choice: refused, as a click without a candidate.
+    const int key = key_column(x);
+    s.cell(key, r) = std::abs(s.cell(key, r));
+    if (x == Relation::kRatio && kind() == 1) s.cell(7, r) = std::abs(s.cell(7, r));
+    refuse();
+    return true;
+  }
   s.choice_pending = true;
-  component_flags.summary_choice_pending = true;
   s.choice_row_y = (pos(r) - 1) * s.layout.row_pitch + s.layout.table_top - 2;
   make_bands(d);
   for (int p = s.block_first; p <= s.block_last; ++p) {
@@ -331,6 +341,7 @@ void relation_click(Dialog& d, Relation x, int r) {
     if (x == Relation::kRatio) component_flags.ratio_link_mode = false;
     if (x == Relation::kWidth) component_flags.width_link_mode = false;
     selected_determiner(x) = 0;
+    rebuild_determining_list(x);
     rebuild_table(d);
     lock_after(d, key);
     return;
@@ -383,6 +394,7 @@ void relation_click(Dialog& d, Relation x, int r) {
       selected_determiner(x) = det > 0 ? (kind() == 1 ? det : offset() + det) : 0;
     }
     restore_row_values(x, r, tdet);
+    rebuild_determining_list(x);
     rebuild_table(d);
     lock_after(d, key);
     follow_opening_component();
@@ -428,7 +440,6 @@ void complete_choice(Dialog& d, int p) {
     set_link_mode_from_entries(x);
   }
   s.choice_pending = false;
-  component_flags.summary_choice_pending = false;
   s.selected_row = 0;
   rebuild_table(d);
   lock_after(d, key_column(x));

@@ -12,6 +12,7 @@
 #include "common/state_records.h"
 #include "components/component_records.h"
 #include "components/sextet_insertion.h"
+#include "components/slot_edits.h"
 #include "model/component_lookup.h"
 #include "model/model_columns.h"
 #include "model/par_backup.h"
@@ -257,23 +258,6 @@ void summary_live_update(Dialog& d, int control) {
   colour_table(d);
 }
 
-void compact_summary_view() {
-  SummaryView& v = summary_view;
-  const int first = std::max(background_model.background_param_count, 0) + 1;
-  int kept = first - 1;
-  for (int s = first; s <= std::min(v.param_count, kMaxSlots); ++s) {
-    if (v.view_name(s).view().find_first_not_of(' ') == std::string_view::npos) continue;
-    ++kept;
-    if (kept == s) continue;
-    v.view_name(kept) = v.view_name(s);
-    v.view_value(kept) = v.view_value(s);
-    v.view_error(kept) = v.view_error(s);
-    v.view_lower(kept) = v.view_lower(s);
-    v.view_upper(kept) = v.view_upper(s);
-  }
-  v.param_count = kept;
-}
-
 void write_back_summary_view() {
   const SummaryView& v = summary_view;
   ParameterTable& p = parameter_table;
@@ -312,6 +296,7 @@ void summary_ok_or_apply(Dialog& d, bool apply) {
       // The message is shown; the table stays open and the model in memory stays as its files.
       parameter_table = saved.table;
       fit_control.param_count = saved.param_count;
+      refresh_trailing_slots();
       return;
     }
   }

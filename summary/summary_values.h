@@ -23,7 +23,4 @@ void summary_cancel(platform::Dialog& d);
 // column for each value the table changed; the shared names and the parameter count.
 void write_back_summary_view();
 
-// Drops the blank names of the working copy, the slots behind moving down.
-void compact_summary_view();
-
 }  // namespace pelmar

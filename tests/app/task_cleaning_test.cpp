@@ -24,6 +24,7 @@
 #include "common/series_files.h"
 #include "common/state_records.h"
 #include "platform/dialog.h"
+#include "platform/file_dialog.h"
 #include "platform/window.h"
 #include "support/scripted_boxes.h"
 
@@ -183,6 +184,37 @@ TEST_F(TaskCleaning, SettingsOffersCleaningForEveryMemberBeforeItOpens) {
   EXPECT_FALSE(left().count("fe2.m"));
   EXPECT_FALSE(left().count("fe2.p03"));
   EXPECT_FALSE(left().count("fe.m"));
+}
+
+// A loaded series list holds the next task's paths while Settings offers to clean after the last
+// one: the last task's files go, the history copies of the loaded task's parameter file stay.
+TEST_F(TaskCleaning, CleaningAfterALoadedListConcernsTheLastTask) {
+  series_files.task_names(3) = "stale";   // a member of an older, longer series
+  write_bytes(data("stale.m"), "model");
+  write_bytes(work("next.par"), "next");
+  write_bytes(work("next.p00"), "copy of next");
+  const std::string list = dir.file("next.srs");
+  write_bytes(list, std::string(data("next.exp")) + "\r\n" + work("next.par") + "\r\n" +
+                        data("stale.exp") + "\r\n" + work("stale.par") + "\r\n" +
+                        data("third.exp") + "\r\n" + work("third.par") + "\r\n");
+  ScriptedBoxes boxes;
+  platform::hooks().file_dialog = [&list](const platform::FileDialogRequest&) {
+    platform::FileDialogResult result;
+    result.chosen = true;
+    result.paths = {list};
+    return result;
+  };
+  boxes.expect("Question", "Do you want to clean after the last task?", platform::kIdYes);
+  platform::push_dialog_user("SetBox", [](platform::Dialog& d) { d.user_escape(); });
+  EXPECT_TRUE(main_window_command(155));
+  EXPECT_EQ(fit_control.spectrum_count, 3);
+  int posted = 0;
+  ASSERT_TRUE(platform::take_posted_command(posted));
+  EXPECT_EQ(main_window_command(posted), true);   // Settings, as the loop delivers it
+  EXPECT_FALSE(left().count("fe.m"));
+  EXPECT_FALSE(left().count("fe.p00"));
+  EXPECT_TRUE(left().count("next.p00"));
+  EXPECT_TRUE(left().count("stale.m"));
 }
 
 }  // namespace

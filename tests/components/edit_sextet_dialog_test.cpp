@@ -17,6 +17,7 @@
 #include "components/series_link_dialog.h"
 #include "components/sextet_restructuring.h"
 #include "component_fixture.h"
+#include "sextet_model_checks.h"
 #include "platform/dialog.h"
 #include "resources/component_dialogs.h"
 #include "support/scripted_boxes.h"
@@ -28,83 +29,6 @@ using namespace testing_support;
 using namespace resources;
 using platform::Dialog;
 using platform::push_dialog_user;
-
-// The relation tables as the compilation derives them from the names: a sextet whose intensity
-// is HR1S (that has no HP2S, no S01S) takes that relation from the nearest sextet before it with
-// HI1S..J (HP2S..T, S01S..J or T).
-void relations_from_names() {
-  const int ns = component_counts.sextets();
-  for (int n = 1; n <= ns + 1; ++n) {
-    component_relations.IntensityRef(n, 1) = 0;
-    component_relations.RatioRef(n, 1) = 0;
-    component_relations.WidthRef(n, 1) = 0;
-  }
-  for (int n = 1; n <= ns; ++n) {
-    auto derive = [&](int& ref, bool tied, const char* det_code, const char* det_modes) {
-      ref = count_named(det_code, n, det_modes) > 0 ? -1 : 0;
-      for (int m = n - 1; m >= 1 && tied; --m)
-        if (count_named(det_code, m, det_modes) > 0) {
-          ref = m;
-          break;
-        }
-    };
-    derive(component_relations.IntensityRef(n, 1), count_named("HR1S", n, "") > 0, "HI1S", "J");
-    derive(component_relations.RatioRef(n, 1), count_named("HP2S", n, "") == 0, "HP2S", "T");
-    derive(component_relations.WidthRef(n, 1), count_named("S01S", n, "") == 0, "S01S", "JT");
-  }
-}
-
-// What is wrong with the sextets of the parameter list ("" when nothing): blank names, numbers
-// outside 1..ns, a sextet without exactly one intensity, shift and splitting, a tied relation not
-// directly behind its determining sextet and the run tied to it, a determining parameter that no
-// sextet follows, distribution sextets before others, and global parameters not last.
-std::string sextet_order_faults() {
-  std::ostringstream out;
-  const int ns = component_counts.sextets();
-  for (int i = 1; i <= fit_control.param_count; ++i) {
-    const ParameterName& p = parameter_table.names(i);
-    if (p.trimmed().empty()) out << "blank name at " << i << "; ";
-    if (kind_letter(p) == 'S' && (name_number(p) < 1 || name_number(p) > ns)) out << "number outside at " << i << "; ";
-  }
-  bool distribution_seen = false;
-  for (int n = 1; n <= ns; ++n) {
-    if (count_named("HI1S", n, "") + count_named("HR1S", n, "") != 1) out << "sextet " << n << " intensity; ";
-    if (count_named("P01S", n, "I") != 1 || count_named("P01S", n, "FC") != 1) out << "sextet " << n << " positions; ";
-    const bool distribution = count_named("DS1S", n, "") > 0;
-    if (distribution_seen && !distribution) out << "sextet " << n << " without distribution behind one with; ";
-    distribution_seen = distribution_seen || distribution;
-    struct Relation {
-      const char* name;
-      bool (*tied)(int);
-      const char *det_code, *det_modes;
-    };
-    const Relation relations[] = {
-        {"intensity", [](int m) { return count_named("HR1S", m, "") > 0; }, "HI1S", "J"},
-        {"ratio", [](int m) { return count_named("HP2S", m, "") == 0; }, "HP2S", "T"},
-        {"width", [](int m) { return count_named("S01S", m, "") == 0; }, "S01S", "JT"},
-    };
-    for (const Relation& r : relations) {
-      if (r.tied(n)) {
-        bool found = false;
-        for (int m = n - 1; m >= 1 && !found; --m) {
-          if (count_named(r.det_code, m, r.det_modes) > 0) found = true;
-          else if (!r.tied(m)) break;
-        }
-        if (!found) out << "sextet " << n << " tied " << r.name << " out of place; ";
-      }
-      if (count_named(r.det_code, n, r.det_modes) > 0 && (n == ns || !r.tied(n + 1)))
-        out << "sextet " << n << " determines no " << r.name << "; ";
-    }
-  }
-  bool global_seen = false;
-  for (int i = background_model.background_param_count + 1; i <= fit_control.param_count; ++i) {
-    const std::string name(parameter_table.names(i).trimmed());
-    const bool global = name.rfind("SCORR", 0) == 0 || name.rfind("SRC", 0) == 0;
-    if (global_seen && !global) out << "component parameter behind the global ones at " << i << "; ";
-    global_seen = global_seen || global;
-  }
-  return out.str();
-}
 
 class EditSextetDialogTest : public ComponentDialogTest {
  protected:
@@ -123,7 +47,7 @@ class EditSextetDialogTest : public ComponentDialogTest {
     fit_control.spectrum_count = spectra;
     plain_values();
     current_component_state.current_component = j;
-    relations_from_names();
+    sextet_relations_from_names();
   }
   static int run(platform::DialogUser user, Chooser* chooser = nullptr, int k = 1) {
     push_dialog_user("SEXTBOX", std::move(user));
@@ -271,6 +195,67 @@ TEST_F(EditSextetDialogTest, AnOpeningWithoutItsSplittingIsRefused) {
   ScriptedBoxes boxes;
   boxes.expect("Error", "cannot be edited");
   EXPECT_EQ(platform::run_dialog(sextet_box_template(), edit_sextet_dialog_proc(1, {})), 0);
+}
+
+TEST_F(EditSextetDialogTest, TheRelationAndQuadrupoleButtonsConvertWhatTheFieldsShow) {
+  load({"B1R1", "HI1S01J", "HP2S01S", "HP3S01S", "P01S01F", "P01S01I", "S01S01I", "HR1S02I", "HP2S02S", "HP3S02S",
+        "P01S02F", "P01S02I", "P01S02Q", "S01S02I", "HI1S03I", "HP2S03S", "HP3S03S", "P01S03F", "P01S03I", "S01S03I"},
+       3, 1, 2);
+  set_named("HI1S01J", 0.2f);
+  set_named("HR1S02I", 0.5f, 0.4f, 0.6f);
+  set_named("P01S02Q", 0.15f);
+  parameter_table.errors(slot_named("P01S02Q"), 1) = 0.0f;
+  ASSERT_EQ(run([](Dialog& d) {
+              EXPECT_TRUE(d.is_checked(kSextetByRatio));
+              EXPECT_EQ(d.item_text(kSextetIntensityFix), "fix ratio");
+              EXPECT_EQ(d.item_text(kSextetIntensityField), "    0.500000");
+              d.user_click(kSextetIntensityIndependent);
+              EXPECT_EQ(d.item_text(kSextetIntensityField), "    0.100000");
+              EXPECT_EQ(d.item_text(kSextetIntensityFix), "fix intensity");
+              bounds_box("  0.080000", "  0.120000");
+              d.user_click(kSextetIntensityBounds);
+              d.user_type(kSextetIntensityField, "7");
+              d.user_click(kSextetByRatio);
+              EXPECT_EQ(d.item_text(kSextetIntensityField), "    0.500000");
+              EXPECT_EQ(d.item_text(kSextetIntensityFix), "fix ratio");
+              // The quadrupole shift off and on again: 0 and fixed, then twice the stored value.
+              EXPECT_EQ(d.item_text(kSextetQuadrupoleField), "    0.300000");
+              d.user_click(kSextetQuadrupole);
+              EXPECT_EQ(d.item_text(kSextetQuadrupoleField), "    0.000000");
+              EXPECT_TRUE(d.is_checked(kSextetQuadrupoleFix));
+              EXPECT_FALSE(d.is_enabled(kSextetQuadrupoleFix));
+              d.user_click(kSextetQuadrupole);
+              EXPECT_EQ(d.item_text(kSextetQuadrupoleField), "    0.300000");
+              EXPECT_TRUE(d.is_checked(kSextetQuadrupoleFix));
+              EXPECT_FALSE(d.is_enabled(kSextetQuadrupoleBounds));
+              // A sextet whose intensity is a ratio has no distribution switch.
+              EXPECT_FALSE(d.is_enabled(kSextetDistribution));
+              d.user_click(platform::kIdCancel);
+            }),
+            0);
+}
+
+TEST_F(EditSextetDialogTest, AChangeBeyondTheParameterLimitIsRefusedBeforeAnythingChanges) {
+  std::vector<std::string> v;
+  for (int i = 1; i <= 192; ++i) v.push_back("B" + std::to_string(i));
+  for (const char* n : {"HI1S01I", "HP2S01S", "HP3S01S", "P01S01F", "P01S01I", "S01S01I"}) v.push_back(n);
+  load(v, 1, 1, 1);
+  background_model.background_param_count = 192;
+  const Snapshot before = snapshot();
+  ScriptedBoxes boxes;
+  boxes.expect("Error", "Cannot be set! Too many parameters!");
+  EXPECT_EQ(run([&before](Dialog& d) {
+              d.user_click(kSextetDistribution);   // three new parameters on 198
+              d.user_click(platform::kIdOk);
+              EXPECT_TRUE(d.is_open());
+              EXPECT_TRUE(snapshot() == before);
+              d.user_click(kSextetDistribution);
+              d.user_click(kSextetQuadrupole);     // one more is allowed
+              d.user_click(platform::kIdOk);
+            }),
+            1);
+  EXPECT_EQ(fit_control.param_count, 199);
+  EXPECT_EQ(names().back(), "P01S01Q");
 }
 
 // --- Series links ----------------------------------------------------------------------------
@@ -469,7 +454,7 @@ TEST_F(EditSextetDialogTest, ADistributionSwitchedOnForTheFirstOfTwoSextetsMakes
   EXPECT_EQ(sextet_order_faults(), "");
 
   // Off again: the parameters go and the intensity returns.
-  relations_from_names();
+  sextet_relations_from_names();
   ASSERT_EQ(run([](Dialog& d) {
               EXPECT_TRUE(d.is_checked(kSextetDistribution));
               d.user_click(kSextetDistribution);

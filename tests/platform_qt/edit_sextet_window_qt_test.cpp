@@ -1,7 +1,8 @@
-// Editing the α-iron sextet in the real main window as a user meets it: Modify, a double click on
+// Editing sextets in the real main window as a user meets it.  α-iron: Modify, a double click on
 // a handle of the sextet opens the Sextet dialog with the sextet's values; the splitting switched
-// to tesla and OK rewrite the parameter file and post Zero, which evaluates the model again.  The
-// dialog is saved as a picture beside the test output.
+// to tesla and OK rewrite the parameter file and post Zero, which evaluates the model again (the
+// dialog is saved as a picture beside the test output).  Magnetite: Change on the B site ties its
+// widths to the A site; the sextets summary opens after the redraw and the model fits.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -11,9 +12,12 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "common/component_state.h"
 #include "common/parameter_table.h"
+#include "app/command_table.h"
+#include "fit/stop_tests.h"
 #include "components/component_records.h"
 #include "graphs/handle_positions.h"
 #include "platform/hooks.h"
@@ -39,8 +43,8 @@ class EditSextetWindowQt : public MainViewWindow {
     set_dialog_shown_callback({});
     MainViewWindow::TearDown();
   }
-  std::string par() const {
-    std::ifstream in(dir.file("alpha-fe.par"), std::ios::binary);
+  std::string par(const std::string& task = "alpha-fe") const {
+    std::ifstream in(dir.file(task + ".par"), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
   }
 };
@@ -79,6 +83,38 @@ TEST_F(EditSextetWindowQt, ADoubleClickOnTheSextetOpensItsDialogAndOkRewritesThe
   // The Zero that OK posted evaluates the model again.
   compute(true);
   EXPECT_EQ(run_state.fit_run_state, 0);
+}
+
+TEST_F(EditSextetWindowQt, TyingTheWidthsOfTheMagnetiteBSiteReopensTheSummaryAndTheModelFits) {
+  open_task("magnetite");
+  main_window_host()->resize(1200, 800);
+  QCoreApplication::processEvents();
+  compute(true);
+  std::vector<std::string> shown;
+  set_dialog_shown_callback([&](RenderedDialog& d) {
+    shown.push_back(d.windowTitle().toStdString());
+    if (d.windowTitle().startsWith("Sextet ")) {
+      QTest::mouseClick(d.control(kSextetWidthSame), Qt::LeftButton);
+      EXPECT_FALSE(d.control(kSextetWidthField)->isEnabled());
+      QTest::mouseClick(d.control(1), Qt::LeftButton);
+    } else {
+      d.reject();   // the summary table: closed
+    }
+  });
+  shell_state.current_spectrum = 1;
+  current_component_state.current_component = 2;
+  ASSERT_TRUE(run_command(111));
+  compute(true);   // the Zero that OK posted; its repaint asks for the sextets summary
+  main_window_host()->client()->update_now();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0], "Sextet 2");
+  EXPECT_EQ(shown[1].rfind("Sextets summary", 0), 0u) << shown[1];
+  const std::string file = par("magnetite");
+  EXPECT_NE(file.find("S01S01J"), std::string::npos);
+  EXPECT_EQ(file.find("S01S02"), std::string::npos);
+  compute(false);   // Fitting
+  EXPECT_TRUE(fit_control.stop_code == kStopRTest || fit_control.stop_code == kStopQTest) << fit_control.stop_code;
 }
 
 }  // namespace

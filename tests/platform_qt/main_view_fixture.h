@@ -59,10 +59,13 @@ class MainViewWindow : public QtPlatform {
     QtPlatform::TearDown();
   }
 
-  // The task as the Settings dialog leaves a model task: its data read, the run counter of a new
-  // fit sequence.
-  void open_task() {
-    ASSERT_EQ(start_up({dir.file("alpha-fe.exp")}), 1);
+  // The task (an example, α-iron unless named) as the Settings dialog leaves a model task: its
+  // data read, the run counter of a new fit sequence.
+  void open_task(const std::string& task = "alpha-fe") {
+    if (task != "alpha-fe")
+      for (const char* ext : {".exp", ".par"})
+        std::filesystem::copy_file(std::string(PELMAR_EXAMPLES) + "/" + task + ext, dir.file(task + ext));
+    ASSERT_EQ(start_up({dir.file(task + ".exp")}), 1);
     // Start-up posts Settings for a task named on the command line; this fixture sets the task
     // up as the dialog leaves it, so the posted command does nothing here.
     set_command_handler(98, [] {});

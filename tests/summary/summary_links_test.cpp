@@ -568,8 +568,11 @@ TEST_F(SummaryLinksTest, AStaleColumnRunsNoPass) {
              1, 0, 2);
   with_file("010002");
   const std::string before = file();
+  ScriptedBoxes boxes;
+  boxes.expect("Announcement:", "Cannot be realized now.");   // a lone sextet has no partner
   push_dialog_user(kSextetSummaryName, [](Dialog& d) {
     press_cell(d, 8, 1);
+    EXPECT_EQ(summary_table.selected_column, 8);
     d.user_click(platform::kIdCancel);
   });
   EXPECT_EQ(show_sextet_summary_editor(1), 0);
@@ -717,6 +720,113 @@ TEST_F(SummaryLinksTest, SextetChangesWriteWhatTheEditDialogWrites) {
     EXPECT_EQ(without_error(file(1), c.own_error), without_error(table1, c.own_error));
     EXPECT_EQ(without_error(file(2), c.own_error), without_error(table2, c.own_error));
   }
+}
+
+// Two free partners, but each determines a longer width run than its intensity run: no number
+// could be boxed, so the click is refused instead of asking.
+TEST_F(SummaryLinksTest, AChoiceWithoutABoxableCandidateIsRefused) {
+  load_model(sextets({1.0f, 2.0f, 3.0f, 4.0f, 5.0f}), 5, 0, 0);
+  parameter_table.names(slot_of("S01S01I")) = "S01S01J";
+  parameter_table.names(slot_of("S01S04I")) = "S01S04J";
+  for (const char* gone : {"S01S02I", "S01S05I"}) blank_slot(slot_of(gone));
+  compact_slots();
+  const int widths[] = {-1, 1, 0, -1, 4};
+  for (int i = 1; i <= 5; ++i) component_relations.WidthRef(i, 1) = widths[i - 1];
+  determining_list.width_determining_list(1, 1) = 1;
+  determining_list.width_determining_list(2, 1) = 4;
+  ScriptedBoxes boxes;
+  boxes.expect("Announcement:", "Cannot be realized now.");
+  push_dialog_user(kSextetSummaryName, [](Dialog& d) {
+    press_cell(d, 1, 3);
+    EXPECT_FALSE(summary_table.choice_pending);
+    EXPECT_FALSE(read_only(1, 3));
+    for (int p = 1; p <= 5; ++p) EXPECT_GT(summary_table.number_box(p), 0);
+    for (int i = 1; i <= 5; ++i) EXPECT_EQ(refs(1, i), 0);
+    d.user_click(platform::kIdCancel);
+  });
+  EXPECT_EQ(show_sextet_summary_editor(1), 0);
+}
+
+// Line 2 of a doublet with two absolute intensities 4 and 2: one intensity (3 in both cells),
+// and back to the two parameters; applied once, one intensity of 3 with the errors combined.
+TEST_F(SummaryLinksTest, DoubletLineTwoMergesAndSplits) {
+  load_model({{"B1R1", 1.0f}, {"HI1D01N", 4.0f}, {"HI2D01N", 2.0f}, {"P01D01S", 0.3f}, {"P01D01Q", 0.4f},
+              {"S01D01S", 0.3f}},
+             0, 1, 0);
+  with_file("000100");
+  push_dialog_user(kDoubletSummaryName, [](Dialog& d) {
+    press_cell(d, 2, 1);
+    EXPECT_EQ(cell_text(d, 1, 1), "    3.000000");
+    EXPECT_EQ(cell_text(d, 2, 1), "    3.000000");
+    EXPECT_TRUE(read_only(2, 1));
+    EXPECT_FALSE(summary_table.link_column_intensity);
+    press_cell(d, 2, 1);
+    EXPECT_EQ(cell_text(d, 1, 1), "    4.000000");
+    EXPECT_EQ(cell_text(d, 2, 1), "    2.000000");
+    EXPECT_FALSE(read_only(2, 1));
+    EXPECT_TRUE(summary_table.link_column_intensity);
+    press_cell(d, 2, 1);
+    d.user_click(platform::kIdOk);
+  });
+  EXPECT_EQ(show_doublet_summary_editor(1), 1);
+  EXPECT_EQ(slot_of("HI2D01N"), 0);
+  const int i = slot_of("HI1D01S");
+  ASSERT_GT(i, 0);
+  EXPECT_FLOAT_EQ(parameter_table.values(i, 1), 3.0f);
+  EXPECT_NEAR(parameter_table.errors(i, 1), 0.5 * std::sqrt(2.0), 1e-6);
+}
+
+// Free doublets with one width and with a width per line are never tied in width; a doublet whose
+// intensity is tied has no line-2 press.
+TEST_F(SummaryLinksTest, DoubletWidthStructuresAndTiedLineTwo) {
+  load_model({{"B1R1", 1.0f},    {"HI1D01S", 4.0f},  {"P01D01S", 0.3f}, {"P01D01Q", 0.4f}, {"S01D01S", 0.3f},
+              {"HI1D02S", 2.0f}, {"P01D02S", 0.1f},  {"P01D02Q", 0.9f}, {"S01D02N", 0.3f}, {"S02D02N", 0.35f}},
+             0, 2, 0);
+  {
+    ScriptedBoxes boxes;
+    boxes.expect("Announcement:", "Cannot be realized now.");
+    push_dialog_user(kDoubletSummaryName, [](Dialog& d) {
+      press_cell(d, 7, 2);
+      EXPECT_EQ(component_relations.WidthRef(2, 2), 0);
+      d.user_click(platform::kIdCancel);
+    });
+    EXPECT_EQ(show_doublet_summary_editor(1), 0);
+  }
+  parameter_table.names(slot_of("HI1D01S")) = "HI1D01T";
+  parameter_table.names(slot_of("HI1D02S")) = "HR1D02S";
+  component_relations.IntensityRef(1, 2) = -1;
+  component_relations.IntensityRef(2, 2) = 1;
+  determining_list.intensity_determining_list(1, 2) = 1;
+  push_dialog_user(kDoubletSummaryName, [](Dialog& d) {
+    const std::string before = cell_text(d, 2, 2);
+    press_cell(d, 2, 2);
+    EXPECT_EQ(cell_text(d, 2, 2), before);
+    EXPECT_TRUE(summary_table.link_column_intensity);   // nothing changed, nothing locked
+    d.user_click(platform::kIdCancel);
+  });
+  EXPECT_EQ(show_doublet_summary_editor(1), 0);
+}
+
+// When the second of two doublets with line ratios takes an absolute line 2, the doublet that
+// keeps its ratio is numbered last.
+TEST_F(SummaryLinksTest, DoubletsKeepingALineRatioComeLast) {
+  load_model({{"B1R1", 1.0f},     {"HI1D01N", 10.0f}, {"HP2D01N", 0.5f},  {"P01D01S", 0.3f}, {"P01D01Q", 0.4f},
+              {"S01D01S", 0.3f},  {"HI1D02N", 20.0f}, {"HP2D02N", 0.25f}, {"P01D02S", -0.1f}, {"P01D02Q", 0.9f},
+              {"S01D02S", 0.35f}},
+             0, 2, 0);
+  with_file("000200");
+  push_dialog_user(kDoubletSummaryName, [](Dialog& d) {
+    press_cell(d, 2, 2);
+    EXPECT_EQ(cell_text(d, 2, 2), "    5.000000");
+    EXPECT_NE(summary_table.cell(3, 1), 0);   // the column stays for doublet 1
+    d.user_click(platform::kIdOk);
+  });
+  EXPECT_EQ(show_doublet_summary_editor(1), 1);
+  EXPECT_EQ(names_now(), (std::vector<std::string>{"B1R1", "HI1D01N", "HI1D02N", "HI2D01N", "HP2D02N", "P01D01Q",
+                                                    "P01D01S", "P01D02Q", "P01D02S", "S01D01S", "S01D02S"}));
+  EXPECT_FLOAT_EQ(parameter_table.values(slot_of("HI2D01N"), 1), 5.0f);
+  EXPECT_FLOAT_EQ(parameter_table.values(slot_of("HI1D01N"), 1), 20.0f);
+  EXPECT_FLOAT_EQ(parameter_table.values(slot_of("P01D01S"), 1), -0.1f);
 }
 
 }  // namespace
