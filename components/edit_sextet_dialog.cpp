@@ -875,6 +875,7 @@ void on_ok(Dialog& d, State& s, int k) {
   read_scaled(d, s.splitting, NumberField{12, 12, decimals}, splitting, v);
   if (a.quadrupole) read_scaled(d, s.quadrupole, NumberField{12, 12, decimals}, c.quadrupole, v);
   component_flags.dist_width_in_tesla = d.is_checked(kSextetDistributionTesla);
+  if (component_flags.dist_width_in_tesla) s.dist_width.scale = tesla() * distribution_coefficient(d, s);
   if (guarded(kSextetDistributionWidthField))
     read_scaled(d, s.dist_width, NumberField{12, 12, decimals, NumberField::Test::kNonNegative},
                 c.distribution_width, v);
