@@ -351,6 +351,8 @@ void open(Dialog& d, State& s, int k) {
   open_edit_field(d, s.width, k);
   if (s.width2.slot > 0) {
     open_edit_field(d, s.width2, k);
+    // The fix box is the first width's too: a second width tied to another spectrum keeps it.
+    if (link_of(s, width1_slot) <= 0) d.enable_item(kSextetWidthFix, true);
   } else {
     copy_text(d, kSextetWidthField, kSextetWidth2Field);
     s.width2.lower = s.width2.upper = 0.0f;
