@@ -464,12 +464,26 @@ void line2_pass(std::vector<NewParameter>& add) {
       }
     }
   }
-  // Renumbering by the order the column left.
+  // The doublets that keep a line ratio of their own come last, each group in its order.
+  std::vector<int> number(static_cast<std::size_t>(rows() + 1), 0);
+  int next = 0;
+  for (int pass = 0; pass < 2; ++pass)
+    for (int o = 1; o <= rows(); ++o) {
+      const int rp = find_component_parameter("HP2D", o);
+      const bool own_ratio = rp > 0 && variant(parameter_table.names(rp)) == 'P';
+      if (own_ratio == (pass == 1)) number[static_cast<std::size_t>(o)] = ++next;
+    }
   for (int p : kind_slots()) {
     ParameterName nm = parameter_table.names(p);
-    if (nm.trimmed().empty() || name_number(nm) > rows()) continue;
-    if (!keeps_its_number(nm, component_flags.width_link_mode, component_flags.ratio_link_mode)) renumber(nm);
+    const int o = name_number(nm);
+    if (nm.trimmed().empty() || o > rows()) continue;
+    if (!keeps_its_number(nm, component_flags.width_link_mode, component_flags.ratio_link_mode))
+      set_name_number(nm, number[static_cast<std::size_t>(o)]);
     parameter_table.names(p) = nm;
+  }
+  for (NewParameter& n : add) {
+    const int o = name_number(n.name);
+    if (o >= 1 && o <= rows()) set_name_number(n.name, number[static_cast<std::size_t>(o)]);
   }
 }
 

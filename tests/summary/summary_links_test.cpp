@@ -568,8 +568,11 @@ TEST_F(SummaryLinksTest, AStaleColumnRunsNoPass) {
              1, 0, 2);
   with_file("010002");
   const std::string before = file();
+  ScriptedBoxes boxes;
+  boxes.expect("Announcement:", "Cannot be realized now.");   // a lone sextet has no partner
   push_dialog_user(kSextetSummaryName, [](Dialog& d) {
     press_cell(d, 8, 1);
+    EXPECT_EQ(summary_table.selected_column, 8);
     d.user_click(platform::kIdCancel);
   });
   EXPECT_EQ(show_sextet_summary_editor(1), 0);
@@ -802,6 +805,28 @@ TEST_F(SummaryLinksTest, DoubletWidthStructuresAndTiedLineTwo) {
     d.user_click(platform::kIdCancel);
   });
   EXPECT_EQ(show_doublet_summary_editor(1), 0);
+}
+
+// When the second of two doublets with line ratios takes an absolute line 2, the doublet that
+// keeps its ratio is numbered last.
+TEST_F(SummaryLinksTest, DoubletsKeepingALineRatioComeLast) {
+  load_model({{"B1R1", 1.0f},     {"HI1D01N", 10.0f}, {"HP2D01N", 0.5f},  {"P01D01S", 0.3f}, {"P01D01Q", 0.4f},
+              {"S01D01S", 0.3f},  {"HI1D02N", 20.0f}, {"HP2D02N", 0.25f}, {"P01D02S", -0.1f}, {"P01D02Q", 0.9f},
+              {"S01D02S", 0.35f}},
+             0, 2, 0);
+  with_file("000200");
+  push_dialog_user(kDoubletSummaryName, [](Dialog& d) {
+    press_cell(d, 2, 2);
+    EXPECT_EQ(cell_text(d, 2, 2), "    5.000000");
+    EXPECT_NE(summary_table.cell(3, 1), 0);   // the column stays for doublet 1
+    d.user_click(platform::kIdOk);
+  });
+  EXPECT_EQ(show_doublet_summary_editor(1), 1);
+  EXPECT_EQ(names_now(), (std::vector<std::string>{"B1R1", "HI1D01N", "HI1D02N", "HI2D01N", "HP2D02N", "P01D01Q",
+                                                    "P01D01S", "P01D02Q", "P01D02S", "S01D01S", "S01D02S"}));
+  EXPECT_FLOAT_EQ(parameter_table.values(slot_of("HI2D01N"), 1), 5.0f);
+  EXPECT_FLOAT_EQ(parameter_table.values(slot_of("HI1D01N"), 1), 20.0f);
+  EXPECT_FLOAT_EQ(parameter_table.values(slot_of("P01D01S"), 1), -0.1f);
 }
 
 }  // namespace
