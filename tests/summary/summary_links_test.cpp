@@ -829,5 +829,31 @@ TEST_F(SummaryLinksTest, DoubletsKeepingALineRatioComeLast) {
   EXPECT_FLOAT_EQ(parameter_table.values(slot_of("P01D01S"), 1), -0.1f);
 }
 
+// With common widths, splitting the width of the determining sextet splits it for all three and
+// keeps the number 01 in the width names.
+TEST_F(SummaryLinksTest, SplittingACommonWidth) {
+  load_model(sextets({1.0f, 2.0f, 3.0f}), 3, 0, 0);
+  parameter_table.names(slot_of("S01S01I")) = "S01S01J";
+  for (const char* gone : {"S01S02I", "S01S03I"}) blank_slot(slot_of(gone));
+  compact_slots();
+  const int widths[] = {-1, 1, 1};
+  for (int i = 1; i <= 3; ++i) component_relations.WidthRef(i, 1) = widths[i - 1];
+  determining_list.width_determining_list(1, 1) = 1;
+  with_file("030000");
+  push_dialog_user(kSextetSummaryName, [](Dialog& d) {
+    EXPECT_EQ(d.find(kSummaryWidths)->text, "Individ. w.");
+    press_cell(d, 9, 1);
+    for (int i = 1; i <= 3; ++i) {
+      EXPECT_EQ(cell_text(d, 9, i), "    0.300000") << i;
+      EXPECT_EQ(read_only(9, i), i != 1) << i;
+    }
+    d.user_click(platform::kIdOk);
+  });
+  EXPECT_EQ(show_sextet_summary_editor(1), 1);
+  EXPECT_GT(slot_of("S01S01T"), 0);
+  EXPECT_GT(slot_of("S02S01J"), 0);
+  for (const char* none : {"S01S02I", "S01S03I", "S02S02I", "S02S03I"}) EXPECT_EQ(slot_of(none), 0) << none;
+}
+
 }  // namespace
 }  // namespace pelmar
