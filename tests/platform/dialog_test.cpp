@@ -216,5 +216,17 @@ TEST_F(DialogHost, ControlsMadeAndDestroyedWhileOpen) {
   EXPECT_EQ(d.item_text(40), "again");
 }
 
+TEST_F(DialogHost, AResizeReachesTheTemplateAndTheHost) {
+  Dialog d(sample_template(true), DialogProc{});
+  std::vector<int> told;
+  d.set_observer([&told](int id) { told.push_back(id); }, {});
+  d.start();
+  told.clear();
+  d.resize(320, 140);
+  EXPECT_EQ(d.dialog_template().cx, 320);
+  EXPECT_EQ(d.dialog_template().cy, 140);
+  EXPECT_EQ(told, std::vector<int>{Dialog::kSizeChanged});
+}
+
 }  // namespace
 }  // namespace pelmar::platform
