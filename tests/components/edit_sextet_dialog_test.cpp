@@ -258,6 +258,37 @@ TEST_F(EditSextetDialogTest, AChangeBeyondTheParameterLimitIsRefusedBeforeAnythi
   EXPECT_EQ(names().back(), "P01S01Q");
 }
 
+TEST_F(EditSextetDialogTest, TheUnitsFollowTheIsotopeAndTheCalibration) {
+  struct Case {
+    const char* what;
+    bool calibrated, fe57;
+    const char *splitting, *in_tesla;   // in_tesla "" when the switch is disabled
+  };
+  const std::vector<Case> cases = {
+      {"57Fe in mm/s", true, true, "    1.000000", "    8.427827"},
+      {"119Sn in mm/s", true, false, "    1.000000", "    1.207400"},
+      {"channels", false, true, "      1.0000", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> v = kAlphaIron;
+    if (!c.fe57) v[4] = "P01S01C";
+    load(v, 1, 1, 1);
+    state_flags.velocity_calibrated = c.calibrated;
+    shell.display_format = c.calibrated ? "(f12.6,a)" : "(f12.4,a)";
+    ASSERT_EQ(run([&c](Dialog& d) {
+                EXPECT_EQ(d.item_text(kSextetSplittingField), c.splitting);
+                EXPECT_EQ(d.is_enabled(kSextetSplittingTesla), *c.in_tesla != '\0');
+                d.user_click(kSextetDistribution);
+                EXPECT_EQ(d.is_enabled(kSextetDistributionTesla), *c.in_tesla != '\0');
+                if (*c.in_tesla == '\0') return;
+                d.user_click(kSextetSplittingTesla);
+                EXPECT_EQ(d.item_text(kSextetSplittingField), c.in_tesla);
+              }),
+              0);
+  }
+}
+
 // --- Series links ----------------------------------------------------------------------------
 
 class EditSextetSeriesTest : public EditSextetDialogTest {
@@ -319,6 +350,28 @@ TEST_F(EditSextetSeriesTest, LinksStayWithTheirNamesWhenTheQuadrupoleShiftIsInse
   EXPECT_EQ(links("P01S01Q"), (std::vector<int>{0, 0, 0}));
   for (int k = 1; k <= 3; ++k) EXPECT_FLOAT_EQ(parameter_table.values(slot_named("P01S01I"), k), 0.2f) << k;
   EXPECT_FLOAT_EQ(parameter_table.values(slot_named("P01S01Q"), 1), 0.2f);
+}
+
+TEST_F(EditSextetSeriesTest, AFollowingParameterIsShownDisabledInYellowAndItsHolderInRed) {
+  const int shift = slot_named("P01S01I");
+  for (int k = 1; k <= 3; ++k) parameter_table.series_link(shift, k) = k == 2 ? -1 : 2;
+  for (int k : {1, 2}) {
+    SCOPED_TRACE(k);
+    ASSERT_EQ(run(
+                  [k](Dialog& d) {
+                    const bool follows = k == 1;
+                    EXPECT_EQ(d.is_enabled(kSextetShiftField), !follows);
+                    EXPECT_EQ(d.is_enabled(kSextetShiftFix), !follows);
+                    EXPECT_EQ(d.is_enabled(kSextetShiftBounds), !follows);
+                    EXPECT_TRUE(d.is_enabled(kSextetShiftLink));
+                    EXPECT_TRUE(d.find(kSextetShiftField)->coloured);
+                    EXPECT_EQ(d.find(kSextetShiftField)->background, follows ? 0x7FFFFFu : 0x0000FFu);
+                    EXPECT_FALSE(d.find(kSextetSplittingField)->coloured);
+                    d.user_click(platform::kIdCancel);
+                  },
+                  nullptr, k),
+              0);
+  }
 }
 
 // --- The choice of the restructuring ---------------------------------------------------------
