@@ -11,6 +11,7 @@
 #include "model/model_columns.h"
 #include "graphs/handle_positions.h"
 #include "graphs/plot_coordinates.h"
+#include "graphs/spectrum_ranges.h"
 #include "common/plot_ranges.h"
 #include "platform/hooks.h"
 #include "resources/command_ids.h"
@@ -106,9 +107,7 @@ void basic_graph() {
   const int n = std::clamp(fit_control.point_count, 0, kMaxPoints);
   PlotRanges& r = plot_ranges;
   if (n >= 2) {
-    const auto x = [k](int j) { return spectrum_points.x(k, j); };
-    r.x_min = std::min(0.0f, x(1) - (x(2) - x(1)));
-    r.x_max = x(n) + (x(n) - x(n - 1));
+    spectrum_x_range(k);
     r.y_min = 1.0e15f;
     r.y_max = -1.0e15f;
     for (int j = 1; j <= n; ++j)

@@ -15,6 +15,7 @@
 #include "common/state_records.h"
 #include "components/background_dialog.h"
 #include "components/component_editing.h"
+#include "components/component_placement.h"
 #include "components/component_records.h"
 #include "components/component_shift.h"
 #include "components/parameter_names.h"
@@ -89,9 +90,7 @@ void background_command() {
     current_component_state.current_kind = kKindNone;
     build_modify_layout();
     repaint_main_window();
-    const int shape = background_model.background_shape;
-    shell_state.prompt_text = shape == 3 || shape == 6 ? "Click on the left half!   Esc - cancel"
-                                                       : "Click on the background level!   Esc - cancel";
+    shell_state.prompt_text = placement_prompt();
     repaint_status_strip(5);
     set_saved_cursor(platform::kCursorPick);
     h.set_cursor(platform::kCursorPick, true, true);

@@ -7,6 +7,7 @@
 #include "app/pointer_feedback.h"
 #include "app/shell_state.h"
 #include "app/transmission_correction.h"
+#include "components/background_placement.h"
 #include "components/doublet_placement.h"
 #include "components/sextet_placement.h"
 #include "app/treatment_commands.h"
@@ -91,6 +92,7 @@ PlacementRoutines placement_for(int pending_command) {
     case kCommandAddSinglet: return {singlet_placement_click, end_component_placement};
     case kCommandAddDoublet: return {doublet_placement_click, end_component_placement};
     case kCommandAddSextet: return {sextet_placement_click, end_component_placement};
+    case kCommandBackground: return {background_placement_click, end_component_placement};
     default: return {};
   }
 }

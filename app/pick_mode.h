@@ -16,8 +16,7 @@ struct PlacementRoutines {
   void (*end)(int k) = nullptr;
 };
 
-// The routines by the pick-mode command: 125 singlet, 124 doublet; 123 sextet and 121 the
-// background as they are built.
+// The routines by the pick-mode command: 125 singlet, 124 doublet, 123 sextet, 121 the background.
 PlacementRoutines placement_for(int pending_command);
 
 // The one place a left click in pick mode goes.  Returns true when the click was taken as a pick.

@@ -11,9 +11,11 @@
 #include "app/command_table.h"
 #include "app/shell_state.h"
 #include "app/task_cleaning.h"
+#include "common/component_state.h"
 #include "common/file_wait.h"
 #include "common/fit_control.h"
 #include "common/model_description.h"
+#include "common/model_records.h"
 #include "common/parameter_table.h"
 #include "common/record_file.h"
 #include "common/record_format.h"
@@ -21,6 +23,10 @@
 #include "common/series_files.h"
 #include "common/state_records.h"
 #include "common/tool_settings.h"
+#include "components/component_records.h"
+#include "graphs/handle_positions.h"
+#include "graphs/spectrum_ranges.h"
+#include "model/model_columns.h"
 #include "model/parameter_file.h"
 #include "platform/file_times.h"
 #include "platform/hooks.h"
@@ -571,6 +577,27 @@ void set_command(int id, bool enabled) {
   platform::hooks().set_toolbar_enabled(id, enabled);
 }
 
+// Experiment-only mode: the graph spans the measured points of spectrum k (from x = 0 at least,
+// one step beyond either end, between the smallest and the largest count), no component is
+// current, and a model begun here starts from a relative background of shape 1.
+void show_measured_spectrum(int k) {
+  measured_spectrum_ranges(k);
+  fit_control.stop_code = kStopNone;
+  placement_state.drag_handle = 0;
+  placement_state.marker_count = 0;
+  state_flags.component_mode = true;
+  state_flags.modify_mode = false;
+  state_flags.markers_drawn = false;
+  current_component_state.current_kind = kKindNone;
+  for (int c = 1; c <= kSelectionRows; ++c) component_selection(c, k) = 0;
+  distribution_fields.distribution_sextet = 0;
+  component_slots.sextet_ratio2_slot = 0;
+  component_slots.sextet_ratio3_slot = 0;
+  background_model.background_mode = 1;
+  background_model.background_shape = 1;
+  background_model.background_param_count = 1;
+}
+
 }  // namespace
 
 const platform::DialogTemplate& settings_box_template() {
@@ -672,8 +699,7 @@ void settings_command() {
   s.watched_data_file = s.data_files(k).view();
   s.editor_command_line = s.editor_path.str() + " " + s.data_files(k).str() + " ";
   if (state_flags.experiment_only_mode) {
-    fit_control.stop_code = kStopNone;
-    state_flags.component_mode = true;
+    show_measured_spectrum(k);
     h.set_button_enabled(kCommandFittingButton, false);
     h.set_button_enabled(kCommandEdit, true);
     h.set_button_enabled(kCommandZero, false);

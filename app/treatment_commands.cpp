@@ -13,6 +13,7 @@
 #include "common/series_files.h"
 #include "common/spectrum_records.h"
 #include "common/state_records.h"
+#include "graphs/spectrum_ranges.h"
 #include "model/spectrum_level.h"
 #include "platform/file_times.h"
 #include "platform/hooks.h"
@@ -105,15 +106,8 @@ void show_transformed_data(int k) {
   if (data.open(series_files.data_files(k).str(), FileStatus::Old, FileAction::Read) != kIoOk) return;
   read_series_spectrum(k);
   data.close();
-  const int n = std::clamp(fit_control.point_count, 0, kMaxPoints);
-  if (n < 2) return;
-  const auto& x = spectrum_points.x;
-  plot_ranges.x_min = std::min(0.0f, 2.0f * x(k, 1) - x(k, 2));
-  plot_ranges.x_max = 2.0f * x(k, n) - x(k, n - 1);
-  const float* y = spectrum_points.measured.row(k);
-  const auto [low, high] = std::minmax_element(y, y + n);
-  plot_ranges.y_min = *low;
-  plot_ranges.y_max = *high;
+  if (fit_control.point_count < 2) return;
+  measured_spectrum_ranges(k);
   run_state.display_state = kDisplayImported;
   platform::hooks().invalidate(nullptr, true);
 }

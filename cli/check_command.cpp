@@ -109,7 +109,9 @@ int run_check_command(const char* path) {
   while (lines.read_record(line) == kIoOk) std::printf("%s\n", line.c_str());
   lines.close();
   std::printf("Result: %d  Errors: %d  Warnings: %d  Comments: %d\n", result, errors, warnings, comments);
-  return result == kCompileOk ? 0 : 1;
+  // A compilation that stopped early without an error is a model of the background alone: the
+  // listing ends as for any sound model, and the window evaluates it.
+  return result == kCompileOk || (result == 0 && errors == 0) ? 0 : 1;
 }
 
 }  // namespace pelmar::cli

@@ -23,10 +23,6 @@
 
 namespace pelmar {
 
-namespace {
-
-}  // namespace
-
 PickedPoint pick_point(int x_pixel, int y_pixel, const PlotFrameView& frame, int k) {
   const PlotRanges& r = plot_ranges;
   PickedPoint p;
@@ -125,6 +121,12 @@ std::string_view placement_prompt() {
       return pending >= 3   ? "Click on one outer line!   Esc - cancel"
              : pending == 2 ? "Click on another outer line!   Esc - cancel"
                             : "Click on the 2nd or 5th line!   Esc - cancel";
+    case kCommandBackground: {
+      const int shape = background_model.background_shape;
+      if (pending >= 2) return "Click on the left half!   Esc - cancel";
+      return shape == 3 || shape == 6 ? "Click on the right half!   Esc - cancel"
+                                      : "Click on the background level!   Esc - cancel";
+    }
     default: return {};
   }
 }

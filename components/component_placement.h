@@ -1,10 +1,11 @@
 // Placing a new component with the mouse: the Add dialog has inserted the component and left its
 // empty intensities and positions to clicks on the spectrum (one for a singlet, two for a
-// doublet, three for a sextet).  The main view's mouse handling hands each left click in pick
-// mode to the click routine of the kind being placed (singlet_placement_click,
-// doublet_placement_click, sextet_placement_click) and, once no click is pending any more, ends
-// the placement with end_component_placement: the parameter file is saved and a recompilation
-// (Zero) is asked for.
+// doublet, three for a sextet); before a model exists the Background command leaves the
+// background level to one or two clicks.  The main view's mouse handling hands each left click in
+// pick mode to the click routine of what is being placed (singlet_placement_click,
+// doublet_placement_click, sextet_placement_click, background_placement_click) and, once no click
+// is pending any more, ends the placement with end_component_placement: the parameter file is
+// saved and a recompilation (Zero) is asked for.
 #pragma once
 
 #include <string_view>
@@ -31,7 +32,7 @@ enum PlacementClick {
 };
 
 // The red prompt of the click still expected by the placement of placement_state.pending_command
-// ("" when none).
+// (the background's too: its level, or the left and then the right half); "" when none.
 std::string_view placement_prompt();
 
 // The end of a placement after its last click: the parameter file of spectrum k is rewritten

@@ -351,6 +351,8 @@ void open(Dialog& d, State& s, int k) {
   open_edit_field(d, s.width, k);
   if (s.width2.slot > 0) {
     open_edit_field(d, s.width2, k);
+    // The fix box is the first width's too: a second width tied to another spectrum keeps it.
+    if (link_of(s, width1_slot) <= 0) d.enable_item(kSextetWidthFix, true);
   } else {
     copy_text(d, kSextetWidthField, kSextetWidth2Field);
     s.width2.lower = s.width2.upper = 0.0f;
@@ -875,6 +877,7 @@ void on_ok(Dialog& d, State& s, int k) {
   read_scaled(d, s.splitting, NumberField{12, 12, decimals}, splitting, v);
   if (a.quadrupole) read_scaled(d, s.quadrupole, NumberField{12, 12, decimals}, c.quadrupole, v);
   component_flags.dist_width_in_tesla = d.is_checked(kSextetDistributionTesla);
+  if (component_flags.dist_width_in_tesla) s.dist_width.scale = tesla() * distribution_coefficient(d, s);
   if (guarded(kSextetDistributionWidthField))
     read_scaled(d, s.dist_width, NumberField{12, 12, decimals, NumberField::Test::kNonNegative},
                 c.distribution_width, v);

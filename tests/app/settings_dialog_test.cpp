@@ -3,6 +3,7 @@
 // command opening the task in model mode.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -14,7 +15,10 @@
 #include "app/start_up.h"
 #include "common/fit_control.h"
 #include "common/model_description.h"
+#include "common/model_records.h"
+#include "common/plot_ranges.h"
 #include "common/series_files.h"
+#include "common/spectrum_records.h"
 #include "common/state_records.h"
 #include "common/tool_settings.h"
 #include "platform/dialog.h"
@@ -162,6 +166,39 @@ TEST_F(SettingsDialog, TheCommandOpensTheTaskInModelModeAndPostsZero) {
   ASSERT_TRUE(platform::take_posted_command(command));
   EXPECT_EQ(command, 204);
   EXPECT_EQ(fit_control.point_count, 512);   // the data file was read
+}
+
+TEST_F(SettingsDialog, WithoutAParameterFileTheCommandShowsTheMeasuredSpectrumForANewModel) {
+  std::filesystem::remove(base() + ".par");
+  background_model.background_shape = 6;   // the model of the task before
+  background_model.background_param_count = 4;
+  plot_ranges = PlotRanges{};
+  platform::push_dialog_user("SetBox", [this](platform::Dialog& d) {
+    d.user_type(kSetData, base() + ".exp");
+    d.user_type(kSetPar, base() + ".par");
+    d.user_click(1);
+  });
+  run_command(98);
+  EXPECT_TRUE(state_flags.experiment_only_mode);
+  int command = 0;
+  EXPECT_FALSE(platform::take_posted_command(command));   // nothing to compile
+  EXPECT_FALSE(platform::frame_state().button_enabled(204));
+  // The graph spans every measured count, and the velocities from one step beyond either end.
+  const int n = fit_control.point_count;
+  ASSERT_EQ(n, 512);
+  const float* counts = spectrum_points.measured.row(1);
+  const auto [low, high] = std::minmax_element(counts, counts + n);
+  EXPECT_EQ(plot_ranges.y_min, *low);
+  EXPECT_EQ(plot_ranges.y_max, *high);
+  EXPECT_LT(*low, *high);
+  const auto x = [](int j) { return spectrum_points.x(1, j); };
+  EXPECT_FLOAT_EQ(plot_ranges.x_min, 2.0f * x(1) - x(2));
+  EXPECT_FLOAT_EQ(plot_ranges.x_max, 2.0f * x(n) - x(n - 1));
+  // A model begun now starts from the relative background of one level.
+  EXPECT_EQ(background_model.background_shape, 1);
+  EXPECT_EQ(background_model.background_param_count, 1);
+  EXPECT_EQ(background_model.background_mode, 1);
+  EXPECT_TRUE(state_flags.component_mode);
 }
 
 }  // namespace

@@ -72,6 +72,12 @@ TEST(CliCheck, CompilesTheTaskOfAParameterFileAndItsDataFile) {
   write_bytes(dir.file("bad.par"), compiler_fixture("bad_background.par"));
   EXPECT_EQ(cli::run_check_command(dir.file("bad.par").c_str()), 1);
   EXPECT_EQ(read_bytes(dir.file("bad.pr1")), compiler_fixture("bad_background.pr"));
+  // A model of the background alone compiles no further than its background, without an error.
+  write_bytes(dir.file("level.exp"), compiler_fixture("iron16.exp"));
+  write_bytes(dir.file("level.par"),
+              "000000              \r\nlevel\r\nB1R3     = 1.000000     + 1.000000     ,   \r\n"
+              "B2       = 1.300000     + 1.000000         \r\n@\r\n");
+  EXPECT_EQ(cli::run_check_command(dir.file("level.par").c_str()), 0);
   // A task without its files is listed as such.
   EXPECT_EQ(cli::run_check_command(dir.file("absent.par").c_str()), 1);
   EXPECT_NE(read_bytes(dir.file("absent.pr1")).find("FILE CANNOT BE OPENED: absent.exp"), std::string::npos);

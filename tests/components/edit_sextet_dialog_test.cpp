@@ -258,6 +258,37 @@ TEST_F(EditSextetDialogTest, AChangeBeyondTheParameterLimitIsRefusedBeforeAnythi
   EXPECT_EQ(names().back(), "P01S01Q");
 }
 
+TEST_F(EditSextetDialogTest, TheUnitsFollowTheIsotopeAndTheCalibration) {
+  struct Case {
+    const char* what;
+    bool calibrated, fe57;
+    const char *splitting, *in_tesla;   // in_tesla "" when the switch is disabled
+  };
+  const std::vector<Case> cases = {
+      {"57Fe in mm/s", true, true, "    1.000000", "    8.427827"},
+      {"119Sn in mm/s", true, false, "    1.000000", "    1.207400"},
+      {"channels", false, true, "      1.0000", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> v = kAlphaIron;
+    if (!c.fe57) v[4] = "P01S01C";
+    load(v, 1, 1, 1);
+    state_flags.velocity_calibrated = c.calibrated;
+    shell.display_format = c.calibrated ? "(f12.6,a)" : "(f12.4,a)";
+    ASSERT_EQ(run([&c](Dialog& d) {
+                EXPECT_EQ(d.item_text(kSextetSplittingField), c.splitting);
+                EXPECT_EQ(d.is_enabled(kSextetSplittingTesla), *c.in_tesla != '\0');
+                d.user_click(kSextetDistribution);
+                EXPECT_EQ(d.is_enabled(kSextetDistributionTesla), *c.in_tesla != '\0');
+                if (*c.in_tesla == '\0') return;
+                d.user_click(kSextetSplittingTesla);
+                EXPECT_EQ(d.item_text(kSextetSplittingField), c.in_tesla);
+              }),
+              0);
+  }
+}
+
 // --- Series links ----------------------------------------------------------------------------
 
 class EditSextetSeriesTest : public EditSextetDialogTest {
