@@ -352,6 +352,28 @@ TEST_F(EditSextetSeriesTest, LinksStayWithTheirNamesWhenTheQuadrupoleShiftIsInse
   EXPECT_FLOAT_EQ(parameter_table.values(slot_named("P01S01Q"), 1), 0.2f);
 }
 
+TEST_F(EditSextetSeriesTest, AFollowingParameterIsShownDisabledInYellowAndItsHolderInRed) {
+  const int shift = slot_named("P01S01I");
+  for (int k = 1; k <= 3; ++k) parameter_table.series_link(shift, k) = k == 2 ? -1 : 2;
+  for (int k : {1, 2}) {
+    SCOPED_TRACE(k);
+    ASSERT_EQ(run(
+                  [k](Dialog& d) {
+                    const bool follows = k == 1;
+                    EXPECT_EQ(d.is_enabled(kSextetShiftField), !follows);
+                    EXPECT_EQ(d.is_enabled(kSextetShiftFix), !follows);
+                    EXPECT_EQ(d.is_enabled(kSextetShiftBounds), !follows);
+                    EXPECT_TRUE(d.is_enabled(kSextetShiftLink));
+                    EXPECT_TRUE(d.find(kSextetShiftField)->coloured);
+                    EXPECT_EQ(d.find(kSextetShiftField)->background, follows ? 0x7FFFFFu : 0x0000FFu);
+                    EXPECT_FALSE(d.find(kSextetSplittingField)->coloured);
+                    d.user_click(platform::kIdCancel);
+                  },
+                  nullptr, k),
+              0);
+  }
+}
+
 // --- The choice of the restructuring ---------------------------------------------------------
 
 TEST(SextetBlockSelection, TheFirstBlockWhoseConditionHoldsRuns) {
