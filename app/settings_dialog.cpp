@@ -79,6 +79,19 @@ std::string lower(std::string text) {
   return text;
 }
 
+// The list entry of a series member: its file name when it lies in the folder of member 1 (OK
+// puts the name behind that folder again), else its whole path, so that a series whose members
+// lie in several folders keeps each member where it is.
+std::string list_entry(const std::string& path, const std::string& first_folder) {
+  return folder_of(path) == first_folder ? name_of(path) : path;
+}
+
+// The path of a series member from its list entry: an entry that names a folder stands as it is,
+// a bare name lies in the folder of member 1.
+std::string member_path(const std::string& first_folder, const std::string& entry) {
+  return entry.find('/') != std::string::npos ? entry : first_folder + entry;
+}
+
 std::string task_name_of(const std::string& path) {
   const std::string name = name_of(path);
   const std::size_t dot = name.find_last_of('.');
@@ -140,9 +153,11 @@ void on_init(Dialog& d) {
   d.clear_items(kSetData);
   d.clear_items(kSetPar);
   if (fit_control.spectrum_count > 1) {
+    const std::string data_folder = folder_of(s.data_files(1).str());
+    const std::string par_folder = folder_of(s.par_files(1).str());
     for (int k = 1; k <= members(); ++k) {
-      const std::string data = name_of(s.data_files(k).str());
-      const std::string par = name_of(s.par_files(k).str());
+      const std::string data = list_entry(s.data_files(k).str(), data_folder);
+      const std::string par = list_entry(s.par_files(k).str(), par_folder);
       d.add_item(kSetData, data);
       d.add_item(kSetPar, par);
       file_dialog_paths.exp_file_list(k) = data;
@@ -179,10 +194,26 @@ void list_edited(Dialog& d, int id) {
   set_items(d, id, items);
 }
 
+// The data files of a series as the data list holds them: the extension ".exp" where none was
+// typed, and each member's parameter file of the same name, in the parameter list too.
+void series_data_names_taken(Dialog& d) {
+  std::vector<std::string> data = items_of(d, kSetData);
+  std::vector<std::string> pars = items_of(d, kSetPar);
+  pars.resize(data.size());
+  for (std::size_t k = 0; k < data.size() && k < static_cast<std::size_t>(kMaxSpectra); ++k) {
+    if (data[k].empty()) continue;
+    if (extension_dot(data[k]) == std::string::npos) data[k] += ".exp";
+    file_dialog_paths.exp_file_list(static_cast<int>(k) + 1) = data[k];
+    pars[k] = with_extension(data[k], "par");
+    shell_state.par_file_list[k] = pars[k];
+  }
+  set_items(d, kSetData, data);
+  set_items(d, kSetPar, pars);
+}
+
 // Leaving the data field: the extension ".exp" where none was typed, and the parameter file of
 // the same name.
 void data_field_left(Dialog& d) {
-  SeriesFiles& s = series_files;
   if (fit_control.spectrum_count <= 1) {
     std::string text = d.item_text(kSetData);
     file_dialog_paths.chosen_exp_file = text;
@@ -197,19 +228,7 @@ void data_field_left(Dialog& d) {
     file_dialog_paths.chosen_par_file = par;
     return;
   }
-  std::vector<std::string> data = items_of(d, kSetData);
-  std::vector<std::string> pars = items_of(d, kSetPar);
-  pars.resize(data.size());
-  for (std::size_t k = 0; k < data.size() && k < static_cast<std::size_t>(kMaxSpectra); ++k) {
-    if (data[k].empty()) continue;
-    if (extension_dot(data[k]) == std::string::npos) data[k] += ".exp";
-    file_dialog_paths.exp_file_list(static_cast<int>(k) + 1) = data[k];
-    pars[k] = with_extension(data[k], "par");
-    shell_state.par_file_list[k] = pars[k];
-  }
-  set_items(d, kSetData, data);
-  set_items(d, kSetPar, pars);
-  (void)s;
+  series_data_names_taken(d);
 }
 
 void par_field_left(Dialog& d) {
@@ -240,8 +259,11 @@ void browse_data(Dialog& d) {
   series_files.member_count = fit_control.spectrum_count;
   d.clear_items(kSetData);
   d.set_item_text(kSetData, file_dialog_paths.chosen_exp_file.view());
-  if (n > 1)
+  if (n > 1) {
     for (int k = 1; k <= members(); ++k) d.add_item(kSetData, file_dialog_paths.exp_file_list(k).view());
+    // The chosen files are the series now, also when OK follows before the data field is left.
+    series_data_names_taken(d);
+  }
   d.set_item_text(kSetPar, file_dialog_paths.chosen_par_file.view());
   d.set_focus(kSetData);
 }
@@ -374,7 +396,7 @@ void on_ok(Dialog& d) {
   std::string first_data = d.item_text(kSetData, kPathLength - 1);
   if (file_exists(first_data)) s.data_folder = folder_of(first_data);
   for (int k = 1; k <= members(); ++k) {
-    std::string path = series ? s.data_folder.str() + file_dialog_paths.exp_file_list(k).str()
+    std::string path = series ? member_path(s.data_folder.str(), file_dialog_paths.exp_file_list(k).str())
                               : first_data;
     if (extension_dot(path) == std::string::npos) path += ".exp";
     s.data_files(k) = path;
@@ -391,7 +413,8 @@ void on_ok(Dialog& d) {
     s.par_folder = folder_of(first_par);
   }
   for (int k = 1; k <= members(); ++k) {
-    std::string path = series ? s.par_folder.str() + shell_state.par_file_list[static_cast<std::size_t>(k - 1)]
+    std::string path = series ? member_path(s.par_folder.str(),
+                                            shell_state.par_file_list[static_cast<std::size_t>(k - 1)])
                               : s.par_files(k).str();
     const std::size_t dot = extension_dot(path);
     if (dot == std::string::npos)

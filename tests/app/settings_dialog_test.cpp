@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/app_fixture.h"
 #include "app/command_table.h"
@@ -22,8 +24,11 @@
 #include "common/state_records.h"
 #include "common/tool_settings.h"
 #include "platform/dialog.h"
+#include "platform/file_dialog.h"
+#include "platform/hooks.h"
 #include "platform/frame.h"
 #include "platform/window.h"
+#include "resources/command_ids.h"
 #include "support/scripted_boxes.h"
 
 namespace pelmar {
@@ -199,6 +204,86 @@ TEST_F(SettingsDialog, WithoutAParameterFileTheCommandShowsTheMeasuredSpectrumFo
   EXPECT_EQ(background_model.background_param_count, 1);
   EXPECT_EQ(background_model.background_mode, 1);
   EXPECT_TRUE(state_flags.component_mode);
+}
+
+// A series of two members whose files are copies of the example, in the folders given.
+class SettingsSeries : public SettingsDialog {
+ protected:
+  void TearDown() override {
+    platform::reset_hooks();
+    SettingsDialog::TearDown();
+  }
+  std::string member(const std::string& folder, const std::string& task) {
+    std::filesystem::create_directories(dir.file(folder));
+    const std::string path = dir.file(folder) + "/" + task;
+    write_bytes(path + ".exp", read_bytes(kExamples + "alpha-fe.exp"));
+    write_bytes(path + ".par", read_bytes(kExamples + "alpha-fe.par"));
+    return path;
+  }
+  std::vector<std::pair<std::string, std::string>> members() const {
+    std::vector<std::pair<std::string, std::string>> list;
+    for (int k = 1; k <= fit_control.spectrum_count; ++k)
+      list.emplace_back(series_files.data_files(k).str(), series_files.par_files(k).str());
+    return list;
+  }
+};
+
+// Several data files chosen at once make a series whose parameter files lie beside them; OK
+// (Enter in the data field, where Browse leaves the focus) opens it as chosen.
+TEST_F(SettingsSeries, DataFilesChosenTogetherAreOpenedWithTheirParameterFiles) {
+  const std::string a = member("run", "a"), b = member("run", "b");
+  platform::hooks().file_dialog = [&](const platform::FileDialogRequest&) {
+    platform::FileDialogResult result;
+    result.chosen = true;
+    result.paths = {a + ".exp", b + ".exp"};
+    return result;
+  };
+  const int result = run([&](platform::Dialog& d) {
+    d.user_click(kSetDataBrowse);
+    EXPECT_EQ(d.focus(), kSetData);
+    EXPECT_EQ(d.item_text(kSetPar), a + ".par");
+    d.user_enter();
+    if (d.is_open()) d.user_escape();
+  });
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(members(), (std::vector<std::pair<std::string, std::string>>{
+                           {a + ".exp", a + ".par"}, {b + ".exp", b + ".par"}}));
+}
+
+// A series list names each member with its folder: members in other folders than the first are
+// opened where they lie, and a list of one folder keeps the names behind that folder.
+TEST_F(SettingsSeries, ALoadedListOpensEachMemberInItsOwnFolder) {
+  struct Case {
+    const char* first_folder;
+    const char* second_folder;
+  };
+  for (const Case& c : {Case{"same", "same"}, Case{"one", "two"}}) {
+    const std::string a = member(c.first_folder, "a"), b = member(c.second_folder, "b");
+    const std::string list = dir.file("series.srs");
+    write_bytes(list, a + ".exp\r\n" + a + ".par\r\n" + b + ".exp\r\n" + b + ".par\r\n");
+    platform::hooks().file_dialog = [&](const platform::FileDialogRequest&) {
+      platform::FileDialogResult result;
+      result.chosen = true;
+      result.paths = {list};
+      return result;
+    };
+    ASSERT_TRUE(run_command(kCommandLoadSeries));
+    int posted = 0;
+    ASSERT_TRUE(platform::take_posted_command(posted));
+    EXPECT_EQ(posted, kCommandSettings);
+    const int result = run([&](platform::Dialog& d) {
+      if (a.substr(0, a.size() - 1) == b.substr(0, b.size() - 1)) {
+        EXPECT_EQ(d.find(kSetData)->items, (std::vector<std::string>{"a.exp", "b.exp"}));
+      }
+      d.user_press(1);   // a click on OK: the data field, focused at the start, is left first
+      d.user_click(1);
+      if (d.is_open()) d.user_escape();
+    });
+    EXPECT_EQ(result, 1) << c.second_folder;
+    EXPECT_EQ(members(), (std::vector<std::pair<std::string, std::string>>{
+                             {a + ".exp", a + ".par"}, {b + ".exp", b + ".par"}}))
+        << c.second_folder;
+  }
 }
 
 }  // namespace
