@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "app/command_table.h"
 #include "app/shell_state.h"
@@ -110,29 +112,78 @@ std::string redo_path(int k, int level) {
   return path + (level == 1 ? ".$$$" : ".$$1");
 }
 
+namespace {
+
+int member_count() { return std::clamp(fit_control.spectrum_count, 1, kMaxSpectra); }
+
+// The members whose files one Undo or Redo steps: the current spectrum first, then, in a
+// series, every other member that holds a state to step to.  A change of the model goes to
+// every member's parameter file (each with its own backups), so stepping only the current one
+// would leave the members with different models, which a series cannot compile.
+std::vector<int> members_holding(int k, const std::string& (*kind)(int, std::string&)) {
+  std::vector<int> members{k};
+  std::string path;
+  for (int m = 1; m <= member_count(); ++m)
+    if (m != k && exists(kind(m, path))) members.push_back(m);
+  return members;
+}
+
+const std::string& first_backup(int m, std::string& path) { return path = backup_path(m, 1); }
+const std::string& first_redo(int m, std::string& path) { return path = redo_path(m, 1); }
+
+// One step back for member m: the present file to the redo files, ".bak" to the parameter file,
+// ".bk1" to ".bak".  False after the message when a copy failed.  `older_left` tells whether a
+// further Undo has a state to go to.
+bool step_back(int m, bool& older_left) {
+  const std::string par = series_files.par_files(m).str();
+  const std::string bak = backup_path(m, 1), bk1 = backup_path(m, 2);
+  const std::string redo1 = redo_path(m, 1), redo2 = redo_path(m, 2);
+  // Without a parameter file (the model was deleted) there is nothing to redo and the redo
+  // files stay as they are.
+  if (exists(par)) {
+    if (exists(redo1) && !copy_over(redo1, redo2)) return false;
+    if (!copy_over(par, redo1)) return false;
+  }
+  if (!copy_over(bak, par)) return false;
+  older_left = exists(bk1);
+  // ".bak" takes the older state; when that copy fails ".bk1" stays, so nothing is lost.
+  if (older_left && copy_over(bk1, bak)) remove_file(bk1);
+  return true;
+}
+
+// One step forward for member m: ".bak" to ".bk1", the parameter file to ".bak", ".$$$" to the
+// parameter file, ".$$1" to ".$$$".  `newer_left` tells whether a further Redo has a state.
+bool step_forward(int m, bool& newer_left) {
+  const std::string par = series_files.par_files(m).str();
+  const std::string bak = backup_path(m, 1), bk1 = backup_path(m, 2);
+  const std::string redo1 = redo_path(m, 1), redo2 = redo_path(m, 2);
+  if (exists(bak) && !copy_over(bak, bk1)) return false;
+  if (exists(par) && !copy_over(par, bak)) return false;
+  if (!copy_over(redo1, par)) return false;
+  newer_left = exists(redo2);
+  // When ".$$1" cannot become ".$$$" it stays, and ".$$$" keeps the state just redone.
+  if (newer_left && copy_over(redo2, redo1)) remove_file(redo2);
+  return true;
+}
+
+}  // namespace
+
 int undo_command() {
   const int k = current_spectrum();
   const std::string par = series_files.par_files(k).str();
-  const std::string bak = backup_path(k, 1), bk1 = backup_path(k, 2);
-  const std::string redo1 = redo_path(k, 1), redo2 = redo_path(k, 2);
   const bool model_present = exists(par);
 
-  // The state undone goes to the redo files; without a parameter file (the model was deleted)
-  // there is nothing to redo and the redo files stay as they are.
-  if (model_present) {
-    if (exists(redo1) && !copy_over(redo1, redo2)) return 0;
-    if (!copy_over(par, redo1)) return 0;
-    menu_and_toolbar(kRedoCommand, true);
-  }
-
-  if (exists(bak)) {
-    if (!copy_over(bak, par)) return 0;
-    if (exists(bk1)) {
-      // ".bak" takes the older state; when that copy fails ".bk1" stays, so nothing is lost.
-      if (copy_over(bk1, bak)) remove_file(bk1);
-    } else {
-      menu_and_toolbar(kUndoCommand, false);
+  if (exists(backup_path(k, 1))) {
+    bool older_left = false;
+    for (int m : members_holding(k, first_backup)) {
+      bool left = false;
+      if (!step_back(m, left)) return 0;
+      if (m == k) {
+        older_left = left;
+        if (model_present) menu_and_toolbar(kRedoCommand, true);
+      }
     }
+    if (!older_left) menu_and_toolbar(kUndoCommand, false);
     // A model deleted as a whole comes back: the task has a parameter file again.
     if (state_flags.experiment_only_mode) {
       state_flags.experiment_only_mode = false;
@@ -148,7 +199,11 @@ int undo_command() {
     menu_and_toolbar(kUndoCommand, false);
     return 0;
   }
-  // The oldest state is the bare spectrum: the parameter file goes, now that ".$$$" keeps it.
+  // The oldest state is the bare spectrum: the parameter file goes, once ".$$$" keeps it.
+  const std::string redo1 = redo_path(k, 1), redo2 = redo_path(k, 2);
+  if (exists(redo1) && !copy_over(redo1, redo2)) return 0;
+  if (!copy_over(par, redo1)) return 0;
+  menu_and_toolbar(kRedoCommand, true);
   if (!remove_file(par)) {
     platform::message_box("File " + par + " cannot be deleted!", "Error", platform::kOk, platform::kIconWarning);
     return 0;
@@ -160,22 +215,17 @@ int undo_command() {
 
 int redo_command() {
   const int k = current_spectrum();
-  const std::string par = series_files.par_files(k).str();
-  const std::string bak = backup_path(k, 1), bk1 = backup_path(k, 2);
-  const std::string redo1 = redo_path(k, 1), redo2 = redo_path(k, 2);
-  if (!exists(redo1)) {
+  if (!exists(redo_path(k, 1))) {
     menu_and_toolbar(kRedoCommand, false);
     return 0;
   }
-  if (exists(bak) && !copy_over(bak, bk1)) return 0;
-  if (exists(par) && !copy_over(par, bak)) return 0;
-  if (!copy_over(redo1, par)) return 0;
-  if (exists(redo2)) {
-    // When ".$$1" cannot become ".$$$" it stays, and ".$$$" keeps the state just redone.
-    if (copy_over(redo2, redo1)) remove_file(redo2);
-  } else {
-    menu_and_toolbar(kRedoCommand, false);
+  bool newer_left = false;
+  for (int m : members_holding(k, first_redo)) {
+    bool left = false;
+    if (!step_forward(m, left)) return 0;
+    if (m == k) newer_left = left;
   }
+  if (!newer_left) menu_and_toolbar(kRedoCommand, false);
   menu_and_toolbar(kUndoCommand, true);
   if (state_flags.experiment_only_mode) {
     platform::hooks().set_button_enabled(kCommandFittingButton, true);

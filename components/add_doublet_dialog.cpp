@@ -18,7 +18,6 @@
 #include "components/doublet_insertion.h"
 #include "components/number_field.h"
 #include "components/parameter_names.h"
-#include "common/plot_ranges.h"
 #include "model/component_lookup.h"
 #include "model/model_columns.h"
 #include "resources/component_dialogs.h"
@@ -686,10 +685,8 @@ void on_ok(Dialog& d, State& s, int k) {
 
   const int decimals = display_decimals();
   const NumberField intensity{12, 12, 6};
-  const NumberField width{12, 12, decimals, NumberField::Test::kPositive};
-  NumberField position{12, 12, decimals, NumberField::Test::kWithin};
-  position.within_low = plot_ranges.x_min;
-  position.within_high = plot_ranges.x_max;
+  const NumberField width = line_width_field();
+  const NumberField position = graph_position_field();
   const NumberField distribution_width{12, 12, decimals, NumberField::Test::kPositive};
   const NumberField shift_coefficient{12, 12, 5};
   const NumberField splitting_coefficient{12, 12, 5, NumberField::Test::kPositive};

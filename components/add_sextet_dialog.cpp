@@ -17,7 +17,6 @@
 #include "components/number_field.h"
 #include "components/parameter_names.h"
 #include "components/sextet_insertion.h"
-#include "common/plot_ranges.h"
 #include "platform/hooks.h"
 #include "model/component_lookup.h"
 #include "model/model_columns.h"
@@ -624,10 +623,8 @@ void on_ok(Dialog& d, State& s, int k) {
   const int decimals = display_decimals();
   const NumberField ratio{12, 12, 6};
   const NumberField positive_ratio{12, 12, 6, NumberField::Test::kPositive};
-  const NumberField width{12, 12, decimals, NumberField::Test::kPositive};
-  NumberField shift{12, 12, decimals, NumberField::Test::kWithin};
-  shift.within_low = plot_ranges.x_min;
-  shift.within_high = plot_ranges.x_max;
+  const NumberField width = line_width_field();
+  const NumberField shift = graph_position_field();
   const NumberField position{12, 12, decimals};
   const NumberField coefficient{12, 12, 5};
   const NumberField positive_coefficient{12, 12, 5, NumberField::Test::kPositive};

@@ -15,7 +15,6 @@
 #include "components/number_field.h"
 #include "components/parameter_names.h"
 #include "components/singlet_insertion.h"
-#include "common/plot_ranges.h"
 #include "model/component_lookup.h"
 #include "model/model_columns.h"
 #include "resources/component_dialogs.h"
@@ -142,16 +141,8 @@ bool any_singlet(bool (*test)(int in, int w)) {
 }
 
 void on_button(Dialog& d, State& s, int id, int /*k*/) {
+  if (follow_singlet_fix_box(d, id)) return;
   switch (id) {
-    case kSingletIntensityFix:
-      update_bounds_button(d, kSingletIntensityField, kSingletIntensityFix, kSingletIntensityBounds);
-      break;
-    case kSingletWidthFix:
-      update_bounds_button(d, kSingletWidthField, kSingletWidthFix, kSingletWidthBounds);
-      break;
-    case kSingletPositionFix:
-      update_bounds_button(d, kSingletPositionField, kSingletPositionFix, kSingletPositionBounds);
-      break;
     case kSingletByRatio:
       if (!d.is_checked(id)) break;
       d.set_item_text(kSingletIntensityFix, "fix ratio");
@@ -258,7 +249,6 @@ void on_ok(Dialog& d, State& s, int k) {
   q.own_width = d.is_checked(kSingletWidthOwn);
   add_dialog_choices.singlet_ratio_intensity = q.by_ratio;
   add_dialog_choices.singlet_own_width = q.own_width;
-  const int decimals = display_decimals();
   q.intensity.fixed = d.is_checked(kSingletIntensityFix);
   q.position.fixed = d.is_checked(kSingletPositionFix);
   q.width.fixed = d.is_checked(kSingletWidthFix);
@@ -270,17 +260,13 @@ void on_ok(Dialog& d, State& s, int k) {
   q.width.lower = s.width_bounds[0];
   q.width.upper = s.width_bounds[1];
   if (q.own_width && has_text(d, kSingletWidthField)) {
-    NumberField width{12, 12, decimals, NumberField::Test::kPositive};
-    if (!read_field(d, kSingletWidthField, kSingletWidthFix, width, s.width_bounds, q.width)) return;
-  }
-  if (has_text(d, kSingletPositionField)) {
-    NumberField position{12, 12, decimals, NumberField::Test::kWithin};
-    position.within_low = plot_ranges.x_min;
-    position.within_high = plot_ranges.x_max;
-    if (!read_field(d, kSingletPositionField, kSingletPositionFix, position, s.position_bounds,
-                    q.position))
+    if (!read_field(d, kSingletWidthField, kSingletWidthFix, line_width_field(), s.width_bounds, q.width))
       return;
   }
+  if (has_text(d, kSingletPositionField) &&
+      !read_field(d, kSingletPositionField, kSingletPositionFix, graph_position_field(), s.position_bounds,
+                  q.position))
+    return;
   if (q.intensity.given) component_dialog_values.dialog_intensity = q.intensity.value;
   if (q.own_width) component_dialog_values.default_line_width = q.width.value;
   if (q.position.given) component_dialog_values.dialog_position = q.position.value;
@@ -288,6 +274,22 @@ void on_ok(Dialog& d, State& s, int k) {
 }
 
 }  // namespace
+
+bool follow_singlet_fix_box(Dialog& d, int id) {
+  switch (id) {
+    case kSingletIntensityFix:
+      update_bounds_button(d, kSingletIntensityField, id, kSingletIntensityBounds);
+      return true;
+    case kSingletWidthFix:
+      update_bounds_button(d, kSingletWidthField, id, kSingletWidthBounds);
+      return true;
+    case kSingletPositionFix:
+      update_bounds_button(d, kSingletPositionField, id, kSingletPositionBounds);
+      return true;
+    default:
+      return false;
+  }
+}
 
 std::string_view singlet_box_help(int id) {
   switch (id) {

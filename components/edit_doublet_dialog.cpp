@@ -9,7 +9,6 @@
 #include "common/fit_control.h"
 #include "common/model_records.h"
 #include "common/parameter_table.h"
-#include "common/plot_ranges.h"
 #include "common/state_records.h"
 #include "components/add_doublet_dialog.h"
 #include "components/component_records.h"
@@ -856,17 +855,14 @@ void on_ok(Dialog& d, State& s, int k) {
   a.distribution = d.is_checked(kDoubletDistribution);
 
   // Every field is read; the last failure is reported and nothing is written.
-  const int decimals = display_decimals();
   FieldFailure v;
   read_edit_field(d, s.intensity, NumberField{}, c.intensity, v);
   if (a.lines != 0)
     read_edit_field(d, s.second, NumberField{12, 12, 6, NumberField::Test::kNonNegative}, c.intensity2, v);
-  const NumberField width{12, 12, decimals, NumberField::Test::kPositive};
+  const NumberField width = line_width_field();
   if (!a.width_same) read_edit_field(d, s.width, width, c.width, v);
   if (a.two_widths) read_edit_field(d, s.width2, width, c.width2, v);
-  NumberField position{12, 12, decimals, NumberField::Test::kWithin};
-  position.within_low = plot_ranges.x_min;
-  position.within_high = plot_ranges.x_max;
+  const NumberField position = graph_position_field();
   AcceptedField shift, splitting;
   read_edit_field(d, s.shift, position, shift, v);
   read_edit_field(d, s.splitting, position, splitting, v);

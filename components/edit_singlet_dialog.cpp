@@ -8,7 +8,6 @@
 #include "common/fit_control.h"
 #include "common/model_records.h"
 #include "common/parameter_table.h"
-#include "common/plot_ranges.h"
 #include "components/add_singlet_dialog.h"
 #include "components/component_moves.h"
 #include "components/component_records.h"
@@ -210,13 +209,9 @@ void on_link(Dialog& d, State& s, EditField& f, std::initializer_list<int> radio
 void on_button(Dialog& d, State& s, int id, int /*k*/) {
   switch (id) {
     case kSingletIntensityFix:
-      update_bounds_button(d, kSingletIntensityField, kSingletIntensityFix, kSingletIntensityBounds);
-      break;
     case kSingletWidthFix:
-      update_bounds_button(d, kSingletWidthField, kSingletWidthFix, kSingletWidthBounds);
-      break;
     case kSingletPositionFix:
-      update_bounds_button(d, kSingletPositionField, kSingletPositionFix, kSingletPositionBounds);
+      follow_singlet_fix_box(d, id);
       break;
     case kSingletByRatio:
     case kSingletIntensityIndependent:
@@ -249,14 +244,8 @@ void on_ok(Dialog& d, State& s, int k) {
   FieldFailure failure;
   AcceptedField intensity, width, position;
   read_edit_field(d, s.intensity, NumberField{}, intensity, failure);
-  if (!same_width) {
-    read_edit_field(d, s.width, NumberField{12, 12, display_decimals(), NumberField::Test::kPositive},
-                    width, failure);
-  }
-  NumberField within{12, 12, display_decimals(), NumberField::Test::kWithin};
-  within.within_low = plot_ranges.x_min;
-  within.within_high = plot_ranges.x_max;
-  read_edit_field(d, s.position, within, position, failure);
+  if (!same_width) read_edit_field(d, s.width, line_width_field(), width, failure);
+  read_edit_field(d, s.position, graph_position_field(), position, failure);
   if (failure.failed()) {
     report_field_failure(d, failure);
     return;

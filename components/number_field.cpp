@@ -1,6 +1,7 @@
 #include "components/number_field.h"
 
 #include "common/field_format.h"
+#include "common/plot_ranges.h"
 #include "common/state_records.h"
 #include "platform/hooks.h"
 #include "spectra/file_utils.h"
@@ -59,6 +60,15 @@ int display_decimals() {
   if (dot != std::string_view::npos && dot + 1 < f.size() && f[dot + 1] >= '0' && f[dot + 1] <= '9')
     return f[dot + 1] - '0';
   return state_flags.velocity_calibrated ? 6 : 4;
+}
+
+NumberField line_width_field() { return {12, 12, display_decimals(), NumberField::Test::kPositive}; }
+
+NumberField graph_position_field() {
+  NumberField f{12, 12, display_decimals(), NumberField::Test::kWithin};
+  f.within_low = plot_ranges.x_min;
+  f.within_high = plot_ranges.x_max;
+  return f;
 }
 
 std::string fixed_text(float value, int width, int decimals) {

@@ -44,6 +44,11 @@ void show_field_message(FieldStatus status);
 // 4 for "(f12.4,a)" (channels), as the display format of the shell cells says.
 int display_decimals();
 
+// The policies of the fields every component dialog has: a line width (positive) and a line
+// position (within the x range of the spectrum graph), both with the display's decimals.
+NumberField line_width_field();
+NumberField graph_position_field();
+
 // The value as a fixed-point field of the width and decimals (asterisks when it does not fit).
 std::string fixed_text(float value, int width, int decimals);
 

@@ -133,6 +133,44 @@ TEST_F(ModelFiles, TwoUndosGoBackTwoStepsAndTwoRedosComeForward) {
   EXPECT_TRUE(boxes.empty());
 }
 
+// In a series every change of the model is saved into each member's parameter file, each with
+// its own backups; Undo and Redo step all of them, so the members keep one model.  A member
+// without a state to step to keeps its files.
+TEST_F(ModelFiles, UndoAndRedoStepEveryMemberOfASeries) {
+  three_states();
+  const auto member = [this](const char* task, const char* extension) {
+    return dir.file(std::string(task) + extension);
+  };
+  write_bytes(member("two", ".bk1"), "a\r\n");
+  write_bytes(member("two", ".bak"), "b\r\n");
+  write_bytes(member("two", ".par"), "c\r\n");
+  write_bytes(member("three", ".par"), "z\r\n");
+  series_files.task_names(2) = "two";
+  series_files.par_files(2) = member("two", ".par");
+  series_files.task_names(3) = "three";
+  series_files.par_files(3) = member("three", ".par");
+  fit_control.spectrum_count = 3;
+  shell_state.current_spectrum = 2;
+
+  ASSERT_TRUE(run_command(115));
+  EXPECT_EQ(read_bytes(file(".par")), "B\r\n");
+  EXPECT_EQ(read_bytes(member("two", ".par")), "b\r\n");
+  EXPECT_EQ(read_bytes(member("two", ".bak")), "a\r\n");
+  EXPECT_EQ(read_bytes(member("two", ".$$$")), "c\r\n");
+  EXPECT_EQ(read_bytes(file(".$$$")), "C\r\n");
+  EXPECT_EQ(read_bytes(member("three", ".par")), "z\r\n");
+  EXPECT_FALSE(std::filesystem::exists(member("three", ".$$$")));
+
+  ASSERT_TRUE(run_command(116));
+  EXPECT_EQ(read_bytes(file(".par")), "C\r\n");
+  EXPECT_EQ(read_bytes(member("two", ".par")), "c\r\n");
+  EXPECT_EQ(read_bytes(member("two", ".bak")), "b\r\n");
+  EXPECT_EQ(read_bytes(member("two", ".bk1")), "a\r\n");
+  EXPECT_EQ(read_bytes(member("three", ".par")), "z\r\n");
+  EXPECT_EQ(posted(), (std::vector<int>{204, 204}));
+  EXPECT_TRUE(boxes.empty());
+}
+
 // A copy that cannot be written (here its target is a folder) is named, and the command stops
 // with every file as it was.
 TEST_F(ModelFiles, ACopyThatCannotBeWrittenStopsWithTheFilesInPlace) {

@@ -374,6 +374,19 @@ TEST_F(EditSextetSeriesTest, AFollowingParameterIsShownDisabledInYellowAndItsHol
   }
 }
 
+TEST_F(EditSextetSeriesTest, ANegativeMeanIsTheCommonValueOfEverySpectrum) {
+  for (int k = 1; k <= 3; ++k) set_named("P01S01I", -0.1f * static_cast<float>(k), 0.0f, 0.0f, k);
+  ASSERT_EQ(run([](Dialog& d) {
+              mean_in_link_dialog(platform::kIdOk);
+              d.user_click(kSextetShiftLink);
+              EXPECT_EQ(d.item_text(kSextetShiftField), "   -0.200000");
+              d.user_click(platform::kIdOk);
+            }),
+            1);
+  EXPECT_EQ(links("P01S01I"), (std::vector<int>{-1, 1, 1}));
+  for (int k = 1; k <= 3; ++k) EXPECT_FLOAT_EQ(parameter_table.values(slot_named("P01S01I"), k), -0.2f) << k;
+}
+
 // --- The choice of the restructuring ---------------------------------------------------------
 
 TEST(SextetBlockSelection, TheFirstBlockWhoseConditionHoldsRuns) {

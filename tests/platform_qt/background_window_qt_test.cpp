@@ -55,27 +55,13 @@ class BackgroundWindowQt : public MainViewWindow {
     main_window_host()->menu_action(98)->trigger();
     QCoreApplication::processEvents();
   }
-  // The client pixel of the measured count nearest the velocity x, and the level that its row
-  // stands for on the graph's scale (y_min at row map_bottom − 5, y_max at row map_top).
-  static QPoint on_spectrum(float x, float& level) {
-    int j = 1;
-    while (j < fit_control.point_count && spectrum_points.x(1, j) < x) ++j;
+  // The level that a row of the graph stands for (y_min at row map_bottom − 5, y_max at row
+  // map_top).
+  static float level_at(int row) {
     const PlotRanges& r = plot_ranges;
     const PlotFrame& f = plot_frame;
-    const int row = value_to_pixel(r.y_min, r.y_max, f.map_bottom - 5, f.map_top, spectrum_points.measured(1, j));
-    level = r.y_min + (r.y_max - r.y_min) * static_cast<float>(f.map_bottom - 5 - row) /
-                          static_cast<float>(f.map_bottom - 5 - f.map_top);
-    return {value_to_pixel(r.x_min, r.x_max, f.plot_left, f.plot_right, x), row};
-  }
-  static void settle() {
-    QElapsedTimer timer;
-    timer.start();
-    int quiet = 0;
-    while (quiet < 20 && timer.elapsed() < 60000) {
-      QCoreApplication::processEvents();
-      idle_pass();
-      quiet = run_state.fit_run_state == 1 || run_state.fit_run_state == 2 ? 0 : quiet + 1;
-    }
+    return r.y_min + (r.y_max - r.y_min) * static_cast<float>(f.map_bottom - 5 - row) /
+                         static_cast<float>(f.map_bottom - 5 - f.map_top);
   }
 };
 
@@ -100,12 +86,12 @@ TEST_F(BackgroundWindowQt, TwoClicksOnTheBackgroundOfTheMeasuredSpectrumStartThe
   ASSERT_EQ(placement_state.clicks_pending, 2);
   EXPECT_EQ(shell_state.prompt_text, "Click on the left half!   Esc - cancel");
 
-  float left = 0.0f, right = 0.0f;
-  QTest::mouseClick(client, Qt::LeftButton, {}, on_spectrum(-8.0f, left));
+  const QPoint left = on_spectrum(-8.0f), right = on_spectrum(8.5f);
+  QTest::mouseClick(client, Qt::LeftButton, {}, left);
   QCoreApplication::processEvents();
   EXPECT_EQ(shell_state.prompt_text, "Click on the right half!   Esc - cancel");
   EXPECT_FALSE(std::filesystem::exists(dir.file("alpha-fe.par")));
-  QTest::mouseClick(client, Qt::LeftButton, {}, on_spectrum(8.5f, right));
+  QTest::mouseClick(client, Qt::LeftButton, {}, right);
   settle();
   EXPECT_EQ(placement_state.clicks_pending, 0);
   EXPECT_FALSE(state_flags.experiment_only_mode);
@@ -118,8 +104,8 @@ TEST_F(BackgroundWindowQt, TwoClicksOnTheBackgroundOfTheMeasuredSpectrumStartThe
   ASSERT_NE(par.find("B2       ="), std::string::npos);
   EXPECT_EQ(fit_control.param_count, 2);
   // The levels of the two clicked rows, up to the file's seven digits.
-  EXPECT_NEAR(parameter_table.values(1, 1), left, 1e-6f * left);
-  EXPECT_NEAR(parameter_table.values(2, 1), right, 1e-6f * right);
+  EXPECT_NEAR(parameter_table.values(1, 1), level_at(left.y()), 1e-6f * level_at(left.y()));
+  EXPECT_NEAR(parameter_table.values(2, 1), level_at(right.y()), 1e-6f * level_at(right.y()));
   // Zero has evaluated the model of the background alone.
   EXPECT_EQ(fit_control.stop_code, kStopZeroApproximation);
   int errors = 0, warnings = 0, comments = 0;

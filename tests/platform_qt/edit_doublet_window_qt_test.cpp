@@ -5,106 +5,37 @@
 // dialogs are saved as pictures beside the test output.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
-#include <cstdlib>
-#include <filesystem>
-#include <optional>
 #include <string>
 
-#include "app/command_enabling.h"
-#include "app/command_table.h"
-#include "app/message_loop.h"
-#include "app/shell_state.h"
-#include "app/start_up.h"
-#include "common/fit_control.h"
-#include "common/model_description.h"
-#include "common/parameter_table.h"
-#include "common/record_file.h"
-#include "common/series_files.h"
-#include "common/state_records.h"
-#include "common/tool_settings.h"
 #include "common/component_state.h"
+#include "common/parameter_table.h"
 #include "components/series_link_dialog.h"
 #include "fit/stop_tests.h"
-#include "model/compile_model.h"
 #include "platform/qt/dialog_renderer.h"
-#include "platform/qt/main_window_host.h"
-#include "platform_qt/qt_fixture.h"
+#include "platform_qt/main_view_fixture.h"
 #include "resources/component_dialogs.h"
-#include "spectra/spectrum_data.h"
-#include "support/temp_dir.h"
 
 namespace pelmar::platform::qt {
 namespace {
 
 using namespace resources;
 
-class EditDoubletWindowQt : public QtPlatform {
+class EditDoubletWindowQt : public MainViewWindow {
  protected:
-  testing_support::TempDir dir;
-  std::optional<std::string> saved_xdg;
-
-  void SetUp() override {
-    QtPlatform::SetUp();
-    if (const char* v = std::getenv("XDG_CONFIG_HOME")) saved_xdg = v;
-    setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
-    for (const char* task : {"fe3-295k", "fe3-80k"})
-      for (const char* ext : {".exp", ".par"})
-        std::filesystem::copy_file(std::string(PELMAR_EXAMPLES) + "/" + task + ext,
-                                   dir.file(std::string(task) + ext));
-  }
-  void TearDown() override {
-    set_dialog_shown_callback({});
-    run_to_end();
-    reset_command_handlers();
-    if (saved_xdg) setenv("XDG_CONFIG_HOME", saved_xdg->c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
-    QtPlatform::TearDown();
-  }
-  static void run_to_end() {
-    QElapsedTimer timer;
-    timer.start();
-    do {
-      QCoreApplication::processEvents();
-      idle_pass();
-    } while ((run_state.fit_run_state == 1 || run_state.fit_run_state == 2) && timer.elapsed() < 120000);
-  }
-  // Compute with the approximation limit given (0: Zero), as the Fitting command starts it.
-  static void compute(int approximations) {
-    model_description.approximations_limit = approximations;
-    int errors = 0, warnings = 0, comments = 0;
-    ASSERT_EQ(compile_model(1, errors, warnings, comments, 99, tool_settings.accuracy_q,
-                            tool_settings.accuracy_alpha),
-              kCompileOk);
-    ASSERT_EQ(errors, 0);
-    finish_compute_command(fit_control.param_count, 1, 99);
-    run_to_end();
-    ASSERT_EQ(run_state.fit_run_state, 0);
-  }
-  // The series as the Settings dialog leaves it: both members' files, their data read.
+  // The two Fe3+ spectra as the Settings dialog leaves a series, evaluated by Zero.
   void open_series() {
-    ASSERT_EQ(start_up({dir.file("fe3-295k.exp")}), 1);
-    set_command_handler(98, [] {});
-    state_flags.experiment_only_mode = false;
-    run_state.run_counter = 1;
+    copy_example("fe3-80k");
+    open_task("fe3-295k");
     series_files.task_names(2) = "fe3-80k";
     series_files.data_files(2) = dir.file("fe3-80k.exp");
     series_files.par_files(2) = dir.file("fe3-80k.par");
     fit_control.spectrum_count = 2;
-    for (int k = 1; k <= 2; ++k) {
-      RecordFile& data = unit(data_unit(k));
-      ASSERT_EQ(data.open(series_files.data_files(k).str(), FileStatus::Old, FileAction::Read), kIoOk);
-      read_spectrum_data(k);
-      data.close();
-      ASSERT_EQ(run_state.read_status, 0);
-    }
+    read_member(2);
     main_window_host()->resize(1200, 800);
     QCoreApplication::processEvents();
-    shell.saved_approximations_limit = 50;
-    compute(0);
+    compute(true);
   }
   static int slot_named(const char* name) {
     for (int i = 1; i <= fit_control.param_count; ++i)
@@ -149,7 +80,8 @@ TEST_F(EditDoubletWindowQt, ChangeLinksTheSplittingWithTheMeanAndFittingKeepsOne
   EXPECT_EQ(parameter_table.series_link(q, 2), 1);
   run_to_end();   // the Zero the dialog's OK posted
 
-  compute(50);
+  model_description.approximations_limit = 50;
+  compute(false);
   EXPECT_TRUE(fit_control.stop_code == kStopRTest || fit_control.stop_code == kStopQTest) << fit_control.stop_code;
   const int fitted = slot_named("P01D01Q");
   EXPECT_FLOAT_EQ(parameter_table.values(fitted, 1), parameter_table.values(fitted, 2));

@@ -1,5 +1,6 @@
-// The real main window on a copy of the α-iron example: the task opened as the Settings dialog
-// leaves a model task, and computed (fitted, or evaluated by Zero) through the message loop.
+// The real main window on copies of the examples (α-iron unless a test names another): the task
+// opened as the Settings dialog leaves a model task, and computed (fitted, or evaluated by Zero)
+// through the message loop.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPoint>
 #include <QPushButton>
 #include <cstdlib>
 #include <filesystem>
@@ -20,11 +22,15 @@
 #include "app/start_up.h"
 #include "common/fit_control.h"
 #include "common/model_description.h"
+#include "common/plot_ranges.h"
 #include "common/record_file.h"
 #include "common/series_files.h"
+#include "common/spectrum_records.h"
 #include "common/state_records.h"
 #include "common/tool_settings.h"
+#include "graphs/plot_coordinates.h"
 #include "model/compile_model.h"
+#include "model/model_columns.h"
 #include "platform/qt/main_window_host.h"
 #include "platform_qt/qt_fixture.h"
 #include "spectra/spectrum_data.h"
@@ -46,34 +52,64 @@ class MainViewWindow : public QtPlatform {
   }
   void TearDown() override {
     // A run that the test's last command started (a placement posts Zero) goes to its end, so the
-    // next test starts with the buttons as start-up leaves them.
-    QElapsedTimer run_end;
-    run_end.start();
-    do {
-      QCoreApplication::processEvents();
-      idle_pass();
-    } while ((run_state.fit_run_state == 1 || run_state.fit_run_state == 2) && run_end.elapsed() < 60000);
+    // next test starts with the buttons as start-up leaves them; no stand-in of the test's user
+    // acts in it.
+    set_dialog_shown_callback({});
+    run_to_end();
     reset_command_handlers();
+    reset_fit_run_link();
     if (saved_xdg) setenv("XDG_CONFIG_HOME", saved_xdg->c_str(), 1);
     else unsetenv("XDG_CONFIG_HOME");
     QtPlatform::TearDown();
   }
 
-  // The task (an example, α-iron unless named) as the Settings dialog leaves a model task: its
-  // data read, the run counter of a new fit sequence.
+  // The message loop until the run in progress (if any) has ended.
+  static void run_to_end() {
+    QElapsedTimer timer;
+    timer.start();
+    do {
+      QCoreApplication::processEvents();
+      idle_pass();
+    } while ((run_state.fit_run_state == 1 || run_state.fit_run_state == 2) && timer.elapsed() < 120000);
+  }
+  // Posted commands and the runs they start, to their end: the loop goes on until it has been
+  // idle for a while (a command posted by a command arrives a pass later).
+  static void settle() {
+    QElapsedTimer timer;
+    timer.start();
+    int quiet = 0;
+    while (quiet < 20 && timer.elapsed() < 60000) {
+      QCoreApplication::processEvents();
+      idle_pass();
+      quiet = run_state.fit_run_state == 1 || run_state.fit_run_state == 2 ? 0 : quiet + 1;
+    }
+  }
+
+  // The example's data and parameter files in the test's folder, as the task `name` (the
+  // example's own name unless given; α-iron's are there already).
+  void copy_example(const std::string& example, std::string name = "") {
+    if (name.empty()) name = example;
+    for (const char* ext : {".exp", ".par"})
+      std::filesystem::copy_file(std::string(PELMAR_EXAMPLES) + "/" + example + ext, dir.file(name + ext));
+  }
+
+  // The task (an example, α-iron unless named; copied unless the test has put its files there) as
+  // the Settings dialog leaves a model task: its data read, the run counter of a new fit sequence.
   void open_task(const std::string& task = "alpha-fe") {
-    if (task != "alpha-fe")
-      for (const char* ext : {".exp", ".par"})
-        std::filesystem::copy_file(std::string(PELMAR_EXAMPLES) + "/" + task + ext, dir.file(task + ext));
+    if (!std::filesystem::exists(dir.file(task + ".exp"))) copy_example(task);
     ASSERT_EQ(start_up({dir.file(task + ".exp")}), 1);
     // Start-up posts Settings for a task named on the command line; this fixture sets the task
     // up as the dialog leaves it, so the posted command does nothing here.
     set_command_handler(98, [] {});
     state_flags.experiment_only_mode = false;
     run_state.run_counter = 1;
-    RecordFile& data = unit(data_unit(1));
-    ASSERT_EQ(data.open(series_files.data_files(1).str(), FileStatus::Old, FileAction::Read), kIoOk);
-    read_spectrum_data(1);
+    read_member(1);
+  }
+  // The data file of series member k read.
+  static void read_member(int k) {
+    RecordFile& data = unit(data_unit(k));
+    ASSERT_EQ(data.open(series_files.data_files(k).str(), FileStatus::Old, FileAction::Read), kIoOk);
+    read_spectrum_data(k);
     data.close();
     ASSERT_EQ(run_state.read_status, 0);
   }
@@ -86,20 +122,36 @@ class MainViewWindow : public QtPlatform {
       model_description.approximations_limit = 0;
     }
     int errors = 0, warnings = 0, comments = 0;
-    ASSERT_EQ(compile_model(1, errors, warnings, comments, 99, tool_settings.accuracy_q,
-                            tool_settings.accuracy_alpha),
-              kCompileOk);
+    const int result = compile_model(1, errors, warnings, comments, 99, tool_settings.accuracy_q,
+                                     tool_settings.accuracy_alpha);
     ASSERT_EQ(errors, 0);
+    // A model of the background alone is compiled no further than its background.
+    ASSERT_EQ(result, total_components > 0 ? kCompileOk : 0);
     finish_compute_command(fit_control.param_count, 1, 99);
     EXPECT_EQ(main_window_host()->button(200)->isEnabled(), !zero);   // STOP during a fit
-    QElapsedTimer timer;
-    timer.start();
-    while ((run_state.fit_run_state == 1 || run_state.fit_run_state == 2) && timer.elapsed() < 120000) {
-      QCoreApplication::processEvents();
-      idle_pass();
-    }
+    run_to_end();
     ASSERT_EQ(run_state.fit_run_state, 0);
     QCoreApplication::processEvents();
+  }
+
+  // The task opened in a window of 1200 × 800 and evaluated by Zero, as opening a model task does.
+  void open_and_zero(const std::string& task = "alpha-fe") {
+    open_task(task);
+    main_window_host()->resize(1200, 800);
+    QCoreApplication::processEvents();
+    compute(true);
+    main_window_host()->client()->update_now();
+  }
+
+  // The client pixel of the measured count of spectrum 1 nearest the velocity x (the first point
+  // at or right of it).
+  static QPoint on_spectrum(float x) {
+    int j = 1;
+    while (j < fit_control.point_count && spectrum_points.x(1, j) < x) ++j;
+    const PlotRanges& r = plot_ranges;
+    return {value_to_pixel(r.x_min, r.x_max, plot_frame.plot_left, plot_frame.plot_right, x),
+            value_to_pixel(r.y_min, r.y_max, plot_frame.map_bottom - 5, plot_frame.map_top,
+                           spectrum_points.measured(1, j))};
   }
 
   // Pixels of a colour inside a rectangle of a picture.

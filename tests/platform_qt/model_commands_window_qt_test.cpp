@@ -22,18 +22,6 @@ using testing_support::read_bytes;
 
 class ModelCommandsWindow : public MainViewWindow {
  protected:
-  // Posted commands and the runs they start, to their end: the loop goes on until it has been
-  // idle for a while (a command posted by a command arrives a pass later).
-  static void settle() {
-    QElapsedTimer timer;
-    timer.start();
-    int quiet = 0;
-    while (quiet < 20 && timer.elapsed() < 60000) {
-      QCoreApplication::processEvents();
-      idle_pass();
-      quiet = run_state.fit_run_state == 1 || run_state.fit_run_state == 2 ? 0 : quiet + 1;
-    }
-  }
   void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QTest::keyClick(main_window_host()->client(), k, mods);
     settle();

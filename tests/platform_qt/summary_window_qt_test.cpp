@@ -4,95 +4,37 @@
 // start of that run, where OK confirms the change and enables Undo.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTest>
 #include <cstdlib>
-#include <filesystem>
-#include <optional>
 #include <string>
 
-#include "app/command_table.h"
-#include "app/command_enabling.h"
-#include "app/message_loop.h"
-#include "app/shell_state.h"
-#include "app/start_up.h"
-#include "common/fit_control.h"
-#include "common/model_description.h"
-#include "common/parameter_table.h"
-#include "common/record_file.h"
-#include "common/series_files.h"
-#include "common/state_records.h"
-#include "common/tool_settings.h"
 #include "components/component_records.h"
-#include "model/model_columns.h"
-#include "model/compile_model.h"
 #include "platform/frame.h"
 #include "platform/qt/dialog_renderer.h"
-#include "platform/qt/main_window_host.h"
-#include "platform_qt/qt_fixture.h"
-#include "spectra/spectrum_data.h"
+#include "platform_qt/main_view_fixture.h"
 #include "summary/summary_records.h"
-#include "support/temp_dir.h"
 
 namespace pelmar::platform::qt {
 namespace {
 
-class SummaryWindowQt : public QtPlatform {
+class SummaryWindowQt : public MainViewWindow {
  protected:
-  testing_support::TempDir dir;
-  std::optional<std::string> saved_xdg;
-
-  void SetUp() override {
-    QtPlatform::SetUp();
-    if (const char* v = std::getenv("XDG_CONFIG_HOME")) saved_xdg = v;
-    setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
-  }
   void TearDown() override {
     set_dialog_shown_callback({});
     run_to_end();
-    reset_command_handlers();
-    reset_fit_run_link();
     reset_summary_host();
-    if (saved_xdg) setenv("XDG_CONFIG_HOME", saved_xdg->c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
-    QtPlatform::TearDown();
-  }
-
-  static void run_to_end() {
-    QElapsedTimer timer;
-    timer.start();
-    do {
-      QCoreApplication::processEvents();
-      idle_pass();
-    } while ((run_state.fit_run_state == 1 || run_state.fit_run_state == 2) && timer.elapsed() < 60000);
+    MainViewWindow::TearDown();
   }
 
   // The example task opened and evaluated by Zero through the loop.
   void open_example(const char* example, const std::string& name) {
-    for (const char* ext : {".exp", ".par"})
-      std::filesystem::copy_file(std::string(PELMAR_EXAMPLES) + "/" + example + ext, dir.file(name + ext));
-    ASSERT_EQ(start_up({dir.file(name + ".exp")}), 1);
+    copy_example(example, name);
+    open_task(name);
     reset_component_records();   // as a fresh start: the splitting shown in mm/s
-    set_command_handler(98, [] {});   // the task is set up here as the Settings dialog leaves it
-    state_flags.experiment_only_mode = false;
-    run_state.run_counter = 1;
-    RecordFile& data = unit(data_unit(1));
-    ASSERT_EQ(data.open(series_files.data_files(1).str(), FileStatus::Old, FileAction::Read), kIoOk);
-    read_spectrum_data(1);
-    data.close();
     main_window_host()->resize(1200, 800);
     QCoreApplication::processEvents();
-    shell.saved_approximations_limit = model_description.approximations_limit;
-    model_description.approximations_limit = 0;
-    int errors = 0, warnings = 0, comments = 0;
-    compile_model(1, errors, warnings, comments, 99, tool_settings.accuracy_q, tool_settings.accuracy_alpha);
-    ASSERT_EQ(errors, 0);
-    finish_compute_command(fit_control.param_count, 1, 99);
-    run_to_end();
-    ASSERT_EQ(run_state.fit_run_state, 0);
+    compute(true);
   }
 
   static QLineEdit* cell(RenderedDialog& d, int c, int i) {
