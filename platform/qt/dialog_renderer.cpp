@@ -18,6 +18,7 @@
 
 #include "platform/mnemonics.h"
 #include "platform/qt/main_window_host.h"
+#include "platform/qt/modal_owner.h"
 #include "platform/window.h"
 
 namespace pelmar::platform::qt {
@@ -303,11 +304,9 @@ bool RenderedDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 int run_rendered_dialog(const DialogTemplate& dialog_template, const DialogProc& procedure) {
-  ModalScope modal;
+  const ModalOwner owner;
   Dialog state(dialog_template, procedure);
-  QWidget* parent = QApplication::activeModalWidget();
-  if (parent == nullptr && main_window_host() != nullptr) parent = main_window_host();
-  RenderedDialog dialog(state, parent);
+  RenderedDialog dialog(state, owner.widget());
   state.start();
   if (!state.is_open()) return state.result();
   if (g_shown_callback) {

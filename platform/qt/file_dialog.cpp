@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "platform/qt/main_window_host.h"
+#include "platform/qt/modal_owner.h"
 #include "platform/window.h"
 
 namespace pelmar::platform::qt {
@@ -64,9 +65,8 @@ void configure_file_dialog(QFileDialog& dialog, const FileDialogRequest& request
 }
 
 FileDialogResult show_file_dialog(const FileDialogRequest& request) {
-  ModalScope modal;
-  QWidget* parent = QApplication::activeModalWidget();
-  if (parent == nullptr) parent = main_window_host();
+  const ModalOwner owner;
+  QWidget* parent = owner.widget();
   for (;;) {
     QFileDialog dialog(parent);
     configure_file_dialog(dialog, request);

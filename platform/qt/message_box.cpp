@@ -8,6 +8,7 @@
 #include <QWhatsThis>
 
 #include "platform/qt/main_window_host.h"
+#include "platform/qt/modal_owner.h"
 #include "platform/window.h"
 
 namespace pelmar::platform::qt {
@@ -95,10 +96,8 @@ int message_box_answer(const QMessageBox& box) {
 }
 
 int show_message_box(const MessageBoxRequest& request) {
-  ModalScope modal;
-  QWidget* parent = QApplication::activeModalWidget();
-  if (parent == nullptr) parent = main_window_host();
-  QMessageBox* box = make_message_box(request, parent);
+  const ModalOwner owner;
+  QMessageBox* box = make_message_box(request, owner.widget());
   box->exec();
   const int answer = box->clickedButton() ? message_box_answer(*box) : default_answer(request);
   delete box;

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "platform/qt/main_window_host.h"
+#include "platform/qt/modal_owner.h"
 #include "platform/qt/painter_canvas.h"
 
 namespace pelmar::platform::qt {
@@ -18,11 +19,6 @@ namespace pelmar::platform::qt {
 namespace {
 
 std::function<bool(QPrinter&)> g_stand_in;
-
-QWidget* dialog_parent() {
-  QWidget* parent = QApplication::activeModalWidget();
-  return parent != nullptr ? parent : main_window_host();
-}
 
 // The modeless box "Print" with its Abort button, shown while a job runs.
 class AbortBox : public QDialog {
@@ -105,7 +101,8 @@ PrintOutcome print(const PrintRequest& request, const std::function<bool(PrintJo
   if (g_stand_in) {
     accepted = g_stand_in(printer);
   } else {
-    QPrintDialog dialog(&printer, dialog_parent());
+    const ModalOwner owner;
+    QPrintDialog dialog(&printer, owner.widget());
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
@@ -138,7 +135,8 @@ PrintOutcome print(const PrintRequest& request, const std::function<bool(PrintJo
 bool page_setup(PageValues& values) {
   QPrinter& printer = shared_printer();
   printer.setPageLayout(layout_of(values));
-  QPageSetupDialog dialog(&printer, dialog_parent());
+  const ModalOwner owner;
+  QPageSetupDialog dialog(&printer, owner.widget());
   if (dialog.exec() != QDialog::Accepted) return false;
   const QPageLayout layout = printer.pageLayout();
   const QRectF paper = layout.fullRect(QPageLayout::Millimeter);

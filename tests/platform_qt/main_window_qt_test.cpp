@@ -17,6 +17,7 @@
 #include "app/command_table.h"
 #include "app/message_loop.h"
 #include "app/start_up.h"
+#include "platform/file_dialog.h"
 #include "platform/frame.h"
 #include "common/state_records.h"
 #include "platform/qt/main_window_host.h"
@@ -215,6 +216,50 @@ TEST_F(MainWindowQt, NoApproximationWhileADialogIsOpen) {
   EXPECT_EQ(advances, 10);
   EXPECT_EQ(run_state.fit_run_state, 2);   // the quit came before the pass that ends the run
   reset_fit_run_link();   // the hooks above hold this test's locals
+}
+
+// A dialog, a message box or a file dialog that ends gives the window it ran over the
+// activation back, so the main window's keys work again without a click on it (no window
+// manager may be there to do it).
+TEST_F(MainWindowQt, TheMainWindowsKeysWorkAgainWhenAModalDialogEnds) {
+  hooks().set_menu_enabled(120, true);   // Title, Ctrl+T
+  struct Case {
+    const char* what;
+    std::function<void()> open;
+  };
+  const Case cases[] = {
+      {"dialog", [] { title_box(); }},
+      {"message box", [] { message_box("Text", "Caption"); }},
+      {"file dialog", [this] {
+         FileDialogRequest request;
+         request.title = "Open";
+         request.initial_folder = dir.path().string();
+         run_file_dialog(request);
+       }},
+  };
+  for (const Case& c : cases) {
+    when_modal([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+    c.open();
+    QTest::qWait(20);
+    EXPECT_EQ(QApplication::activeWindow(), main_window_host()) << c.what;
+    arrived.clear();
+    // The key goes where the keyboard is; with no window active the accelerator cannot fire.
+    QWidget* focused = QApplication::focusWidget();
+    QTest::keyClick(focused != nullptr ? focused : client(), Qt::Key_T, Qt::ControlModifier);
+    EXPECT_EQ(arrived, (std::vector<int>{120})) << c.what;
+  }
+  // A box over a dialog gives the activation back to the dialog, not to the main window.
+  QWidget* active_after_box = nullptr;
+  when_modal([&active_after_box](QWidget* dialog) {
+    when_modal([](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); });
+    message_box("Text", "Caption");
+    QTest::qWait(20);
+    active_after_box = QApplication::activeWindow();
+    EXPECT_EQ(active_after_box, dialog);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+  });
+  title_box();
+  EXPECT_NE(active_after_box, nullptr);
 }
 
 }  // namespace
