@@ -26,41 +26,22 @@ namespace pelmar {
 namespace {
 
 using testing_support::read_bytes;
-using testing_support::write_bytes;
 
-const std::string kExamples = std::string(PELMAR_FIXTURES) + "/../../examples/";
-const std::string kStandardMatrix = std::string(PELMAR_FIXTURES) + "/../../resources/stdmx.qx";
 
 // The doublet example with its parameter file changed by `edit`, as the Settings dialog leaves it.
-class Compute : public AppStart {
+class Compute : public ExampleTask {
  protected:
-  std::vector<platform::MessageBoxRequest> boxes;
-  int answer = platform::kIdNo;
-
   void set_up_task(const std::string& extra_records = "") {
-    ASSERT_EQ(start_up({}), 1);
-    write_bytes(dir.file("snp.exp"), read_bytes(kExamples + "snp-doublet.exp"));
     std::string par = read_bytes(kExamples + "snp-doublet.par");
     if (!extra_records.empty()) {
       const std::size_t end = par.rfind('@');
       par = par.substr(0, end) + extra_records + par.substr(end);
     }
-    write_bytes(dir.file("snp.par"), par);
-    series_files.task_names(1) = "snp";
-    series_files.data_files(1) = dir.file("snp.exp");
-    series_files.par_files(1) = dir.file("snp.par");
-    series_files.data_folder = dir.path().string() + "/";
-    series_files.par_folder = dir.path().string() + "/";
-    series_files.model_spec_path_settings = kStandardMatrix;
-    state_flags.experiment_only_mode = false;
-    state_flags.component_mode = false;
-    fit_control.spectrum_count = 1;
+    open_example_task("snp-doublet", "snp", par);
     run_state.run_counter = 1;
     run_state.display_state = kDisplayMain;
-    platform::hooks().message_box = [this](const platform::MessageBoxRequest& r) {
-      boxes.push_back(r);
-      return answer;
-    };
+    answer = platform::kIdNo;
+    record_message_boxes();
     for (int id : {200, 201, 204}) platform::hooks().set_button_enabled(id, true);
   }
 

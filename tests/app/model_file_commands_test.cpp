@@ -36,49 +36,19 @@ namespace {
 using testing_support::read_bytes;
 using testing_support::write_bytes;
 
-const std::string kExamples = std::string(PELMAR_FIXTURES) + "/../../examples/";
-const std::string kStandardMatrix = std::string(PELMAR_FIXTURES) + "/../../resources/stdmx.qx";
 
-class ModelFiles : public AppStart {
+class ModelFiles : public ExampleTask {
  protected:
-  std::vector<platform::MessageBoxRequest> boxes;
-  int answer = platform::kIdYes;
-
   void SetUp() override {
-    AppStart::SetUp();
-    ASSERT_EQ(start_up({}), 1);
-    write_bytes(dir.file("tin.exp"), read_bytes(kExamples + "tin-oxides.exp"));
-    write_bytes(dir.file("tin.par"), read_bytes(kExamples + "tin-oxides.par"));
-    series_files.task_names(1) = "tin";
-    series_files.data_files(1) = dir.file("tin.exp");
-    series_files.par_files(1) = dir.file("tin.par");
-    series_files.data_folder = dir.path().string() + "/";
-    series_files.par_folder = dir.path().string() + "/";
-    series_files.model_spec_path_settings = kStandardMatrix;
-    shell_state.current_spectrum = 1;
-    state_flags.experiment_only_mode = false;
-    state_flags.component_mode = false;
-    fit_control.spectrum_count = 1;
+    ExampleTask::SetUp();
+    open_example_task("tin-oxides", "tin");
     run_state.display_state = kDisplayMain;
-    platform::hooks().message_box = [this](const platform::MessageBoxRequest& r) {
-      boxes.push_back(r);
-      return answer;
-    };
+    answer = platform::kIdYes;
+    record_message_boxes();
     drop_posted();
-  }
-  void TearDown() override {
-    drop_posted();
-    AppStart::TearDown();
   }
 
-  std::string file(const char* extension) const { return dir.file(std::string("tin") + extension); }
   bool exists(const char* extension) const { return std::filesystem::exists(file(extension)); }
-
-  std::vector<int> posted() {
-    std::vector<int> v;
-    for (int c = 0; platform::take_posted_command(c);) v.push_back(c);
-    return v;
-  }
   void drop_posted() { posted(); }
 
   // States A (oldest), B and C (current) as two changes with backup leave them.
@@ -88,17 +58,6 @@ class ModelFiles : public AppStart {
     write_bytes(file(".par"), "C\r\n");
   }
 
-  // The model in memory as the Settings dialog reads it, compiled.
-  void compile() {
-    RecordFile& par = unit(par_unit(1));
-    ASSERT_EQ(par.open(file(".par"), FileStatus::Old, FileAction::Read), kIoOk);
-    read_header_record(par_unit(1));
-    read_parameter_file(1);
-    par.close();
-    int errors = 0, warnings = 0, comments = 0;
-    ASSERT_EQ(compile_model(1, errors, warnings, comments, 0, tool_settings.accuracy_q, tool_settings.accuracy_alpha),
-              kCompileOk);
-  }
 };
 
 TEST_F(ModelFiles, TwoUndosGoBackTwoStepsAndTwoRedosComeForward) {
@@ -213,7 +172,7 @@ TEST_F(ModelFiles, UndoPastTheOldestBackupLeavesTheBareSpectrumAndRedoBringsTheM
 }
 
 TEST_F(ModelFiles, UndoWhileAComponentIsEditedReadsTheFileAndPostsModify) {
-  compile();
+  compile_task();
   const std::string before = read_bytes(file(".par"));
   write_bytes(file(".bak"), before);
   parameter_table.values(2, 1) = 0.5f;
@@ -225,7 +184,7 @@ TEST_F(ModelFiles, UndoWhileAComponentIsEditedReadsTheFileAndPostsModify) {
 }
 
 TEST_F(ModelFiles, DeletingTheSingletAndUndoRestoreTheFileByteForByte) {
-  compile();
+  compile_task();
   const std::string model = read_bytes(file(".par"));
   state_flags.component_mode = true;
   current_component_state.current_component = 2;
@@ -258,7 +217,7 @@ TEST_F(ModelFiles, DeletingTheSingletAndUndoRestoreTheFileByteForByte) {
 // Fitted values are written without a backup: deleting the whole model keeps the file as ".bak"
 // first, so that Undo brings it back.
 TEST_F(ModelFiles, DeletingTheWholeModelKeepsItForUndo) {
-  compile();
+  compile_task();
   write_bytes(file(".bak"), "older\r\n");
   const std::string model = read_bytes(file(".par"));
   state_flags.component_mode = true;

@@ -42,44 +42,18 @@ using platform::Dialog;
 using testing_support::read_bytes;
 using testing_support::write_bytes;
 
-const std::string kExamples = std::string(PELMAR_FIXTURES) + "/../../examples/";
-const std::string kStandardMatrix = std::string(PELMAR_FIXTURES) + "/../../resources/stdmx.qx";
 
-class ModelOptionCommands : public AppStart {
+class ModelOptionCommands : public ExampleTask {
  protected:
   void SetUp() override {
-    AppStart::SetUp();
-    ASSERT_EQ(start_up({}), 1);
-    write_bytes(dir.file("tin.exp"), read_bytes(kExamples + "tin-oxides.exp"));
-    write_bytes(dir.file("tin.par"), read_bytes(kExamples + "tin-oxides.par"));
-    series_files.task_names(1) = "tin";
-    series_files.data_files(1) = dir.file("tin.exp");
-    series_files.par_files(1) = dir.file("tin.par");
-    series_files.data_folder = dir.path().string() + "/";
-    series_files.par_folder = dir.path().string() + "/";
-    series_files.model_spec_path_settings = kStandardMatrix;
-    shell_state.current_spectrum = 1;
-    state_flags.experiment_only_mode = false;
-    fit_control.spectrum_count = 1;
-    RecordFile& par = unit(par_unit(1));
-    ASSERT_EQ(par.open(dir.file("tin.par"), FileStatus::Old, FileAction::Read), kIoOk);
-    read_header_record(par_unit(1));
-    read_parameter_file(1);
-    par.close();
-    int errors = 0, warnings = 0, comments = 0;
-    ASSERT_EQ(compile_model(1, errors, warnings, comments, 0, tool_settings.accuracy_q, tool_settings.accuracy_alpha),
-              kCompileOk);
+    ExampleTask::SetUp();
+    open_example_task("tin-oxides", "tin");
+    compile_task();
     posted();
   }
   void TearDown() override {
-    posted();
     platform::clear_dialog_users();
-    AppStart::TearDown();
-  }
-  static std::vector<int> posted() {
-    std::vector<int> v;
-    for (int c = 0; platform::take_posted_command(c);) v.push_back(c);
-    return v;
+    ExampleTask::TearDown();
   }
 };
 

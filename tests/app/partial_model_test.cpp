@@ -37,8 +37,6 @@ namespace {
 using testing_support::read_bytes;
 using testing_support::write_bytes;
 
-const std::string kExamples = std::string(PELMAR_FIXTURES) + "/../../examples/";
-const std::string kStandardMatrix = std::string(PELMAR_FIXTURES) + "/../../resources/stdmx.qx";
 
 // Two singlets of the tin example's data: 1 determining in intensity, 2 tied to it by a ratio.
 const char* const kTiedSinglets =
@@ -53,40 +51,13 @@ const char* const kTiedSinglets =
     "S01L02N  = 1.000000     + 1.000000         \r\n"
     "@\r\n";
 
-class PartialModel : public AppStart {
+class PartialModel : public ExampleTask {
  protected:
-  std::vector<platform::MessageBoxRequest> boxes;
-
   void open(const std::string& par) {
-    ASSERT_EQ(start_up({}), 1);
-    write_bytes(dir.file("tin.exp"), read_bytes(kExamples + "tin-oxides.exp"));
-    write_bytes(dir.file("tin.par"), par);
-    series_files.task_names(1) = "tin";
-    series_files.data_files(1) = dir.file("tin.exp");
-    series_files.par_files(1) = dir.file("tin.par");
-    series_files.data_folder = dir.path().string() + "/";
-    series_files.par_folder = dir.path().string() + "/";
-    series_files.model_spec_path_settings = kStandardMatrix;
-    shell_state.current_spectrum = 1;
-    state_flags.experiment_only_mode = false;
-    fit_control.spectrum_count = 1;
-    platform::hooks().message_box = [this](const platform::MessageBoxRequest& r) {
-      boxes.push_back(r);
-      return platform::kIdOk;
-    };
-    // The data and the model in memory, as the Settings dialog reads them.
-    RecordFile& data = unit(data_unit(1));
-    ASSERT_EQ(data.open(dir.file("tin.exp"), FileStatus::Old, FileAction::Read), kIoOk);
-    read_spectrum_data(1);
-    data.close();
-    RecordFile& unit_par = unit(par_unit(1));
-    ASSERT_EQ(unit_par.open(dir.file("tin.par"), FileStatus::Old, FileAction::Read), kIoOk);
-    read_header_record(par_unit(1));
-    read_parameter_file(1);
-    unit_par.close();
-    int errors = 0, warnings = 0, comments = 0;
-    ASSERT_EQ(compile_model(1, errors, warnings, comments, 0, tool_settings.accuracy_q, tool_settings.accuracy_alpha),
-              kCompileOk);
+    open_example_task("tin-oxides", "tin", par);
+    record_message_boxes();
+    read_task_data();
+    compile_task();
     ASSERT_GT(fit_control.point_count, 10);
   }
 
