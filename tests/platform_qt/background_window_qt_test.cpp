@@ -34,10 +34,8 @@ class BackgroundWindowQt : public MainViewWindow {
       return kIdOk;
     };
     std::filesystem::remove(dir.file("alpha-fe.par"));
-    ASSERT_EQ(start_up({}), 1);
+    start_active();
     main_window_host()->resize(1200, 800);
-    main_window_host()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main_window_host()));
     set_dialog_shown_callback([this](RenderedDialog& d) {
       set_dialog_shown_callback({});
       auto* data = qobject_cast<QComboBox*>(d.control(kSetData));

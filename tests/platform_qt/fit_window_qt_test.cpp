@@ -24,7 +24,7 @@
 #include "platform/qt/dialog_renderer.h"
 #include "platform/qt/main_window_host.h"
 #include "platform/window.h"
-#include "platform_qt/qt_fixture.h"
+#include "platform_qt/main_view_fixture.h"
 #include "support/temp_dir.h"
 
 namespace pelmar::platform::qt {
@@ -32,24 +32,11 @@ namespace {
 
 const std::string kExamples = std::string(PELMAR_FIXTURES) + "/../../examples/";
 
-class FitWindowQt : public QtPlatform {
+class FitWindowQt : public WindowTest {
  protected:
-  testing_support::TempDir dir;
-  std::optional<std::string> saved_xdg;
   void SetUp() override {
-    QtPlatform::SetUp();
-    if (const char* v = std::getenv("XDG_CONFIG_HOME")) saved_xdg = v;
-    setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
-    ASSERT_EQ(start_up({}), 1);
-    QMainWindow* w = main_window_host();
-    w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-  }
-  void TearDown() override {
-    set_dialog_shown_callback({});
-    if (saved_xdg) setenv("XDG_CONFIG_HOME", saved_xdg->c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
-    QtPlatform::TearDown();
+    WindowTest::SetUp();
+    start_active();
   }
   // The message loop's passes until the run is over (or a bound of passes).
   void run_loop() {

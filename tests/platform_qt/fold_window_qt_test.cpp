@@ -17,31 +17,18 @@
 #include "common/tool_settings.h"
 #include "platform/qt/dialog_renderer.h"
 #include "platform/qt/main_window_host.h"
-#include "platform_qt/qt_fixture.h"
+#include "platform_qt/main_view_fixture.h"
 #include "resources/fold_dialogs.h"
 #include "support/temp_dir.h"
 
 namespace pelmar::platform::qt {
 namespace {
 
-class FoldWindowQt : public QtPlatform {
+class FoldWindowQt : public WindowTest {
  protected:
-  testing_support::TempDir dir;
-  std::optional<std::string> saved_xdg;
   void SetUp() override {
-    QtPlatform::SetUp();
-    if (const char* v = std::getenv("XDG_CONFIG_HOME")) saved_xdg = v;
-    setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
-    ASSERT_EQ(start_up({}), 1);
-    QMainWindow* w = main_window_host();
-    w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-  }
-  void TearDown() override {
-    set_dialog_shown_callback({});
-    if (saved_xdg) setenv("XDG_CONFIG_HOME", saved_xdg->c_str(), 1);
-    else unsetenv("XDG_CONFIG_HOME");
-    QtPlatform::TearDown();
+    WindowTest::SetUp();
+    start_active();
   }
 };
 

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QPushButton>
+#include <QTest>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -38,7 +39,8 @@
 
 namespace pelmar::platform::qt {
 
-class MainViewWindow : public QtPlatform {
+// The program's window in a test: the settings folder in the test's own temporary folder.
+class WindowTest : public QtPlatform {
  protected:
   testing_support::TempDir dir;
   std::optional<std::string> saved_xdg;
@@ -47,8 +49,6 @@ class MainViewWindow : public QtPlatform {
     QtPlatform::SetUp();
     if (const char* v = std::getenv("XDG_CONFIG_HOME")) saved_xdg = v;
     setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
-    for (const char* ext : {".exp", ".par"})
-      std::filesystem::copy_file(std::string(PELMAR_EXAMPLES) + "/alpha-fe" + ext, dir.file(std::string("alpha-fe") + ext));
   }
   void TearDown() override {
     // A run that the test's last command started (a placement posts Zero) goes to its end, so the
@@ -61,6 +61,14 @@ class MainViewWindow : public QtPlatform {
     if (saved_xdg) setenv("XDG_CONFIG_HOME", saved_xdg->c_str(), 1);
     else unsetenv("XDG_CONFIG_HOME");
     QtPlatform::TearDown();
+  }
+
+  // The program started without a task, its main window the active one.
+  static void start_active() {
+    ASSERT_EQ(start_up({}), 1);
+    QMainWindow* w = main_window_host();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
   }
 
   // The message loop until the run in progress (if any) has ended.
@@ -83,6 +91,18 @@ class MainViewWindow : public QtPlatform {
       idle_pass();
       quiet = run_state.fit_run_state == 1 || run_state.fit_run_state == 2 ? 0 : quiet + 1;
     }
+  }
+
+};
+
+// The main view of a task: copies of the examples (α-iron's from the start) opened as the
+// Settings dialog opens a model task, computed through the loop.
+class MainViewWindow : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    for (const char* ext : {".exp", ".par"})
+      std::filesystem::copy_file(std::string(PELMAR_EXAMPLES) + "/alpha-fe" + ext, dir.file(std::string("alpha-fe") + ext));
   }
 
   // The example's data and parameter files in the test's folder, as the task `name` (the
