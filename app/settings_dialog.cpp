@@ -131,6 +131,11 @@ struct DialogMemory {
 };
 DialogMemory memory;
 
+// The time limit in force when the dialog last opened with one or took one at OK.  A fit run
+// (Zero too) takes the time limit of its parameter file and leaves none in force where the file
+// gives none; the dialog then shows this one instead of a 0 that its own check refuses.
+int remembered_time_limit = 0;
+
 int members() { return std::clamp(fit_control.spectrum_count, 1, kMaxSpectra); }
 
 FileDialogHelp file_dialog_help(const char* text) {
@@ -165,7 +170,8 @@ void on_init(Dialog& d) {
     }
   }
   d.set_item_text(kSetApproximations, std::to_string(model_description.approximations_limit));
-  d.set_item_text(kSetTime, std::to_string(fit_control.timlim));
+  if (fit_control.timlim > 0) remembered_time_limit = fit_control.timlim;
+  d.set_item_text(kSetTime, std::to_string(fit_control.timlim > 0 ? fit_control.timlim : remembered_time_limit));
   d.set_item_text(kSetQ, std::to_string(tool_settings.accuracy_q));
   d.set_item_text(kSetAlpha, std::to_string(tool_settings.accuracy_alpha));
   d.set_item_text(kSetCalibration, s.calibration_file.view());
@@ -434,6 +440,8 @@ void on_ok(Dialog& d) {
     fail(kSetApproximations, "Error in the value of number of approximatíons limit!");
   if (!number_field(d, kSetTime, 1, 999999999, fit_control.timlim))
     fail(kSetTime, "Error in the value of computing time limit!");
+  else
+    remembered_time_limit = fit_control.timlim;
   if (!number_field(d, kSetQ, 1, 8, tool_settings.accuracy_q))
     fail(kSetQ, "Error in the value of \"Q\" parameter!");
   if (!number_field(d, kSetAlpha, 1, 8, tool_settings.accuracy_alpha))

@@ -12,6 +12,7 @@
 
 #include "app/app_fixture.h"
 #include "app/command_table.h"
+#include "app/message_loop.h"
 #include "app/settings_dialog.h"
 #include "app/shell_state.h"
 #include "app/start_up.h"
@@ -204,6 +205,30 @@ TEST_F(SettingsDialog, WithoutAParameterFileTheCommandShowsTheMeasuredSpectrumFo
   EXPECT_EQ(background_model.background_param_count, 1);
   EXPECT_EQ(background_model.background_mode, 1);
   EXPECT_TRUE(state_flags.component_mode);
+}
+
+// Zero runs the model with the time limit of its parameter file and leaves none in force when
+// the file gives none: Settings opened afterwards shows the limit it accepted last, and its OK
+// passes without a word.
+TEST_F(SettingsDialog, AfterZeroTheDialogShowsTheTimeLimitItAcceptedLast) {
+  platform::push_dialog_user("SetBox", [this](platform::Dialog& d) {
+    d.user_type(kSetData, base() + ".exp");
+    d.user_type(kSetPar, base() + ".par");
+    d.user_type(kSetTime, "300");
+    d.user_click(1);
+  });
+  run_command(kCommandSettings);
+  for (int command = 0; platform::take_posted_command(command);) run_command(command);
+  while (idle_pass()) {}
+  EXPECT_EQ(fit_control.stop_code, kStopZeroApproximation);
+  ScriptedBoxes boxes;   // no message
+  const int result = run([](platform::Dialog& d) {
+    EXPECT_EQ(d.item_text(kSetTime), "300");
+    d.user_click(1);
+    if (d.is_open()) d.user_escape();
+  });
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(fit_control.timlim, 300);
 }
 
 // A series of two members whose files are copies of the example, in the folders given.
