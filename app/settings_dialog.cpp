@@ -160,6 +160,9 @@ void on_init(Dialog& d) {
   if (fit_control.spectrum_count > 1) {
     const std::string data_folder = folder_of(s.data_files(1).str());
     const std::string par_folder = folder_of(s.par_files(1).str());
+    // The parameter list holds names in the folder of member 1's parameter file (a loaded series
+    // list leaves the folder of the task before).
+    if (!par_folder.empty()) s.par_folder = par_folder;
     for (int k = 1; k <= members(); ++k) {
       const std::string data = list_entry(s.data_files(k).str(), data_folder);
       const std::string par = list_entry(s.par_files(k).str(), par_folder);

@@ -300,7 +300,8 @@ TEST_F(SettingsSeries, ALoadedListOpensEachMemberInItsOwnFolder) {
       if (a.substr(0, a.size() - 1) == b.substr(0, b.size() - 1)) {
         EXPECT_EQ(d.find(kSetData)->items, (std::vector<std::string>{"a.exp", "b.exp"}));
       }
-      d.user_press(1);   // a click on OK: the data field, focused at the start, is left first
+      d.user_focus(kSetPar);   // the parameter field visited: leaving it rewrites its text
+      d.user_press(1);
       d.user_click(1);
       if (d.is_open()) d.user_escape();
     });
