@@ -324,7 +324,7 @@ void open_widths(Dialog& d, State& s, int k) {
 void open(Dialog& d, State& s, int k) {
   ComponentEditing& cc = current_component_record;
   component_flags.table_for_add = true;
-  component_flags.reopen_doublets_summary = false;
+  state_flags.reopen_doublets_summary = false;
   cc.saved_current_component = current_component_state.current_component;
   recompute_link_modes();
   d.set_caption("Doublet " + std::to_string(component_counts.doublets() + 1));

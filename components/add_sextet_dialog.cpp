@@ -331,7 +331,7 @@ void open_distribution(Dialog& d, State& s, int k) {
 void open(Dialog& d, State& s, int k) {
   ComponentFlags& f = component_flags;
   f.table_for_add = true;
-  f.reopen_sextets_summary = false;
+  state_flags.reopen_sextets_summary = false;
   current_component_record.saved_current_component = current_component_state.current_component;
   f.width_link_mode = sextet_width_link_mode();
   f.ratio_link_mode = sextet_ratio_link_mode();

@@ -7,6 +7,7 @@
 
 #include "common/model_records.h"
 #include "common/parameter_table.h"
+#include "common/state_records.h"
 #include "components/bounds_dialog.h"
 #include "components/component_records.h"
 #include "components/determining_singlet_table.h"
@@ -77,7 +78,7 @@ void open(Dialog& d, State& s, int k) {
   const RelationTable& wr = component_relations.WidthRef;
   const int n = component_counts.singlets();
   cc.saved_current_component = current_component_state.current_component;
-  component_flags.reopen_singlets_summary = false;
+  state_flags.reopen_singlets_summary = false;
   d.set_caption("Singlet " + std::to_string(n + 1));   // (I2) or (I3): one blank before it
   s = State{};
   s.intensity_label = d.item_text(kSingletIntensityGroup, 19);

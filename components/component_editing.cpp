@@ -25,7 +25,7 @@ int edit_component(int k) {
   const int kind = current_component_kind();
   current_component_state.current_kind = kind;
   if (kind != kKindSinglet && kind != kKindDoublet && kind != kKindSextet) return -1;
-  ComponentFlags& f = component_flags;
+  StateFlags& f = state_flags;
   f.reopen_sextets_summary = false;
   f.reopen_doublets_summary = false;
   f.reopen_singlets_summary = false;
@@ -42,12 +42,6 @@ int edit_component(int k) {
   } else {
     find_sextet_params(c);
   }
-  // The summary table that a restructuring asked for opens after the next repaint of the graph.
-  StateFlags& shown = state_flags;
-  shown.reopen_sextets_summary = f.reopen_sextets_summary;
-  shown.reopen_doublets_summary = f.reopen_doublets_summary;
-  shown.reopen_singlets_summary = f.reopen_singlets_summary;
-  shown.summary_reopen = f.summary_reopen_pending;
   const int n = std::clamp(fit_control.spectrum_count, 1, kMaxSpectra);
   for (int s = 1; s <= n; ++s) save_par_with_backup(SaveOwner::kMainWindow, s, true, true);
   platform::Hooks& h = platform::hooks();

@@ -159,7 +159,7 @@ void end_component_placement(int k) {
   h.set_button_enabled(kCommandZero, true);
   platform::post_command(kCommandZero);
   h.set_cursor(platform::kCursorWait, true, false);
-  component_flags.summary_reopen_pending = true;
+  state_flags.summary_reopen = true;
 }
 
 void cancel_placement() {

@@ -62,10 +62,6 @@ struct AddDialogChoices {
 
 // Flags between the dialogs, the tables and the main window.
 struct ComponentFlags {
-  bool summary_reopen_pending = false;    // reopen the summaries asked for below after a redraw
-  bool reopen_sextets_summary = false;
-  bool reopen_doublets_summary = false;
-  bool reopen_singlets_summary = false;
   bool width_link_mode = false;   // every component of the current kind has component 1's widths
   bool ratio_link_mode = false;   // ... or its line ratio
   bool table_for_add = false;     // the determining table is asked by an Add dialog

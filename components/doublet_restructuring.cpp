@@ -9,6 +9,7 @@
 #include "common/fit_control.h"
 #include "common/model_records.h"
 #include "common/parameter_table.h"
+#include "common/state_records.h"
 #include "components/component_moves.h"
 #include "components/component_records.h"
 #include "components/determining_table.h"
@@ -91,7 +92,7 @@ void refuse(std::string_view text) {
 }
 
 void flag_doublet_summary() {
-  ComponentFlags& f = component_flags;
+  StateFlags& f = state_flags;
   f.reopen_doublets_summary = true;
   f.reopen_sextets_summary = false;
   f.reopen_singlets_summary = false;

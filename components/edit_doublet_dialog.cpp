@@ -124,7 +124,7 @@ void open(Dialog& d, State& s, int k) {
   s.width_at_opening = component_dialog_values.default_line_width;
   s.width2_at_opening = component_dialog_values.dialog_second_width;
   flags.table_for_add = false;
-  flags.reopen_doublets_summary = false;
+  state_flags.reopen_doublets_summary = false;
   const int c = current_component_state.current_component;
   s.d = c - s.ns;
   const int dn = s.d;
@@ -955,7 +955,7 @@ void on_ok(Dialog& d, State& s, int k) {
   all_fields(s, [](EditField& f) { f.common = {}; });
   cells.default_line_width = s.width_at_opening;
   cells.dialog_second_width = s.width2_at_opening;
-  component_flags.summary_reopen_pending = true;
+  state_flags.summary_reopen = true;
   d.end_dialog(1);
 }
 

@@ -270,7 +270,7 @@ void open(Dialog& d, State& s, int k) {
   s.n = current_component_state.current_component;
   const int n = s.n;
   flags.table_for_add = false;
-  flags.reopen_sextets_summary = false;
+  state_flags.reopen_sextets_summary = false;
   s.q = first_distribution_sextet();
   s.first = s.q > 0 && n >= s.q ? s.q : 1;
   s.last = s.q > 0 && n < s.q ? s.q - 1 : s.ns;
@@ -927,7 +927,7 @@ void on_ok(Dialog& d, State& s, int k) {
     return;
   }
   s.each_field([](EditField& f) { f.common = {}; });
-  component_flags.summary_reopen_pending = true;
+  state_flags.summary_reopen = true;
   d.end_dialog(1);
 }
 

@@ -8,6 +8,7 @@
 #include "common/fit_control.h"
 #include "common/model_records.h"
 #include "common/parameter_table.h"
+#include "common/state_records.h"
 #include "components/add_singlet_dialog.h"
 #include "components/component_moves.h"
 #include "components/component_records.h"
@@ -85,7 +86,7 @@ void open(Dialog& d, State& s, int k) {
   s.n = component_counts.singlets();
   s.j = c - first_global_of_kind(kKindSinglet);
   s.width_at_opening = component_dialog_values.default_line_width;
-  component_flags.reopen_singlets_summary = false;
+  state_flags.reopen_singlets_summary = false;
   component_slots.singlet_intensity_slot = 0;
   component_slots.singlet_position_slot = 0;
   find_singlet_params(c);
@@ -301,7 +302,7 @@ void on_ok(Dialog& d, State& s, int k) {
       commit_field_links(s.width);
     }
   }
-  component_flags.summary_reopen_pending = true;
+  state_flags.summary_reopen = true;
   d.end_dialog(1);
 }
 

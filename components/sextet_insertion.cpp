@@ -8,6 +8,7 @@
 #include "common/fit_control.h"
 #include "common/model_records.h"
 #include "common/parameter_table.h"
+#include "common/state_records.h"
 #include "components/component_records.h"
 #include "components/component_ties.h"
 #include "components/parameter_names.h"
@@ -220,11 +221,11 @@ int add_sextet(const SextetRequest& q, int k, const DeterminingChooser& choose) 
   if (in_front) distribution_fields.distribution_sextet = qd + 1;
 
   // Summaries and the hand-off to the mouse.
-  component_flags.reopen_sextets_summary = true;
-  component_flags.summary_reopen_pending = false;
+  state_flags.reopen_sextets_summary = true;
+  state_flags.summary_reopen = false;
   if (!table_shown) {
-    component_flags.reopen_doublets_summary = false;
-    component_flags.reopen_singlets_summary = false;
+    state_flags.reopen_doublets_summary = false;
+    state_flags.reopen_singlets_summary = false;
   }
   hand_over(q);
   const bool complete = q.intensity.given && q.shift.given && q.splitting.given &&

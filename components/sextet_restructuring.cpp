@@ -86,11 +86,11 @@ void add_parameter(std::string_view code, int n, char mode, const SlotValues& v)
 SlotValues field_values(const AcceptedField& f) { return accepted_slot_values(f, f.value, true); }
 
 void flag_sextet_summary() {
-  ComponentFlags& f = component_flags;
+  StateFlags& f = state_flags;
   f.reopen_sextets_summary = true;
   f.reopen_doublets_summary = false;
   f.reopen_singlets_summary = false;
-  f.summary_reopen_pending = false;
+  f.summary_reopen = false;
 }
 
 // A ratio's error from the absolute intensity I (error e) and the determining intensity Id

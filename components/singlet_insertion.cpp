@@ -6,6 +6,7 @@
 #include "common/fit_control.h"
 #include "common/model_records.h"
 #include "common/parameter_table.h"
+#include "common/state_records.h"
 #include "components/component_records.h"
 #include "components/determining_singlet_table.h"
 #include "components/parameter_names.h"
@@ -161,10 +162,10 @@ int add_singlet(const SingletRequest& q, int k, const SingletChooser& choose) {
   }
 
   // Summaries and the hand-off to the mouse.
-  component_flags.reopen_singlets_summary = true;
-  component_flags.reopen_sextets_summary = false;
-  component_flags.reopen_doublets_summary = false;
-  component_flags.summary_reopen_pending = false;
+  state_flags.reopen_singlets_summary = true;
+  state_flags.reopen_sextets_summary = false;
+  state_flags.reopen_doublets_summary = false;
+  state_flags.summary_reopen = false;
   add_dialog_choices.singlet_ratio_intensity = q.by_ratio;
   add_dialog_choices.singlet_own_width = q.own_width;
   const bool complete = q.intensity.given && q.position.given;

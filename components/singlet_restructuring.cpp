@@ -7,6 +7,7 @@
 #include "common/fit_control.h"
 #include "common/model_records.h"
 #include "common/parameter_table.h"
+#include "common/state_records.h"
 #include "components/component_moves.h"
 #include "components/component_records.h"
 #include "components/determining_table.h"
@@ -88,11 +89,11 @@ void add_width(const SingletChange& c) {
 }
 
 void flag_summaries() {
-  ComponentFlags& f = component_flags;
+  StateFlags& f = state_flags;
   f.reopen_singlets_summary = true;
   f.reopen_sextets_summary = false;
   f.reopen_doublets_summary = false;
-  f.summary_reopen_pending = false;
+  f.summary_reopen = false;
 }
 
 // The determining singlet of a new tie: the other relation's determining singlet when the singlet

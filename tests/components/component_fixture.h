@@ -65,6 +65,7 @@ class PlacementTest : public ::testing::Test {
   }
   void TearDown() override {
     plot_ranges = PlotRanges{};
+    plot_frame = PlotFrame{};
     state_flags = StateFlags{};
     series_files = SeriesFiles{};
     for (int command = 0; platform::take_posted_command(command);) {

@@ -148,6 +148,9 @@ TEST_F(DoubletPlacementTest, TheEndAfterTheSecondClickSavesTheModelAndPostsZero)
   EXPECT_NE(par.find("P01D01Q"), std::string::npos);
   EXPECT_EQ(par.find("-99999"), std::string::npos);
   EXPECT_TRUE(state_flags.component_mode);
+  // The doublets summary that the insertion asked for reopens at the next paint.
+  EXPECT_TRUE(state_flags.summary_reopen);
+  EXPECT_TRUE(state_flags.reopen_doublets_summary);
   int command = 0;
   ASSERT_TRUE(platform::take_posted_command(command));
   EXPECT_EQ(command, 204);

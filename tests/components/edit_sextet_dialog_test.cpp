@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/state_records.h"
 #include "components/determining_table.h"
 #include "components/parameter_names.h"
 #include "components/series_link_dialog.h"
@@ -463,7 +464,7 @@ TEST_F(EditSextetDialogTest, TyingTheIntensityToALaterSextetMovesItBehindThatSex
   // The slot that held sextet 3's shift now names sextet 2.
   EXPECT_EQ(parameter_table.names(1 + 2 * 6 + 5).trimmed(), "P01S02I");
   EXPECT_EQ(current_component_state.current_component, 4);
-  EXPECT_TRUE(component_flags.reopen_sextets_summary);
+  EXPECT_TRUE(state_flags.reopen_sextets_summary);
   EXPECT_EQ(sextet_order_faults(), "");
 }
 

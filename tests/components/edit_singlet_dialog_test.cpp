@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/state_records.h"
 #include "components/determining_table.h"
 #include "components/series_link_dialog.h"
 #include "component_fixture.h"
@@ -111,7 +112,7 @@ TEST_F(EditSingletDialogTest, ATiedIntensityShowsItsRatioOrTheAbsoluteValueWithD
   EXPECT_FLOAT_EQ(parameter_table.lower(5, 1), 0.8f);
   EXPECT_FLOAT_EQ(parameter_table.upper(5, 1), 1.2f);
   EXPECT_GT(parameter_table.errors(5, 1), 0.0f);
-  EXPECT_TRUE(component_flags.summary_reopen_pending);
+  EXPECT_TRUE(state_flags.summary_reopen);
 }
 
 TEST_F(EditSingletDialogTest, TyingAnIntensityDividesEverySpectrumByItsOwnDeterminingValue) {

@@ -14,6 +14,7 @@
 #include "common/fit_control.h"
 #include "common/parameter_table.h"
 #include "common/spectrum_records.h"
+#include "common/state_records.h"
 #include "components/add_sextet_dialog.h"
 #include "components/component_records.h"
 #include "components/sextet_placement.h"
@@ -90,6 +91,9 @@ TEST_F(SextetFromClicksFit, AlphaIronFromAnEmptyModelGivesThirtyThreeTesla) {
   EXPECT_NEAR(parameter_table.values(s.sextet_shift_slot, 1), mid - eps, 1e-5);
   EXPECT_NEAR(parameter_table.values(s.sextet_width_slot, 1), 0.3, 1e-6);
   end_component_placement(1);
+  // The sextets summary that the insertion asked for reopens at the next paint.
+  EXPECT_TRUE(state_flags.summary_reopen);
+  EXPECT_TRUE(state_flags.reopen_sextets_summary);
   for (int command = 0; platform::take_posted_command(command);) {
   }
   const std::string placed = read_bytes(par);

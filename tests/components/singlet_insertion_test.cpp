@@ -7,6 +7,7 @@
 
 #include "common/fit_control.h"
 #include "common/model_description.h"
+#include "common/state_records.h"
 #include "components/determining_singlet_table.h"
 #include "component_fixture.h"
 #include "support/scripted_boxes.h"
@@ -68,7 +69,7 @@ TEST_F(SingletInsertionTest, ByRatioToTheFirstOfTwoCandidatesRenumbersTheSinglet
   EXPECT_TRUE(is_empty_value(component_dialog_values.dialog_intensity));
   EXPECT_TRUE(is_empty_value(component_dialog_values.dialog_position));
   EXPECT_EQ(model_description.model_code, "000000");   // written at the click
-  EXPECT_TRUE(component_flags.reopen_singlets_summary);
+  EXPECT_TRUE(state_flags.reopen_singlets_summary);
 }
 
 TEST_F(SingletInsertionTest, ByRatioToTheLastIndependentSingletMakesItDetermining) {

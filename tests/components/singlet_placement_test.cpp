@@ -10,8 +10,10 @@
 #include "common/state_records.h"
 #include "components/singlet_insertion.h"
 #include "fit/model_value.h"
+#include "graphs/spectrum_graph.h"
 #include "common/plot_ranges.h"
 #include "component_fixture.h"
+#include "platform/recording_canvas.h"
 #include "support/scripted_boxes.h"
 #include "support/temp_dir.h"
 
@@ -118,6 +120,33 @@ TEST_F(SingletPlacementTest, TheEndSavesTheParameterFileAndPostsZero) {
   int command = 0;
   ASSERT_TRUE(platform::take_posted_command(command));
   EXPECT_EQ(command, 204);
+}
+
+// The Add dialog asked for the singlets summary; the graph's next paint after the last click
+// posts it (once), so the table shows the new singlet among the others.
+TEST_F(SingletPlacementTest, TheNextPaintAfterTheLastClickReopensTheSingletsSummary) {
+  TempDir dir;
+  add({"B1R3"}, 0, false);
+  series_files.task_names(1) = "tin";
+  series_files.par_files(1) = dir.file("tin.par");
+  series_files.par_folder = dir.path().string();
+  state_flags.experiment_only_mode = false;
+  ASSERT_EQ(singlet_placement_click(300, 250, kFrame, 1), kClickPlaced);
+  end_component_placement(1);
+  int command = 0;
+  ASSERT_TRUE(platform::take_posted_command(command));
+  ASSERT_EQ(command, 204);
+  plot_frame = PlotFrame{};
+  plot_frame.frame_top = 54;
+  plot_frame.frame_bottom = 600;
+  plot_frame.axis_row = 680;
+  plot_frame.plot_right = 1000;
+  plot_frame.table_width = 112;
+  platform::RecordingCanvas canvas;
+  for (int paint = 1; paint <= 2; ++paint) draw_spectrum_graph(canvas, 1, TextCell{16, 7});
+  ASSERT_TRUE(platform::take_posted_command(command));
+  EXPECT_EQ(command, 95);
+  EXPECT_FALSE(platform::take_posted_command(command));   // the second paint asks no more
 }
 
 TEST_F(SingletPlacementTest, EscInModelModePostsModify) {

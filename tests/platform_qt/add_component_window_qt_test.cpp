@@ -10,12 +10,15 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "common/parameter_table.h"
 #include "graphs/handle_positions.h"
+#include "platform/frame.h"
 #include "platform/qt/dialog_renderer.h"
 #include "platform_qt/main_view_fixture.h"
 #include "resources/component_dialogs.h"
+#include "summary/summary_records.h"
 
 namespace pelmar::platform::qt {
 namespace {
@@ -28,6 +31,23 @@ class AddComponentWindowQt : public MainViewWindow {
     std::ofstream(dir.file(task + ".par"), std::ios::binary)
         << "000000              \r\n" << task << "\r\nB1R1     =0.9980000     + 1.000000         \r\n@\r\n";
     open_and_zero(task);
+  }
+
+  // The summary tables that open from now on, by caption, each closed with OK as a user keeps
+  // the component just placed.
+  std::vector<std::string> tables;
+  void keep_with_ok() {
+    set_dialog_shown_callback([this](RenderedDialog& d) {
+      tables.push_back(d.windowTitle().toStdString());
+      rows_shown = summary_table.rows;
+      QTest::mouseClick(d.control(platform::kIdOk), Qt::LeftButton);
+    });
+  }
+  int rows_shown = 0;
+
+  std::string par(const std::string& task) const {
+    std::ifstream in(dir.file(task + ".par"), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
   }
 };
 
@@ -44,6 +64,7 @@ TEST_F(AddComponentWindowQt, AddDoubletThenTwoClicksOnTheLinesPlaceIt) {
   });
   ASSERT_TRUE(send_command(124));
   QCoreApplication::processEvents();
+  keep_with_ok();
   ASSERT_EQ(placement_state.clicks_pending, 2);
   EXPECT_EQ(shell_state.prompt_text, "Click on the 1st line!   Esc - cancel");
 
@@ -57,9 +78,12 @@ TEST_F(AddComponentWindowQt, AddDoubletThenTwoClicksOnTheLinesPlaceIt) {
   QTest::mouseClick(client, Qt::LeftButton, {}, on_spectrum(0.65f));
   QCoreApplication::processEvents();
   EXPECT_EQ(placement_state.clicks_pending, 0);
+  // The redraw after the placement reopens the doublets summary the Add dialog asked for.
+  settle();
+  EXPECT_EQ(tables, std::vector<std::string>{"Doublets summary: links"});
+  EXPECT_EQ(rows_shown, 1);
 
-  std::ifstream in(dir.file("snp-doublet.par"), std::ios::binary);
-  const std::string par{std::istreambuf_iterator<char>(in), {}};
+  const std::string par = this->par("snp-doublet");
   EXPECT_EQ(par.substr(0, 6), "000100");
   for (const char* name : {"HI1D01S", "P01D01S", "P01D01Q", "S01D01S"})
     EXPECT_NE(par.find(name), std::string::npos) << name;
@@ -91,6 +115,7 @@ TEST_F(AddComponentWindowQt, AddSextetInTeslaThenThreeClicksOnTheAlphaIronLinesP
   });
   ASSERT_TRUE(send_command(123));
   QCoreApplication::processEvents();
+  keep_with_ok();
   ASSERT_EQ(placement_state.clicks_pending, 3);
   EXPECT_EQ(shell_state.prompt_text, "Click on one outer line!   Esc - cancel");
 
@@ -109,11 +134,13 @@ TEST_F(AddComponentWindowQt, AddSextetInTeslaThenThreeClicksOnTheAlphaIronLinesP
     }
   }
   EXPECT_EQ(placement_state.clicks_pending, 0);
+  settle();
+  EXPECT_EQ(tables, std::vector<std::string>{"Sextets summary: links"});
+  EXPECT_EQ(rows_shown, 1);
   client->update_now();
   client->grab().save(QString::fromStdString(std::string(PELMAR_TEST_OUTPUT) + "/sextet_placed.png"));
 
-  std::ifstream in(dir.file("alpha-fe.par"), std::ios::binary);
-  const std::string par{std::istreambuf_iterator<char>(in), {}};
+  const std::string par = this->par("alpha-fe");
   EXPECT_EQ(par.substr(0, 6), "010000");
   for (const char* name : {"HI1S01I", "HP2S01S", "HP3S01S", "P01S01I", "P01S01F", "P01S01Q", "S01S01I"})
     EXPECT_NE(par.find(name), std::string::npos) << name;
@@ -127,6 +154,41 @@ TEST_F(AddComponentWindowQt, AddSextetInTeslaThenThreeClicksOnTheAlphaIronLinesP
       EXPECT_NEAR(parameter_table.values(i, 1), 3.9103f, 2.0f * pixel);
     }
   }
+}
+
+// A singlet placed by one click: the singlets summary opens at the next redraw and shows it;
+// OK keeps it in the parameter file and offers Undo.
+TEST_F(AddComponentWindowQt, AddSingletThenOneClickPlacesItAndReopensTheSingletsSummary) {
+  open_background_model("alpha-fe");
+  set_dialog_shown_callback([](RenderedDialog& d) {
+    set_dialog_shown_callback({});
+    EXPECT_EQ(d.windowTitle().toStdString(), "Singlet 1");
+    auto* width = qobject_cast<QLineEdit*>(d.control(resources::kSingletWidthField));
+    ASSERT_NE(width, nullptr);
+    width->selectAll();
+    QTest::keyClicks(width, "0.3");
+    QTest::mouseClick(d.control(1), Qt::LeftButton);
+  });
+  ASSERT_TRUE(send_command(125));
+  QCoreApplication::processEvents();
+  keep_with_ok();
+  ASSERT_EQ(placement_state.clicks_pending, 1);
+  QTest::mouseClick(main_window_host()->client(), Qt::LeftButton, {}, on_spectrum(-5.25f));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(placement_state.clicks_pending, 0);
+  settle();
+  EXPECT_EQ(tables, std::vector<std::string>{"Singlets summary: links"});
+  EXPECT_EQ(rows_shown, 1);
+  EXPECT_EQ(frame_state().menu_state(115) & kMenuGrayed, 0);   // Undo offered
+
+  const std::string par = this->par("alpha-fe");
+  EXPECT_EQ(par.substr(0, 6), "000001");
+  for (const char* name : {"HI1L01N", "P01L01N", "S01L01N"})
+    EXPECT_NE(par.find(name), std::string::npos) << name;
+  EXPECT_EQ(par.find("-99999"), std::string::npos);
+  // Nothing more opens once the table was closed.
+  settle();
+  EXPECT_EQ(tables.size(), 1u);
 }
 
 }  // namespace

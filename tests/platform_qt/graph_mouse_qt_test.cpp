@@ -20,6 +20,7 @@
 #include <iterator>
 #include <map>
 #include <sstream>
+#include <string>
 
 #include "app/graph_zoom.h"
 #include "app/level_bar.h"
@@ -449,6 +450,21 @@ TEST_F(GraphMouseQt, ASingletClickAndASidewaysDragSetTheLineWidth) {
     state_flags.component_mode = true;
     state_flags.modify_mode = true;
   };
+  // The singlets summary that the insertion asks for opens at the redraw after each placement;
+  // the user keeps the singlet with OK.
+  std::vector<std::string> tables;
+  set_dialog_shown_callback([&tables](RenderedDialog& d) {
+    tables.push_back(d.windowTitle().toStdString());
+    QTest::mouseClick(d.control(kIdOk), Qt::LeftButton);
+  });
+  // The evaluation that the placement asks for (Zero) redraws the graph, and the redraw opens the
+  // table; what its OK posts runs before the next placement.
+  const auto meet_table = [this, &tables](std::size_t n) {
+    redraw();
+    settle();
+    EXPECT_EQ(tables, std::vector<std::string>(n, "Singlets summary: links"));
+    runs[204] = 0;
+  };
   add();
   client()->update_now();
   const QPoint at(plot_frame.plot_right / 2 + 40, handle_positions.mean_background_row + 30);
@@ -474,8 +490,8 @@ TEST_F(GraphMouseQt, ASingletClickAndASidewaysDragSetTheLineWidth) {
   const float pixel = (plot_ranges.x_max - plot_ranges.x_min) / static_cast<float>(plot_frame.plot_right - plot_frame.plot_left);
   EXPECT_FLOAT_EQ(value(component_slots.singlet_width_slot), 20.0f * pixel);
   EXPECT_EQ(runs[204], 1);   // the placement ended
+  meet_table(1);
 
-  redraw();
   add();
   QTest::mousePress(client(), Qt::LeftButton, {}, at);
   QTest::mouseRelease(client(), Qt::LeftButton, {}, at);
@@ -483,6 +499,7 @@ TEST_F(GraphMouseQt, ASingletClickAndASidewaysDragSetTheLineWidth) {
   find_singlet_params(total_components);
   EXPECT_FLOAT_EQ(value(component_slots.singlet_width_slot), 0.2f);
   EXPECT_EQ(runs[204], 1);
+  meet_table(2);
 }
 
 // In Modify mode a press at the column of another component's handle chooses that component; a
