@@ -1,7 +1,6 @@
 #include "app/partial_model.h"
 
 #include <algorithm>
-#include <memory>
 #include <vector>
 
 #include "app/command_table.h"
@@ -17,26 +16,15 @@
 #include "fit/model_components.h"
 #include "fit/paged_storage.h"
 #include "fit/single_precision.h"
-#include "model/compile_model.h"
 #include "model/model_columns.h"
-#include "model/par_backup.h"
 #include "platform/hooks.h"
 #include "results/component_evaluation.h"
 #include "results/component_subspectra.h"
-#include "results/intensity_restructuring.h"
 #include "resources/command_ids.h"
 
 namespace pelmar {
 
 namespace {
-
-
-bool compiles(int k) {
-  int errors = 0, warnings = 0, comments = 0;
-  compile_model(k, errors, warnings, comments, 0, tool_settings.accuracy_q, tool_settings.accuracy_alpha);
-
-  return errors == 0;
-}
 
 // The model curve Y = B1·(B2 − F) at every point of spectrum k with the marked components' line
 // part F.
@@ -65,29 +53,12 @@ bool build_partial_model() {
   std::vector<bool> marked(static_cast<std::size_t>(kSelectionRows) + 1, false);
   for (int c = 1; c <= components; ++c) marked[static_cast<std::size_t>(c)] = component_selection(c, k) < 0;
 
-  const ParameterSnapshot before(k);
-  const bool restructured = has_intensity_determining_component();
-  bool done = false;
-  {
-    // The restructured model is written to a scratch copy for its compilation; the copy goes
-    // and the parameter file's name is back when this block ends, however it ends.
-    ParameterFileCopy scratch(k);
-    if (restructured) restructure_intensities(k);
-    save_par_with_backup(SaveOwner::kMainWindow, k, false, false);
-    if (compiles(k)) {
-      prepare_component_evaluation(tool_settings.accuracy_q, tool_settings.accuracy_alpha);
-      auto values = std::make_unique<ParameterValues>();
-      for (int i = 1; i <= kMaxSlots; ++i) (*values)(i) = parameter_table.values(i, k);
-      std::vector<double> f;
-      selected_line_part(k, marked, *values, f);
-      store_curve(k, f);
-      done = true;
-    }
-  }
-  before.restore();
-  if (restructured || !done) compiles(k);
+  const bool done = evaluate_on_scratch_copy(k, [k, &marked](const ParameterValues& values) {
+    std::vector<double> f;
+    selected_line_part(k, marked, values, f);
+    store_curve(k, f);
+  });
   if (done) evaluate_whole_model(k);
-  else platform::message_box("Input data error!", "Error", platform::kOk, platform::kIconWarning);
   return done;
 }
 

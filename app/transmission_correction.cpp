@@ -2,24 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <vector>
 
 #include "common/component_state.h"
 #include "common/model_description.h"
 #include "common/model_records.h"
 #include "common/parameter_table.h"
-#include "common/tool_settings.h"
 #include "components/component_records.h"
 #include "graphs/handle_positions.h"
-#include "model/compile_model.h"
 #include "model/component_lookup.h"
 #include "model/par_backup.h"
 #include "platform/hooks.h"
 #include "results/component_evaluation.h"
 #include "results/component_subspectra.h"
 #include "results/distribution_tables.h"
-#include "results/intensity_restructuring.h"
 #include "resources/command_ids.h"
 
 namespace pelmar {
@@ -51,37 +47,15 @@ IntensitySlots intensity_slots(int command) {
   }
 }
 
-bool compiles(int k) {
-  int errors = 0, warnings = 0, comments = 0;
-  compile_model(k, errors, warnings, comments, 0, tool_settings.accuracy_q, tool_settings.accuracy_alpha);
-  return errors == 0;
-}
 
 // The line part of the new component alone at every point of spectrum k, evaluated on a scratch
 // copy of the parameter file (with the intensities made absolute when the model has ratios);
 // names, values and the compiled model are back as they were on every path.  False after the
 // message "Input data error!" when the model does not compile.
 bool evaluate_component_alone(int k, std::vector<double>& f) {
-  const ParameterSnapshot before(k);
-  const bool restructured = has_intensity_determining_component();
-  bool done = false;
-  {
-    ParameterFileCopy scratch(k);
-    if (restructured) restructure_intensities(k);
-    save_par_with_backup(SaveOwner::kMainWindow, k, false, false);
-    if (compiles(k)) {
-      prepare_component_evaluation(tool_settings.accuracy_q, tool_settings.accuracy_alpha);
-      auto values = std::make_unique<ParameterValues>();
-      for (int i = 1; i <= kMaxSlots; ++i) (*values)(i) = parameter_table.values(i, k);
-      component_line_part(k, current_component_state.current_component, *values, f);
-      done = true;
-    }
-  }
-  before.restore();
-  if (restructured || !done) compiles(k);
-  if (!done)
-    platform::message_box("Input data error!", "Error", platform::kOk, platform::kIconWarning);
-  return done;
+  return evaluate_on_scratch_copy(k, [k, &f](const ParameterValues& values) {
+    component_line_part(k, current_component_state.current_component, values, f);
+  });
 }
 
 }  // namespace

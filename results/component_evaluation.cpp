@@ -1,13 +1,30 @@
 #include "results/component_evaluation.h"
 
 #include <cstdio>
+#include <memory>
 
+#include "common/parameter_table.h"
 #include "common/series_files.h"
+#include "common/tool_settings.h"
 #include "fit/evaluation_grid.h"
 #include "fit/model_components.h"
 #include "fit/paged_storage.h"
+#include "model/compile_model.h"
+#include "model/par_backup.h"
+#include "platform/hooks.h"
+#include "results/intensity_restructuring.h"
 
 namespace pelmar {
+
+namespace {
+
+bool compiles(int k) {
+  int errors = 0, warnings = 0, comments = 0;
+  compile_model(k, errors, warnings, comments, 0, tool_settings.accuracy_q, tool_settings.accuracy_alpha);
+  return errors == 0;
+}
+
+}  // namespace
 
 void prepare_component_evaluation(int accuracy_q, int accuracy_alpha) {
   const int rows_before = paging_control.matrix_rows;
@@ -19,6 +36,29 @@ void prepare_component_evaluation(int accuracy_q, int accuracy_alpha) {
     open_paged_storage(transform_work, kPagingUnit, folder + kPagingFileName, pc.matrix_rows, pc.matrix_columns + 3);
   }
   place_kernel_column(transform_work);
+}
+
+bool evaluate_on_scratch_copy(int k, const std::function<void(const ParameterValues&)>& evaluate) {
+  const ParameterSnapshot before(k);
+  const bool restructured = has_intensity_determining_component();
+  bool done = false;
+  {
+    // The copy goes and the parameter file's name is back when this block ends, however it ends.
+    ParameterFileCopy scratch(k);
+    if (restructured) restructure_intensities(k);
+    save_par_with_backup(SaveOwner::kMainWindow, k, false, false);
+    if (compiles(k)) {
+      prepare_component_evaluation(tool_settings.accuracy_q, tool_settings.accuracy_alpha);
+      auto values = std::make_unique<ParameterValues>();
+      for (int i = 1; i <= kMaxSlots; ++i) (*values)(i) = parameter_table.values(i, k);
+      evaluate(*values);
+      done = true;
+    }
+  }
+  before.restore();
+  if (restructured || !done) compiles(k);
+  if (!done) platform::message_box("Input data error!", "Error", platform::kOk, platform::kIconWarning);
+  return done;
 }
 
 ParameterFileCopy::ParameterFileCopy(int k) : k_(k), original_(series_files.par_files(k).str()) {
