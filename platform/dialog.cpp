@@ -266,6 +266,12 @@ void Dialog::user_choose(int id, int index) {
   command(id, kCbnSelEndOk);
 }
 
+void Dialog::user_drop_down(int id) {
+  const ControlState* c = find(id);
+  if (!usable(c) || c->kind != ControlKind::ComboBox) return;
+  command(id, kCbnDropDown);
+}
+
 void Dialog::user_focus(int id) {
   const ControlState* c = find(id);
   if (!usable(c) || !takes_focus(*c)) return;

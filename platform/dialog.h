@@ -138,6 +138,7 @@ class Dialog {
   void user_type(int id, std::string_view text);   // replaces the text: kEnChange
   void user_click(int id);                         // check boxes and radio buttons toggle first
   void user_choose(int id, int index);             // kCbnSelEndOk
+  void user_drop_down(int id);                     // kCbnDropDown: a combo's list is about to open
   void user_focus(int id);                         // kEnKillFocus/kEnSetFocus for edits
   // A mouse press: a control that never takes the focus reports kMousePress; any other control
   // takes the focus as user_focus does.

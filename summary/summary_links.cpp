@@ -144,12 +144,6 @@ void copy_row_values(Relation x, int to, int from) {
   }
 }
 
-RowValue quad_of(int slot) {
-  const SummaryView& v = summary_view;
-  if (slot <= 0) return {};
-  return {v.view_value(slot), v.view_error(slot), v.view_lower(slot), v.view_upper(slot)};
-}
-
 // An untied row takes its own parameters again where it has them (a doublet its former
 // determiner's line ratio).
 void restore_row_values(Relation x, int r, int former) {

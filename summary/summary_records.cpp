@@ -47,4 +47,10 @@ int intensity_ref(int i) { return component_relations.IntensityRef(i, summary_ta
 int ratio_ref(int i) { return component_relations.RatioRef(i, summary_table.kind); }
 int width_ref(int i) { return component_relations.WidthRef(i, summary_table.kind); }
 
+RowValue quad_of(int slot) {
+  const SummaryView& v = summary_view;
+  if (slot <= 0) return {};
+  return {v.view_value(slot), v.view_error(slot), v.view_lower(slot), v.view_upper(slot)};
+}
+
 }  // namespace pelmar

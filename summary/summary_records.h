@@ -91,6 +91,9 @@ struct SummaryTable {
 extern SummaryView summary_view;
 extern SummaryTable summary_table;
 
+// The working copy's value, error and bounds of a slot; nothing for slot 0 (no parameter).
+RowValue quad_of(int slot);
+
 // The main window's side of the tables: the applied flag of each kind (set by Apply, read and
 // cleared by the Summary commands and the start of a run).
 struct SummaryHost {

@@ -22,12 +22,6 @@ using platform::Dialog;
 
 SummaryTable& t() { return summary_table; }
 
-RowValue quad_of(int slot) {
-  const SummaryView& v = summary_view;
-  if (slot <= 0) return {};
-  return {v.view_value(slot), v.view_error(slot), v.view_lower(slot), v.view_upper(slot)};
-}
-
 // One width from two: the mean, the errors combined, the outer bounds when both sides are set.
 RowValue merged(const RowValue& a, const RowValue& b) {
   RowValue q;

@@ -17,12 +17,6 @@ using platform::Dialog;
 
 SummaryTable& t() { return summary_table; }
 
-RowValue quad_of(int slot) {
-  const SummaryView& v = summary_view;
-  if (slot <= 0) return {};
-  return {v.view_value(slot), v.view_error(slot), v.view_lower(slot), v.view_upper(slot)};
-}
-
 enum class Shape { kPlainCommon, kFree, kOther };
 
 // The first row block: the rows before the kind's distribution component (all singlets).

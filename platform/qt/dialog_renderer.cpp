@@ -15,6 +15,8 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <functional>
+#include <utility>
 
 #include "platform/mnemonics.h"
 #include "platform/qt/main_window_host.h"
@@ -37,6 +39,21 @@ QString static_text(const std::string& text) {
 }
 
 Point screen_point(const QPoint& p) { return Point{p.x(), p.y()}; }
+
+// A combo box that tells the dialog procedure before its list opens, so that the procedure can
+// refill the list first.
+class DropDownComboBox : public QComboBox {
+ public:
+  DropDownComboBox(QWidget* parent, std::function<void()> before_drop_down)
+      : QComboBox(parent), before_drop_down_(std::move(before_drop_down)) {}
+  void showPopup() override {
+    if (before_drop_down_) before_drop_down_();
+    QComboBox::showPopup();
+  }
+
+ private:
+  std::function<void()> before_drop_down_;
+};
 
 }  // namespace
 
@@ -119,7 +136,7 @@ void RenderedDialog::make_widget(std::size_t i) {
       break;
     }
     case ControlKind::ComboBox: {
-      auto* box = new QComboBox(this);
+      auto* box = new DropDownComboBox(this, [this, id] { state_.user_drop_down(id); });
       box->setEditable((c.style & kStyleDropDownList) == 0);
       connect(box, &QComboBox::activated, this,
               [this, id](int index) { state_.user_choose(id, index); });

@@ -300,6 +300,8 @@ TEST_F(SettingsSeries, ALoadedListOpensEachMemberInItsOwnFolder) {
       if (a.substr(0, a.size() - 1) == b.substr(0, b.size() - 1)) {
         EXPECT_EQ(d.find(kSetData)->items, (std::vector<std::string>{"a.exp", "b.exp"}));
       }
+      d.user_drop_down(kSetPar);   // the list refills itself and shows member 1's file
+      EXPECT_EQ(d.item_text(kSetPar), a + ".par");
       d.user_focus(kSetPar);   // the parameter field visited: leaving it rewrites its text
       d.user_press(1);
       d.user_click(1);

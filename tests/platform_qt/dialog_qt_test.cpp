@@ -2,6 +2,7 @@
 // layer relies on (keys, close box, user-only notifications, Help), pinned on the real widgets.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -81,6 +82,37 @@ TEST_F(DialogQt, EnterWithoutAnOkButtonSendsIdOk) {
   });
   EXPECT_EQ(result, 11);
   EXPECT_EQ(events.back(), (Event{1, kBnClicked}));
+}
+
+// The procedure hears of a combo's list before it opens, and the entries it puts in then are the
+// ones the list shows.
+TEST_F(DialogQt, ACombosListAsksTheProcedureBeforeItOpens) {
+  DialogTemplate t = edit_template();
+  t.controls.push_back({20, ControlKind::ComboBox, "", 5, 40, 110, 12, 0});
+  t.cy = 60;
+  DialogProc p = recording(true);
+  const auto record = p.on_command;
+  p.on_command = [record](Dialog& d, int id, int notify) {
+    record(d, id, notify);
+    if (id == 20 && notify == kCbnDropDown) {
+      d.clear_items(20);
+      d.add_item(20, "a.par");
+      d.add_item(20, "b.par");
+    }
+  };
+  QStringList shown;
+  const int result = run(t, p, [this, &shown](RenderedDialog& d) {
+    auto* box = qobject_cast<QComboBox*>(d.control(20));
+    ASSERT_NE(box, nullptr);
+    events.clear();
+    box->showPopup();
+    for (int i = 0; i < box->count(); ++i) shown << box->itemText(i);
+    box->hidePopup();
+    QTest::keyClick(d.control(10), Qt::Key_Escape);
+  });
+  EXPECT_EQ(result, 12);
+  EXPECT_EQ(events.front(), (Event{20, kCbnDropDown}));
+  EXPECT_EQ(shown, (QStringList{"a.par", "b.par"}));
 }
 
 TEST_F(DialogQt, TheCloseBoxAsksTheProcedureWhichMayKeepTheDialogOpen) {
