@@ -117,19 +117,34 @@ namespace {
 int member_count() { return std::clamp(fit_control.spectrum_count, 1, kMaxSpectra); }
 
 // The members whose files one Undo or Redo steps: the current spectrum first, then, in a
-// series, every other member that holds a state to step to.  A change of the model goes to
-// every member's parameter file (each with its own backups), so stepping only the current one
-// would leave the members with different models, which a series cannot compile.
-std::vector<int> members_holding(int k, const std::string& (*kind)(int, std::string&)) {
+// series, every other member that holds a state to step to (`state_of` names that file).  A
+// change of the model goes to every member's parameter file (each with its own backups), so
+// stepping only the current one would leave the members with different models, which a series
+// cannot compile.
+std::vector<int> members_holding(int k, std::string (*state_of)(int)) {
   std::vector<int> members{k};
-  std::string path;
   for (int m = 1; m <= member_count(); ++m)
-    if (m != k && exists(kind(m, path))) members.push_back(m);
+    if (m != k && exists(state_of(m))) members.push_back(m);
   return members;
 }
 
-const std::string& first_backup(int m, std::string& path) { return path = backup_path(m, 1); }
-const std::string& first_redo(int m, std::string& path) { return path = redo_path(m, 1); }
+std::string first_backup(int m) { return backup_path(m, 1); }
+std::string first_redo(int m) { return redo_path(m, 1); }
+
+// The present parameter file of member m kept for Redo: ".$$$" to ".$$1", the file to ".$$$".
+bool keep_for_redo(int m) {
+  const std::string redo1 = redo_path(m, 1);
+  if (exists(redo1) && !copy_over(redo1, redo_path(m, 2))) return false;
+  return copy_over(series_files.par_files(m).str(), redo1);
+}
+
+// The task has a parameter file again: Fitting and Edit are offered.
+void leave_experiment_only_mode() {
+  if (!state_flags.experiment_only_mode) return;
+  state_flags.experiment_only_mode = false;
+  platform::hooks().set_button_enabled(kCommandFittingButton, true);
+  platform::hooks().set_button_enabled(kCommandEdit, true);
+}
 
 // One step back for member m: the present file to the redo files, ".bak" to the parameter file,
 // ".bk1" to ".bak".  False after the message when a copy failed.  `older_left` tells whether a
@@ -137,13 +152,9 @@ const std::string& first_redo(int m, std::string& path) { return path = redo_pat
 bool step_back(int m, bool& older_left) {
   const std::string par = series_files.par_files(m).str();
   const std::string bak = backup_path(m, 1), bk1 = backup_path(m, 2);
-  const std::string redo1 = redo_path(m, 1), redo2 = redo_path(m, 2);
   // Without a parameter file (the model was deleted) there is nothing to redo and the redo
   // files stay as they are.
-  if (exists(par)) {
-    if (exists(redo1) && !copy_over(redo1, redo2)) return false;
-    if (!copy_over(par, redo1)) return false;
-  }
+  if (exists(par) && !keep_for_redo(m)) return false;
   if (!copy_over(bak, par)) return false;
   older_left = exists(bk1);
   // ".bak" takes the older state; when that copy fails ".bk1" stays, so nothing is lost.
@@ -184,12 +195,8 @@ int undo_command() {
       }
     }
     if (!older_left) menu_and_toolbar(kUndoCommand, false);
-    // A model deleted as a whole comes back: the task has a parameter file again.
-    if (state_flags.experiment_only_mode) {
-      state_flags.experiment_only_mode = false;
-      platform::hooks().set_button_enabled(kCommandFittingButton, true);
-      platform::hooks().set_button_enabled(kCommandEdit, true);
-    }
+    // A model deleted as a whole comes back.
+    leave_experiment_only_mode();
     refresh_model(k, true);
     platform::hooks().set_cursor(platform::kCursorWait, true, false);
     return 1;
@@ -200,9 +207,7 @@ int undo_command() {
     return 0;
   }
   // The oldest state is the bare spectrum: the parameter file goes, once ".$$$" keeps it.
-  const std::string redo1 = redo_path(k, 1), redo2 = redo_path(k, 2);
-  if (exists(redo1) && !copy_over(redo1, redo2)) return 0;
-  if (!copy_over(par, redo1)) return 0;
+  if (!keep_for_redo(k)) return 0;
   menu_and_toolbar(kRedoCommand, true);
   if (!remove_file(par)) {
     platform::message_box("File " + par + " cannot be deleted!", "Error", platform::kOk, platform::kIconWarning);
@@ -227,11 +232,7 @@ int redo_command() {
   }
   if (!newer_left) menu_and_toolbar(kRedoCommand, false);
   menu_and_toolbar(kUndoCommand, true);
-  if (state_flags.experiment_only_mode) {
-    platform::hooks().set_button_enabled(kCommandFittingButton, true);
-    platform::hooks().set_button_enabled(kCommandEdit, true);
-  }
-  state_flags.experiment_only_mode = false;
+  leave_experiment_only_mode();
   refresh_model(k, false);
   platform::hooks().set_cursor(platform::kCursorWait, true, false);
   return 1;
