@@ -27,58 +27,41 @@ SummaryTable& t() { return summary_table; }
 
 int series_size() { return std::clamp(fit_control.spectrum_count, 1, kMaxSpectra); }
 
-// A value with its error entry and bounds in one spectrum.
-struct Quad {
-  float v = 0.0f, e = 0.0f, lo = 0.0f, hi = 0.0f;
-};
-
-Quad slot_quad(int p, int m) {
+RowValue slot_quad(int p, int m) {
   const ParameterTable& pt = parameter_table;
   return {pt.values(p, m), pt.errors(p, m), pt.lower(p, m), pt.upper(p, m)};
 }
 
-void put_quad(int p, int m, const Quad& q) {
+void put_quad(int p, int m, const RowValue& q) {
   ParameterTable& pt = parameter_table;
-  pt.values(p, m) = q.v;
-  pt.errors(p, m) = q.e;
-  pt.lower(p, m) = q.lo;
-  pt.upper(p, m) = q.hi;
+  pt.values(p, m) = q.value;
+  pt.errors(p, m) = q.error;
+  pt.lower(p, m) = q.lower;
+  pt.upper(p, m) = q.upper;
 }
-
-Quad of_row(const RowValue& r) { return {r.value, r.error, r.lower, r.upper}; }
 
 // The conversions of an intensity between a ratio and its absolute value, as the edit dialogs
 // make them: value and bounds scaled by the reference value, the error entry from the relative
 // errors of both (a fixed parameter stays fixed).  A reference of 0 gives a ratio of 0.
-Quad times(const Quad& own, const Quad& ref) {
-  Quad q;
-  q.v = own.v * ref.v;
-  q.lo = own.lo * ref.v;
-  q.hi = own.hi * ref.v;
-  if (ref.v < 0.0f) std::swap(q.lo, q.hi);
-  q.e = converted_error(own.e == 0.0f, q.v, own.v, own.e, ref.v, ref.e);
+RowValue times(const RowValue& own, const RowValue& ref) {
+  RowValue q;
+  q.value = own.value * ref.value;
+  q.lower = own.lower * ref.value;
+  q.upper = own.upper * ref.value;
+  if (ref.value < 0.0f) std::swap(q.lower, q.upper);
+  q.error = converted_error(own.error == 0.0f, q.value, own.value, own.error, ref.value, ref.error);
   return q;
 }
 
-Quad over(const Quad& own, const Quad& ref) {
-  Quad q;
-  if (ref.v != 0.0f) {
-    q.v = own.v / ref.v;
-    q.lo = own.lo / ref.v;
-    q.hi = own.hi / ref.v;
-    if (ref.v < 0.0f) std::swap(q.lo, q.hi);
+RowValue over(const RowValue& own, const RowValue& ref) {
+  RowValue q;
+  if (ref.value != 0.0f) {
+    q.value = own.value / ref.value;
+    q.lower = own.lower / ref.value;
+    q.upper = own.upper / ref.value;
+    if (ref.value < 0.0f) std::swap(q.lower, q.upper);
   }
-  q.e = converted_error(own.e == 0.0f, q.v, own.v, own.e, ref.v, ref.e);
-  return q;
-}
-
-// Two widths merged into one: the mean, the errors combined, the outer bounds when both are set.
-Quad merged(const Quad& a, const Quad& b) {
-  Quad q;
-  q.v = (a.v + b.v) * 0.5f;
-  q.e = std::sqrt(a.e * a.e + b.e * b.e);
-  q.lo = a.lo != 0.0f && b.lo != 0.0f ? std::min(a.lo, b.lo) : 0.0f;
-  q.hi = a.hi != 0.0f && b.hi != 0.0f ? std::max(a.hi, b.hi) : 0.0f;
+  q.error = converted_error(own.error == 0.0f, q.value, own.value, own.error, ref.value, ref.error);
   return q;
 }
 
@@ -145,24 +128,24 @@ void renumber(ParameterName& n) {
 // Parameters to be appended, written only once the count is known to fit: a value per spectrum.
 struct NewParameter {
   ParameterName name;
-  std::vector<Quad> values;   // index 1..series size
+  std::vector<RowValue> values;   // index 1..series size
 };
 
 // The values of a new parameter in every member: the value the table shows in the current
 // spectrum; in the other members the values of the parameter it came from (`source`, given per
 // member) while the table left that value as it was, else the shown value too (as a new
 // component's parameter takes the current spectrum's values).
-NewParameter new_parameter(const ParameterName& name, const Quad& shown,
-                           const std::function<Quad(int)>& source = {}) {
+NewParameter new_parameter(const ParameterName& name, const RowValue& shown,
+                           const std::function<RowValue(int)>& source = {}) {
   const int k = summary_view.current_spectrum;
-  NewParameter n{name, std::vector<Quad>(static_cast<std::size_t>(series_size() + 1), shown)};
-  if (source && source(k).v == shown.v)
+  NewParameter n{name, std::vector<RowValue>(static_cast<std::size_t>(series_size() + 1), shown)};
+  if (source && source(k).value == shown.value)
     for (int m = 1; m <= series_size(); ++m)
       if (m != k) n.values[static_cast<std::size_t>(m)] = source(m);
   return n;
 }
 
-std::function<Quad(int)> from_slot(int slot) {
+std::function<RowValue(int)> from_slot(int slot) {
   if (slot <= 0) return {};
   return [slot](int m) { return slot_quad(slot, m); };
 }
@@ -174,8 +157,8 @@ bool append_all(const std::vector<NewParameter>& add) {
   if (first == 0) return false;
   for (std::size_t k = 0; k < add.size(); ++k) {
     const int slot = first + static_cast<int>(k);
-    const Quad& q = add[k].values[1];
-    write_new_parameter(slot, add[k].name, SlotValues{q.v, q.e, q.lo, q.hi});
+    const RowValue& q = add[k].values[1];
+    write_new_parameter(slot, add[k].name, SlotValues{q.value, q.error, q.lower, q.upper});
     for (int m = 2; m <= series_size(); ++m) put_quad(slot, m, add[k].values[static_cast<std::size_t>(m)]);
   }
   return true;
@@ -202,14 +185,14 @@ int named_determiner(std::string_view code, std::string_view modes, int o) {
   return found;
 }
 
-using Absolutes = std::vector<std::vector<Quad>>;   // [component][spectrum]
+using Absolutes = std::vector<std::vector<RowValue>>;   // [component][spectrum]
 
 // The absolute intensities of line `line` of every component of the kind in every spectrum,
 // from own values and from ratios times the determiner's value the names give.  A ratio with no
 // determiner before it counts as absolute.
 Absolutes absolute_intensities(char line) {
   const int n = rows(), ns = series_size();
-  Absolutes a(static_cast<std::size_t>(n + 1), std::vector<Quad>(static_cast<std::size_t>(ns + 1)));
+  Absolutes a(static_cast<std::size_t>(n + 1), std::vector<RowValue>(static_cast<std::size_t>(ns + 1)));
   const std::string k(1, kind_char());
   const std::string det_modes = t().kind == 1 ? "J" : t().kind == 2 ? "OT" : "O";
   for (int p : kind_slots()) {
@@ -234,7 +217,7 @@ Absolutes absolute_intensities(char line) {
   return a;
 }
 
-const Quad& at(const Absolutes& a, int o, int m) { return a[static_cast<std::size_t>(o)][static_cast<std::size_t>(m)]; }
+const RowValue& at(const Absolutes& a, int o, int m) { return a[static_cast<std::size_t>(o)][static_cast<std::size_t>(m)]; }
 
 // ---- intensity relations (sextets and singlets column 1, doublets column 1) ----
 
@@ -259,8 +242,8 @@ void apply_intensities() {
       const char mode = mode_letter(nm);
       for (int m = 1; m <= series_size(); ++m) {
         if (d > 0) {
-          Quad ref = at(a, d, m);
-          if (!line1 && ref.v == 0.0f) ref = at(a1, d, m);
+          RowValue ref = at(a, d, m);
+          if (!line1 && ref.value == 0.0f) ref = at(a1, d, m);
           put_quad(p, m, over(at(a, o, m), ref));
         } else {
           put_quad(p, m, at(a, o, m));
@@ -286,12 +269,12 @@ void ratio_pass(std::vector<NewParameter>& add) {
     if (r > 0) continue;
     const int number = t().new_component_number(o);
     if (kind == 1) {
-      add.push_back(new_parameter(component_name("HP2S", number, r < 0 ? 'T' : 'S'), of_row(t().row_ratio2(o)),
+      add.push_back(new_parameter(component_name("HP2S", number, r < 0 ? 'T' : 'S'), t().row_ratio2(o),
                                   from_slot(opening_slot("HP2S", o, open))));
-      add.push_back(new_parameter(component_name("HP3S", number, r < 0 ? 'T' : 'S'), of_row(t().row_ratio3(o)),
+      add.push_back(new_parameter(component_name("HP3S", number, r < 0 ? 'T' : 'S'), t().row_ratio3(o),
                                   from_slot(opening_slot("HP3S", o, open))));
     } else {
-      add.push_back(new_parameter(component_name("HP2D", number, r < 0 ? 'O' : 'N'), of_row(t().row_ratio2(o)),
+      add.push_back(new_parameter(component_name("HP2D", number, r < 0 ? 'O' : 'N'), t().row_ratio2(o),
                                   from_slot(opening_slot("HP2D", o, open))));
     }
   }
@@ -321,11 +304,11 @@ void width_relation_pass(std::vector<NewParameter>& add) {
     char m1 = det ? 'O' : 'N';
     if (kind == 1) m1 = two ? (det ? 'T' : 'S') : (det ? 'J' : 'I');
     if (kind == 2) m1 = two ? (det ? 'O' : 'N') : (det ? 'T' : 'S');
-    add.push_back(new_parameter(component_name("S01" + k, number, m1), of_row(t().row_width(o)),
+    add.push_back(new_parameter(component_name("S01" + k, number, m1), t().row_width(o),
                                 from_slot(opening_slot("S01" + k, o, open))));
     if (two) {
       const char m2 = kind == 1 ? (det ? 'J' : 'I') : (det ? 'O' : 'N');
-      add.push_back(new_parameter(component_name("S02" + k, number, m2), of_row(t().row_width2(o)),
+      add.push_back(new_parameter(component_name("S02" + k, number, m2), t().row_width2(o),
                                   from_slot(opening_slot("S02" + k, o, open))));
     }
   }
@@ -362,18 +345,18 @@ void width_structure_pass(std::vector<NewParameter>& add) {
     if (w > 0) continue;
     const bool det = w < 0;
     const int number = keep01 ? 1 : t().new_component_number(o);
-    const Quad w1 = of_row(t().row_width(o)), w2 = of_row(t().row_width2(o));
+    const RowValue w1 = t().row_width(o), w2 = t().row_width2(o);
     const int own1 = find_component_parameter(s1, o), own2 = find_component_parameter(s2, o);
     if (t().cell(c2, o) < 1) {
       const char mode = kind == 1 ? (det ? 'J' : 'I') : (det ? 'T' : 'S');
       // Two widths of its own become one: their mean in every member.
-      std::function<Quad(int)> source = from_slot(own1);
+      std::function<RowValue(int)> source = from_slot(own1);
       if (own1 > 0 && own2 > 0) source = [own1, own2](int m) { return merged(slot_quad(own1, m), slot_quad(own2, m)); };
-      add.push_back(new_parameter(component_name(s1, number, mode), w2.v > 0.0f ? merged(w1, w2) : w1, source));
+      add.push_back(new_parameter(component_name(s1, number, mode), w2.value > 0.0f ? merged(w1, w2) : w1, source));
     } else {
       const char m2 = kind == 1 ? (det ? 'J' : 'I') : (det ? 'O' : 'N');
       const char m1 = kind == 1 ? (det ? 'T' : 'S') : (det ? 'O' : 'N');
-      add.push_back(new_parameter(component_name(s2, number, m2), w2.v > 0.0f ? w2 : w1,
+      add.push_back(new_parameter(component_name(s2, number, m2), w2.value > 0.0f ? w2 : w1,
                                   from_slot(own2 > 0 ? own2 : own1)));
       add.push_back(new_parameter(component_name(s1, number, m1), w1, from_slot(own1)));
     }
@@ -393,7 +376,7 @@ void quadrupole_pass(std::vector<NewParameter>& add) {
   for (int o = 1; o <= rows(); ++o) {
     const int q = find_component_parameter("P01S", o, "Q");
     if (t().cell(4, o) < 0 && q > 0) blank_slot(q);
-    if (t().cell(4, o) > 0 && q == 0) add.push_back(new_parameter(component_name("P01S", o, 'Q'), Quad{0.0f, 1.0f, 0.0f, 0.0f}));
+    if (t().cell(4, o) > 0 && q == 0) add.push_back(new_parameter(component_name("P01S", o, 'Q'), RowValue{0.0f, 1.0f, 0.0f, 0.0f}));
   }
 }
 
@@ -429,12 +412,12 @@ void line2_pass(std::vector<NewParameter>& add) {
     if (t().cell(2, o) < 0 && i2 > 0) {
       // One intensity for both lines: the mean of the two.
       for (int m = 1; m <= series_size(); ++m) {
-        const Quad a = slot_quad(i1, m), b = slot_quad(i2, m);
-        Quad q;
-        q.v = (a.v + b.v) * 0.5f;
-        q.e = 0.5f * std::sqrt(a.e * a.e + b.e * b.e);
-        q.lo = std::min(a.lo, b.lo);
-        q.hi = std::max(a.hi, b.hi);
+        const RowValue a = slot_quad(i1, m), b = slot_quad(i2, m);
+        RowValue q;
+        q.value = (a.value + b.value) * 0.5f;
+        q.error = 0.5f * std::sqrt(a.error * a.error + b.error * b.error);
+        q.lower = std::min(a.lower, b.lower);
+        q.upper = std::max(a.upper, b.upper);
         put_quad(i1, m, q);
       }
       blank_slot(i2);
@@ -452,14 +435,14 @@ void line2_pass(std::vector<NewParameter>& add) {
       ParameterName& np = parameter_table.names(rp);
       set_variant(np, 'I');
       for (int m = 1; m <= series_size(); ++m) {
-        const Quad r = slot_quad(rp, m), v = slot_quad(i1, m);
-        Quad q;
-        q.v = r.v * v.v;
-        q.lo = r.lo * v.lo;
-        q.hi = r.hi * v.hi;
-        if (r.v > 0.0f && v.v > 0.0f) q.e = converted_error(r.e == 0.0f && v.e == 0.0f, q.v, r.v, r.e, v.v, v.e);
-        else if (r.v != 0.0f && v.v != 0.0f) q.e = 1.0f;
-        else q.e = r.v == 0.0f ? v.e : r.e;
+        const RowValue r = slot_quad(rp, m), v = slot_quad(i1, m);
+        RowValue q;
+        q.value = r.value * v.value;
+        q.lower = r.lower * v.lower;
+        q.upper = r.upper * v.upper;
+        if (r.value > 0.0f && v.value > 0.0f) q.error = converted_error(r.error == 0.0f && v.error == 0.0f, q.value, r.value, r.error, v.value, v.error);
+        else if (r.value != 0.0f && v.value != 0.0f) q.error = 1.0f;
+        else q.error = r.value == 0.0f ? v.error : r.error;
         put_quad(rp, m, q);
       }
     }

@@ -1,6 +1,8 @@
 #include "summary/summary_records.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "common/model_records.h"
 #include "model/component_lookup.h"
@@ -46,6 +48,15 @@ int summary_global(int kind, int i) {
 int intensity_ref(int i) { return component_relations.IntensityRef(i, summary_table.kind); }
 int ratio_ref(int i) { return component_relations.RatioRef(i, summary_table.kind); }
 int width_ref(int i) { return component_relations.WidthRef(i, summary_table.kind); }
+
+RowValue merged(const RowValue& a, const RowValue& b) {
+  RowValue q;
+  q.value = (a.value + b.value) * 0.5f;
+  q.error = std::sqrt(a.error * a.error + b.error * b.error);
+  q.lower = a.lower != 0.0f && b.lower != 0.0f ? std::min(a.lower, b.lower) : 0.0f;
+  q.upper = a.upper != 0.0f && b.upper != 0.0f ? std::max(a.upper, b.upper) : 0.0f;
+  return q;
+}
 
 RowValue quad_of(int slot) {
   const SummaryView& v = summary_view;

@@ -91,6 +91,9 @@ struct SummaryTable {
 extern SummaryView summary_view;
 extern SummaryTable summary_table;
 
+// One width from two: the mean, the errors combined, the outer bounds when both sides are set.
+RowValue merged(const RowValue& a, const RowValue& b);
+
 // The working copy's value, error and bounds of a slot; nothing for slot 0 (no parameter).
 RowValue quad_of(int slot);
 

@@ -22,16 +22,6 @@ using platform::Dialog;
 
 SummaryTable& t() { return summary_table; }
 
-// One width from two: the mean, the errors combined, the outer bounds when both sides are set.
-RowValue merged(const RowValue& a, const RowValue& b) {
-  RowValue q;
-  q.value = (a.value + b.value) * 0.5f;
-  q.error = std::sqrt(a.error * a.error + b.error * b.error);
-  q.lower = a.lower != 0.0f && b.lower != 0.0f ? std::min(a.lower, b.lower) : 0.0f;
-  q.upper = a.upper != 0.0f && b.upper != 0.0f ? std::max(a.upper, b.upper) : 0.0f;
-  return q;
-}
-
 // The number a cell shows (0 when it shows none).
 float shown_number(const Dialog& d, int c, int i) {
   const int h = t().cell(c, i);
