@@ -17,12 +17,6 @@ namespace {
 
 SummaryTable& t() { return summary_table; }
 
-RowValue row_value_of(int slot) {
-  if (slot <= 0) return {};
-  return {summary_view.view_value(slot), summary_view.view_error(slot), summary_view.view_lower(slot),
-          summary_view.view_upper(slot)};
-}
-
 void set_free(int c, int i, int slot) { t().cell_free(c, i) = view_free(slot) ? 1 : 0; }
 
 float tesla_factor_now() { return state_flags.isotope_fe57 ? kTeslaPerMmsFe57 : kTeslaPerMmsSn119; }
@@ -38,18 +32,18 @@ void width_cells(platform::Dialog& d, int i, int column, const WidthSlots& w) {
   SummaryTable& s = t();
   if (w.own1 > 0) {
     set_free(column, i, w.own1);
-    s.row_width(i) = row_value_of(w.own1);
+    s.row_width(i) = quad_of(w.own1);
     make_cell(d, column, i, CellStyle::kEditable, f12_6(s.row_width(i).value));
   } else {
-    s.row_width(i) = row_value_of(w.determining1);
+    s.row_width(i) = quad_of(w.determining1);
     make_cell(d, column, i, CellStyle::kReadOnly, f12_6(s.row_width(i).value));
   }
   if (w.own2 > 0) {
     set_free(column + 1, i, w.own2);
-    s.row_width2(i) = row_value_of(w.own2);
+    s.row_width2(i) = quad_of(w.own2);
     make_cell(d, column + 1, i, CellStyle::kEditable, f12_6(s.row_width2(i).value));
   } else if (w.determining2 > 0) {
-    s.row_width2(i) = row_value_of(w.determining2);
+    s.row_width2(i) = quad_of(w.determining2);
     make_cell(d, column + 1, i, CellStyle::kReadOnly, f12_6(s.row_width2(i).value));
   } else {
     s.row_width2(i) = RowValue{};
@@ -111,11 +105,11 @@ void open_sextet_row(platform::Dialog& d, int i) {
   auto ratio = [&](int c, int det_slot, int own_slot, Array1<RowValue, kSummaryRows + 1>& row) {
     if (det_slot > 0) {
       set_free(c, i, det_slot);
-      row(i) = row_value_of(det_slot);
+      row(i) = quad_of(det_slot);
       make_cell(d, c, i, CellStyle::kReadOnly, f12_6(row(i).value));
     } else if (own_slot > 0) {
       set_free(c, i, own_slot);
-      row(i) = row_value_of(own_slot);
+      row(i) = quad_of(own_slot);
       make_cell(d, c, i, CellStyle::kEditable, f12_6(row(i).value));
     } else {
       make_cell(d, c, i, CellStyle::kEditable, "");
@@ -195,10 +189,10 @@ void open_doublet_row(platform::Dialog& d, int i) {
   // 3: ratio 2:1.
   if (own_ratio > 0) {
     set_free(3, i, own_ratio);
-    s.row_ratio2(i) = row_value_of(own_ratio);
+    s.row_ratio2(i) = quad_of(own_ratio);
     make_cell(d, 3, i, CellStyle::kEditable, f12_6(s.row_ratio2(i).value));
   } else if (det_ratio > 0) {
-    s.row_ratio2(i) = row_value_of(det_ratio);
+    s.row_ratio2(i) = quad_of(det_ratio);
     make_cell(d, 3, i, CellStyle::kReadOnly, f12_6(s.row_ratio2(i).value));
   }
   // 4: intensity ratio of a row tied to a doublet with a smaller number.
@@ -272,10 +266,10 @@ void open_singlet_row(platform::Dialog& d, int i) {
   make_cell(d, 3, i, CellStyle::kEditable, position_text(view_value_of(position)));
   if (cs.singlet_width_slot > 0) {
     set_free(4, i, cs.singlet_width_slot);
-    s.row_width(i) = row_value_of(cs.singlet_width_slot);
+    s.row_width(i) = quad_of(cs.singlet_width_slot);
     make_cell(d, 4, i, CellStyle::kEditable, f12_6(s.row_width(i).value));
   } else {
-    s.row_width(i) = row_value_of(ds.singlet_determining_width_slot);
+    s.row_width(i) = quad_of(ds.singlet_determining_width_slot);
     make_cell(d, 4, i, CellStyle::kReadOnly, f12_6(s.row_width(i).value));
   }
 }
