@@ -51,6 +51,29 @@ void width_cells(platform::Dialog& d, int i, int column, const WidthSlots& w) {
   }
 }
 
+// The intensity cells of row i, whose own intensity slot is `own` and whose intensity determiner
+// is row `di` with slot `determining` (0 for none): column 1 the absolute intensity, read-only
+// when it follows an earlier determiner; column 2, for a row after its determiner, the ratio.
+void intensity_cells(platform::Dialog& d, int i, int di, int own, int determining) {
+  SummaryTable& s = t();
+  if (determining > 0 && i > di) {
+    s.row_intensity(i) = view_value_of(own) * view_value_of(determining);
+    make_cell(d, 1, i, CellStyle::kReadOnly, f12_6(s.row_intensity(i)));
+  } else {
+    s.row_intensity(i) = view_value_of(own);
+    set_free(1, i, own);
+    make_cell(d, 1, i, CellStyle::kEditable, f12_6(s.row_intensity(i)));
+  }
+  if (di > 0 && di < i) {
+    if (determining > 0) {
+      set_free(2, i, own);
+      make_cell(d, 2, i, CellStyle::kEditable, f12_6(view_value_of(own)));
+    } else {
+      make_cell(d, 2, i, CellStyle::kLabel, "");
+    }
+  }
+}
+
 void open_sextet_row(platform::Dialog& d, int i) {
   SummaryTable& s = t();
   DeterminingSlots& ds = determining_slots;
@@ -70,22 +93,7 @@ void open_sextet_row(platform::Dialog& d, int i) {
   const int own_i = own_slot(cs.sextet_intensity_slot, "H?1S", i);
 
   // 1, 2: intensity (absolute) and the ratio to the determiner.
-  if (ds.sextet_determining_intensity_slot > 0 && i > di && di > 0) {
-    s.row_intensity(i) = view_value_of(own_i) * view_value_of(ds.sextet_determining_intensity_slot);
-    make_cell(d, 1, i, CellStyle::kReadOnly, f12_6(s.row_intensity(i)));
-  } else {
-    s.row_intensity(i) = view_value_of(own_i);
-    set_free(1, i, own_i);
-    make_cell(d, 1, i, CellStyle::kEditable, f12_6(s.row_intensity(i)));
-  }
-  if (di > 0 && di < i) {
-    if (ds.sextet_determining_intensity_slot > 0) {
-      set_free(2, i, own_i);
-      make_cell(d, 2, i, CellStyle::kEditable, f12_6(view_value_of(own_i)));
-    } else {
-      make_cell(d, 2, i, CellStyle::kLabel, "");
-    }
-  }
+  intensity_cells(d, i, di, own_i, ds.sextet_determining_intensity_slot);
   // 3, 4, 5: isomer shift, quadrupole shift (twice the stored half), hyperfine induction.
   const int shift = own_slot(cs.sextet_shift_slot, "P01S", i);
   set_free(3, i, shift);
@@ -245,22 +253,7 @@ void open_singlet_row(platform::Dialog& d, int i) {
   const ComponentSlots& cs = component_slots;
   const int own_i = own_slot(cs.singlet_intensity_slot, "H?1L", i);
   const int det_i = ds.singlet_determining_intensity_slot;
-  if (det_i > 0 && i > di) {
-    s.row_intensity(i) = view_value_of(own_i) * view_value_of(det_i);
-    make_cell(d, 1, i, CellStyle::kReadOnly, f12_6(s.row_intensity(i)));
-  } else {
-    s.row_intensity(i) = view_value_of(own_i);
-    set_free(1, i, own_i);
-    make_cell(d, 1, i, CellStyle::kEditable, f12_6(s.row_intensity(i)));
-  }
-  if (di > 0 && di < i) {
-    if (det_i > 0) {
-      set_free(2, i, own_i);
-      make_cell(d, 2, i, CellStyle::kEditable, f12_6(view_value_of(own_i)));
-    } else {
-      make_cell(d, 2, i, CellStyle::kLabel, "");
-    }
-  }
+  intensity_cells(d, i, di, own_i, det_i);
   const int position = own_slot(cs.singlet_position_slot, "P01L", i);
   set_free(3, i, position);
   make_cell(d, 3, i, CellStyle::kEditable, position_text(view_value_of(position)));
