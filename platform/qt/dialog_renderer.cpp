@@ -89,13 +89,15 @@ void RenderedDialog::build() {
   base_x_ = (fm.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 26 + 1) / 2;
   base_y_ = fm.height();
   setWindowTitle(to_qt(t.caption));
-  if (t.pixel_units) {
-    setFixedSize(t.cx, t.cy);
-  } else {
-    setFixedSize(mul_div(t.cx, base_x_, 4), mul_div(t.cy, base_y_, 8));
-  }
+  fit_size();
 
   for (std::size_t i = 0; i < state_.controls().size(); ++i) make_widget(i);
+}
+
+void RenderedDialog::fit_size() {
+  const DialogTemplate& t = state_.dialog_template();
+  if (t.pixel_units) setFixedSize(t.cx, t.cy);
+  else setFixedSize(mul_div(t.cx, base_x_, 4), mul_div(t.cy, base_y_, 8));
 }
 
 void RenderedDialog::make_widget(std::size_t i) {
@@ -179,9 +181,7 @@ void RenderedDialog::make_widget(std::size_t i) {
 
 void RenderedDialog::push_state(int id) {
   if (id == Dialog::kSizeChanged) {
-    const DialogTemplate& t = state_.dialog_template();
-    if (t.pixel_units) setFixedSize(t.cx, t.cy);
-    else setFixedSize(mul_div(t.cx, base_x_, 4), mul_div(t.cy, base_y_, 8));
+    fit_size();
     return;
   }
   if (id == Dialog::kCaptionChanged) {

@@ -31,6 +31,7 @@ class RenderedDialog : public QDialog {
 
  private:
   void build();
+  void fit_size();   // the fixed size of the template, in pixels
   void make_widget(std::size_t index);   // the widget of control `index` of the state
   void push_state(int id);
   void push_colours(const ControlState& c, QWidget* w);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/command_fixture.h"
 #include "app/command_table.h"
 #include "app/output_commands.h"
 #include "app/shell_state.h"
@@ -28,21 +29,14 @@ namespace {
 
 using testing_support::read_bytes;
 using testing_support::ScriptedBoxes;
-using testing_support::TempDir;
 using testing_support::write_bytes;
 
-class SavedOutputs : public ::testing::Test {
+class SavedOutputs : public CommandFixture {
  protected:
   void SetUp() override {
-    saved_fit_ = fit_control;
-    saved_model_ = model_description;
-    saved_total_ = total_components;
-    reset_command_handlers();
+    CommandFixture::SetUp();
     install_output_commands();
-    platform::reset_hooks();
-    install_file_dialog();
-    series_files = SeriesFiles{};
-    component_selection = ComponentSelection{};
+    answer_file_dialogs();
     // Spectrum 2 of a series is shown: a doublet of a nitroprusside-like absorber.
     shell_state.current_spectrum = 2;
     series_files.task_names(2) = "snp";
@@ -67,33 +61,9 @@ class SavedOutputs : public ::testing::Test {
     parameter_table.approximation(2) = 0;
   }
   void TearDown() override {
-    fit_control = saved_fit_;
-    model_description = saved_model_;
-    total_components = saved_total_;
-    component_selection = ComponentSelection{};
-    series_files = SeriesFiles{};
     parameter_table = ParameterTable{};
-    shell_state.current_spectrum = 1;
-    platform::reset_hooks();
-    reset_command_handlers();
+    CommandFixture::TearDown();
   }
-
-  void install_file_dialog() {
-    platform::hooks().file_dialog = [this](const platform::FileDialogRequest&) {
-      platform::FileDialogResult result;
-      result.chosen = !chosen.empty();
-      if (result.chosen) result.paths = {chosen};
-      return result;
-    };
-  }
-
-  TempDir dir;
-  std::string chosen;
-
- private:
-  FitControl saved_fit_;
-  ModelDescription saved_model_;
-  int saved_total_ = 0;
 };
 
 TEST_F(SavedOutputs, SaveResultsWritesTheCurrentSpectrumInTheLayoutOfAParameterFile) {
@@ -138,7 +108,7 @@ TEST_F(SavedOutputs, AFileThatCannotBeCreatedIsNamedAndAnOldOneKept) {
   for (int command : {140, 112}) {
     chosen = blocker + "/out.x";
     ScriptedBoxes boxes;
-    install_file_dialog();
+    answer_file_dialogs();
     boxes.expect("Error", "File " + chosen + " cannot be created! Disk full?");
     ASSERT_TRUE(run_command(command));
   }

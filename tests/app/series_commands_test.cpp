@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/command_fixture.h"
 #include "app/command_table.h"
 #include "app/series_commands.h"
 #include "app/series_list_file.h"
@@ -29,7 +30,6 @@ namespace {
 
 using testing_support::read_bytes;
 using testing_support::ScriptedBoxes;
-using testing_support::TempDir;
 using testing_support::write_bytes;
 
 // A record of a list: the path, NUL and blanks to 512 characters, CR-LF.
@@ -37,18 +37,12 @@ std::string field(const std::string& path) {
   return path + '\0' + std::string(512 - path.size() - 1, ' ') + "\r\n";
 }
 
-class SeriesCommands : public ::testing::Test {
+class SeriesCommands : public CommandFixture {
  protected:
   void SetUp() override {
-    saved_fit_ = fit_control;
-    saved_total_ = total_components;
-    saved_current_ = current_component_state;
-    reset_command_handlers();
+    CommandFixture::SetUp();
     install_series_commands();
-    platform::reset_hooks();
     install_hooks();
-    series_files = SeriesFiles{};
-    component_selection = ComponentSelection{};
     // A series of two members in force, with its calibration.
     fit_control.spectrum_count = 2;
     series_files.member_count = 2;
@@ -59,32 +53,13 @@ class SeriesCommands : public ::testing::Test {
     series_files.calibration_file = "/old/x.cal";
     shell_state.current_spectrum = 2;
   }
-  void TearDown() override {
-    int posted = 0;
-    while (platform::take_posted_command(posted)) {}
-    fit_control = saved_fit_;
-    total_components = saved_total_;
-    current_component_state = saved_current_;
-    component_selection = ComponentSelection{};
-    series_files = SeriesFiles{};
-    shell_state.current_spectrum = 1;
-    platform::reset_hooks();
-    reset_command_handlers();
-  }
-
   // The window's hooks; a ScriptedBoxes resets every hook when it ends, so a test that uses one
   // installs them again.
   void install_hooks() {
     platform::hooks().set_menu_enabled = [this](int id, bool on) { menu[id] = on; };
     platform::hooks().set_toolbar_enabled = [this](int id, bool on) { toolbar[id] = on; };
     platform::hooks().set_button_enabled = [this](int id, bool on) { buttons[id] = on; };
-    platform::hooks().file_dialog = [this](const platform::FileDialogRequest& r) {
-      titles.push_back(r.title);
-      platform::FileDialogResult result;
-      result.chosen = !chosen.empty();
-      if (result.chosen) result.paths = {chosen};
-      return result;
-    };
+    answer_file_dialogs();
   }
 
   std::vector<int> posted() {
@@ -99,15 +74,7 @@ class SeriesCommands : public ::testing::Test {
     return list;
   }
 
-  TempDir dir;
-  std::string chosen;
-  std::vector<std::string> titles;
   std::map<int, bool> menu, toolbar, buttons;
-
- private:
-  FitControl saved_fit_;
-  int saved_total_ = 0;
-  CurrentComponent saved_current_;
 };
 
 TEST_F(SeriesCommands, ASeriesOfThreeIsSavedAsSixRecordsAndLoadedBackWithMemberOneCurrent) {
