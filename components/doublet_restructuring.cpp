@@ -149,18 +149,7 @@ int tie(const DoubletChange& c, const Relations& t, char letter, const Determini
     const int w1 = slot("S01D", D), w2 = slot("S02D", D);
     if (c.before.two_widths && w2 == 0 && w1 > 0) {
       set_letter(w1, 'O');
-      ParameterTable& p = table();
-      const int added = open_component_slots(1);
-      if (added > 0) {
-        const int source = slot("S01D", D);
-        p.names(added) = component_name("S02D", D, 'O');
-        for (int s = 1; s <= kMaxSpectra; ++s) {
-          p.values(added, s) = p.values(source, s);
-          p.errors(added, s) = p.errors(source, s);
-          p.lower(added, s) = p.lower(source, s);
-          p.upper(added, s) = p.upper(source, s);
-        }
-      }
+      open_copy_of_slot(w1, component_name("S02D", D, 'O'));
     } else {
       to_determining(w1);
       set_letter(w2, 'O');
@@ -329,15 +318,9 @@ void widths(const DoubletChange& c) {
   } else if (!c.before.two_widths && w2 == 0) {
     const char m = mode_letter(t.names(w1)) == 'T' ? 'O' : 'N';
     set_letter(w1, m);
-    const int added = open_component_slots(1);
+    const int added = open_copy_of_slot(w1, component_name("S02D", n, m));
     if (added == 0) return;
-    t.names(added) = component_name("S02D", n, m);
-    for (int s = 1; s <= kMaxSpectra; ++s) {
-      t.values(added, s) = s == k ? c.width2.value : t.values(w1, s);
-      t.errors(added, s) = t.errors(w1, s);
-      t.lower(added, s) = t.lower(w1, s);
-      t.upper(added, s) = t.upper(w1, s);
-    }
+    t.values(added, k) = c.width2.value;
   }
 }
 
@@ -364,15 +347,10 @@ void lines(const DoubletChange& c) {
   } else if (a.lines == 0 && b.lines == 1) {
     const char m = mode_letter(t.names(i1)) == 'T' ? 'O' : 'N';
     set_letter(i1, m);
-    const int added = open_component_slots(1);
+    const int added = open_copy_of_slot(i1, component_name("HI2D", n, m));
     if (added == 0) return;
-    t.names(added) = component_name("HI2D", n, m);
-    for (int s = 1; s <= kMaxSpectra; ++s) {
-      t.values(added, s) = s == k ? c.intensity2.value : t.values(i1, s);
-      t.errors(added, s) = s == k ? (c.intensity2.fixed ? 0.0f : 1.0f) : t.errors(i1, s);
-      t.lower(added, s) = t.lower(i1, s);
-      t.upper(added, s) = t.upper(i1, s);
-    }
+    t.values(added, k) = c.intensity2.value;
+    t.errors(added, k) = c.intensity2.fixed ? 0.0f : 1.0f;
   } else if (b.lines == 2) {
     if (b.ratio_same || !intensity_determining_doublets().empty() ||
         (!width_determining_doublets().empty() && !component_flags.width_link_mode))

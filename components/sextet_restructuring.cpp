@@ -156,18 +156,7 @@ int tie(const SextetChange& c, const Relations& t, char letter, const Determinin
     if (w2 == 0 && c.before.split && w1 > 0) {
       // The edited sextet had two widths: the determining sextet gets a second one, equal to its first.
       set_letter(w1, 'T');
-      const int added = open_component_slots(1);
-      if (added > 0) {
-        ParameterTable& tb = table();
-        const int source = slot("S01S", p);
-        tb.names(added) = component_name("S02S", p, 'J');
-        for (int s = 1; s <= kMaxSpectra; ++s) {
-          tb.values(added, s) = tb.values(source, s);
-          tb.errors(added, s) = tb.errors(source, s);
-          tb.lower(added, s) = tb.lower(source, s);
-          tb.upper(added, s) = tb.upper(source, s);
-        }
-      }
+      open_copy_of_slot(w1, component_name("S02S", p, 'J'));
     } else {
       set_letter(w1, determining_mode(plain_mode(letter_of(w1))));
       set_letter(w2, 'J');
@@ -380,16 +369,8 @@ void sextet_tail(const SextetChange& c, int n) {
     if (w1 > 0 && b.split && w2 == 0) {
       const char m = letter_of(w1) == 'J' || letter_of(w1) == 'T' ? 'J' : 'I';
       set_letter(w1, m == 'J' ? 'T' : 'S');
-      const int added = open_component_slots(1);
-      if (added > 0) {
-        t.names(added) = component_name("S02S", n, m);
-        for (int s = 1; s <= kMaxSpectra; ++s) {
-          t.values(added, s) = s == k ? c.width2.value : t.values(w1, s);
-          t.errors(added, s) = t.errors(w1, s);
-          t.lower(added, s) = t.lower(w1, s);
-          t.upper(added, s) = t.upper(w1, s);
-        }
-      }
+      const int added = open_copy_of_slot(w1, component_name("S02S", n, m));
+      if (added > 0) t.values(added, k) = c.width2.value;
     } else if (w1 > 0 && !b.split && w2 > 0) {
       for (int s = 1; s <= series_size(); ++s) {
         const float e1 = t.errors(w1, s), e2 = t.errors(w2, s);

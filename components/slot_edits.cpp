@@ -88,6 +88,16 @@ void write_new_parameter(int slot, const ParameterName& name, const SlotValues& 
   put(slot, c);
 }
 
+int open_copy_of_slot(int source, const ParameterName& name) {
+  SlotContent copy = take(source);
+  copy.name = name;
+  copy.link = {};
+  copy.link_work = {};
+  const int added = open_component_slots(1);
+  if (added > 0) put(added, copy);
+  return added;
+}
+
 void move_slot(int from, int to) {
   const int npar = param_count();
   if (from < 1 || to < 1 || from > npar || to > npar || from == to) return;

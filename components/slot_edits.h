@@ -41,6 +41,11 @@ void remove_slots(int at, int count);
 // component's parameter takes the current spectrum's values in every spectrum of the series.
 void write_new_parameter(int slot, const ParameterName& name, const SlotValues& values);
 
+// Opens one slot behind the last component parameter L (as open_component_slots) holding the
+// name `name` and, in every spectrum, the value, error entry and bounds of slot `source`, with no
+// series link.  Returns the new slot, or 0 (nothing changed) when the table is full.
+int open_copy_of_slot(int source, const ParameterName& name);
+
 // Moves the content of slot `from` to slot `to` (1..param_count); the slots in between move one
 // place towards `from`.
 void move_slot(int from, int to);

@@ -55,6 +55,30 @@ TEST_F(SlotEditsTest, ANewParameterTakesTheSameValuesInEverySpectrumAndNoLink) {
     EXPECT_EQ(cell(slot, k), (Cell{0.25f, 0.0f, 0.1f, 0.9f, 0, 0}));
 }
 
+TEST_F(SlotEditsTest, ACopyOfASlotTakesItsDataInEverySpectrumButNoLink) {
+  const Snapshot before = snapshot();
+  ASSERT_EQ(open_copy_of_slot(4, component_name("S02L", 1, 'O')), 11);
+  EXPECT_EQ(fit_control.param_count, 15);
+  EXPECT_EQ(names(), (std::vector<std::string>{"B1R3", "HI1L01O", "P01L01N", "S01L01O", "HI1D01N",
+                                               "HR1L02N", "P01L02N", "HI1L03N", "P01L03N",
+                                               "S01L03N", "S02L01O", "SCORR", "SRCS", "SRCWG",
+                                               "SRCWL"}));
+  expect_data_follow_names(before, snapshot());
+  for (int k = 1; k <= kMaxSpectra; ++k) {
+    const Cell source = cell(4, k);
+    EXPECT_NE(source.link_work, 0);
+    EXPECT_EQ(cell(11, k), (Cell{source.value, source.error, source.lower, source.upper, 0, 0})) << k;
+  }
+  EXPECT_EQ(model_description.scorr_param, 12);
+
+  fit_control.param_count = kMaxSlots;
+  for (int i = 16; i <= kMaxSlots; ++i) parameter_table.names(i) = "HI1L99N";
+  const Snapshot full = snapshot();
+  EXPECT_EQ(open_copy_of_slot(4, component_name("S02L", 1, 'O')), 0);
+  EXPECT_EQ(fit_control.param_count, kMaxSlots);
+  EXPECT_TRUE(snapshot() == full);
+}
+
 TEST_F(SlotEditsTest, MovingASlotEitherWayKeepsEveryNameWithItsData) {
   const Snapshot before = snapshot();
   move_slot(8, 3);
