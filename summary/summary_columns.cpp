@@ -17,12 +17,6 @@ namespace {
 
 SummaryTable& t() { return summary_table; }
 
-RowValue row_value_of(int slot) {
-  if (slot <= 0) return {};
-  return {summary_view.view_value(slot), summary_view.view_error(slot), summary_view.view_lower(slot),
-          summary_view.view_upper(slot)};
-}
-
 void set_free(int c, int i, int slot) { t().cell_free(c, i) = view_free(slot) ? 1 : 0; }
 
 float tesla_factor_now() { return state_flags.isotope_fe57 ? kTeslaPerMmsFe57 : kTeslaPerMmsSn119; }
@@ -38,22 +32,45 @@ void width_cells(platform::Dialog& d, int i, int column, const WidthSlots& w) {
   SummaryTable& s = t();
   if (w.own1 > 0) {
     set_free(column, i, w.own1);
-    s.row_width(i) = row_value_of(w.own1);
+    s.row_width(i) = quad_of(w.own1);
     make_cell(d, column, i, CellStyle::kEditable, f12_6(s.row_width(i).value));
   } else {
-    s.row_width(i) = row_value_of(w.determining1);
+    s.row_width(i) = quad_of(w.determining1);
     make_cell(d, column, i, CellStyle::kReadOnly, f12_6(s.row_width(i).value));
   }
   if (w.own2 > 0) {
     set_free(column + 1, i, w.own2);
-    s.row_width2(i) = row_value_of(w.own2);
+    s.row_width2(i) = quad_of(w.own2);
     make_cell(d, column + 1, i, CellStyle::kEditable, f12_6(s.row_width2(i).value));
   } else if (w.determining2 > 0) {
-    s.row_width2(i) = row_value_of(w.determining2);
+    s.row_width2(i) = quad_of(w.determining2);
     make_cell(d, column + 1, i, CellStyle::kReadOnly, f12_6(s.row_width2(i).value));
   } else {
     s.row_width2(i) = RowValue{};
     make_cell(d, column + 1, i, CellStyle::kReadOnly, f12_6(s.row_width(i).value));
+  }
+}
+
+// The intensity cells of row i, whose own intensity slot is `own` and whose intensity determiner
+// is row `di` with slot `determining` (0 for none): column 1 the absolute intensity, read-only
+// when it follows an earlier determiner; column 2, for a row after its determiner, the ratio.
+void intensity_cells(platform::Dialog& d, int i, int di, int own, int determining) {
+  SummaryTable& s = t();
+  if (determining > 0 && i > di) {
+    s.row_intensity(i) = view_value_of(own) * view_value_of(determining);
+    make_cell(d, 1, i, CellStyle::kReadOnly, f12_6(s.row_intensity(i)));
+  } else {
+    s.row_intensity(i) = view_value_of(own);
+    set_free(1, i, own);
+    make_cell(d, 1, i, CellStyle::kEditable, f12_6(s.row_intensity(i)));
+  }
+  if (di > 0 && di < i) {
+    if (determining > 0) {
+      set_free(2, i, own);
+      make_cell(d, 2, i, CellStyle::kEditable, f12_6(view_value_of(own)));
+    } else {
+      make_cell(d, 2, i, CellStyle::kLabel, "");
+    }
   }
 }
 
@@ -76,22 +93,7 @@ void open_sextet_row(platform::Dialog& d, int i) {
   const int own_i = own_slot(cs.sextet_intensity_slot, "H?1S", i);
 
   // 1, 2: intensity (absolute) and the ratio to the determiner.
-  if (ds.sextet_determining_intensity_slot > 0 && i > di && di > 0) {
-    s.row_intensity(i) = view_value_of(own_i) * view_value_of(ds.sextet_determining_intensity_slot);
-    make_cell(d, 1, i, CellStyle::kReadOnly, f12_6(s.row_intensity(i)));
-  } else {
-    s.row_intensity(i) = view_value_of(own_i);
-    set_free(1, i, own_i);
-    make_cell(d, 1, i, CellStyle::kEditable, f12_6(s.row_intensity(i)));
-  }
-  if (di > 0 && di < i) {
-    if (ds.sextet_determining_intensity_slot > 0) {
-      set_free(2, i, own_i);
-      make_cell(d, 2, i, CellStyle::kEditable, f12_6(view_value_of(own_i)));
-    } else {
-      make_cell(d, 2, i, CellStyle::kLabel, "");
-    }
-  }
+  intensity_cells(d, i, di, own_i, ds.sextet_determining_intensity_slot);
   // 3, 4, 5: isomer shift, quadrupole shift (twice the stored half), hyperfine induction.
   const int shift = own_slot(cs.sextet_shift_slot, "P01S", i);
   set_free(3, i, shift);
@@ -111,11 +113,11 @@ void open_sextet_row(platform::Dialog& d, int i) {
   auto ratio = [&](int c, int det_slot, int own_slot, Array1<RowValue, kSummaryRows + 1>& row) {
     if (det_slot > 0) {
       set_free(c, i, det_slot);
-      row(i) = row_value_of(det_slot);
+      row(i) = quad_of(det_slot);
       make_cell(d, c, i, CellStyle::kReadOnly, f12_6(row(i).value));
     } else if (own_slot > 0) {
       set_free(c, i, own_slot);
-      row(i) = row_value_of(own_slot);
+      row(i) = quad_of(own_slot);
       make_cell(d, c, i, CellStyle::kEditable, f12_6(row(i).value));
     } else {
       make_cell(d, c, i, CellStyle::kEditable, "");
@@ -195,10 +197,10 @@ void open_doublet_row(platform::Dialog& d, int i) {
   // 3: ratio 2:1.
   if (own_ratio > 0) {
     set_free(3, i, own_ratio);
-    s.row_ratio2(i) = row_value_of(own_ratio);
+    s.row_ratio2(i) = quad_of(own_ratio);
     make_cell(d, 3, i, CellStyle::kEditable, f12_6(s.row_ratio2(i).value));
   } else if (det_ratio > 0) {
-    s.row_ratio2(i) = row_value_of(det_ratio);
+    s.row_ratio2(i) = quad_of(det_ratio);
     make_cell(d, 3, i, CellStyle::kReadOnly, f12_6(s.row_ratio2(i).value));
   }
   // 4: intensity ratio of a row tied to a doublet with a smaller number.
@@ -251,31 +253,16 @@ void open_singlet_row(platform::Dialog& d, int i) {
   const ComponentSlots& cs = component_slots;
   const int own_i = own_slot(cs.singlet_intensity_slot, "H?1L", i);
   const int det_i = ds.singlet_determining_intensity_slot;
-  if (det_i > 0 && i > di) {
-    s.row_intensity(i) = view_value_of(own_i) * view_value_of(det_i);
-    make_cell(d, 1, i, CellStyle::kReadOnly, f12_6(s.row_intensity(i)));
-  } else {
-    s.row_intensity(i) = view_value_of(own_i);
-    set_free(1, i, own_i);
-    make_cell(d, 1, i, CellStyle::kEditable, f12_6(s.row_intensity(i)));
-  }
-  if (di > 0 && di < i) {
-    if (det_i > 0) {
-      set_free(2, i, own_i);
-      make_cell(d, 2, i, CellStyle::kEditable, f12_6(view_value_of(own_i)));
-    } else {
-      make_cell(d, 2, i, CellStyle::kLabel, "");
-    }
-  }
+  intensity_cells(d, i, di, own_i, det_i);
   const int position = own_slot(cs.singlet_position_slot, "P01L", i);
   set_free(3, i, position);
   make_cell(d, 3, i, CellStyle::kEditable, position_text(view_value_of(position)));
   if (cs.singlet_width_slot > 0) {
     set_free(4, i, cs.singlet_width_slot);
-    s.row_width(i) = row_value_of(cs.singlet_width_slot);
+    s.row_width(i) = quad_of(cs.singlet_width_slot);
     make_cell(d, 4, i, CellStyle::kEditable, f12_6(s.row_width(i).value));
   } else {
-    s.row_width(i) = row_value_of(ds.singlet_determining_width_slot);
+    s.row_width(i) = quad_of(ds.singlet_determining_width_slot);
     make_cell(d, 4, i, CellStyle::kReadOnly, f12_6(s.row_width(i).value));
   }
 }
