@@ -85,8 +85,6 @@ void add_parameter(std::string_view code, int n, char mode, const SlotValues& v)
 
 SlotValues field_values(const AcceptedField& f) { return accepted_slot_values(f, f.value, true); }
 
-bool nonzero_everywhere(int s) { return s > 0 && nonzero_in_series(s); }
-
 void refuse(std::string_view text) {
   platform::message_box(std::string(text), "Error", platform::kOk, platform::kIconWarning);
 }
@@ -131,7 +129,7 @@ int tie(const DoubletChange& c, const Relations& t, char letter, const Determini
   if (D == 0) return kDoubletDone;   // the choice was cancelled: the tie is dropped
   const int own = slot("HI1D", d), own2 = slot("HI2D", d);
   const int det_intensity = slot("HI1D", D);
-  if (t.h && !nonzero_everywhere(det_intensity)) {
+  if (t.h && !nonzero_in_series(det_intensity)) {
     refuse(kZeroReference);
     return kDoubletRefused;
   }
