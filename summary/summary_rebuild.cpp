@@ -83,6 +83,26 @@ float ratio_text(int i) {
   return divisor != 0.0f ? t().row_intensity(i) / divisor : 0.0f;
 }
 
+// The width cells of row i in columns `column` and `column` + 1: read-only for a row tied to a
+// width determiner; else editable, a row without width slots of its own taking the determiner's
+// (`own1`, `own2` are set to them).  Without a second width the second cell repeats the first.
+void rebuilt_width_cells(Dialog& d, int i, int column, int& own1, int determining1, int& own2, int determining2) {
+  SummaryTable& s = t();
+  const bool tied_w = width_ref(i) > 0;
+  if (!tied_w) {
+    if (own1 == 0) own1 = determining1;
+    set_free(column, i, own1);
+  }
+  make_cell(d, column, i, tied_w ? CellStyle::kReadOnly : CellStyle::kEditable, f12_6(s.row_width(i).value));
+  if (s.row_width2(i).value > 0.0f && !tied_w) {
+    if (own2 == 0) own2 = determining2;
+    set_free(column + 1, i, own2);
+    make_cell(d, column + 1, i, CellStyle::kEditable, f12_6(s.row_width2(i).value));
+  } else {
+    make_cell(d, column + 1, i, CellStyle::kReadOnly, f12_6(s.row_width(i).value));
+  }
+}
+
 void sextet_cells(Dialog& d, int i) {
   SummaryTable& s = t();
   ComponentSlots& cs = component_slots;
@@ -115,19 +135,8 @@ void sextet_cells(Dialog& d, int i) {
   }
   make_cell(d, 6, i, tied_r ? CellStyle::kReadOnly : CellStyle::kEditable, f12_6(s.row_ratio2(i).value));
   make_cell(d, 7, i, tied_r ? CellStyle::kReadOnly : CellStyle::kEditable, f12_6(s.row_ratio3(i).value));
-  const bool tied_w = width_ref(i) > 0;
-  if (!tied_w) {
-    if (cs.sextet_width_slot == 0) cs.sextet_width_slot = ds.sextet_determining_width_slot;
-    set_free(8, i, cs.sextet_width_slot);
-  }
-  make_cell(d, 8, i, tied_w ? CellStyle::kReadOnly : CellStyle::kEditable, f12_6(s.row_width(i).value));
-  if (s.row_width2(i).value > 0.0f && !tied_w) {
-    if (cs.sextet_width2_slot == 0) cs.sextet_width2_slot = ds.sextet_determining_width2_slot;
-    set_free(9, i, cs.sextet_width2_slot);
-    make_cell(d, 9, i, CellStyle::kEditable, f12_6(s.row_width2(i).value));
-  } else {
-    make_cell(d, 9, i, CellStyle::kReadOnly, f12_6(s.row_width(i).value));
-  }
+  rebuilt_width_cells(d, i, 8, cs.sextet_width_slot, ds.sextet_determining_width_slot, cs.sextet_width2_slot,
+                      ds.sextet_determining_width2_slot);
   const int dist = distribution_fields.distribution_sextet;
   if (s.column_count >= 10 && dist > 0 && i >= dist) {
     const int slot = scan_view_slot("DS1S", "I", i);
@@ -178,19 +187,8 @@ void doublet_cells(Dialog& d, int i) {
   } else {
     make_cell(d, 6, i, CellStyle::kLabel, "");
   }
-  const bool tied_w = width_ref(i) > 0;
-  if (!tied_w) {
-    if (cs.doublet_width_slot == 0) cs.doublet_width_slot = ds.doublet_determining_width_slot;
-    set_free(7, i, cs.doublet_width_slot);
-  }
-  make_cell(d, 7, i, tied_w ? CellStyle::kReadOnly : CellStyle::kEditable, f12_6(s.row_width(i).value));
-  if (s.row_width2(i).value > 0.0f && !tied_w) {
-    if (cs.doublet_line2_width_slot == 0) cs.doublet_line2_width_slot = ds.doublet_determining_width2_slot;
-    set_free(8, i, cs.doublet_line2_width_slot);
-    make_cell(d, 8, i, CellStyle::kEditable, f12_6(s.row_width2(i).value));
-  } else {
-    make_cell(d, 8, i, CellStyle::kReadOnly, f12_6(s.row_width(i).value));
-  }
+  rebuilt_width_cells(d, i, 7, cs.doublet_width_slot, ds.doublet_determining_width_slot,
+                      cs.doublet_line2_width_slot, ds.doublet_determining_width2_slot);
   const int dd = distribution_fields.distribution_doublet;
   if (s.column_count >= 9 && dd > 0 && i >= dd - component_counts.sextets()) {
     const int slot = scan_view_slot("DS1D", "S", i);
