@@ -58,8 +58,8 @@ void delete_whole_model(int k) {
     h.set_cursor(platform::kCursorProgram, true, false);
     return;
   }
-  menu_and_toolbar(kUndoCommand, true);
-  menu_and_toolbar(kRedoCommand, false);
+  menu_and_toolbar(kCommandUndo, true);
+  menu_and_toolbar(kCommandRedo, false);
   std::remove(series_files.par_files(k).str().c_str());
   state_flags.experiment_only_mode = true;
   RecordFile& data = unit(data_unit(k));

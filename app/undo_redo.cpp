@@ -191,10 +191,10 @@ int undo_command() {
       if (!step_back(m, left)) return 0;
       if (m == k) {
         older_left = left;
-        if (model_present) menu_and_toolbar(kRedoCommand, true);
+        if (model_present) menu_and_toolbar(kCommandRedo, true);
       }
     }
-    if (!older_left) menu_and_toolbar(kUndoCommand, false);
+    if (!older_left) menu_and_toolbar(kCommandUndo, false);
     // A model deleted as a whole comes back.
     leave_experiment_only_mode();
     refresh_model(k, true);
@@ -203,17 +203,17 @@ int undo_command() {
   }
 
   if (!model_present) {
-    menu_and_toolbar(kUndoCommand, false);
+    menu_and_toolbar(kCommandUndo, false);
     return 0;
   }
   // The oldest state is the bare spectrum: the parameter file goes, once ".$$$" keeps it.
   if (!keep_for_redo(k)) return 0;
-  menu_and_toolbar(kRedoCommand, true);
+  menu_and_toolbar(kCommandRedo, true);
   if (!remove_file(par)) {
     platform::message_box("File " + par + " cannot be deleted!", "Error", platform::kOk, platform::kIconWarning);
     return 0;
   }
-  menu_and_toolbar(kUndoCommand, false);
+  menu_and_toolbar(kCommandUndo, false);
   to_bare_spectrum();
   return 1;
 }
@@ -221,7 +221,7 @@ int undo_command() {
 int redo_command() {
   const int k = current_spectrum();
   if (!exists(redo_path(k, 1))) {
-    menu_and_toolbar(kRedoCommand, false);
+    menu_and_toolbar(kCommandRedo, false);
     return 0;
   }
   bool newer_left = false;
@@ -230,8 +230,8 @@ int redo_command() {
     if (!step_forward(m, left)) return 0;
     if (m == k) newer_left = left;
   }
-  if (!newer_left) menu_and_toolbar(kRedoCommand, false);
-  menu_and_toolbar(kUndoCommand, true);
+  if (!newer_left) menu_and_toolbar(kCommandRedo, false);
+  menu_and_toolbar(kCommandUndo, true);
   leave_experiment_only_mode();
   refresh_model(k, false);
   platform::hooks().set_cursor(platform::kCursorWait, true, false);
@@ -239,8 +239,8 @@ int redo_command() {
 }
 
 void install_undo_commands() {
-  set_command_handler(kUndoCommand, [] { undo_command(); });
-  set_command_handler(kRedoCommand, [] { redo_command(); });
+  set_command_handler(kCommandUndo, [] { undo_command(); });
+  set_command_handler(kCommandRedo, [] { redo_command(); });
 }
 
 }  // namespace pelmar

@@ -18,6 +18,7 @@
 #include "common/failed_writes.h"
 #include "common/file_wait.h"
 #include "platform/hooks.h"
+#include "resources/command_ids.h"
 
 namespace pelmar {
 namespace {
@@ -157,13 +158,13 @@ int save_par_with_backup(SaveOwner owner, int k, bool backup, bool sort) {
     }
     const int copied = copy_file_replacing(par_path, bak);
     if (copied == kIoError) return cannot_create(bak);
-    if (copied == kIoOk) set_command_enabled(owner, kUndoCommand, true);
+    if (copied == kIoOk) set_command_enabled(owner, kCommandUndo, true);
   }
   if (sort) sort_component_parameters();
 
   if (write_parameter_file(k, par_path, par_unit(k)) == 0) return 0;
 
-  if (backup) set_command_enabled(owner, kRedoCommand, false);
+  if (backup) set_command_enabled(owner, kCommandRedo, false);
   return 1;
 }
 

@@ -14,9 +14,6 @@ namespace pelmar {
 // buttons are changed whoever asks.
 enum class SaveOwner { kMainWindow, kOtherWindow };
 
-inline constexpr int kUndoCommand = 115;
-inline constexpr int kRedoCommand = 116;
-
 // Writes a parameter file of member k at `path` on unit_no: record 1 the model code alone (no run
 // counters), then member k's title, column k of the parameter table and the control values.  The
 // file is replaced only when every write succeeded.  Result 1 when written, 0 after the message

@@ -18,6 +18,7 @@
 #include "summary_fixture.h"
 #include "support/scripted_boxes.h"
 #include "support/temp_dir.h"
+#include "resources/command_ids.h"
 
 namespace pelmar {
 namespace {
@@ -84,7 +85,7 @@ class SummaryApplyTest : public ::testing::Test {
 
   bool undo_enabled() const {
     for (const auto& [id, on] : menu_changes)
-      if (id == kUndoCommand && on) return true;
+      if (id == kCommandUndo && on) return true;
     return false;
   }
 };
@@ -213,7 +214,7 @@ TEST_F(SummaryApplyTest, CancelOfTheReopenedTablePostsUndo) {
   applied[1] = true;   // the table an Apply closed, reopened at the start of the run
   push_dialog_user(kSextetSummaryName, [](Dialog& d) { d.user_click(platform::kIdCancel); });
   EXPECT_EQ(show_sextet_summary_editor(1), 0);
-  EXPECT_EQ(take_commands(), (std::vector<int>{kUndoCommand, 126}));
+  EXPECT_EQ(take_commands(), (std::vector<int>{kCommandUndo, 126}));
   EXPECT_FALSE(applied[1]);
 }
 
