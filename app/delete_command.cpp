@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/bare_spectrum.h"
 #include "app/command_table.h"
 #include "app/shell_state.h"
 #include "common/component_state.h"
@@ -66,20 +67,11 @@ void delete_whole_model(int k) {
     read_spectrum_data(k);
     data.close();
   }
-  fit_control.stop_code = 0;
-  placement_state.drag_handle = 0;
-  placement_state.marker_count = 0;
-  state_flags.component_mode = true;
-  state_flags.modify_mode = false;
-  state_flags.markers_drawn = false;
-  for (int c = 1; c <= kSelectionRows; ++c) component_selection(c, k) = 0;
   for (int i = 1; i <= std::clamp(background_model.background_param_count, 0, kMaxSlots); ++i) {
     parameter_table.values(i, k) = 0.0f;
     parameter_table.errors(i, k) = 1.0f;
   }
-  background_model.background_mode = 1;
-  background_model.background_shape = 1;
-  background_model.background_param_count = 1;
+  reset_to_bare_spectrum(k);
   for (int id : {kCommandFittingButton, kCommandEdit, kCommandZero, kCommandLogfile}) h.set_button_enabled(id, false);
   run_state.fit_run_state = -1;
   h.set_menu_enabled(kCommandBackground, true);

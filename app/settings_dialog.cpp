@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "app/bare_spectrum.h"
 #include "app/command_table.h"
 #include "app/shell_state.h"
 #include "app/task_cleaning.h"
@@ -616,20 +617,11 @@ void set_command(int id, bool enabled) {
 // current, and a model begun here starts from a relative background of shape 1.
 void show_measured_spectrum(int k) {
   measured_spectrum_ranges(k);
-  fit_control.stop_code = kStopNone;
-  placement_state.drag_handle = 0;
-  placement_state.marker_count = 0;
-  state_flags.component_mode = true;
-  state_flags.modify_mode = false;
-  state_flags.markers_drawn = false;
+  reset_to_bare_spectrum(k);
   current_component_state.current_kind = kKindNone;
-  for (int c = 1; c <= kSelectionRows; ++c) component_selection(c, k) = 0;
   distribution_fields.distribution_sextet = 0;
   component_slots.sextet_ratio2_slot = 0;
   component_slots.sextet_ratio3_slot = 0;
-  background_model.background_mode = 1;
-  background_model.background_shape = 1;
-  background_model.background_param_count = 1;
 }
 
 }  // namespace
