@@ -83,6 +83,19 @@ float ratio_text(int i) {
   return divisor != 0.0f ? t().row_intensity(i) / divisor : 0.0f;
 }
 
+// The intensity cells of row i, whose intensity slot is `own`: column 1 the absolute intensity,
+// read-only for a row tied to an intensity determiner, whose ratio to it column 2 then shows.
+void rebuilt_intensity_cells(Dialog& d, int i, int own) {
+  const bool tied_i = intensity_ref(i) > 0;
+  make_cell(d, 1, i, tied_i ? CellStyle::kReadOnly : CellStyle::kEditable, f12_6(t().row_intensity(i)));
+  if (tied_i) {
+    set_free(2, i, own);
+    make_cell(d, 2, i, CellStyle::kEditable, f12_6(ratio_text(i)));
+  } else {
+    set_free(1, i, own);
+  }
+}
+
 // The width cells of row i in columns `column` and `column` + 1: read-only for a row tied to a
 // width determiner; else editable, a row without width slots of its own taking the determiner's
 // (`own1`, `own2` are set to them).  Without a second width the second cell repeats the first.
@@ -107,13 +120,7 @@ void sextet_cells(Dialog& d, int i) {
   SummaryTable& s = t();
   ComponentSlots& cs = component_slots;
   const DeterminingSlots& ds = determining_slots;
-  const bool tied_i = intensity_ref(i) > 0;
-  make_cell(d, 1, i, tied_i ? CellStyle::kReadOnly : CellStyle::kEditable, f12_6(s.row_intensity(i)));
-  if (!tied_i) set_free(1, i, cs.sextet_intensity_slot);
-  if (tied_i) {
-    set_free(2, i, cs.sextet_intensity_slot);
-    make_cell(d, 2, i, CellStyle::kEditable, f12_6(ratio_text(i)));
-  }
+  rebuilt_intensity_cells(d, i, cs.sextet_intensity_slot);
   set_free(3, i, cs.sextet_shift_slot);
   make_cell(d, 3, i, CellStyle::kEditable, position_text(view_value_of(cs.sextet_shift_slot)));
   if (cs.sextet_quadrupole_slot > 0) {
@@ -200,13 +207,7 @@ void doublet_cells(Dialog& d, int i) {
 void singlet_cells(Dialog& d, int i) {
   SummaryTable& s = t();
   ComponentSlots& cs = component_slots;
-  const bool tied_i = intensity_ref(i) > 0;
-  make_cell(d, 1, i, tied_i ? CellStyle::kReadOnly : CellStyle::kEditable, f12_6(s.row_intensity(i)));
-  if (!tied_i) set_free(1, i, cs.singlet_intensity_slot);
-  if (tied_i) {
-    set_free(2, i, cs.singlet_intensity_slot);
-    make_cell(d, 2, i, CellStyle::kEditable, f12_6(ratio_text(i)));
-  }
+  rebuilt_intensity_cells(d, i, cs.singlet_intensity_slot);
   set_free(3, i, cs.singlet_position_slot);
   make_cell(d, 3, i, CellStyle::kEditable, position_text(view_value_of(cs.singlet_position_slot)));
   const bool tied_w = width_ref(i) > 0;

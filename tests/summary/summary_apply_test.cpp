@@ -52,12 +52,7 @@ class SummaryApplyTest : public ::testing::Test {
     platform::hooks().set_menu_enabled = [this](int id, bool on) { menu_changes.emplace_back(id, on); };
   }
   void TearDown() override {
-    EXPECT_EQ(platform::unexpected_dialogs(), 0);
-    platform::clear_dialog_users();
-    platform::reset_hooks();
-    reset_summary_host();
-    take_commands();
-    load_model({{"B1R1", 1.0f}}, 0, 0, 0);
+    restore_summary_state();
     series_files = SeriesFiles{};
     component_flags = ComponentFlags{};
   }

@@ -21,12 +21,7 @@ using platform::push_dialog_user;
 class SummaryGridTest : public ::testing::Test {
  protected:
   void TearDown() override {
-    EXPECT_EQ(platform::unexpected_dialogs(), 0);
-    platform::clear_dialog_users();
-    platform::reset_hooks();
-    reset_summary_host();
-    take_commands();
-    load_model({{"B1R1", 1.0f}}, 0, 0, 0);
+    restore_summary_state();
     state_flags = StateFlags{};
   }
 

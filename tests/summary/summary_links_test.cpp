@@ -100,13 +100,8 @@ class SummaryLinksTest : public ::testing::Test {
     summary_host().applied = [this](int kind) -> bool& { return applied[static_cast<std::size_t>(kind)]; };
   }
   void TearDown() override {
-    EXPECT_EQ(platform::unexpected_dialogs(), 0);
     EXPECT_EQ(platform::pending_dialog_users(), 0);
-    platform::clear_dialog_users();
-    platform::reset_hooks();
-    reset_summary_host();
-    take_commands();
-    load_model({{"B1R1", 1.0f}}, 0, 0, 0);
+    restore_summary_state();
     series_files = SeriesFiles{};
     component_flags = ComponentFlags{};
     plot_ranges = PlotRanges{};
