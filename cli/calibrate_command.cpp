@@ -9,6 +9,7 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "common/failed_writes.h"
 #include "common/fit_control.h"
 #include "common/record_file.h"
 #include "common/series_files.h"
@@ -94,7 +95,7 @@ int calibrate_command(int argc, char** argv) {
   const CalibrationValues v{c.calibration_constant, c.constant_error, c.calibration_middle,
                             c.middle_error};
   if (write_calibration_file(out, v) != 0) {
-    std::fprintf(stderr, "Error: Error in file %s\n", out.c_str());
+    std::fprintf(stderr, "Error: %s\n", cannot_create_text(out).c_str());
     return 1;
   }
   std::printf("Wrote %s\n", out.c_str());
