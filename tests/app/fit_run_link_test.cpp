@@ -93,7 +93,7 @@ TEST_F(WindowFit, ClosingTheWindowDuringAFitStopsItAsStopDoesAndFinishesItsFiles
   const std::string results = read_bytes(dir.file("snp-doublet.gr"));
   EXPECT_GT(results.size(), 100u);
   EXPECT_EQ(results.find("results of the last fit"), std::string::npos);
-  EXPECT_NE(read_bytes(dir.file("snp-doublet.pr")).find("STOPPED DUE TO USER REQUEST"), std::string::npos);
+  EXPECT_NE(read_bytes(dir.file("snp-doublet.pr")).find("STOPPED DUE TO OPERATOR REQUEST"), std::string::npos);
 }
 
 // Commands that only compile (Modify after a fit) write their listing to ".pr1": the protocol of

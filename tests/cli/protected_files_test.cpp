@@ -47,6 +47,7 @@ int run_unprivileged(int (*command)(int, char**), std::vector<std::string> args,
     for (auto& a : args) argv.push_back(a.data());
     const int code = command(static_cast<int>(argv.size()), argv.data());
     std::fflush(stdout);
+    std::fflush(stderr);
     ::_exit(code);
   }
   int status = 0;
