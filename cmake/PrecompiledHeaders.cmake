@@ -1,0 +1,46 @@
+# pelmar_precompile_headers()
+# With PELMAR_PRECOMPILE_HEADERS on, every library and test executable of three sources or more
+# parses the standard headers the code uses most once, as a precompiled header, instead of once
+# per source; the test executables add GoogleTest and the Qt targets the Qt widgets.  Most of the
+# time of a clean build goes to parsing these headers.  Off by default: a precompiled header
+# makes ccache compile every source again, so it only pays in a clean build (the test command).
+option(PELMAR_PRECOMPILE_HEADERS "Precompile the common standard, GoogleTest and Qt headers" OFF)
+
+set(PELMAR_PRECOMPILED_STANDARD <algorithm> <array> <cmath> <cstdint> <cstdio> <cstdlib>
+    <filesystem> <functional> <memory> <span> <string> <string_view> <vector>)
+set(PELMAR_PRECOMPILED_QT <QApplication> <QPainter> <QWidget> <QImage> <QPushButton> <QLineEdit>)
+
+function(pelmar_precompile_targets_in directory)
+  get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(NOT type STREQUAL "STATIC_LIBRARY" AND NOT type STREQUAL "EXECUTABLE")
+      continue()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    list(FILTER sources INCLUDE REGEX "\\.cpp$")
+    list(LENGTH sources count)
+    if(count LESS 3)
+      continue()
+    endif()
+    set(headers ${PELMAR_PRECOMPILED_STANDARD})
+    get_target_property(links ${target} LINK_LIBRARIES)
+    if(links MATCHES "GTest::gtest")
+      list(APPEND headers <gtest/gtest.h>)
+    endif()
+    if(links MATCHES "Qt6::")
+      list(APPEND headers ${PELMAR_PRECOMPILED_QT})
+    endif()
+    target_precompile_headers(${target} PRIVATE ${headers})
+  endforeach()
+  get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
+  foreach(subdirectory ${subdirectories})
+    pelmar_precompile_targets_in(${subdirectory})
+  endforeach()
+endfunction()
+
+function(pelmar_precompile_headers)
+  if(PELMAR_PRECOMPILE_HEADERS)
+    pelmar_precompile_targets_in(${PROJECT_SOURCE_DIR})
+  endif()
+endfunction()
