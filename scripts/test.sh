@@ -23,8 +23,10 @@ run_tests() {
   bash scripts/check_leftovers.sh check "$state"
 }
 
-# Includes between folders follow the dependency order.
+# Includes between folders follow the dependency order; the lines the last commit changed follow
+# .clang-format.
 bash scripts/check_dependencies.sh
+bash scripts/check_format.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
       -DPELMAR_WERROR=ON -DPELMAR_BUILD_TESTS=ON -DPELMAR_PRECOMPILE_HEADERS=ON >/dev/null
