@@ -1,9 +1,11 @@
 # pelmar_precompile_headers()
-# With PELMAR_PRECOMPILE_HEADERS on, every library and test executable of three sources or more
-# parses the standard headers the code uses most once, as a precompiled header, instead of once
-# per source; the test executables add GoogleTest and the Qt targets the Qt widgets.  Most of the
-# time of a clean build goes to parsing these headers.  Off by default: a precompiled header
-# makes ccache compile every source again, so it only pays in a clean build (the test command).
+# With PELMAR_PRECOMPILE_HEADERS on, every test executable and Qt library of three sources or
+# more parses GoogleTest (or the Qt widgets) and the standard headers the code uses most once, as
+# a precompiled header, instead of once per source: that parsing is most of the time a clean
+# build spends on those sources.  The other libraries gain little and keep their sources as they
+# are (gcc 12 reports std::string temporaries as out of bounds in some of them once the standard
+# headers come first).  Off by default: a precompiled header makes ccache compile every source
+# again, so it only pays in a clean build (the test command).
 option(PELMAR_PRECOMPILE_HEADERS "Precompile the common standard, GoogleTest and Qt headers" OFF)
 
 set(PELMAR_PRECOMPILED_STANDARD <algorithm> <array> <cmath> <cstdint> <cstdio> <cstdlib>
@@ -23,7 +25,7 @@ function(pelmar_precompile_targets_in directory)
     if(count LESS 3)
       continue()
     endif()
-    set(headers ${PELMAR_PRECOMPILED_STANDARD})
+    set(headers)
     get_target_property(links ${target} LINK_LIBRARIES)
     if(links MATCHES "GTest::gtest")
       list(APPEND headers <gtest/gtest.h>)
@@ -31,7 +33,9 @@ function(pelmar_precompile_targets_in directory)
     if(links MATCHES "Qt6::")
       list(APPEND headers ${PELMAR_PRECOMPILED_QT})
     endif()
-    target_precompile_headers(${target} PRIVATE ${headers})
+    if(headers)
+      target_precompile_headers(${target} PRIVATE ${PELMAR_PRECOMPILED_STANDARD} ${headers})
+    endif()
   endforeach()
   get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
   foreach(subdirectory ${subdirectories})

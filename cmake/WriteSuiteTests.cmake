@@ -1,5 +1,6 @@
 # Writes OUTPUT: the CTest entries of the GoogleTest executable EXECUTABLE (see SuiteTests.cmake).
-# A test that runs longer than the timeout has hung: it fails, and the run goes on.
+# A test that runs longer than the timeout has hung: it fails, and the run goes on.  The whole
+# executable's shuffled run is the longest of its tests: a parallel run starts it first.
 set(environment QT_QPA_PLATFORM=offscreen)
 set(timeout 300)
 execute_process(
@@ -25,5 +26,6 @@ foreach(line IN LISTS lines)
 endforeach()
 string(APPEND script
   "add_test([==[${TARGET}.Shuffled]==] \"${EXECUTABLE}\" --gtest_shuffle --gtest_random_seed=1)\n"
-  "set_tests_properties([==[${TARGET}.Shuffled]==] PROPERTIES ENVIRONMENT \"${environment}\" TIMEOUT ${timeout})\n")
+  "set_tests_properties([==[${TARGET}.Shuffled]==] PROPERTIES ENVIRONMENT \"${environment}\" TIMEOUT ${timeout}\n"
+  "                     COST 1000)\n")
 file(WRITE ${OUTPUT} "${script}")

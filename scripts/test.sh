@@ -14,12 +14,13 @@ bash scripts/install-deps.sh
 jobs=$(nproc)
 
 # run_tests TREE: every test of the tree, started with an empty home of their own, and then
-# a failure when the run left anything in the source tree or in that home.
+# a failure when the run left anything in the source tree or in that home.  Twice as many tests
+# as processors run at a time: the window tests spend much of their time waiting.
 run_tests() {
   local state=$1/leftovers
   bash scripts/check_leftovers.sh start "$state"
   env -u XDG_CONFIG_HOME HOME="$state/home" \
-    ctest --test-dir "$1" --output-on-failure --no-tests=error -j "$jobs"
+    ctest --test-dir "$1" --output-on-failure --no-tests=error -j $((2 * jobs))
   bash scripts/check_leftovers.sh check "$state"
 }
 
