@@ -35,6 +35,12 @@ function(pelmar_precompile_targets_in directory)
     endif()
     if(headers)
       target_precompile_headers(${target} PRIVATE ${PELMAR_PRECOMPILED_STANDARD} ${headers})
+      # gcc 12 loses the system-header marks of a precompiled header's lines, and so reports its
+      # own std::string code as out of bounds (GCC bug 105329) in the sources that use it.  The
+      # builds without precompiled headers keep these warnings.
+      if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+        target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow)
+      endif()
     endif()
   endforeach()
   get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
