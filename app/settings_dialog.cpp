@@ -721,6 +721,11 @@ void settings_command() {
     h.set_cursor(platform::kCursorArrow, true, true);
     return;
   }
+  // The width the component dialogs offer, and the format of the pointer's value, follow the
+  // scale of the spectrum just read.
+  component_dialog_values.default_line_width =
+      default_line_width_for(state_flags.isotope_fe57, state_flags.velocity_calibrated);
+  shell.display_format = state_flags.velocity_calibrated ? "(f12.6,a)" : "(f12.4,a)";
   shell.watched_data_time = platform::last_write_time(s.data_files(k).str());
   s.watched_data_file = s.data_files(k).view();
   s.editor_command_line = s.editor_path.str() + " " + s.data_files(k).str() + " ";

@@ -27,7 +27,9 @@ constexpr Command kCommands[] = {
      "fit TASK.par [TASK2.par ...] [--approximations N] [--time S] [--zero] [--link NAME ...]\n"
      "                     [--calibration FILE]  a whole fit (Ctrl-C stops it as STOP does)"},
     {"calibrate", pelmar::cli::calibrate_command,
-     "calibrate FILE.exp --windows A1 A2 B1 B2 [--out CAL]  laser calibration to a calibration file"},
+     "calibrate FILE.exp --windows A1 A2 B1 B2 [--out CAL]  laser calibration to a calibration file\n"
+     "  pelmar-cli calibrate TASK.par --iron|--snp [--out CAL]  calibration from a fitted iron foil or SNP"},
+    {"reverse", pelmar::cli::reverse_command, "reverse FILE.exp   the points in reverse order (FILEr.exp)"},
     {"transform", pelmar::cli::transform_command,
      "transform TASK.par|TASK.exp --calibration CAL [--yes|--no]  channels to mm/s (TASKv)"},
 };

@@ -1,5 +1,6 @@
 // Fitting in the real main window: Settings chooses the alpha-iron example, Zero evaluates the
-// model at once, the Fitting button starts the fit, the loop steps it to its stop reason.
+// model at once, the Fitting button starts the fit, the loop steps it to its stop reason; the
+// iron foil on channels calibrates the velocity scale and is fitted again after Transform.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -19,6 +20,9 @@
 #include "common/parameter_table.h"
 #include "common/series_files.h"
 #include "common/state_records.h"
+#include "components/component_records.h"
+#include "platform/file_dialog.h"
+#include "treatment/calibration_file.h"
 #include "fit/fit_statistics.h"
 #include "results/physical_quantities.h"
 #include "platform/qt/dialog_renderer.h"
@@ -44,6 +48,36 @@ class FitWindowQt : public WindowTest {
       hooks().pump_messages();
       if (!idle_pass() && run_state.fit_run_state != 1 && pass > 0) return;
     }
+  }
+  // The Settings dialog with the data and parameter files of a task typed in, then OK.
+  void settings(const std::string& task) {
+    bool shown = false;
+    set_dialog_shown_callback([&](RenderedDialog& d) {
+      shown = true;
+      auto* data = qobject_cast<QComboBox*>(d.control(kSetData));
+      ASSERT_NE(data, nullptr);
+      d.activateWindow();
+      EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+      data->setFocus();
+      QTest::keyClicks(data, QString::fromStdString(dir.file(task + ".exp")));
+      auto* par = qobject_cast<QComboBox*>(d.control(kSetPar));
+      par->setFocus();
+      QTest::keyClicks(par, QString::fromStdString(dir.file(task + ".par")));
+      QTest::mouseClick(d.control(1), Qt::LeftButton);
+    });
+    main_window_host()->menu_action(98)->trigger();
+    QCoreApplication::processEvents();
+    set_dialog_shown_callback({});
+    ASSERT_TRUE(shown);
+  }
+  // The Fitting button, and the loop until the run has ended by a stop test.
+  void fitting() {
+    QPushButton* button = main_window_host()->button(201);
+    ASSERT_TRUE(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    run_loop();
+    EXPECT_TRUE(fit_control.stop_code == kStopRTest || fit_control.stop_code == kStopQTest)
+        << fit_control.stop_code;
   }
 };
 
@@ -99,6 +133,66 @@ TEST_F(FitWindowQt, SettingsThenFittingFitsTheAlphaIronExample) {
             kQuantitiesDerived);
   ASSERT_GE(q.component_total, 1);
   EXPECT_NEAR(q.components[0].hyperfine_induction.value, 33.0, 0.02);
+}
+
+// The iron foil measured on channels (0.04 mm/s per channel, zero velocity at channel 257) as
+// a user calibrates with it: Settings, Fitting, Calibration > with iron, the file saved, Transform
+// and Fitting on the velocity scale give 33.0 T and IS 0.
+TEST_F(FitWindowQt, TheIronFoilOnChannelsCalibratesTheScaleAndFitsAfterTransform) {
+  for (const char* ext : {".exp", ".par"})
+    testing_support::write_bytes(dir.file(std::string("fe") + ext),
+                                 testing_support::read_bytes(kExamples + "alpha-fe-channels" + ext));
+  std::string result;
+  hooks().message_box = [&result](const MessageBoxRequest& r) {
+    if (r.caption == "Result") result = r.text;
+    else ADD_FAILURE() << r.caption << ": " << r.text;
+    return kIdOk;
+  };
+  settings("fe");
+  // The component dialogs offer the width of a line on the channel scale.
+  EXPECT_FLOAT_EQ(component_dialog_values.default_line_width, 2.94f);
+  run_loop();   // Zero
+  fitting();
+  QAction* iron = main_window_host()->menu_action(102);
+  ASSERT_TRUE(iron->isEnabled());
+  EXPECT_FALSE(main_window_host()->menu_action(103)->isEnabled());
+
+  int dialogs = 0;
+  hooks().file_dialog = [this, &dialogs](const FileDialogRequest& r) {
+    ++dialogs;
+    EXPECT_EQ(r.title, "Save in the calibration file");
+    EXPECT_EQ(r.initial_file, "fe.cal");
+    FileDialogResult chosen;
+    chosen.chosen = true;
+    chosen.paths = {dir.file("fe.cal")};
+    return chosen;
+  };
+  iron->trigger();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_NE(result.find("Calibration with iron"), std::string::npos) << result;
+  CalibrationValues v;
+  ASSERT_EQ(read_calibration_values(dir.file("fe.cal"), v), kCalibrationRead);
+  EXPECT_NEAR(v.constant, 0.04, v.constant_error);
+  EXPECT_NEAR(v.zero_channel, 257.0, v.zero_channel_error);
+
+  QAction* transform = main_window_host()->menu_action(113);
+  ASSERT_TRUE(transform->isEnabled());
+  transform->trigger();
+  QCoreApplication::processEvents();
+  run_loop();   // the Zero that Transform posts
+  EXPECT_EQ(main_window_host()->windowTitle().toStdString(), "Task: fev");
+  EXPECT_TRUE(state_flags.velocity_calibrated);
+  // Converted once: 2.94 channels at the calibrated constant.
+  EXPECT_NEAR(component_dialog_values.default_line_width, 2.94 * v.constant, 1e-6);
+  fitting();
+
+  static PhysicalQuantities q;
+  ASSERT_EQ(derive_physical_quantities(fit_control.param_count, 1, covariance_matrix(1), q),
+            kQuantitiesDerived);
+  const ComponentQuantities& c = q.components[0];
+  EXPECT_NEAR(c.hyperfine_induction.value, 33.0, c.hyperfine_induction.error);
+  EXPECT_NEAR(c.isomer_shift.value, 0.0, c.isomer_shift.error);
 }
 
 }  // namespace
