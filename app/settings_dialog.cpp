@@ -20,6 +20,7 @@
 #include "common/parameter_table.h"
 #include "common/record_file.h"
 #include "common/record_format.h"
+#include "common/record_reset.h"
 #include "common/repaint.h"
 #include "common/series_files.h"
 #include "common/state_records.h"
@@ -488,7 +489,10 @@ void on_ok(Dialog& d) {
     d.set_focus(focus);
     return;
   }
-  // The dialog is accepted: the member shown stays within the series.
+  // The dialog is accepted: the task read below starts from the start state of every task
+  // record, so nothing of the last task (its points, parameters, component dialog values, fit
+  // and results) carries over; the member shown stays within the series.
+  start_new_task();
   shell_state.current_spectrum = std::clamp(shell_state.current_spectrum, 1, members());
   series_files.member_count = members();
   std::string record;

@@ -6,6 +6,7 @@
 #include "cli/commands.h"
 #include "cli/fit_command.h"
 #include "common/failed_writes.h"
+#include "common/record_reset.h"
 #include "platform/fp_trap.h"
 
 namespace {
@@ -47,6 +48,8 @@ int main(int argc, char** argv) {
   if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) return usage(stdout);
   for (const auto& c : kCommands) {
     if (std::strcmp(argv[1], c.name) == 0) {
+      // The command is the process's task: the records are in their start state.
+      pelmar::start_new_task();
       int code = 0;
       pelmar::platform::run_trapped([&] { code = c.run(argc - 2, argv + 2); });
       // A file the command could not write was named in a message; the old file was kept.

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/message_loop.h"
 #include "app/settings_dialog.h"
@@ -42,33 +43,33 @@ class FitWindowQt : public WindowTest {
     WindowTest::SetUp();
     start_active();
   }
+  // Settings with the data file `data` and the parameter file `par` ("" for none), typed into
+  // emptied fields, then OK.
+  void open_task(const std::string& data, const std::string& par) {
+    bool shown = false;
+    set_dialog_shown_callback([&](RenderedDialog& d) {
+      shown = true;
+      d.activateWindow();
+      EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+      for (const auto& [id, text] : {std::pair{kSetData, data}, std::pair{kSetPar, par}}) {
+        auto* field = qobject_cast<QComboBox*>(d.control(id));
+        ASSERT_NE(field, nullptr);
+        field->setFocus();
+        field->setEditText("");
+        QTest::keyClicks(field, QString::fromStdString(text));
+      }
+      QTest::mouseClick(d.control(1), Qt::LeftButton);
+    });
+    main_window_host()->menu_action(98)->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(shown);
+  }
   // The message loop's passes until the run is over (or a bound of passes).
   void run_loop() {
     for (int pass = 0; pass < 500; ++pass) {
       hooks().pump_messages();
       if (!idle_pass() && run_state.fit_run_state != 1 && pass > 0) return;
     }
-  }
-  // The Settings dialog with the data and parameter files of a task typed in, then OK.
-  void settings(const std::string& task) {
-    bool shown = false;
-    set_dialog_shown_callback([&](RenderedDialog& d) {
-      shown = true;
-      auto* data = qobject_cast<QComboBox*>(d.control(kSetData));
-      ASSERT_NE(data, nullptr);
-      d.activateWindow();
-      EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
-      data->setFocus();
-      QTest::keyClicks(data, QString::fromStdString(dir.file(task + ".exp")));
-      auto* par = qobject_cast<QComboBox*>(d.control(kSetPar));
-      par->setFocus();
-      QTest::keyClicks(par, QString::fromStdString(dir.file(task + ".par")));
-      QTest::mouseClick(d.control(1), Qt::LeftButton);
-    });
-    main_window_host()->menu_action(98)->trigger();
-    QCoreApplication::processEvents();
-    set_dialog_shown_callback({});
-    ASSERT_TRUE(shown);
   }
   // The Fitting button, and the loop until the run has ended by a stop test.
   void fitting() {
@@ -135,6 +136,42 @@ TEST_F(FitWindowQt, SettingsThenFittingFitsTheAlphaIronExample) {
   EXPECT_NEAR(q.components[0].hyperfine_induction.value, 33.0, 0.02);
 }
 
+// A task opened after another starts from the start state: the approximation number of the fitted
+// task and the line width its component dialogs left do not carry over into a spectrum without a
+// parameter file.
+TEST_F(FitWindowQt, ANewTaskStartsFromTheDefaults) {
+  for (const char* ext : {".exp", ".par"})
+    testing_support::write_bytes(dir.file(std::string("alpha-fe") + ext),
+                                 testing_support::read_bytes(kExamples + "alpha-fe" + ext));
+  testing_support::write_bytes(dir.file("bare.exp"), testing_support::read_bytes(kExamples + "alpha-fe.exp"));
+  hooks().message_box = [](const MessageBoxRequest& r) {
+    ADD_FAILURE() << r.caption << ": " << r.text;
+    return kIdOk;
+  };
+  const float start_width = ComponentDialogValues{}.default_line_width;
+  open_task(dir.file("alpha-fe.exp"), dir.file("alpha-fe.par"));
+  run_loop();
+  QTest::mouseClick(main_window_host()->button(201), Qt::LeftButton);
+  run_loop();
+  ASSERT_GT(parameter_table.approximation(1), 1);
+  component_dialog_values.default_line_width = 0.31f;   // as an Add dialog of the task leaves it
+
+  std::vector<std::string> shown;
+  hooks().message_box = [&shown](const MessageBoxRequest& r) {
+    shown.push_back(r.text);
+    return kIdNo;
+  };
+  // A parameter file that is not there: the data alone, as a new task is begun.
+  open_task(dir.file("bare.exp"), dir.file("bare.par"));
+  // Leaving the fitted task offers to clean its auxiliary files; no other message.
+  EXPECT_EQ(shown, std::vector<std::string>{"Do you want to clean after the last task?"});
+  EXPECT_EQ(main_window_host()->windowTitle().toStdString(), "Task: bare");
+  EXPECT_TRUE(state_flags.experiment_only_mode);
+  EXPECT_EQ(parameter_table.approximation(1), 0);
+  EXPECT_EQ(parameter_table.values(1, 1), 0.0f);
+  EXPECT_EQ(component_dialog_values.default_line_width, start_width);
+}
+
 // The iron foil measured on channels (0.04 mm/s per channel, zero velocity at channel 257) as
 // a user calibrates with it: Settings, Fitting, Calibration > with iron, the file saved, Transform
 // and Fitting on the velocity scale give 33.0 T and IS 0.
@@ -148,7 +185,7 @@ TEST_F(FitWindowQt, TheIronFoilOnChannelsCalibratesTheScaleAndFitsAfterTransform
     else ADD_FAILURE() << r.caption << ": " << r.text;
     return kIdOk;
   };
-  settings("fe");
+  open_task(dir.file("fe.exp"), dir.file("fe.par"));
   // The component dialogs offer the width of a line on the channel scale.
   EXPECT_FLOAT_EQ(component_dialog_values.default_line_width, 2.94f);
   run_loop();   // Zero
