@@ -11,12 +11,6 @@
 
 namespace pelmar {
 
-// Kinds of components, as `current_kind` holds them.
-inline constexpr int kKindNone = -1;   // none, or the background
-inline constexpr int kKindSextet = 1;
-inline constexpr int kKindDoublet = 2;
-inline constexpr int kKindSinglet = 3;
-
 // Beside the current component (current_component_state): the copy restored after a cancelled
 // choice or a refusal, and the component whose edit dialog is open.
 struct ComponentEditing {
@@ -28,6 +22,10 @@ struct ComponentEditing {
 // counts as empty when it is below kEmptyValueLimit.
 inline constexpr float kEmptyValueLimit = -99998.0f;
 inline bool is_empty_value(float v) { return v < kEmptyValueLimit; }
+
+// The line width the component dialogs offer on a new task, by isotope and scale (mm/s on the
+// velocity scale, channels on the channel scale).
+float default_line_width_for(bool fe57, bool velocity_scale);
 
 struct ComponentDialogValues {
   float dialog_intensity = 0.0f;
