@@ -24,8 +24,8 @@ namespace pelmar::platform::qt {
 namespace {
 
 // The papers offered; a size that is none of them is offered as "Custom".
-constexpr QPageSize::PageSizeId kPapers[] = {QPageSize::A3,    QPageSize::A4,    QPageSize::A5,
-                                             QPageSize::B5,    QPageSize::Letter, QPageSize::Legal,
+constexpr QPageSize::PageSizeId kPapers[] = {QPageSize::A3, QPageSize::A4, QPageSize::A5,
+                                             QPageSize::B5, QPageSize::Letter, QPageSize::Legal,
                                              QPageSize::Executive};
 
 // The portrait size of a paper in hundredths of a millimetre.
@@ -44,7 +44,7 @@ int paper_index(int width, int height) {
   return -1;
 }
 
-constexpr int kPageBorder = 10;   // pixels around the sample page
+constexpr int kPageBorder = 10;  // pixels around the sample page
 
 }  // namespace
 
@@ -122,7 +122,7 @@ PageSetupDialog::PageSetupDialog(QWidget* parent, const PageValues& values,
   auto* grid = new QGridLayout(margins_box);
   const char* names[4] = {"margin_left", "margin_top", "margin_right", "margin_bottom"};
   const char* labels[4] = {"&Left:", "&Top:", "&Right:", "&Bottom:"};
-  const int cells[4][2] = {{0, 0}, {1, 0}, {0, 2}, {1, 2}};   // left, top, right, bottom
+  const int cells[4][2] = {{0, 0}, {1, 0}, {0, 2}, {1, 2}};  // left, top, right, bottom
   for (int i = 0; i < 4; ++i) {
     margins_[i] = new QDoubleSpinBox(margins_box);
     margins_[i]->setObjectName(names[i]);

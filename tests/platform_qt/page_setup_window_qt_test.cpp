@@ -44,9 +44,9 @@ constexpr QRgb kPaper = 0xFFFFFF, kMarginLine = 0xC0C0C0, kPreview = 0x0078D7;
 
 // What the sample page shows, read from its picture.
 struct SamplePicture {
-  Bounds page;      // the white paper inside its black frame
-  Bounds margins;   // the dotted frame of the margins
-  Bounds graph;     // the preview
+  Bounds page;     // the white paper inside its black frame
+  Bounds margins;  // the dotted frame of the margins
+  Bounds graph;    // the preview
 };
 
 SamplePicture look_at(QWidget* dialog, const std::string& name) {
@@ -80,7 +80,7 @@ void expect_placed(const SamplePicture& p, const PageValues& v, bool landscape_l
   if (landscape_layout) {
     EXPECT_LT(p.graph.width(), p.margins.width() - 20);
     EXPECT_NEAR(p.graph.left - p.margins.left, p.margins.right - p.graph.right, 2.0);
-    EXPECT_GT(p.graph.bottom, p.margins.bottom - p.margins.height() / 4);   // the height limits it
+    EXPECT_GT(p.graph.bottom, p.margins.bottom - p.margins.height() / 4);  // the height limits it
   } else {
     EXPECT_LE(p.graph.left - p.margins.left, 1);
     EXPECT_LE(p.margins.right - p.graph.right, 2);

@@ -147,7 +147,7 @@ TEST_F(SeriesWindowQt, PrintingMemberThreeProposesItsOwnPdfAndLeavesMemberOnesAl
     proposed.push_back(printer.outputFileName().toStdString());
     documents.push_back(printer.docName().toStdString());
     printer.setOutputFormat(QPrinter::PdfFormat);
-    if (proposed.size() == 1) printer.setOutputFileName(QString::fromStdString(first));   // the user's choice
+    if (proposed.size() == 1) printer.setOutputFileName(QString::fromStdString(first));  // the user's choice
     return true;
   });
   ClientWidget* client = main_window_host()->client();

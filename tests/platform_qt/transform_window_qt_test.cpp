@@ -30,8 +30,7 @@ TEST_F(TransformWindowQt, AfterTransformOfAMeasuredSpectrumTheViewShowsTheVeloci
   };
   start_active();
   main_window_host()->resize(1200, 800);
-  settings_with({{kSetData, dir.file("foil.exp")}, {kSetPar, dir.file("foil.par")},
-                 {kSetCalibration, dir.file("foil.cal")}});
+  settings_with({{kSetData, dir.file("foil.exp")}, {kSetPar, dir.file("foil.par")}, {kSetCalibration, dir.file("foil.cal")}});
   ASSERT_TRUE(state_flags.experiment_only_mode);
   ClientWidget* client = main_window_host()->client();
   client->update_now();
