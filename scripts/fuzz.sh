@@ -23,7 +23,7 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYP
       -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DPELMAR_BUILD_FUZZ=ON "${options[@]}" >/dev/null
 harnesses=("$@")
 [ ${#harnesses[@]} -eq 0 ] && harnesses=(mcs ms web text exp par stdmx settings calibration series_list)
-cmake --build build-fuzz -j "$jobs" --target "${harnesses[@]/%/_fuzz}"
+cmake --build build-fuzz -j $((2 * jobs)) --target "${harnesses[@]/%/_fuzz}"
 
 seeds=build-fuzz/seeds
 rm -rf "$seeds"

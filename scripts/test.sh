@@ -5,13 +5,17 @@
 #
 # The sanitizer build is also the fuzz build: every library is compiled once with the fuzzer's
 # coverage and both sanitizers, and serves the tests and the fuzz harnesses alike.  It is built at
-# -O1, which keeps every sanitizer check and assert() while compiling and running far faster than
-# -O0, with line tables only so that a report still names file and line.  The plain build carries
-# no debug information: nobody debugs it, and it compiles faster without.
+# -O1, which keeps every sanitizer check and assert() and runs the fuzzers far faster than -O0,
+# with line tables only so that a report still names file and line; the tests' own sources
+# at -O0 without the fuzzer's coverage.  The plain build carries no debug information (nobody
+# debugs it, and it compiles faster without) and builds the tests' own sources at -O1.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=$(nproc)
+# A compiler waits on memory about as much as it computes: twice as many compile jobs as
+# processors keep the processors busy.
+build_jobs=$((2 * jobs))
 
 # run_tests TREE: every test of the tree, started with an empty home of their own, and then
 # a failure when the run left anything in the source tree or in that home.  Twice as many tests
@@ -30,14 +34,14 @@ bash scripts/check_dependencies.sh
 bash scripts/check_format.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
-      -DPELMAR_WERROR=ON -DPELMAR_BUILD_TESTS=ON -DPELMAR_PRECOMPILE_HEADERS=ON >/dev/null
-cmake --build build -j "$jobs"
+      -DPELMAR_WERROR=ON -DPELMAR_BUILD_TESTS=ON -DPELMAR_PRECOMPILE_HEADERS=ON -DPELMAR_TEST_OPTIMIZATION=-O1 >/dev/null
+cmake --build build -j "$build_jobs"
 run_tests build
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
       -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DPELMAR_TEST_OPTIMIZATION=-O0 \
       -DPELMAR_BUILD_FUZZ=ON -DPELMAR_BUILD_TESTS=ON -DPELMAR_BUILD_GUI=ON -DPELMAR_PRECOMPILE_HEADERS=ON >/dev/null
-cmake --build build-fuzz -j "$jobs"
+cmake --build build-fuzz -j "$build_jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-fuzz
 
 bash scripts/fuzz.sh 20
