@@ -285,7 +285,11 @@ bool read_data_files() {
     if (k == 1) first_count = fit_control.point_count;
     if (!check_member_points(k, first_count)) return false;
   }
-  // Every member passed: now a relative spectrum may be brought to level 1.
+  // Every member passed: now a relative spectrum may be brought to level 1, which reads the
+  // members again.  Without one the points read are those a second reading would give.
+  bool rescaled = false;
+  for (int k = 1; k <= nspec; ++k) rescaled = rescaled || may_rescale_to_level_one(k);
+  if (!rescaled) return true;
   for (int k = 1; k <= nspec; ++k)
     if (!read_member_data(k, true)) return false;
   return true;
