@@ -12,7 +12,7 @@ namespace {
 
 int series_size() { return fit_control.series(); }
 
-bool valid_slot(int slot) { return slot >= 1 && slot <= std::min(fit_control.param_count, kMaxSlots); }
+bool valid_slot(int slot) { return slot >= 1 && slot <= fit_control.params(); }
 
 }  // namespace
 
