@@ -44,6 +44,7 @@ class ComponentCommands : public ::testing::Test {
   // Each case of a table calls SetUp again: it starts from the start state of the records.
   void SetUp() override {
     reset_shared_records();
+    last_cursor = -1;
     reset_command_handlers();
     install_component_commands();
     install_summary_commands();
@@ -73,19 +74,38 @@ class ComponentCommands : public ::testing::Test {
   int last_cursor = -1;
 };
 
-TEST_F(ComponentCommands, AddDoubletWithEmptyFieldsStartsPickModeForTwoClicks) {
-  platform::push_dialog_user("DUBLBOX", [](Dialog& d) { d.user_click(1); });
-  ASSERT_TRUE(run_command(124));
-  EXPECT_EQ(placement_state.pending_command, 124);
-  EXPECT_EQ(placement_state.clicks_pending, 2);
-  EXPECT_EQ(shell_state.prompt_text, "Click on the 1st line!   Esc - cancel");
-  EXPECT_EQ(current_component_state.current_kind, 2);
-  EXPECT_EQ(run_state.display_state, 5);
-  EXPECT_EQ(last_cursor, platform::kCursorPick);
-  EXPECT_TRUE(state_flags.component_mode);
-  EXPECT_EQ(parameter_table.names(2), "HI1D01S");
-  int command = 0;
-  EXPECT_FALSE(platform::take_posted_command(command));   // the file waits for the clicks
+// An Add with every field left empty asks for the component's lines with the mouse: the pick
+// cursor, the prompt for the first click and the component's intensity in the parameter list;
+// nothing is saved before the clicks.
+TEST_F(ComponentCommands, AddWithEmptyFieldsStartsPickModeForTheClicksOfItsKind) {
+  struct Case {
+    int command;
+    const char* box;
+    int clicks;
+    const char* prompt;
+    int kind;
+    const char* intensity;
+  };
+  const Case cases[] = {
+      {124, "DUBLBOX", 2, "Click on the 1st line!   Esc - cancel", 2, "HI1D01S"},
+      {123, "SEXTBOX", 3, "Click on one outer line!   Esc - cancel", 1, "HI1S01I"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.box);
+    SetUp();
+    platform::push_dialog_user(c.box, [](Dialog& d) { d.user_click(1); });
+    ASSERT_TRUE(run_command(c.command));
+    EXPECT_EQ(placement_state.pending_command, c.command);
+    EXPECT_EQ(placement_state.clicks_pending, c.clicks);
+    EXPECT_EQ(shell_state.prompt_text, c.prompt);
+    EXPECT_EQ(current_component_state.current_kind, c.kind);
+    EXPECT_EQ(run_state.display_state, 5);
+    EXPECT_EQ(last_cursor, platform::kCursorPick);
+    EXPECT_TRUE(state_flags.component_mode);
+    EXPECT_EQ(parameter_table.names(2), c.intensity);
+    int command = 0;
+    EXPECT_FALSE(platform::take_posted_command(command));   // the file waits for the clicks
+  }
 }
 
 TEST_F(ComponentCommands, AddSingletWithEveryValueTypedSavesAndPostsZero) {
@@ -110,21 +130,6 @@ TEST_F(ComponentCommands, CancelOutsideTheModifyLayoutLeavesComponentMode) {
   EXPECT_FALSE(state_flags.modify_mode);
   EXPECT_EQ(placement_state.clicks_pending, 0);
   EXPECT_EQ(fit_control.param_count, 1);
-}
-
-TEST_F(ComponentCommands, AddSextetWithEmptyFieldsStartsPickModeForThreeClicks) {
-  platform::push_dialog_user("SEXTBOX", [](Dialog& d) { d.user_click(1); });
-  ASSERT_TRUE(run_command(123));
-  EXPECT_EQ(placement_state.pending_command, 123);
-  EXPECT_EQ(placement_state.clicks_pending, 3);
-  EXPECT_EQ(shell_state.prompt_text, "Click on one outer line!   Esc - cancel");
-  EXPECT_EQ(current_component_state.current_kind, 1);
-  EXPECT_EQ(run_state.display_state, 5);
-  EXPECT_EQ(last_cursor, platform::kCursorPick);
-  EXPECT_TRUE(state_flags.component_mode);
-  EXPECT_EQ(parameter_table.names(2), "HI1S01I");
-  int command = 0;
-  EXPECT_FALSE(platform::take_posted_command(command));   // the file waits for the clicks
 }
 
 // A component of each kind added with every value typed, then changed by command 111: the edit

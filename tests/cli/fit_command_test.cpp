@@ -36,6 +36,7 @@
 #include "support/sextet_counts.h"
 #include "support/temp_dir.h"
 #include "support/examples.h"
+#include "support/run_captured.h"
 #include "support/count_of.h"
 
 namespace pelmar {
@@ -59,13 +60,7 @@ std::vector<std::string> copy_tasks(const TempDir& dir, const std::vector<std::s
 }
 
 int fit(std::vector<std::string> args, std::string* output = nullptr) {
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  testing::internal::CaptureStdout();
-  const int code = cli::fit_command(static_cast<int>(argv.size()), argv.data());
-  const std::string out = testing::internal::GetCapturedStdout();
-  if (output != nullptr) *output = out;
-  return code;
+  return testing_support::run_captured(cli::fit_command, std::move(args), output);
 }
 
 std::string first_record(const std::string& path) {

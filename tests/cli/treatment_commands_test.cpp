@@ -16,6 +16,7 @@
 #include "results/physical_quantities.h"
 #include "support/temp_dir.h"
 #include "support/examples.h"
+#include "support/run_captured.h"
 
 namespace pelmar {
 namespace {
@@ -25,13 +26,9 @@ using testing_support::read_bytes;
 using testing_support::TempDir;
 using testing_support::write_bytes;
 
+// Runs a command; the hooks it set are put back.
 int run(int (*command)(int, char**), std::vector<std::string> args, std::string* output = nullptr) {
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  testing::internal::CaptureStdout();
-  const int code = command(static_cast<int>(argv.size()), argv.data());
-  const std::string out = testing::internal::GetCapturedStdout();
-  if (output != nullptr) *output = out;
+  const int code = testing_support::run_captured(command, std::move(args), output);
   platform::reset_hooks();
   return code;
 }

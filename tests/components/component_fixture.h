@@ -22,6 +22,7 @@
 #include "platform/hooks.h"
 #include "results/physical_quantities.h"
 #include "series_fixture.h"
+#include "support/run_captured.h"
 #include "support/examples.h"
 
 namespace pelmar::testing_support {
@@ -138,13 +139,7 @@ inline AcceptedField typed(float v) { return {true, v, false, 0.0f, 0.0f}; }
 
 // The command-line fit with its arguments; its printed output to `output` when asked.
 inline int run_fit(std::vector<std::string> args, std::string* output = nullptr) {
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  testing::internal::CaptureStdout();
-  const int code = cli::fit_command(static_cast<int>(argv.size()), argv.data());
-  const std::string out = testing::internal::GetCapturedStdout();
-  if (output != nullptr) *output = out;
-  return code;
+  return run_captured(cli::fit_command, std::move(args), output);
 }
 
 // The pixel of a left click at the velocity x, at the height of spectrum 1's measured count

@@ -9,37 +9,20 @@
 #include "model/model_columns.h"
 #include "platform/dialog.h"
 #include "platform/hooks.h"
+#include "determining_table_fixture.h"
 #include "series_fixture.h"
 
 namespace pelmar {
 namespace {
 
 using namespace testing_support;
-using platform::ControlKind;
 using platform::Dialog;
 using platform::push_dialog_user;
 
 int cell_id(int r, int c) { return kDoubletTableCellBase + (r - 1) * 8 + c; }   // without distributions
 
-bool boxed(const Dialog& d, int r) {
-  const platform::ControlState* c = d.find(kTableNumberBase + r);
-  return c != nullptr && c->kind == ControlKind::Edit;
-}
-
-bool has_heading(const Dialog& d, std::string_view text) {
-  for (const auto& c : d.controls())
-    if (c.kind == ControlKind::Static && c.text == text) return true;
-  return false;
-}
-
-class DeterminingDoubletTableTest : public ::testing::Test {
+class DeterminingDoubletTableTest : public DeterminingTableTest {
  protected:
-  void TearDown() override {
-    EXPECT_EQ(platform::unexpected_dialogs(), 0);
-    platform::clear_dialog_users();
-    for (int command = 0; platform::take_posted_command(command);) {
-    }
-  }
   // Four doublets with one width and shift and half splitting; doublet 4 with a width per line.
   static void four_doublets() {
     std::vector<std::string> names = {"B1R1"};

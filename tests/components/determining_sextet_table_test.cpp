@@ -9,24 +9,19 @@
 #include "model/model_columns.h"
 #include "platform/dialog.h"
 #include "platform/hooks.h"
+#include "determining_table_fixture.h"
 #include "series_fixture.h"
 
 namespace pelmar {
 namespace {
 
 using namespace testing_support;
-using platform::ControlKind;
 using platform::Dialog;
 using platform::push_dialog_user;
 
 int cell_id(int r, int c) { return kSextetTableCellBase + (r - 1) * 9 + c; }   // no distribution
 
-bool boxed(const Dialog& d, int r) {
-  const platform::ControlState* c = d.find(kTableNumberBase + r);
-  return c != nullptr && c->kind == ControlKind::Edit;
-}
-
-class DeterminingSextetTableTest : public ::testing::Test {
+class DeterminingSextetTableTest : public DeterminingTableTest {
  protected:
   void SetUp() override {
     // 1 determines the intensity of 2; 3 has absolute line intensities and no quadrupole shift.
@@ -43,12 +38,6 @@ class DeterminingSextetTableTest : public ::testing::Test {
     parameter_table.values(9, 1) = 0.5f;    // HR1S02I: half of sextet 1
     current_component_state.current_component = 4;   // the new sextet's place
     component_flags.table_for_add = true;
-  }
-  void TearDown() override {
-    EXPECT_EQ(platform::unexpected_dialogs(), 0);
-    platform::clear_dialog_users();
-    for (int command = 0; platform::take_posted_command(command);) {
-    }
   }
 };
 

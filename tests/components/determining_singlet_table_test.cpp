@@ -9,35 +9,20 @@
 #include "model/model_columns.h"
 #include "platform/dialog.h"
 #include "platform/hooks.h"
+#include "determining_table_fixture.h"
 #include "series_fixture.h"
 
 namespace pelmar {
 namespace {
 
 using namespace testing_support;
-using platform::ControlKind;
 using platform::Dialog;
 using platform::push_dialog_user;
 
 int cell_id(int r, int c) { return kTableCellBase + (r - 1) * kSingletTableColumns + c; }
 
-bool boxed(const Dialog& d, int r) {
-  const platform::ControlState* c = d.find(kTableNumberBase + r);
-  return c != nullptr && c->kind == ControlKind::Edit;
-}
-
-bool has_heading(const Dialog& d, std::string_view text) {
-  for (const auto& c : d.controls())
-    if (c.kind == ControlKind::Static && c.text == text) return true;
-  return false;
-}
-
-class DeterminingSingletTableTest : public ::testing::Test {
+class DeterminingSingletTableTest : public DeterminingTableTest {
  protected:
-  void TearDown() override {
-    EXPECT_EQ(platform::unexpected_dialogs(), 0);
-    platform::clear_dialog_users();
-  }
   // Three independent singlets with own widths in a model of singlets only.
   static void three_independent() {
     load_series({"B1R3", "HI1L01N", "P01L01N", "S01L01N", "HI1L02N", "P01L02N", "S01L02N",

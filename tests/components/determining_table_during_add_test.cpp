@@ -15,13 +15,13 @@
 #include "components/singlet_insertion.h"
 #include "platform/dialog.h"
 #include "component_fixture.h"
+#include "determining_table_fixture.h"
 #include "series_fixture.h"
 
 namespace pelmar {
 namespace {
 
 using namespace testing_support;
-using platform::ControlKind;
 using platform::Dialog;
 
 std::string two(int j) { return (j < 10 ? "0" : "") + std::to_string(j); }
@@ -103,12 +103,9 @@ int add_by_ratio(int kind) {
   return add_sextet(q, 1, choose_determining_sextet);
 }
 
-class DeterminingTableDuringAddTest : public ::testing::TestWithParam<KindCase (*)()> {
+class DeterminingTableDuringAddTest : public DeterminingTableTest,
+                                      public ::testing::WithParamInterface<KindCase (*)()> {
  protected:
-  void TearDown() override {
-    EXPECT_EQ(platform::unexpected_dialogs(), 0);
-    platform::clear_dialog_users();
-  }
 };
 
 TEST_P(DeterminingTableDuringAddTest, EveryRowShowsTheComponentOfItsNumber) {
@@ -127,13 +124,9 @@ TEST_P(DeterminingTableDuringAddTest, EveryRowShowsTheComponentOfItsNumber) {
       const float v = 10.0f * static_cast<float>(c.intensity_slots[static_cast<std::size_t>(r - 1)]) + 1.0f;
       EXPECT_EQ(cell->text, table_value_text(v)) << "row " << r;
     }
-    auto boxed = [&d](int r) {
-      const platform::ControlState* b = d.find(kTableNumberBase + r);
-      return b != nullptr && b->kind == ControlKind::Edit;
-    };
-    EXPECT_TRUE(boxed(1));
-    EXPECT_TRUE(boxed(2));   // the component current before the Add is no asking one
-    EXPECT_EQ(boxed(3), c.third_offered);
+    EXPECT_TRUE(boxed(d, 1));
+    EXPECT_TRUE(boxed(d, 2));   // the component current before the Add is no asking one
+    EXPECT_EQ(boxed(d, 3), c.third_offered);
     EXPECT_EQ(d.find(kTableBand), nullptr);   // nothing is highlighted while adding
     d.user_press(kTableNumberBase + 2);
   });

@@ -46,6 +46,16 @@ class SingletPlacementTest : public PlacementTest {
     q.width.value = 0.2f;
     ASSERT_EQ(add_singlet(q, 1, {}), 1);
   }
+  // A singlet added to the task "tin" of the folder, placed by one click, and the placement ended.
+  static void place_in_task(const TempDir& dir) {
+    add({"B1R3"}, 0, false);
+    series_files.task_names(1) = "tin";
+    series_files.par_files(1) = dir.file("tin.par");
+    series_files.par_folder = dir.path().string();
+    state_flags.experiment_only_mode = false;
+    ASSERT_EQ(singlet_placement_click(300, 250, kFrame, 1), kClickPlaced);
+    end_component_placement(1);
+  }
 };
 
 TEST_F(SingletPlacementTest, OneClickSetsThePositionAndTheDepth) {
@@ -105,13 +115,7 @@ TEST_F(SingletPlacementTest, AZeroBackgroundOrDeterminingIntensityRefusesTheClic
 
 TEST_F(SingletPlacementTest, TheEndSavesTheParameterFileAndPostsZero) {
   TempDir dir;
-  add({"B1R3"}, 0, false);
-  series_files.task_names(1) = "tin";
-  series_files.par_files(1) = dir.file("tin.par");
-  series_files.par_folder = dir.path().string();
-  state_flags.experiment_only_mode = false;
-  ASSERT_EQ(singlet_placement_click(300, 250, kFrame, 1), kClickPlaced);
-  end_component_placement(1);
+  ASSERT_NO_FATAL_FAILURE(place_in_task(dir));
   const std::string par = read_bytes(dir.file("tin.par"));
   EXPECT_EQ(par.substr(0, 6), "000001");
   EXPECT_NE(par.find("HI1L01N"), std::string::npos);
@@ -126,13 +130,7 @@ TEST_F(SingletPlacementTest, TheEndSavesTheParameterFileAndPostsZero) {
 // posts it (once), so the table shows the new singlet among the others.
 TEST_F(SingletPlacementTest, TheNextPaintAfterTheLastClickReopensTheSingletsSummary) {
   TempDir dir;
-  add({"B1R3"}, 0, false);
-  series_files.task_names(1) = "tin";
-  series_files.par_files(1) = dir.file("tin.par");
-  series_files.par_folder = dir.path().string();
-  state_flags.experiment_only_mode = false;
-  ASSERT_EQ(singlet_placement_click(300, 250, kFrame, 1), kClickPlaced);
-  end_component_placement(1);
+  ASSERT_NO_FATAL_FAILURE(place_in_task(dir));
   int command = 0;
   ASSERT_TRUE(platform::take_posted_command(command));
   ASSERT_EQ(command, 204);

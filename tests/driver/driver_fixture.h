@@ -22,6 +22,7 @@
 #include "common/tool_settings.h"
 #include "driver/fit_run.h"
 #include "model/compile_model.h"
+#include "support/records.h"
 #include "support/temp_dir.h"
 #include "support/examples.h"
 #include "support/count_of.h"
@@ -41,16 +42,7 @@ inline bool exists(const std::string& path) {
 
 // The records of a text file without their CR-LF ends.
 inline std::vector<std::string> records_of(const std::string& path) {
-  std::vector<std::string> out;
-  const std::string bytes = read_bytes(path);
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    std::size_t end = bytes.find("\r\n", start);
-    if (end == std::string::npos) end = bytes.size();
-    out.push_back(bytes.substr(start, end - start));
-    start = end + 2;
-  }
-  return out;
+  return testing_support::split_records(read_bytes(path));
 }
 
 class DriverTask : public testing::Test {

@@ -17,6 +17,7 @@
 #include "common/state_records.h"
 #include "model/parameter_file.h"
 #include "model/scanner.h"
+#include "support/records.h"
 #include "support/temp_dir.h"
 
 namespace pelmar::testing_support {
@@ -41,18 +42,6 @@ inline std::string crlf(const std::vector<std::string>& records) {
   std::string text;
   for (const auto& r : records) text += r + "\r\n";
   return text;
-}
-
-inline std::vector<std::string> split_records(std::string_view bytes) {
-  std::vector<std::string> records;
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    std::size_t end = bytes.find("\r\n", start);
-    if (end == std::string_view::npos) end = bytes.size();
-    records.emplace_back(bytes.substr(start, end - start));
-    start = end + 2;
-  }
-  return records;
 }
 
 // Listing lines as the catalogue prints them.

@@ -107,6 +107,22 @@ class GraphMouseQt : public MainViewWindow {
   }
   static float& value(int slot) { return parameter_table.values(slot, 1); }
 
+  // A singlet of width 0.2 mm/s added without clicks: its placement click is awaited.
+  static void await_singlet_click() {
+    ASSERT_NO_FATAL_FAILURE(await_singlet_click());
+  }
+  // A click in the middle of the spectrum (between lines 3 and 4), 30 rows below the baseline.
+  static QPoint middle_click() {
+    return {plot_frame.plot_left + (plot_frame.plot_right - plot_frame.plot_left) / 2 + 8,
+            handle_positions.mean_background_row + 30};
+  }
+  // The first point of spectrum 1 at or right of the velocity of the pixel column (within half a step).
+  static int point_at(int pixel) {
+    int j = 1;
+    while (j < fit_control.point_count && spectrum_points.x(1, j) < x_value(pixel) - 0.499f * plot_ranges.x_step) ++j;
+    return j;
+  }
+
   void drag(QPoint from, QPoint to) {
     QTest::mousePress(client(), Qt::LeftButton, {}, from);
     QTest::mouseMove(client(), to);
@@ -438,12 +454,7 @@ TEST_F(GraphMouseQt, TheWheelAndTheDoubleClickReachTheirCommands) {
 TEST_F(GraphMouseQt, ASingletClickAndASidewaysDragSetTheLineWidth) {
   open_example();
   const auto add = [] {
-    SingletRequest q;
-    q.width.value = 0.2f;
-    ASSERT_EQ(add_singlet(q, 1, {}), 1);
-    current_component_state = CurrentComponent{total_components, 3};
-    placement_state.pending_command = 125;
-    state_flags.component_mode = true;
+    ASSERT_NO_FATAL_FAILURE(await_singlet_click());
     state_flags.modify_mode = true;
   };
   // The singlets summary that the insertion asks for opens at the redraw after each placement;
@@ -546,16 +557,9 @@ TEST_F(GraphMouseQt, AClickedSingletIsCorrectedForTheTransmissionIntegral) {
   write_transmission_task(dir.file("alpha-fe.par"));
   open_example();
   ASSERT_EQ(model_description.transmission_mode, 1);
-  SingletRequest q;
-  q.width.value = 0.2f;
-  ASSERT_EQ(add_singlet(q, 1, {}), 1);
-  current_component_state = CurrentComponent{total_components, 3};
-  placement_state.pending_command = 125;
-  state_flags.component_mode = true;
+  ASSERT_NO_FATAL_FAILURE(await_singlet_click());
   state_flags.modify_mode = true;
-  // A click in the middle of the spectrum (between lines 3 and 4), 30 rows below the baseline.
-  const QPoint at(plot_frame.plot_left + (plot_frame.plot_right - plot_frame.plot_left) / 2 + 8,
-                  handle_positions.mean_background_row + 30);
+  const QPoint at = middle_click();
   QTest::mouseClick(client(), Qt::LeftButton, {}, at);
   QCoreApplication::processEvents();
   EXPECT_TRUE(placement_state.transmission_corrected);
@@ -565,8 +569,7 @@ TEST_F(GraphMouseQt, AClickedSingletIsCorrectedForTheTransmissionIntegral) {
   find_singlet_params(total_components);
   const int intensity = component_slots.singlet_intensity_slot;
   const float y = pixel_to_value(plot_ranges.y_min, plot_ranges.y_max, plot_frame.map_bottom - 5, plot_frame.map_top, at.y());
-  int j = 1;
-  while (j < fit_control.point_count && spectrum_points.x(1, j) < x_value(at.x()) - 0.499f * plot_ranges.x_step) ++j;
+  const int j = point_at(at.x());
   const double depth = 1.0 - y / model_value_cache.background_factor(1, j);
   ASSERT_GT(depth, 0.0);
   EXPECT_NE(value(intensity), static_cast<float>(depth));   // not the bare depth
@@ -589,17 +592,10 @@ TEST_F(GraphMouseQt, AClickedSingletIsCorrectedForTheTransmissionIntegral) {
 TEST_F(GraphMouseQt, ATransmissionCorrectionWithAZeroModelKeepsTheIntensityAndWarns) {
   write_transmission_task(dir.file("alpha-fe.par"));
   open_example();
-  SingletRequest q;
-  q.width.value = 0.2f;
-  ASSERT_EQ(add_singlet(q, 1, {}), 1);
-  current_component_state = CurrentComponent{total_components, 3};
-  placement_state.pending_command = 125;
-  state_flags.component_mode = true;
-  const QPoint at(plot_frame.plot_left + (plot_frame.plot_right - plot_frame.plot_left) / 2 + 8,
-                  handle_positions.mean_background_row + 30);
+  ASSERT_NO_FATAL_FAILURE(await_singlet_click());
+  const QPoint at = middle_click();
   // The background at the picked point equals the clicked value: depth 0.
-  int j = 1;
-  while (j < fit_control.point_count && spectrum_points.x(1, j) < x_value(at.x()) - 0.499f * plot_ranges.x_step) ++j;
+  const int j = point_at(at.x());
   model_value_cache.background_factor(1, j) =
       pixel_to_value(plot_ranges.y_min, plot_ranges.y_max, plot_frame.map_bottom - 5, plot_frame.map_top, at.y());
   QTest::mouseClick(client(), Qt::LeftButton, {}, at);
@@ -616,16 +612,10 @@ TEST_F(GraphMouseQt, ATransmissionCorrectionWithAZeroModelKeepsTheIntensityAndWa
 TEST_F(GraphMouseQt, AFailedTransmissionEvaluationLeavesTheUsersFile) {
   write_transmission_task(dir.file("alpha-fe.par"));
   open_example();
-  SingletRequest q;
-  q.width.value = 0.2f;
-  ASSERT_EQ(add_singlet(q, 1, {}), 1);
-  current_component_state = CurrentComponent{total_components, 3};
-  placement_state.pending_command = 125;
-  state_flags.component_mode = true;
+  ASSERT_NO_FATAL_FAILURE(await_singlet_click());
   std::filesystem::create_directory(dir.file("alpha-fe.par.tmp"));
   std::filesystem::create_directory(dir.file("alpha-fe.par.tmp/keep"));   // not removable
-  const QPoint at(plot_frame.plot_left + (plot_frame.plot_right - plot_frame.plot_left) / 2 + 8,
-                  handle_positions.mean_background_row + 30);
+  const QPoint at = middle_click();
   QTest::mouseClick(client(), Qt::LeftButton, {}, at);
   QCoreApplication::processEvents();
   EXPECT_NE(std::find(messages.begin(), messages.end(), "Input data error!"), messages.end());

@@ -69,27 +69,11 @@ TEST_F(FitResults, AModelWithoutLinesWritesTheCalibrationBlockOnly) {
 
 // 16 singlets: each table breaks its page before the row of the 15th singlet.
 TEST_F(FitResults, SixteenSingletsBreakEachTableBeforeTheFifteenth) {
-  state_flags.velocity_calibrated = true;
-  matrix_model.kind_letters = ",S,D,L";
-  results_testing::ModelSpec spec;
-  spec.background = 1;
-  spec.n = 1 + 3 * 16;
-  spec.lines_per_kind = {6, 2, 1};
-  spec.counts = {0, 0, 16};
+  std::vector<float> positions;
+  for (int c = 1; c <= 16; ++c) positions.push_back(static_cast<float>(c) - 8.0f);
+  const results_testing::ModelSpec spec = results_testing::build_singlets(positions);
   auto covariance16 = std::make_unique<CovarianceMatrix>();
   covariance16->order = spec.n;
-  for (int c = 1; c <= 16; ++c) {
-    const int h = 2 + 3 * (c - 1);
-    const std::string nn = (c < 10 ? "0" : "") + std::to_string(c);
-    parameter_table.names(h) = "HI1L" + nn + "N";
-    parameter_table.names(h + 1) = "P01L" + nn + "N";
-    parameter_table.names(h + 2) = "S01L" + nn + "N";
-    parameter_table.values(h, 1) = 0.01f;
-    parameter_table.values(h + 1, 1) = static_cast<float>(c) - 8.0f;
-    parameter_table.values(h + 2, 1) = 0.25f;
-    spec.rows.push_back(results_testing::simple_row(h + 2, h, 1.0, {{h + 1, 1, 1.0}}));
-  }
-  results_testing::ModelBuilder().build(spec);
   write_fit_results(spec.n, 1, *covariance16);
 
   const std::string pr = read_bytes(file("alfe.pr"));

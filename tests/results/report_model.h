@@ -10,6 +10,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/parameter_table.h"
 #include "common/series_files.h"
@@ -103,5 +104,32 @@ class ReportModel : public testing::Test {
   testing_support::TempDir dir_;
   std::unique_ptr<CovarianceMatrix> covariance_;
 };
+
+// Singlets of intensity 0.01 and width 0.25 mm/s at the given positions on a velocity scale, after
+// one background coefficient: singlet s in slots 3s - 1 (HI1Lnn N), 3s (P01Lnn N) and 3s + 1
+// (S01Lnn N); their model built.
+inline ModelSpec build_singlets(const std::vector<float>& positions) {
+  state_flags.velocity_calibrated = true;
+  matrix_model.kind_letters = ",S,D,L";
+  const int count = static_cast<int>(positions.size());
+  ModelSpec spec;
+  spec.background = 1;
+  spec.n = 1 + 3 * count;
+  spec.lines_per_kind = {6, 2, 1};
+  spec.counts = {0, 0, count};
+  for (int s = 1; s <= count; ++s) {
+    const int h = 2 + 3 * (s - 1);
+    const std::string nn = (s < 10 ? "0" : "") + std::to_string(s);
+    parameter_table.names(h) = "HI1L" + nn + "N";
+    parameter_table.names(h + 1) = "P01L" + nn + "N";
+    parameter_table.names(h + 2) = "S01L" + nn + "N";
+    parameter_table.values(h, 1) = 0.01f;
+    parameter_table.values(h + 1, 1) = positions[static_cast<std::size_t>(s - 1)];
+    parameter_table.values(h + 2, 1) = 0.25f;
+    spec.rows.push_back(simple_row(h + 2, h, 1.0, {{h + 1, 1, 1.0}}));
+  }
+  ModelBuilder().build(spec);
+  return spec;
+}
 
 }  // namespace pelmar::results_testing

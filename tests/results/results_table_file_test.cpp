@@ -23,20 +23,13 @@
 #include "report_model.h"
 #include "results/component_subspectra.h"
 #include "results/distribution_tables.h"
+#include "support/records.h"
 #include "support/temp_dir.h"
 
 namespace pelmar {
 namespace {
 
 using testing_support::read_bytes;
-
-std::vector<std::string> records_of(const std::string& bytes) {
-  std::vector<std::string> records;
-  std::size_t start = 0;
-  for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
-    records.push_back(bytes.substr(start, end - start));
-  return records;
-}
 
 class ResultsTableFile : public testing::Test {
  protected:
@@ -77,7 +70,7 @@ class ResultsTableFile : public testing::Test {
   std::vector<std::string> write() {
     write_results_table_file(1, *values_);
     unit(results_unit(1)).close();
-    return records_of(read_bytes(dir_.file("task.gr")));
+    return testing_support::split_records(read_bytes(dir_.file("task.gr")));
   }
 
   testing_support::TempDir dir_;

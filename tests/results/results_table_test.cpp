@@ -92,6 +92,16 @@ class ResultsTable : public testing::Test {
     unit(results_unit(k)).open(dir_.file(task(k) + ".gr"), FileStatus::Replace, FileAction::Write);
     std::filesystem::remove(dir_.file(task(k) + ".pr1"));
   }
+  // Two singlets with absolute intensities, fitted: 0.2 at -1.5 mm/s of width 0.4, 0.1 at 2 of 0.3.
+  void two_free_singlets() {
+    fitted_task("000002", {{"B1R1", 1000.0f},
+                           {"HI1L01N", 0.2f},
+                           {"P01L01N", -1.5f},
+                           {"S01L01N", 0.4f},
+                           {"HI1L02N", 0.1f},
+                           {"P01L02N", 2.0f},
+                           {"S01L02N", 0.3f}});
+  }
   static std::string task(int m) { return m == 1 ? "two" : "two" + std::to_string(m); }
 
   void expect_singlet_curve(int c, double height, double position, double width, int k = 1) {
@@ -186,13 +196,7 @@ TEST_F(ResultsTable, TheRestructuredModelOfALaterSeriesMemberCompiles) {
 }
 
 TEST_F(ResultsTable, AModelWithoutRatiosTouchesNoFileAndLeavesTheUnitsClosed) {
-  fitted_task("000002", {{"B1R1", 1000.0f},
-                         {"HI1L01N", 0.2f},
-                         {"P01L01N", -1.5f},
-                         {"S01L01N", 0.4f},
-                         {"HI1L02N", 0.1f},
-                         {"P01L02N", 2.0f},
-                         {"S01L02N", 0.3f}});
+  two_free_singlets();
   const auto written = std::filesystem::last_write_time(dir_.file("two.par"));
 
   write_results_table(1, 1, 1);
@@ -208,13 +212,7 @@ TEST_F(ResultsTable, AModelWithoutRatiosTouchesNoFileAndLeavesTheUnitsClosed) {
 }
 
 TEST_F(ResultsTable, NothingHappensWithoutAResultsTableUnit) {
-  fitted_task("000002", {{"B1R1", 1000.0f},
-                         {"HI1L01N", 0.2f},
-                         {"P01L01N", -1.5f},
-                         {"S01L01N", 0.4f},
-                         {"HI1L02N", 0.1f},
-                         {"P01L02N", 2.0f},
-                         {"S01L02N", 0.3f}});
+  two_free_singlets();
   unit(results_unit(1)).close();
   plot_ranges.x_min = 123.0f;
   write_results_table(1, 1, 1);

@@ -136,29 +136,13 @@ TEST_F(RtfReport, AModelWithoutComponentsHasTheHeadAndTheRule) {
 // below −10, of small values on both sides of 0, of a value whose error cancels it in a sum
 // (still a filled cell), and the two-digit label of singlet 10; a row ends after its width.
 TEST_F(RtfReport, SingletRowsWithSmallNegativeAndTwoDigitCases) {
-  state_flags.velocity_calibrated = true;
-  matrix_model.kind_letters = ",S,D,L";
-  results_testing::ModelSpec spec;
-  spec.background = 1;
-  spec.n = 1 + 3 * 10;
-  spec.lines_per_kind = {6, 2, 1};
-  spec.counts = {0, 0, 10};
+  const results_testing::ModelSpec spec = results_testing::build_singlets({-12.0f, -0.5f, 2, 3, 4, 5, 6, 7, -0.005f, 0.005f});
   auto c = std::make_unique<CovarianceMatrix>();
   c->order = spec.n;
-  const float position[10] = {-12.0f, -0.5f, 2, 3, 4, 5, 6, 7, -0.005f, 0.005f};
   for (int s = 1; s <= 10; ++s) {
     const int h = 2 + 3 * (s - 1);
-    const std::string nn = (s < 10 ? "0" : "") + std::to_string(s);
-    parameter_table.names(h) = "HI1L" + nn + "N";
-    parameter_table.names(h + 1) = "P01L" + nn + "N";
-    parameter_table.names(h + 2) = "S01L" + nn + "N";
-    parameter_table.values(h, 1) = 0.01f;
-    parameter_table.values(h + 1, 1) = position[s - 1];
-    parameter_table.values(h + 2, 1) = 0.25f;
     (*c)(h + 1, h + 1) = s == 2 ? 0.25 : 1e-4;   // position error 0.01; 0.5 for singlet 2
-    spec.rows.push_back(results_testing::simple_row(h + 2, h, 1.0, {{h + 1, 1, 1.0}}));
   }
-  results_testing::ModelBuilder().build(spec);
   const std::string text = report(spec.n, *c);
   // Equal areas: fractions 0.1 of the total and of the kind, their errors 0.
   const std::string fractions = "\\tab      0.100\\tab      0.100\\tab ";

@@ -68,6 +68,22 @@ std::vector<std::string> names_now() {
 int refs(int kind, int i) { return component_relations.IntensityRef(i, kind); }
 
 void press_cell(Dialog& d, int c, int i) { d.user_press(std::abs(summary_table.cell(c, i))); }
+
+// A press on the second of two columns of component 1 merges them: both show the merged value and
+// the second is read-only; a second press splits them into their own values again.
+void expect_merge_and_split(Dialog& d, int first, int second, const char* merged, const char* first_value,
+                            const char* second_value) {
+  press_cell(d, second, 1);
+  EXPECT_EQ(cell_text(d, first, 1), merged);
+  EXPECT_EQ(cell_text(d, second, 1), merged);
+  EXPECT_TRUE(read_only(second, 1));
+  EXPECT_FALSE(summary_table.link_column_intensity);
+  press_cell(d, second, 1);
+  EXPECT_EQ(cell_text(d, first, 1), first_value);
+  EXPECT_EQ(cell_text(d, second, 1), second_value);
+  EXPECT_FALSE(read_only(second, 1));
+  EXPECT_TRUE(summary_table.link_column_intensity);
+}
 void press_box(Dialog& d, int p) { d.user_press(std::abs(summary_table.number_box(p))); }
 
 std::vector<std::string> boxes_top_down(const Dialog& d) {
@@ -297,16 +313,7 @@ TEST_F(SummaryLinksTest, MergingTwoWidthsShowsAndWritesTheMean) {
   with_file("010000");
   const std::string before = file();
   push_dialog_user(kSextetSummaryName, [](Dialog& d) {
-    press_cell(d, 9, 1);
-    EXPECT_EQ(cell_text(d, 8, 1), "    0.250000");
-    EXPECT_EQ(cell_text(d, 9, 1), "    0.250000");
-    EXPECT_TRUE(read_only(9, 1));
-    EXPECT_FALSE(summary_table.link_column_intensity);
-    press_cell(d, 9, 1);
-    EXPECT_EQ(cell_text(d, 8, 1), "    0.200000");
-    EXPECT_EQ(cell_text(d, 9, 1), "    0.300000");
-    EXPECT_FALSE(read_only(9, 1));
-    EXPECT_TRUE(summary_table.link_column_intensity);
+    expect_merge_and_split(d, 8, 9, "    0.250000", "    0.200000", "    0.300000");
     d.user_click(platform::kIdOk);
   });
   EXPECT_EQ(show_sextet_summary_editor(1), 1);
@@ -744,16 +751,7 @@ TEST_F(SummaryLinksTest, DoubletLineTwoMergesAndSplits) {
              0, 1, 0);
   with_file("000100");
   push_dialog_user(kDoubletSummaryName, [](Dialog& d) {
-    press_cell(d, 2, 1);
-    EXPECT_EQ(cell_text(d, 1, 1), "    3.000000");
-    EXPECT_EQ(cell_text(d, 2, 1), "    3.000000");
-    EXPECT_TRUE(read_only(2, 1));
-    EXPECT_FALSE(summary_table.link_column_intensity);
-    press_cell(d, 2, 1);
-    EXPECT_EQ(cell_text(d, 1, 1), "    4.000000");
-    EXPECT_EQ(cell_text(d, 2, 1), "    2.000000");
-    EXPECT_FALSE(read_only(2, 1));
-    EXPECT_TRUE(summary_table.link_column_intensity);
+    expect_merge_and_split(d, 1, 2, "    3.000000", "    4.000000", "    2.000000");
     press_cell(d, 2, 1);
     d.user_click(platform::kIdOk);
   });
