@@ -109,7 +109,12 @@ class GraphMouseQt : public MainViewWindow {
 
   // A singlet of width 0.2 mm/s added without clicks: its placement click is awaited.
   static void await_singlet_click() {
-    ASSERT_NO_FATAL_FAILURE(await_singlet_click());
+    SingletRequest q;
+    q.width.value = 0.2f;
+    ASSERT_EQ(add_singlet(q, 1, {}), 1);
+    current_component_state = CurrentComponent{total_components, 3};
+    placement_state.pending_command = 125;
+    state_flags.component_mode = true;
   }
   // A click in the middle of the spectrum (between lines 3 and 4), 30 rows below the baseline.
   static QPoint middle_click() {
