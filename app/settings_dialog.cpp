@@ -508,10 +508,11 @@ void on_ok(Dialog& d) {
     end_without_success(d);
     return;
   }
-  if (!state_flags.experiment_only_mode) {
+  // A missing file was named above as not found; only a file that exists can be read-only.
+  if (!state_flags.experiment_only_mode && focus == 0) {
     for (int k = 1; k <= members(); ++k) {
       const std::string path = s.par_files(k).str();
-      if (::access(path.c_str(), W_OK) == 0) {
+      if (!file_exists(path) || ::access(path.c_str(), W_OK) == 0) {
         state_flags.par_read_only_accepted = false;
         continue;
       }

@@ -18,6 +18,7 @@
 #include "common/series_files.h"
 #include "common/spectrum_records.h"
 #include "common/state_records.h"
+#include "components/component_shift.h"
 #include "components/parameter_table_view.h"
 #include "graphs/background_markers.h"
 #include "model/model_columns.h"
@@ -195,7 +196,7 @@ void paint_component_table(Canvas& c, int k) {
     c.set_background_mode(mode);
   }
   if (current_component_state.current_kind > 0 && current_component_state.current_component > 0)
-    status_text(c, component_title_line(), kTableLabelColour);
+    status_text(c, component_title_line() + shift_status_note(), kTableLabelColour);
   platform::Hooks& h = platform::hooks();
   if (h.cursor_position && h.cursor_position().x <= plot_frame.plot_left)
     h.set_cursor(platform::kCursorArrow, true, true);

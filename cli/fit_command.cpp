@@ -257,12 +257,22 @@ const char* kind_name(int kind) {
 
 // The fitted parameters of spectrum k with their standard errors, as the statistics block of the
 // protocol gives them (0 for a fixed parameter).
+// An error that a direction left out of the statistics makes undetermined is marked, and the
+// directions are counted below the list.
 void print_parameters(int npar, int k) {
   const ParameterTable& t = parameter_table;
+  const CovarianceMatrix& c = covariance_matrix(k);
   std::printf(" parameters\n");
-  for (int i = 1; i <= npar; ++i)
-    std::printf("  %-8s %15.7G +- %.7G\n", std::string(t.names(i).trimmed()).c_str(),
-                static_cast<double>(t.values(i, k)), static_cast<double>(t.errors(i, k)));
+  for (int i = 1; i <= npar; ++i) {
+    const bool undetermined = c.dropped_directions > 0 && i <= c.order && c.undetermined[static_cast<std::size_t>(i - 1)];
+    std::printf("  %-8s %15.7G +- %.7G%s\n", std::string(t.names(i).trimmed()).c_str(),
+                static_cast<double>(t.values(i, k)), static_cast<double>(t.errors(i, k)),
+                undetermined ? "  (undetermined)" : "");
+  }
+  if (c.dropped_directions > 0)
+    std::printf(" %d direction(s) of the parameters below the precision of the derivatives: the errors marked "
+                "undetermined are larger than shown\n",
+                c.dropped_directions);
 }
 
 // The parameters and the physical quantities of every spectrum as the statistics and results

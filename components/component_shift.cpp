@@ -104,7 +104,10 @@ void move_component(int k, const Place& p, int m) {
 
 }  // namespace
 
+const char* shift_status_note() { return fit_control.spectrum_count > 1 ? kShiftOffInSeriesText : ""; }
+
 ShiftOffer shift_offer(int k) {
+  if (fit_control.spectrum_count > 1) return {false, false};
   ShiftOffer offer;
   const CurrentComponent& current = current_component_state;
   const int kind = current.current_kind;

@@ -8,8 +8,16 @@
 
 namespace pelmar {
 
-// Whether the current component may move up and down without breaking a group (nor while a
-// parameter of spectrum k is linked across the series).  A current component that is no
+// Shift is off in a series of more than one spectrum: the move renumbers the names of one
+// parameter file, and the members would then give one name to different components.  The status
+// line of the component view says so.
+inline constexpr const char* kShiftOffInSeriesText = "  (Shift Up/Down is off in a series)";
+
+// The note for the status line: kShiftOffInSeriesText in a series, else empty.
+const char* shift_status_note();
+
+// Whether the current component may move up and down without breaking a group (never in a series
+// of more than one spectrum, nor while a parameter of spectrum k is linked across the series).  A current component that is no
 // component of a kind may move both ways (the moves themselves then do nothing).
 struct ShiftOffer {
   bool up = true;

@@ -1,6 +1,8 @@
 #include "driver/fit_run.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -27,6 +29,7 @@
 #include "fit/model_value.h"
 #include "fit/paged_storage.h"
 #include "graphs/result_handles.h"
+#include "model/compile_model.h"
 #include "model/model_description_file.h"
 #include "model/parameter_file.h"
 #include "model/spectrum_level.h"
@@ -151,46 +154,137 @@ void set_plot_ranges(int c) {
   plot_ranges.y_max = high;
 }
 
-// The parameter and data files of every member, read at the start of a run.  False after a start
-// failure (message shown).
+// The tolerance within which a member's velocity axis must meet member 1's, as a fraction of
+// member 1's step: at the first point and, through the step, at the last one.  The model of every
+// member is evaluated on member 1's axis.
+constexpr double kAxisTolerance = 0.05;
+
+// The text of a start failure that names the member's file.
+void member_failure(const std::string& path, std::string_view text) {
+  error_message("File " + path + ":\n" + std::string(text));
+}
+
+// The parameter and data files of every member, read at the start of a run.  Every member is read
+// and checked before anything is written; a member that fails stops the start with its file named.
+// False after a start failure (message shown).
 bool read_parameter_files() {
-  run_state.read_status = 0;
-  for (int k = 1; k <= series_count(); ++k) {
+  const int nspec = series_count();
+  BlankText<20> first_code;
+  int first_count = 0;
+  Array1<ParameterName, kMaxSlots> first_names;
+  for (int k = 1; k <= nspec; ++k) {
     const std::string path = series_files.par_files(k).str();
     if (wait_file_not_in_use(path) < 0) return false;
     if (unit(par_unit(k)).open(path, FileStatus::Old, FileAction::Read) != kIoOk) {
       cannot_open_message(path);
       return false;
     }
+    run_state.read_status = 0;
     read_header_record(par_unit(k));
     read_parameter_file(k);
     unit(par_unit(k)).close();
     parameter_table.approximation(k) = parameter_table.first_approximation(k);
+    if (run_state.read_status > 0) {
+      member_failure(path, par_read_status_text(run_state.read_status));
+      return false;
+    }
+    const int count = std::clamp(fit_control.param_count, 0, kMaxSlots);
+    if (k == 1) {
+      first_code = model_description.model_code;
+      first_count = count;
+      for (int i = 1; i <= count; ++i) first_names(i) = parameter_table.names(i);
+      continue;
+    }
+    bool same = first_code.view() == model_description.model_code.view() && count == first_count;
+    for (int i = 1; same && i <= count; ++i) same = first_names(i) == parameter_table.names(i);
+    if (!same) {
+      member_failure(path, kModelsDifferMessage);
+      return false;
+    }
   }
+  // Member 1's record 1 stands for the series.
+  model_description.model_code = first_code;
   const bool transmission = model_description.model_code.view().find("TR") != std::string_view::npos;
   model_description.transmission_mode = transmission ? (state_flags.emission_spectrum ? -1 : 1) : 0;
+  return true;
+}
+
+// Reads member k's data file into the points of the series: false, with a message naming the
+// file, when it cannot be opened or read.  level: the spectrum is brought to background level 1
+// where the model asks for it (which may rewrite its files).
+bool read_member_data(int k, bool level) {
+  const std::string path = series_files.data_files(k).str();
+  if (unit(data_unit(k)).open(path, FileStatus::Old, FileAction::Read) != kIoOk) {
+    cannot_open_message(path);
+    return false;
+  }
+  run_state.read_status = 0;
+  if (level)
+    read_series_spectrum(k);
+  else
+    read_spectrum_data(k);
+  unit(data_unit(k)).close();
   if (run_state.read_status > 0) {
-    error_message(std::string(par_read_status_text(run_state.read_status)));
+    member_failure(path, std::string(read_status_text(run_state.read_status)) + kStartFailureEnding);
+    return false;
+  }
+  return true;
+}
+
+std::string velocity_text(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", v);
+  return text;
+}
+
+// Member k against member 1: the same point count, every point in its file, finite values, and
+// the same velocity axis (first velocity and step within kAxisTolerance of a step).
+bool check_member_points(int k, int first_count) {
+  const std::string path = series_files.data_files(k).str();
+  const int n = fit_control.point_count;
+  if (n != first_count) {
+    member_failure(path, kPointCountsDifferMessage);
+    return false;
+  }
+  if (points_stored(k) < n) {
+    member_failure(path, "The file holds " + std::to_string(points_stored(k)) + " of its " + std::to_string(n) +
+                             " points." + kStartFailureEnding);
+    return false;
+  }
+  const SpectrumPoints& sp = spectrum_points;
+  for (int j = 1; j <= n; ++j) {
+    if (!std::isfinite(sp.x(k, j)) || !std::isfinite(sp.measured(k, j)) || !std::isfinite(sp.weight(k, j))) {
+      member_failure(path, "Point " + std::to_string(j) + " is not a number." + kStartFailureEnding);
+      return false;
+    }
+  }
+  if (k == 1 || n < 2) return true;
+  const auto first = [&](int m) { return static_cast<double>(sp.x(m, 1)); };
+  const auto step = [&](int m) { return (static_cast<double>(sp.x(m, n)) - first(m)) / (n - 1); };
+  const double h1 = step(1);
+  const double allowed = kAxisTolerance * std::fabs(h1);
+  if (std::fabs(first(k) - first(1)) > allowed || std::fabs(step(k) - h1) * (n - 1) > allowed) {
+    error_message("Spectrum " + std::to_string(k) + " of the series (" + path +
+                  ") lies on another velocity axis than spectrum 1:\nfirst velocity " + velocity_text(first(k)) +
+                  " mm/s, step " + velocity_text(step(k)) + " mm/s against first velocity " +
+                  velocity_text(first(1)) + " mm/s, step " + velocity_text(h1) +
+                  " mm/s.\nThe model of a series is computed on the axis of spectrum 1." + kStartFailureEnding);
     return false;
   }
   return true;
 }
 
 bool read_data_files() {
-  run_state.read_status = 0;
-  for (int k = 1; k <= series_count(); ++k) {
-    const std::string path = series_files.data_files(k).str();
-    if (unit(data_unit(k)).open(path, FileStatus::Old, FileAction::Read) != kIoOk) {
-      cannot_open_message(path);
-      return false;
-    }
-    read_series_spectrum(k);
-    unit(data_unit(k)).close();
-    if (run_state.read_status > 0) {
-      error_message(std::string(read_status_text(run_state.read_status)) + kStartFailureEnding);
-      return false;
-    }
+  const int nspec = series_count();
+  int first_count = 0;
+  for (int k = 1; k <= nspec; ++k) {
+    if (!read_member_data(k, false)) return false;
+    if (k == 1) first_count = fit_control.point_count;
+    if (!check_member_points(k, first_count)) return false;
   }
+  // Every member passed: now a relative spectrum may be brought to level 1.
+  for (int k = 1; k <= nspec; ++k)
+    if (!read_member_data(k, true)) return false;
   return true;
 }
 
@@ -293,10 +387,8 @@ void begin_fit_run() {
   state_flags.qs_distribution_view = false;
 
   start_fit(model_value_at_point, model_derivatives_at_point, fit_step_report);
-  for (int k = 1; k <= nspec; ++k) {
-    fit_statistics(model_value_at_point, model_derivatives_at_point, k, false);
-    unit(protocol_unit(k)).close();
-  }
+  series_statistics(model_value_at_point, model_derivatives_at_point, false);
+  for (int k = 1; k <= nspec; ++k) unit(protocol_unit(k)).close();
   if (fc.stop_code == kStopNone) {
     report_failed_writes();
     return;
@@ -324,11 +416,9 @@ void advance_fit_run() {
   }
 
   repaint_status_strip(kDisplayFitFinished);
-  for (int k = 1; k <= nspec; ++k) {
-    open_protocol_for_append(k);
-    fit_statistics(model_value_at_point, model_derivatives_at_point, k, true);
-    unit(protocol_unit(k)).close();
-  }
+  for (int k = 1; k <= nspec; ++k) open_protocol_for_append(k);
+  series_statistics(model_value_at_point, model_derivatives_at_point, true);
+  for (int k = 1; k <= nspec; ++k) unit(protocol_unit(k)).close();
   unit(kModelFileUnit).close();
   for (int k = 1; k <= nspec; ++k) {
     wait_file_not_in_use(protocol_path(k));

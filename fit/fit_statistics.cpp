@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -58,6 +59,23 @@ void put_records(int unit_number, std::string_view pattern, std::span<const Fiel
     unit(unit_number).write_record(record);
 }
 
+// Below the statistics block, when the statistics left out a direction of the parameters: how
+// many, and the names of the slots whose errors are then undetermined, eight to a record.
+void write_undetermined_records(int u, int k, int n) {
+  const CovarianceMatrix& c = covariance_matrix(k);
+  if (c.dropped_directions <= 0) return;
+  const FieldArg count[] = {FieldArg(c.dropped_directions)};
+  put_records(u, "(/,' DIRECTIONS BELOW THE PRECISION OF THE DERIVATIVES:',I4)", count);
+  std::vector<FieldArg> names;
+  for (int i = 1; i <= n; ++i)
+    if (c.undetermined[static_cast<std::size_t>(i - 1)]) names.emplace_back(parameter_table.names(i));
+  for (std::size_t first = 0; first < names.size(); first += 8) {
+    const std::size_t last = std::min(first + 8, names.size());
+    const std::span<const FieldArg> group(names.data() + first, last - first);
+    put_records(u, first == 0 ? "(' ERRORS UNDETERMINED:',1X,8(A8,1X))" : "(23X,8(A8,1X))", group);
+  }
+}
+
 // The statistics block: title, residual sum, standard deviation, then the names, values and new
 // errors of the slots in groups of four.
 void write_statistics_block(int k, int n, double standard_deviation) {
@@ -80,23 +98,26 @@ void write_statistics_block(int k, int n, double standard_deviation) {
     put_records(u, "(' VALUE:',7X,4(1P,G15.6))", values);
     put_records(u, "(' STAT. ERROR:',1X,4(1P,G15.6))", errors);
   }
+  write_undetermined_records(u, k, n);
 }
 
 }  // namespace
 
-void fit_statistics(const ValueCallback& value, const DerivativeCallback& derivatives, int k,
-                    bool write) {
-  if (k < 1 || k > kMaxSpectra) return;
-  const int n = std::clamp(fit_control.param_count, 0, kMaxSlots);
-  const int points = std::clamp(fit_control.point_count, 0, kMaxPoints);
-  const int series = std::max(std::clamp(fit_control.spectrum_count, 1, kMaxSpectra), k);
-  ParameterTable& t = parameter_table;
+namespace {
 
+// The covariance of spectrum k before the variance: covariance_matrix(k) receives
+// D⁻¹·V·W·Vᵀ·D⁻¹ of the spectrum's own weighted Jacobian, with the directions the precision of
+// the Jacobian cannot resolve left out and the slots they touch marked.  Returns the free slots
+// of the spectrum (index 1..n).
+std::vector<bool> form_unscaled_covariance(const DerivativeCallback& derivatives, const ValueCallback& value,
+                                           int k, int n, int points, int series) {
+  ParameterTable& t = parameter_table;
   CovarianceMatrix& c = covariance_matrix(k);
   // Only the elements of this order are read, so only they are cleared.
   std::fill_n(c.values.begin(), static_cast<std::size_t>(n) * static_cast<std::size_t>(n), 0.0);
   c.order = n;
-  if (n == 0) return;
+  c.dropped_directions = 0;
+  c.undetermined.fill(false);
 
   std::vector<bool> free(static_cast<std::size_t>(n) + 1, false);
   for (int i = 1; i <= n; ++i) free[static_cast<std::size_t>(i)] = t.errors(i, k) > 0.0f;
@@ -123,6 +144,7 @@ void fit_statistics(const ValueCallback& value, const DerivativeCallback& deriva
   // of 0.3 mm/s would otherwise lose its direction and take variance from every parameter
   // correlated with it.  A column of zero norm (a fixed slot) stays zero and is set aside.
   std::vector<double> norm(static_cast<std::size_t>(n) + 1, 0.0);
+  int columns = 0;
   for (int i = 1; i <= n; ++i) {
     double* column = a.data() + static_cast<std::size_t>(i - 1) * lda;
     const double d = column_norm(column, points);
@@ -131,36 +153,37 @@ void fit_statistics(const ValueCallback& value, const DerivativeCallback& deriva
       continue;
     }
     norm[static_cast<std::size_t>(i)] = d;
+    ++columns;
     for (int j = 0; j < points; ++j) column[j] /= d;
   }
 
   // Decompose the scaled matrix and weigh its singular values: 1/s² for those that count, 0 for
-  // the rest.  The largest is at least 1 (the norm of a unit column), so no weight exceeds 1e8.
+  // the rest.  The columns that count are the nonzero ones, and only as many directions as
+  // points can be resolved at all.
   std::vector<double> s(static_cast<std::size_t>(n), 0.0), work(2 * static_cast<std::size_t>(n));
   std::vector<double> weight(static_cast<std::size_t>(n), 0.0);
+  const double limit = singular_value_limit(columns);
+  const int resolvable = std::min(columns, points);
   if (points > 0 && svd_decompose(a.data(), lda, points, n, s.data(), work.data()) == kSvdOk) {
-    const double s1 = s[0];
-    for (std::size_t l = 0; l < s.size(); ++l) {
-      if (!(s[l] > 0.0)) break;
-      if (s[l] / s1 < kRelativeSingularValueLimit) continue;
-      weight[l] = 1.0 / (s[l] * s[l]);
+    for (int l = 0; l < resolvable; ++l) {
+      const double sl = s[static_cast<std::size_t>(l)];
+      if (sl > limit) {
+        weight[static_cast<std::size_t>(l)] = 1.0 / (sl * sl);
+        continue;
+      }
+      // A direction within the Jacobian's rounding: its variance is unknown, and so is that of
+      // every parameter that takes part in it.
+      ++c.dropped_directions;
+      for (int i = 1; i <= n; ++i) {
+        const double vil = a[static_cast<std::size_t>(l) * lda + static_cast<std::size_t>(i - 1)];
+        if (norm[static_cast<std::size_t>(i)] > 0.0 && std::fabs(vil) > kUndeterminedShare)
+          c.undetermined[static_cast<std::size_t>(i - 1)] = true;
+      }
     }
   } else {
     // No decomposition: nothing is known of the parameters, every entry stays 0.
     std::fill(a.begin(), a.end(), 0.0);
   }
-
-  // The variance estimate of spectrum k from its own residuals: objective_function refreshes the
-  // residual sum of every spectrum at the current parameters; spectrum k's sum is divided by its
-  // points less the free slots it owns (a slot that follows another spectrum is that spectrum's
-  // parameter).  A parameter outside its bounds makes the variance very large.
-  objective_function(value);
-  const double ss = params_within_bounds() ? t.residual_sum(k) : static_cast<double>(kBigValue);
-  int owned = 0;
-  for (int i = 1; i <= n; ++i)
-    owned += free[static_cast<std::size_t>(i)] && !linked_to_other_spectrum(i, k, series);
-  // A sum made negative by negative weights counts as 0.
-  const double variance = std::max(0.0, points > owned ? ss / (points - owned) : ss);
 
   // C = D⁻¹·V·W·Vᵀ·D⁻¹ with D the column norms: the covariance of the parameters in their units.
   auto v = [&](int i, int l) {
@@ -179,16 +202,229 @@ void fit_statistics(const ValueCallback& value, const DerivativeCallback& deriva
         const double wl = weight[static_cast<std::size_t>(l - 1)];
         if (wl != 0.0) sum += v(i, l) * v(j, l) * wl;
       }
-      c(i, j) = variance * (sum / di / dj);
+      c(i, j) = sum / di / dj;
     }
   }
-  if (!write) return;
+  return free;
+}
 
+// The free slots of spectrum k that it owns: those that do not follow a slot of another spectrum.
+int owned_slots(const std::vector<bool>& free, int k, int n, int series) {
+  int owned = 0;
+  for (int i = 1; i <= n; ++i)
+    owned += free[static_cast<std::size_t>(i)] && !linked_to_other_spectrum(i, k, series);
+  return owned;
+}
+
+// The residual sum of spectrum k as the variance takes it: very large with a parameter outside
+// its bounds, never below 0 (negative weights).
+double residual_sum_of(int k) {
+  if (!params_within_bounds()) return static_cast<double>(kBigValue);
+  return std::max(0.0, static_cast<double>(parameter_table.residual_sum(k)));
+}
+
+// The variance estimate of a spectrum: its residual sum over its points less the slots it owns,
+// or the sum itself when there are no more points than slots.
+double variance_of(double ss, int points, int owned) { return points > owned ? ss / (points - owned) : ss; }
+
+void scale_covariance(int k, int n, double variance) {
+  CovarianceMatrix& c = covariance_matrix(k);
+  for (int i = 1; i <= n; ++i)
+    for (int j = 1; j <= i; ++j) c(i, j) *= variance;
+}
+
+// The errors of spectrum k in the parameter table and, when its protocol is open, its page header
+// and statistics block.
+void write_statistics(int k, int n, const std::vector<bool>& free, double variance) {
+  ParameterTable& t = parameter_table;
+  const CovarianceMatrix& c = covariance_matrix(k);
   for (int i = 1; i <= n; ++i)
     t.errors(i, k) = free[static_cast<std::size_t>(i)] ? to_single(std::sqrt(c(i, i))) : 0.0f;
   if (!unit(protocol_unit(k)).is_open()) return;
   write_protocol_header(k, protocol_unit(k));
   write_statistics_block(k, n, std::sqrt(variance));
+}
+
+// The slot of the series that slot i of spectrum k stands for: the spectrum at the end of its
+// chain of links (k itself when it follows no other spectrum).
+int link_root(int i, int k, int series) {
+  int r = k;
+  for (int step = 0; step < kMaxSpectra && linked_to_other_spectrum(i, r, series); ++step)
+    r = parameter_table.series_link(i, r);
+  return r;
+}
+
+// The Moore-Penrose inverse of the symmetric positive semidefinite matrix m (order q, by
+// columns), in place: eigenvalues below kSymmetricRankLimit of the largest count as 0.
+void invert_symmetric(std::vector<double>& m, int q) {
+  std::vector<double> s(static_cast<std::size_t>(q)), work(2 * static_cast<std::size_t>(q));
+  std::vector<double> v = m;
+  if (svd_decompose(v.data(), q, q, q, s.data(), work.data()) != kSvdOk) {
+    std::fill(m.begin(), m.end(), 0.0);
+    return;
+  }
+  for (int i = 0; i < q; ++i)
+    for (int j = 0; j < q; ++j) {
+      double sum = 0.0;
+      for (int l = 0; l < q; ++l) {
+        const double sl = s[static_cast<std::size_t>(l)];
+        if (sl > 0.0 && sl >= kSymmetricRankLimit * s[0])
+          sum += v[static_cast<std::size_t>(l * q + i)] * v[static_cast<std::size_t>(l * q + j)] / sl;
+      }
+      m[static_cast<std::size_t>(j * q + i)] = sum;
+    }
+}
+
+// The slots linked across the series take the variance of the one common value.  The joint
+// normal equations of the series, with the linked columns merged, reduce on the common values
+// to the sum over the spectra of each spectrum's information on them once its own slots are
+// eliminated; that information is the inverse of the block of the spectrum's unscaled
+// covariance on its linked slots.  The inverse of the sum, times the pooled variance, is the
+// covariance of the common values.  Each spectrum's covariance is then rescaled on its linked
+// slots, D·C·D with D = σ_joint/σ_own on them and 1 elsewhere, so that every linked slot carries
+// the common variance while the correlations and the other slots keep their spectrum's own.
+void apply_series_links(int series, int n, const std::vector<std::vector<bool>>& free,
+                        const std::vector<double>& own_variance, double pooled_variance) {
+  struct Member {
+    int slot;
+    int spectrum;
+  };
+  // The common values with more than one member, each with its members.
+  std::vector<std::vector<Member>> groups;
+  std::vector<std::pair<int, int>> roots;
+  for (int i = 1; i <= n; ++i)
+    for (int k = 1; k <= series; ++k) {
+      if (!free[static_cast<std::size_t>(k)][static_cast<std::size_t>(i)]) continue;
+      const std::pair<int, int> root{i, link_root(i, k, series)};
+      const auto at = std::find(roots.begin(), roots.end(), root);
+      if (at == roots.end()) {
+        roots.push_back(root);
+        groups.push_back({{i, k}});
+      } else {
+        groups[static_cast<std::size_t>(at - roots.begin())].push_back({i, k});
+      }
+    }
+  std::vector<std::size_t> linked;
+  for (std::size_t g = 0; g < groups.size(); ++g)
+    if (groups[g].size() > 1) linked.push_back(g);
+  if (linked.empty()) return;
+  const int q = static_cast<int>(linked.size());
+
+  // The information on the common values, summed over the spectra.
+  std::vector<double> information(static_cast<std::size_t>(q) * q, 0.0);
+  for (int k = 1; k <= series; ++k) {
+    std::vector<int> slots, places;
+    for (int g = 0; g < q; ++g)
+      for (const Member& m : groups[linked[static_cast<std::size_t>(g)]])
+        if (m.spectrum == k) {
+          slots.push_back(m.slot);
+          places.push_back(g);
+        }
+    const int b = static_cast<int>(slots.size());
+    if (b == 0) continue;
+    std::vector<double> block(static_cast<std::size_t>(b) * b);
+    for (int r = 0; r < b; ++r)
+      for (int s = 0; s < b; ++s)
+        block[static_cast<std::size_t>(s * b + r)] =
+            covariance_matrix(k).symmetric(slots[static_cast<std::size_t>(r)], slots[static_cast<std::size_t>(s)]);
+    invert_symmetric(block, b);
+    for (int r = 0; r < b; ++r)
+      for (int s = 0; s < b; ++s)
+        information[static_cast<std::size_t>(places[static_cast<std::size_t>(s)] * q +
+                                             places[static_cast<std::size_t>(r)])] +=
+            block[static_cast<std::size_t>(s * b + r)];
+  }
+  invert_symmetric(information, q);
+
+  // Every spectrum's covariance in its units, rescaled on its linked slots.
+  for (int k = 1; k <= series; ++k) {
+    CovarianceMatrix& c = covariance_matrix(k);
+    std::vector<double> d(static_cast<std::size_t>(n) + 1, 1.0);
+    std::vector<double> joint(static_cast<std::size_t>(n) + 1, -1.0);
+    for (int g = 0; g < q; ++g)
+      for (const Member& m : groups[linked[static_cast<std::size_t>(g)]])
+        if (m.spectrum == k)
+          joint[static_cast<std::size_t>(m.slot)] = pooled_variance * information[static_cast<std::size_t>(g * q + g)];
+    const double own = own_variance[static_cast<std::size_t>(k)];
+    if (!(own > 0.0)) continue;   // a spectrum without residuals keeps its zero errors
+    for (int i = 1; i <= n; ++i) {
+      const double target = joint[static_cast<std::size_t>(i)];
+      if (target < 0.0) {
+        d[static_cast<std::size_t>(i)] = 1.0;
+        continue;
+      }
+      const double unscaled = c(i, i);
+      d[static_cast<std::size_t>(i)] = unscaled > 0.0 ? std::sqrt(target / (own * unscaled)) : 0.0;
+      if (!(unscaled > 0.0)) {
+        // The spectrum alone knows nothing of this slot: it takes the common variance alone.
+        for (int j = 1; j <= n; ++j)
+          if (j != i) c(std::max(i, j), std::min(i, j)) = 0.0;
+        c(i, i) = target / own;
+        d[static_cast<std::size_t>(i)] = 1.0;
+      }
+    }
+    for (int i = 1; i <= n; ++i)
+      for (int j = 1; j <= i; ++j) c(i, j) *= d[static_cast<std::size_t>(i)] * d[static_cast<std::size_t>(j)];
+  }
+}
+
+}  // namespace
+
+double singular_value_limit(int columns) {
+  return kJacobianPrecision * std::sqrt(static_cast<double>(std::max(columns, 1)));
+}
+
+void fit_statistics(const ValueCallback& value, const DerivativeCallback& derivatives, int k,
+                    bool write) {
+  if (k < 1 || k > kMaxSpectra) return;
+  const int n = std::clamp(fit_control.param_count, 0, kMaxSlots);
+  const int points = std::clamp(fit_control.point_count, 0, kMaxPoints);
+  const int series = std::max(std::clamp(fit_control.spectrum_count, 1, kMaxSpectra), k);
+  CovarianceMatrix& c = covariance_matrix(k);
+  if (n == 0) {
+    c.order = 0;
+    c.dropped_directions = 0;
+    return;
+  }
+  const std::vector<bool> free = form_unscaled_covariance(derivatives, value, k, n, points, series);
+  // objective_function refreshes the residual sum of every spectrum at the current parameters.
+  objective_function(value);
+  const double variance = variance_of(residual_sum_of(k), points, owned_slots(free, k, n, series));
+  scale_covariance(k, n, variance);
+  if (write) write_statistics(k, n, free, variance);
+}
+
+void series_statistics(const ValueCallback& value, const DerivativeCallback& derivatives, bool write) {
+  const int n = std::clamp(fit_control.param_count, 0, kMaxSlots);
+  const int points = std::clamp(fit_control.point_count, 0, kMaxPoints);
+  const int series = std::clamp(fit_control.spectrum_count, 1, kMaxSpectra);
+  if (n == 0) {
+    for (int k = 1; k <= series; ++k) fit_statistics(value, derivatives, k, write);
+    return;
+  }
+  std::vector<std::vector<bool>> free(static_cast<std::size_t>(series) + 1);
+  for (int k = 1; k <= series; ++k)
+    free[static_cast<std::size_t>(k)] = form_unscaled_covariance(derivatives, value, k, n, points, series);
+  objective_function(value);
+  // The pooled variance: the residual sums of all spectra over all their points less every
+  // parameter of the series once (a linked slot counts once, in the spectrum it follows).
+  std::vector<double> variance(static_cast<std::size_t>(series) + 1, 0.0);
+  double pooled_sum = 0.0;
+  int pooled_points = 0, pooled_parameters = 0;
+  for (int k = 1; k <= series; ++k) {
+    const double ss = residual_sum_of(k);
+    const int owned = owned_slots(free[static_cast<std::size_t>(k)], k, n, series);
+    variance[static_cast<std::size_t>(k)] = variance_of(ss, points, owned);
+    pooled_sum += ss;
+    pooled_points += points;
+    pooled_parameters += owned;
+  }
+  const double pooled = variance_of(pooled_sum, pooled_points, pooled_parameters);
+  apply_series_links(series, n, free, variance, pooled);
+  for (int k = 1; k <= series; ++k) {
+    scale_covariance(k, n, variance[static_cast<std::size_t>(k)]);
+    if (write) write_statistics(k, n, free[static_cast<std::size_t>(k)], variance[static_cast<std::size_t>(k)]);
+  }
 }
 
 }  // namespace pelmar

@@ -2,9 +2,12 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "common/capacities.h"
 #include "common/field_format.h"
 #include "common/fit_control.h"
+#include "common/fixed_array.h"
 #include "common/record_file.h"
 #include "common/series_files.h"
 #include "common/spectrum_records.h"
@@ -156,11 +159,17 @@ bool free_point_items(std::string_view record, PointItems& p) {
   for (double* t : targets) {
     float v = 0.0f;
     if (!next_item(record, pos, item)) break;
-    *t = item_real(item, v) ? v : 0.0f;
+    // A value that is not a finite number (NaN, an overflow, a word) is a fault of the file, not
+    // a count of 0.
+    if (!item_real(item, v)) return false;
+    *t = v;
     if (t == &p.y) p.has_y = true;
   }
   return true;
 }
+
+// The distinct points each member's last read stored.
+Array1<int, kMaxSpectra> stored_points{};
 
 // An EXP file.  Returns false when the read ended with a status that skips the common end.
 bool read_exp_member(int k, RecordFile& data, CountStatistics& stats) {
@@ -201,6 +210,7 @@ bool read_exp_member(int k, RecordFile& data, CountStatistics& stats) {
   clear_member(k);
 
   std::string record;
+  std::vector<bool> seen(static_cast<std::size_t>(n) + 1, false);
   while (next_record(data, record) == kIoOk) {
     PointItems p;
     if (free_form) {
@@ -228,6 +238,10 @@ bool read_exp_member(int k, RecordFile& data, CountStatistics& stats) {
       break;
     }
     const int i = static_cast<int>(p.i);
+    if (!seen[static_cast<std::size_t>(i)]) {
+      seen[static_cast<std::size_t>(i)] = true;
+      ++stored_points(k);
+    }
     const ExpPointValues point = exp_point_values(i, p.x, p.y, p.has_y);
     spectrum_points.x(k, i) = static_cast<float>(point.x);
     spectrum_points.measured(k, i) = static_cast<float>(point.y);
@@ -258,12 +272,14 @@ bool read_spectrum_data(int k) {
 
   const bool wis = state_flags.data_kind_wis;
   const bool text = wis || state_flags.data_kind_text;
+  stored_points(k) = 0;
   if (text) {
     if (!read_text_member(k, data, wis, stats)) {
       data.close();   // a WIS or WS5 file without counts: nothing is changed
       return false;
     }
     if (run_state.read_status != kReadDone) return false;
+    stored_points(k) = fit_control.point_count;   // the counts follow one another
   } else if (!read_exp_member(k, data, stats)) {
     return false;
   }
@@ -275,5 +291,7 @@ bool read_spectrum_data(int k) {
   series_files.titles(k) = fit_control.fit_title.trimmed();
   return true;
 }
+
+int points_stored(int k) { return k >= 1 && k <= kMaxSpectra ? stored_points(k) : 0; }
 
 }  // namespace pelmar

@@ -24,4 +24,8 @@ std::string_view read_status_text(int status);
 // end.  The caller closes the unit and reports a non-zero read_status.
 bool read_spectrum_data(int k);
 
+// The distinct points 1..N that the last read of member k found in its file (N for a TXT, WIS or
+// WS5 file, whose counts follow one another): fewer than N when the file is cut short.
+int points_stored(int k);
+
 }  // namespace pelmar

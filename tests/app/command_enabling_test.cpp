@@ -220,15 +220,22 @@ TEST_F(CommandEnabling, ShiftingFollowsThePositionAndTheTiesOfTheCurrentComponen
     state_flags.ratio_link_mode = c.ratio_mode;
     state_flags.width_link_mode = c.width_mode;
     if (c.linked) parameter_table.series_link(7, 1) = 1;
+    fit_control.spectrum_count = 1;
     update_shift_commands();
     EXPECT_EQ(menu_on(128), c.up) << c.what;
     EXPECT_EQ(menu_on(129), c.down) << c.what;
     EXPECT_EQ(toolbar_on(128), c.up) << c.what;
     EXPECT_EQ(toolbar_on(129), c.down) << c.what;
+    // The same component of a series of two: Shift would renumber one member's file only.
+    fit_control.spectrum_count = 2;
+    update_shift_commands();
+    EXPECT_FALSE(menu_on(128) || menu_on(129) || toolbar_on(128) || toolbar_on(129)) << c.what << " in a series";
+    fit_control.spectrum_count = 1;
   }
 }
 
 TEST_F(CommandEnabling, TheDistributionSextetCannotMoveAboveItsPredecessorsBoundary) {
+  fit_control.spectrum_count = 1;   // a single spectrum: Shift is off in a series
   counts(3, 0, 0);
   distribution_parameter_slots.distribution_sextet = 2;
   current_component_state.current_kind = 1;

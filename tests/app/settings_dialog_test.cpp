@@ -32,6 +32,7 @@
 #include "platform/window.h"
 #include "resources/command_ids.h"
 #include "resources/component_dialogs.h"
+#include "spectra/file_dialogs.h"
 #include "support/scripted_boxes.h"
 
 namespace pelmar {
@@ -120,6 +121,29 @@ TEST_F(SettingsDialog, MissingFilesAndBadNumbersHaveTheirOwnMessages) {
     EXPECT_FALSE(state_flags.calibration_file_present);
     d.user_click(2);
   });
+}
+
+TEST_F(SettingsDialog, AMissingParameterFileOfASeriesIsReportedOnceAsNotFound) {
+  // Member 2's parameter file does not exist: one "not found", and no question whether to use
+  // a read-only file.
+  write_bytes(dir.file("second.exp"), read_bytes(kExamples + "alpha-fe.exp"));
+  fit_control.spectrum_count = 2;
+  series_files.member_count = 2;
+  series_files.data_files(1) = base() + ".exp";
+  series_files.data_files(2) = dir.file("second.exp");
+  series_files.par_files(1) = base() + ".par";
+  series_files.par_files(2) = dir.file("second.par");
+  ScriptedBoxes boxes;
+  boxes.expect("Error", "File of fitting parameters \"" + dir.file("second.par") + "\" not found!");
+  const int result = run([](platform::Dialog& d) {
+    d.user_click(1);
+    EXPECT_TRUE(d.is_open());
+    EXPECT_EQ(d.focus(), kSetPar);
+    d.user_click(2);
+  });
+  EXPECT_EQ(result, 0);
+  fit_control.spectrum_count = 1;
+  series_files.member_count = 1;
 }
 
 TEST_F(SettingsDialog, TheCountersOfRecordOneAdvanceTheRunOrStopTheDialog) {

@@ -111,6 +111,27 @@ TEST_F(ComponentShift, MovesNotOfferedChangeNothing) {
   }
 }
 
+TEST_F(ComponentShift, IsOffInASeriesSoThatTheMembersKeepOneNumbering) {
+  // Two members with the same three singlets and no link: a move would renumber one member's
+  // file only, and one name would then mean different singlets in the two members.
+  load_singlets(3);
+  fit_control.spectrum_count = 2;
+  make_current(2);
+  const ShiftOffer offer = shift_offer(1);
+  EXPECT_FALSE(offer.up);
+  EXPECT_FALSE(offer.down);
+  const Snapshot before = snapshot();
+  EXPECT_EQ(shift_component_down(1), 0);
+  EXPECT_EQ(shift_component_up(2), 0);
+  EXPECT_TRUE(snapshot() == before);
+  EXPECT_EQ(current_component_state.current_component, 2);
+  EXPECT_STREQ(shift_status_note(), kShiftOffInSeriesText);
+  // The same model as a single spectrum moves, and its status line has no note.
+  fit_control.spectrum_count = 1;
+  EXPECT_STREQ(shift_status_note(), "");
+  EXPECT_EQ(shift_component_down(1), 1);
+}
+
 TEST_F(ComponentShift, TheSharedWidthKeepsItsNumberWhileTheWidthsAreLinked) {
   load_series({"B1R1", "HI1L01N", "HI1L02N", "P01L01N", "P01L02N", "S01L01O"}, 2, 0, false, false);
   fit_control.spectrum_count = 1;

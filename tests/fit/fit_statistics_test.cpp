@@ -415,9 +415,9 @@ void jacobi_eigen(std::vector<std::vector<long double>> a, std::vector<long doub
 }
 
 // Lanczos3 and Bennett5 have columns so nearly dependent that, even with every column of unit
-// norm, a singular value stays below 1e-4 of the largest: the limit drops its direction and their
-// errors come out smaller than the certified ones (the next test checks them against the
-// truncated sum).  The limit judges the Jacobian with unit columns, so the units of the
+// norm, their smallest singular values lie far below the largest (Lanczos3 some 1e-5); the limit
+// that the single-precision rounding of the Jacobian sets keeps them, so their errors are the
+// certified ones too.  The limit judges the Jacobian with unit columns, so the units of the
 // parameters change nothing: the problems as stated and with every parameter in units of its
 // certified value give the same errors.
 TEST(FitStatistics, NistCertifiedStandardDeviationsInAnyUnits) {
@@ -428,7 +428,10 @@ TEST(FitStatistics, NistCertifiedStandardDeviationsInAnyUnits) {
       ASSERT_TRUE(strd::read_problem(name, s.p));
       s.load(scaled);
       fit_statistics(s.value(), s.derivatives(), 1, true);
-      const bool truncated = s.p.name == "Lanczos3" || s.p.name == "Bennett5";
+      // A direction left out takes variance from the errors; every problem here keeps all of
+      // its directions under the precision limit, so none of them may be truncated.
+      const bool truncated = covariance_matrix(1).dropped_directions > 0;
+      EXPECT_FALSE(truncated);
       for (std::size_t i = 0; i < s.unit.size(); ++i) {
         const double sd = parameter_table.errors(static_cast<int>(i) + 1, 1) * std::fabs(s.unit[i]);
         const double certified = s.p.certified_sd[i];
@@ -436,7 +439,10 @@ TEST(FitStatistics, NistCertifiedStandardDeviationsInAnyUnits) {
           EXPECT_LT(sd, certified * (1 + 5e-4)) << "b" << i + 1;
         } else {
           // 5 significant digits; the single-precision model values and data limit them to about 6.
-          EXPECT_NEAR(sd, certified, 1e-5 * certified) << "b" << i + 1;
+          // Lanczos3 and Bennett5 fit so closely that their residual sums feel the rounding of the
+          // single-precision model values: every error moves by one factor (Lanczos3 3.5e-4).
+          const bool close_fit = s.p.name == "Lanczos3" || s.p.name == "Bennett5";
+          EXPECT_NEAR(sd, certified, (close_fit ? 5e-4 : 1e-5) * certified) << "b" << i + 1;
         }
       }
     }
@@ -445,9 +451,9 @@ TEST(FitStatistics, NistCertifiedStandardDeviationsInAnyUnits) {
 
 // The covariance in the units the problems are stated in, formed independently: the normal
 // matrix JᵀJ in long double, scaled to a unit diagonal by D = √diag(JᵀJ), its eigenpairs by
-// Jacobi rotations, the pairs with √(λ/λ₁) < 1e-4 left out, then variance·D⁻¹·Σ u·uᵀ/λ·D⁻¹ with
-// the variance the sum of squares (residual_sum, the sum the fit itself uses) over N - n.  Only
-// Lanczos3 and Bennett5 lose a direction.
+// Jacobi rotations, the pairs with √λ at or below 2⁻²⁴·√n left out, then
+// variance·D⁻¹·Σ u·uᵀ/λ·D⁻¹ with the variance the sum of squares (residual_sum, the sum the fit
+// itself uses) over N - n.
 TEST(FitStatistics, NistCovarianceFromTheScaledNormalMatrix) {
   for (const char* name : strd::kProblems) {
     SCOPED_TRACE(name);
@@ -472,24 +478,106 @@ TEST(FitStatistics, NistCovarianceFromTheScaledNormalMatrix) {
     std::vector<long double> lambda;
     std::vector<std::vector<long double>> u;
     jacobi_eigen(jtj, lambda, u);
-    long double largest = 0;
-    for (long double l : lambda) largest = std::max(largest, l);
     const double variance =
         parameter_table.residual_sum(1) / static_cast<double>(s.p.x.size() - np);
+    // The limit on the singular values of the unit-column Jacobian: single-precision rounding
+    // of every entry, 2⁻²⁴, times the Frobenius norm √n.
+    const long double limit = std::ldexp(1.0L, -24) * std::sqrt(static_cast<long double>(np));
     int dropped = 0;
-    for (long double l : lambda) dropped += std::sqrt(l / largest) < 1e-4L;
-    const bool expect_drop = std::string(name) == "Lanczos3" || std::string(name) == "Bennett5";
-    EXPECT_EQ(dropped > 0, expect_drop);
+    for (long double l : lambda) dropped += std::sqrt(l) <= limit;
+    EXPECT_EQ(dropped, covariance_matrix(1).dropped_directions);
     for (std::size_t p = 0; p < np; ++p) {
       for (std::size_t q = 0; q <= p; ++q) {
         long double sum = 0;
         for (std::size_t l = 0; l < np; ++l)
-          if (std::sqrt(lambda[l] / largest) >= 1e-4L) sum += u[p][l] * u[q][l] / lambda[l];
+          if (std::sqrt(lambda[l]) > limit) sum += u[p][l] * u[q][l] / lambda[l];
         const double expected = variance * static_cast<double>(sum / (d[p] * d[q]));
         const CovarianceMatrix& c = covariance_matrix(1);
         const int i = static_cast<int>(p) + 1, j = static_cast<int>(q) + 1;
         const double tol = 1e-6 * std::sqrt(c(i, i) * c(j, j));
         EXPECT_NEAR(c(i, j), expected, tol) << p + 1 << "," << q + 1;
+      }
+    }
+  }
+}
+
+// Two columns at an angle θ = 5e-5 (the smallest singular value of the unit columns θ/√2 ≈ 3.5e-5,
+// as a thick absorber with free source area and width gives): well above what the rounding of the
+// Jacobian can hide, so the errors are those of the full inverse, σ²/(Σf²·(1 − cos²θ)) for each
+// slot, and nothing is marked.  f = (1, 2, 3, 4, 0) and g = cos θ·f + sin θ·√30·e₅, both of
+// squared length 30.
+TEST(FitStatistics, ANearlyDependentPairKeepsTheErrorsOfTheFullInverse) {
+  const double theta = 5e-5;
+  const double c = std::cos(theta), s = std::sin(theta), r = std::sqrt(30.0);
+  fit_testing::reset_fit_state(1, 2, 5);
+  LinearModel m;
+  m.columns = {{1, 2, 3, 4, 0}, {c, 2 * c, 3 * c, 4 * c, s * r}};
+  set_spectrum(1, m, {1.0f, 1.0f}, {1.0f, 1.0f}, {0.2, -0.1, 0.2, -0.2, 0.1}, {1, 1, 1, 1, 1});
+  fit_statistics(m.value(), m.derivatives(), 1, true);
+  const double variance = parameter_table.residual_sum(1) / 3.0;
+  const double expected = variance / (30.0 * (1 - c * c));
+  EXPECT_EQ(covariance_matrix(1).dropped_directions, 0);
+  EXPECT_NEAR(covariance_matrix(1)(1, 1), expected, 1e-5 * expected);
+  EXPECT_NEAR(covariance_matrix(1)(2, 2), expected, 1e-5 * expected);
+  EXPECT_NEAR(covariance_matrix(1)(2, 1), -c * expected, 1e-5 * expected);
+}
+
+// A problem whose first parameter is split into two halves, y = f(c1 + c2, b2, ...), has two
+// identical columns: one direction of its Jacobian is 0, which no precision resolves.  It is
+// counted and its two parameters are marked; the other parameters, outside it, keep their
+// certified errors (with one degree of freedom less).  The problem as stated loses nothing.
+TEST(FitStatistics, ADirectionThatIsLostIsCountedAndItsParametersMarked) {
+  for (const char* name : {"Lanczos3", "Misra1a"}) {
+    for (const bool split : {false, true}) {
+      SCOPED_TRACE(testing::Message() << name << (split ? " with b1 split in two" : ""));
+      strd::Problem p;
+      ASSERT_TRUE(strd::read_problem(name, p));
+      const int np = static_cast<int>(p.certified.size());
+      const int slots = np + (split ? 1 : 0);
+      const int n = static_cast<int>(p.x.size());
+      fit_testing::reset_fit_state(1, slots, n);
+      for (int j = 1; j <= n; ++j) {
+        spectrum_points.x(1, j) = static_cast<float>(p.x[static_cast<std::size_t>(j - 1)]);
+        spectrum_points.measured(1, j) = static_cast<float>(p.y[static_cast<std::size_t>(j - 1)]);
+        spectrum_points.weight(1, j) = 1.0f;
+      }
+      // Slot 1 (and slot 2 when split) carry b1; the rest b2, b3, ...
+      const int shift = split ? 1 : 0;
+      for (int i = 1; i <= slots; ++i) {
+        const double c = i <= 1 + shift ? p.certified[0] / (split ? 2 : 1) : p.certified[static_cast<std::size_t>(i - 1 - shift)];
+        parameter_table.values(i, 1) = static_cast<float>(c);
+        parameter_table.errors(i, 1) = 1.0f;
+      }
+      const auto params = [&] {
+        std::vector<double> b(static_cast<std::size_t>(np));
+        b[0] = parameter_table.values(1, 1) + (split ? parameter_table.values(2, 1) : 0.0f);
+        for (int i = 2; i <= np; ++i) b[static_cast<std::size_t>(i - 1)] = parameter_table.values(i + shift, 1);
+        return b;
+      };
+      const ValueCallback value = [&](int, int, const PointX&, int j) {
+        std::vector<double> g(static_cast<std::size_t>(np));
+        return static_cast<float>(strd::model(name, p.x[static_cast<std::size_t>(j - 1)], params(), g.data()));
+      };
+      const DerivativeCallback derivatives = [&](const ValueCallback&, int npar, int, const PointX&,
+                                                 std::span<double> out, int j, int k) {
+        std::vector<double> g(static_cast<std::size_t>(np));
+        strd::model(name, p.x[static_cast<std::size_t>(j - 1)], params(), g.data());
+        const std::size_t base = static_cast<std::size_t>((k - 1) * npar);
+        out[base] = g[0];
+        if (split) out[base + 1] = g[0];
+        for (int i = 2; i <= np; ++i) out[base + static_cast<std::size_t>(i - 1 + shift)] = g[static_cast<std::size_t>(i - 1)];
+      };
+      fit_statistics(value, derivatives, 1, true);
+      const CovarianceMatrix& c = covariance_matrix(1);
+      EXPECT_EQ(c.dropped_directions, split ? 1 : 0);
+      for (int i = 1; i <= slots; ++i) {
+        EXPECT_EQ(c.undetermined[static_cast<std::size_t>(i - 1)], split && i <= 2) << "slot " << i;
+        if (i <= 1 + shift) continue;
+        // The extra slot takes a degree of freedom from the variance; Lanczos3's residual sum
+        // feels the single-precision rounding of the model values (3.5e-4, as above).
+        const double certified = p.certified_sd[static_cast<std::size_t>(i - 1 - shift)] *
+                                 std::sqrt(static_cast<double>(n - np) / (n - slots));
+        EXPECT_NEAR(parameter_table.errors(i, 1), certified, 5e-4 * certified) << "slot " << i;
       }
     }
   }
@@ -582,6 +670,23 @@ TEST_F(StatisticsBlock, FiveSlotsInAGroupOfFourAndAGroupOfOne) {
              " VALUE:       " + std::string("    7.00000    "),
              " STAT. ERROR: " + kZero});
   EXPECT_EQ(written(), expected);
+}
+
+TEST_F(StatisticsBlock, ALostDirectionIsNamedBelowTheBlock) {
+  // Slots 1 and 2 with one column (the first case of DegenerateCases), slot 3 free on its own
+  // column orthogonal to it: one direction lost, B1 and B2 undetermined, B3 not.
+  fit_testing::reset_fit_state(1, 3, 4);
+  name_slots(3);
+  LinearModel m;
+  m.columns = {{1, 2, 3, 4}, {1, 2, 3, 4}, {2, -1, 0, 0}};
+  set_spectrum(1, m, {2.0f, 3.0f, 1.0f}, {1.0f, 1.0f, 1.0f}, {0.2, 0.4, 0.2, -0.35}, {1, 1, 1, 1});
+  open();
+  fit_statistics(m.value(), m.derivatives(), 1, true);
+  const std::string text = written();
+  const std::string ending = lines({"", " DIRECTIONS BELOW THE PRECISION OF THE DERIVATIVES:   1",
+                                    " ERRORS UNDETERMINED: B1       B2       "});
+  ASSERT_GE(text.size(), ending.size());
+  EXPECT_EQ(text.substr(text.size() - ending.size()), ending);
 }
 
 TEST_F(StatisticsBlock, FourSlotsWriteNoRemainderGroupAndNothingWithoutTheSwitch) {
