@@ -448,8 +448,8 @@ TEST_F(SettingsSeries, CancelAfterAFailedOkKeepsTheTaskTheDialogFound) {
   // message, the window keeps the task.
   ScriptedBoxes none;
   platform::push_dialog_user("SINGLBOX", [](platform::Dialog& d) {
-    d.user_type(kSingletIntensityField, "0.05");
-    d.user_type(kSingletPositionField, "0.5");
+    d.user_type(resources::kSingletIntensityField, "0.05");
+    d.user_type(resources::kSingletPositionField, "0.5");
     d.user_click(1);
   });
   ASSERT_TRUE(run_command(kCommandAddSinglet));

@@ -132,9 +132,9 @@ TEST_F(SpectrumGraph, TheFirstTitleLineHoldsTheApproximationAndTheSumsInTheirFie
   EXPECT_EQ(first[0].points[0], (platform::Point{10, 22 + 8}));   // plot_right/100, toolbar + (54 − 22)/4
   const auto second = canvas.texts_containing("Measurement: alpha iron");
   ASSERT_EQ(second.size(), 1u);
-  // 2·plot_right/5 = 400 lies under the approximation title (67 characters of 7 pixels from 10):
+  // 2·plot_right/5 = 400 lies under the approximation title (65 characters of 7 pixels from 10):
   // the measurement follows it after one blank.
-  EXPECT_EQ(second[0].points[0].x, 10 + 67 * 7 + 7);
+  EXPECT_EQ(second[0].points[0].x, 10 + 65 * 7 + 7);
   EXPECT_EQ(second[0].align, platform::kAlignLeft | platform::kAlignTop);
 
   // Narrower windows: the titles never run over each other nor over the right edge; the
@@ -142,7 +142,7 @@ TEST_F(SpectrumGraph, TheFirstTitleLineHoldsTheApproximationAndTheSumsInTheirFie
   const struct {
     int right;
     const char* measurement;
-  } narrow[] = {{640, "Measurement: alpha iron"}, {600, "Measurement: a..."}, {480, ""}, {300, ""}};
+  } narrow[] = {{640, "Measurement: alpha iron"}, {600, "Measurement: al..."}, {480, ""}, {300, ""}};
   for (const auto& n : narrow) {
     plot_frame.plot_right = n.right;
     canvas.clear();

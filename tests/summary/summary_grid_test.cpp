@@ -54,7 +54,7 @@ TEST_F(SummaryGridTest, SextetCellsShowOwnDerivedAndDeterminersValues) {
     };
     const Expect cells[] = {
         {1, 1, "    0.200000", false}, {3, 1, "    0.270000", false}, {4, 1, "    0.200000", false},
-        {5, 1, "    3.900000", false}, {6, 1, "    0.600000", false}, {8, 1, "    0.300000", false},
+        {5, 1, "   32.868526", false},   // 3.9 mm/s in tesla {6, 1, "    0.600000", false}, {8, 1, "    0.300000", false},
         {9, 1, "    0.300000", true},   // one width for all lines
         {1, 2, "    0.100000", true},   // 0.5 of sextet 1's 0.2
         {2, 2, "    0.500000", false}, {4, 2, "    0.000000", true},   // no quadrupole shift

@@ -565,9 +565,8 @@ TEST_F(SummaryLinksTest, HeadsSwitchBetweenMillimetresPerSecondAndTesla) {
   EXPECT_EQ(show_sextet_summary_editor(1), 0);
 }
 
-// The status line beside the mode button tells the mode and the button that leaves it, and keeps
-// clear of the buttons of its row: the full text where the columns leave room, a brief one in a
-// narrow table.
+// The status line beside the mode button tells the button that leads to the other mode, and keeps
+// clear of the buttons of its row: it is left empty where the columns leave it no room.
 TEST_F(SummaryLinksTest, TheStatusLineTellsHowToStartEditing) {
   struct Case {
     const char* table;
@@ -582,7 +581,7 @@ TEST_F(SummaryLinksTest, TheStatusLineTellsHowToStartEditing) {
       {kSingletSummaryName,
        {{"B1R1", 1.0f}, {"HI1L01N", 0.5f}, {"P01L01N", 0.2f}, {"S01L01N", 0.3f}, {"HI1L02N", 0.4f},
         {"P01L02N", -0.2f}, {"S01L02N", 0.35f}},
-       0, 2, "Edit: type values", "Links: change links"},
+       0, 2, "", ""},   // one free column under three: no room for a line
   };
   auto rect_of = [](const Dialog& d, int id) {
     for (const auto& c : d.dialog_template().controls)
