@@ -370,6 +370,16 @@ void apply_series_links(int series, int n, const std::vector<std::vector<bool>>&
 
 }  // namespace
 
+std::string undetermined_note(int k) {
+  if (k < 1 || k > kMaxSpectra) return {};
+  const CovarianceMatrix& c = covariance_matrix(k);
+  if (c.dropped_directions <= 0) return {};
+  std::string note = "  (errors undetermined:";
+  for (int i = 1; i <= std::min(c.order, kMaxSlots); ++i)
+    if (c.undetermined[static_cast<std::size_t>(i - 1)]) note += " " + std::string(parameter_table.names(i).trimmed());
+  return note + ")";
+}
+
 double singular_value_limit(int columns) {
   return kJacobianPrecision * std::sqrt(static_cast<double>(std::max(columns, 1)));
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cassert>
 #include <cstddef>
+#include <string>
 
 #include "common/capacities.h"
 #include "common/fixed_array.h"
@@ -57,6 +58,11 @@ struct CovarianceMatrix {
     return (*this)(i, j);
   }
 };
+
+// The note that follows a spectrum's title where its errors are shown in brief (the summary
+// graph of a series): "  (errors undetermined: NAME NAME ...)" when the statistics of spectrum k
+// left out a direction, else empty.
+std::string undetermined_note(int k);
 
 // One matrix per spectrum of the series, each the result of the last statistics of its spectrum.
 extern Array1<CovarianceMatrix, kMaxSpectra> covariance_matrix;

@@ -8,6 +8,7 @@
 #include "common/series_files.h"
 #include "common/spectrum_records.h"
 #include "common/state_records.h"
+#include "fit/fit_statistics.h"
 #include "graphs/plot_coordinates.h"
 #include "platform/hooks.h"
 
@@ -83,7 +84,7 @@ void draw_spectra_overview(platform::Canvas& c, int line_height) {
       platform::BrushScope brush(c, platform::Brush{false, kTileColour});
       c.rectangle(t.left, t.top, t.right, t.bottom + 2);
     }
-    c.text_out(t.left + 2, t.top + 2, std::string(series_files.titles(i).view()));
+    c.text_out(t.left + 2, t.top + 2, std::string(series_files.titles(i).view()) + undetermined_note(i));
     const SpectrumPoints& sp = spectrum_points;
     float x_low = 0.0f, x_high = -1.0e15f, y_low = 1.0e15f, y_high = -1.0e15f;
     for (int j = 1; j <= n; ++j) {

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "common/fit_control.h"
+#include "common/parameter_table.h"
 #include "common/series_files.h"
 #include "common/spectrum_records.h"
 #include "common/state_records.h"
+#include "fit/fit_statistics.h"
 #include "platform/hooks.h"
 #include "platform/recording_canvas.h"
 
@@ -81,6 +83,21 @@ TEST(SeriesOverview, TwoSpectraInTheirTiles) {
   ASSERT_EQ(curves.size(), 2u);
   EXPECT_EQ(curves[1].points.back(), (platform::Point{1595, 44 + 16 + 5}));
   EXPECT_EQ(curves[1].points.front().x, 804);
+
+  // A spectrum whose statistics lost a direction names the parameters with undetermined errors.
+  fit_control.param_count = 2;
+  parameter_table.names(1) = "HI1L01N";
+  parameter_table.names(2) = "SRCS";
+  covariance_matrix(2).order = 2;
+  covariance_matrix(2).dropped_directions = 1;
+  covariance_matrix(2).undetermined.fill(true);
+  canvas.clear();
+  draw_spectra_overview(canvas, 16);
+  const auto marked = canvas.of_kind(DrawOp::Kind::Text);
+  ASSERT_EQ(marked.size(), 2u);
+  EXPECT_EQ(marked[0].text, "first");
+  EXPECT_EQ(marked[1].text, "second  (errors undetermined: HI1L01N SRCS)");
+  covariance_matrix(2) = CovarianceMatrix{};
 
   fit_control.spectrum_count = 1;
   canvas.clear();
