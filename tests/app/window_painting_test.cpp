@@ -118,18 +118,14 @@ TEST_F(WindowPainting, TheStatusLineKeepsClearOfThePushButtons) {
       {(18 + 30 + 55) * 7, "The normal equations matrix..."},   // 30 characters
       {(18 + 2 + 55) * 7, ""},
   };
-  run_state.display_state = 4;
   for (const auto& c : cases) {
     platform::hooks().client_rect = [&c] { return platform::Rect{0, 0, c.width, 600}; };
-    surface().clear();
     platform::hooks().invalidate(nullptr, true);
-    platform::hooks().update_now();
-    platform::hooks().invalidate(nullptr, true);   // the first paint at a new size lays out
+    platform::hooks().update_now();   // the first paint at a new size lays the window out
     surface().clear();
-    platform::hooks().update_now();
-    const auto texts = surface().of_kind(DrawOp::Kind::Text);
+    repaint_status_strip(4);
     std::string shown;
-    for (const DrawOp& t : texts)
+    for (const DrawOp& t : surface().of_kind(DrawOp::Kind::Text))
       if (t.points[0] == status_position()) shown = t.text;
     EXPECT_EQ(shown, c.shown) << c.width;
     EXPECT_LE(18 * 7 + surface().text_width(shown), c.width - 54 * 7) << c.width;
