@@ -1,5 +1,8 @@
 # Writes OUTPUT: the CTest entries of the GoogleTest executable EXECUTABLE (see SuiteTests.cmake).
+# A test that runs longer than the timeout has hung: it fails, and the run goes on.  The whole
+# executable's shuffled run is the longest of its tests: a parallel run starts it first.
 set(environment QT_QPA_PLATFORM=offscreen)
+set(timeout 300)
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env ${environment} ${EXECUTABLE} --gtest_list_tests
   OUTPUT_VARIABLE listing
@@ -18,10 +21,11 @@ foreach(line IN LISTS lines)
     set(suite ${CMAKE_MATCH_1})
     string(APPEND script
       "add_test([==[${TARGET}.${suite}]==] \"${EXECUTABLE}\" [==[--gtest_filter=${suite}.*]==])\n"
-      "set_tests_properties([==[${TARGET}.${suite}]==] PROPERTIES ENVIRONMENT \"${environment}\")\n")
+      "set_tests_properties([==[${TARGET}.${suite}]==] PROPERTIES ENVIRONMENT \"${environment}\" TIMEOUT ${timeout})\n")
   endif()
 endforeach()
 string(APPEND script
   "add_test([==[${TARGET}.Shuffled]==] \"${EXECUTABLE}\" --gtest_shuffle --gtest_random_seed=1)\n"
-  "set_tests_properties([==[${TARGET}.Shuffled]==] PROPERTIES ENVIRONMENT \"${environment}\")\n")
+  "set_tests_properties([==[${TARGET}.Shuffled]==] PROPERTIES ENVIRONMENT \"${environment}\" TIMEOUT ${timeout}\n"
+  "                     COST 1000)\n")
 file(WRITE ${OUTPUT} "${script}")

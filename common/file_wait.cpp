@@ -16,7 +16,7 @@ namespace {
 
 enum class OpenCheck { Free, InUse, Failed };
 
-constexpr int kHeadlessLooks = 30;
+constexpr int kHeadlessLookMs = 100;
 
 // The run lock: the descriptor that holds it (-1 none), the one it is being passed to.
 int run_lock_fd = -1;
@@ -56,7 +56,7 @@ OpenCheck try_open_shared(const std::string& path) {
 int wait_file_not_in_use(const std::string& path) {
   bool reported = false;
   // Headless: the message once, then a look every tenth of a second for a few seconds.
-  int headless_looks = 0;
+  int headless_waited_ms = 0;
   for (;;) {
     switch (try_open_shared(path)) {
       case OpenCheck::Free:
@@ -65,8 +65,9 @@ int wait_file_not_in_use(const std::string& path) {
         return reported ? -1 : 0;
       case OpenCheck::InUse:
         if (reported && !platform::hooks().person_answers) {
-          if (++headless_looks > kHeadlessLooks) return -1;
-          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+          if (headless_waited_ms >= platform::hooks().headless_file_wait_ms) return -1;
+          headless_waited_ms += kHeadlessLookMs;
+          std::this_thread::sleep_for(std::chrono::milliseconds(kHeadlessLookMs));
           break;
         }
         reported = true;

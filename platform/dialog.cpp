@@ -104,13 +104,6 @@ bool Dialog::is_enabled(int id) const {
   return c != nullptr && c->enabled;
 }
 
-void Dialog::show_item(int id, bool visible) {
-  ControlState* c = find_mutable(id);
-  if (c == nullptr) return;
-  c->visible = visible;
-  changed(id);
-}
-
 void Dialog::set_focus(int id) {
   ControlState* c = find_mutable(id);
   if (c == nullptr || id == focus_) return;
@@ -138,18 +131,6 @@ void Dialog::add_item(int id, std::string_view text) {
   ControlState* c = find_mutable(id);
   if (c == nullptr) return;
   c->items.emplace_back(text);
-  changed(id);
-}
-
-void Dialog::select_item(int id, int index) {
-  ControlState* c = find_mutable(id);
-  if (c == nullptr) return;
-  if (index < 0 || index >= static_cast<int>(c->items.size())) {
-    c->selection = -1;
-  } else {
-    c->selection = index;
-    c->text = c->items[static_cast<std::size_t>(index)];
-  }
   changed(id);
 }
 

@@ -100,12 +100,10 @@ class Dialog {
   void check(int id, bool checked);            // reports nothing
   void enable_item(int id, bool enabled);
   bool is_enabled(int id) const;
-  void show_item(int id, bool visible);
   void set_focus(int id);
   int focus() const { return focus_; }
   void clear_items(int id);
   void add_item(int id, std::string_view text);
-  void select_item(int id, int index);         // -1: none; reports nothing
   // Colours of a control in every state (enabled and disabled); clear_item_colours returns it
   // to the system colours.
   void set_item_colours(int id, Colour background, Colour text);

@@ -104,8 +104,6 @@ int FrameState::menu_state(int id) const {
   return (it->second.enabled ? 0 : kMenuGrayed) | (it->second.checked ? kMenuChecked : 0);
 }
 
-bool FrameState::has_toolbar_button(int id) const { return toolbar_.count(id) != 0; }
-
 bool FrameState::toolbar_enabled(int id) const {
   const auto it = toolbar_.find(id);
   return it != toolbar_.end() && it->second.enabled;

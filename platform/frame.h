@@ -75,7 +75,6 @@ class FrameState {
   int class_cursor() const { return class_cursor_; }
 
   int menu_state(int id) const;
-  bool has_toolbar_button(int id) const;
   bool toolbar_enabled(int id) const;            // false when absent
   bool has_button(int id) const;
   bool button_enabled(int id) const;             // false when absent

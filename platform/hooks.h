@@ -66,6 +66,9 @@ struct Hooks {
   // A person answers the message boxes (the window); headless, a box is answered at once, so a
   // wait that asks again and again must end by itself.
   bool person_answers = false;
+  // How long a headless wait for a file that another program holds goes on before it gives up,
+  // in milliseconds (the tests shorten it).
+  int headless_file_wait_ms = 3000;
   std::function<void(int command)> post_command;                     // default: in-memory queue
   std::function<void(const Rect* rect, bool erase)> invalidate;      // default: nothing visible
   std::function<void()> update_now;                                  // paint what is invalid

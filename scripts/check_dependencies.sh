@@ -41,37 +41,54 @@ declare -A allowed=(
   [fuzz]="app cli driver summary components graphs results model spectra fit treatment $low"
 )
 
-# The folder a source file or an include path belongs to.
+# The folder a source file or an include path belongs to, in $folder.  Shell words only: the
+# check runs over thousands of include lines and must not start a process for each.
 folder_of() {
   case "$1" in
-    platform/qt/*) echo "platform/qt" ;;
-    */*) echo "${1%%/*}" ;;
-    *) echo "" ;;
+    platform/qt/*) folder="platform/qt" ;;
+    */*) folder="${1%%/*}" ;;
+    *) folder="" ;;
   esac
 }
 
+include_pattern='^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*)"'
 failures=0
-while IFS= read -r file; do
-  from=$(folder_of "$file")
-  [ -n "$from" ] || continue
-  if [ -z "${allowed[$from]+set}" ]; then
-    echo "$file: folder $from/ is not in the dependency list of scripts/check_dependencies.sh"
-    failures=$((failures + 1))
-    continue
-  fi
-  while IFS= read -r line; do
-    number=${line%%:*}
-    header=$(sed -E 's/^[0-9]+:[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*)".*/\1/' <<<"$line")
-    to=$(folder_of "$header")
-    [ -n "$to" ] && [ "$to" != "$from" ] || continue
-    case " ${allowed[$from]} " in
-      *" $to "*) ;;
-      *) echo "$file:$number: $from/ may not include $header"
-         failures=$((failures + 1)) ;;
-    esac
-  done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" || true)
+declare -A reported=()
+# Every include line of every source file outside tests/ and bench/, as FILE:LINE:TEXT.
+while IFS= read -r -d '' file; do
+  file=${file#./}
+  folder_of "$file"
+  [ -n "$folder" ] || continue
+  [ -n "${allowed[$folder]+set}" ] && continue
+  echo "$file: folder $folder/ is not in the dependency list of scripts/check_dependencies.sh"
+  failures=$((failures + 1))
+  reported[$file]=1
 done < <(find . \( -path ./tests -o -path ./bench -o -path './build*' -o -path './.*' \) -prune -o \
-              -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.inc' \) -print | sed 's|^\./||' | sort)
+              -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.inc' \) -print0 | sort -z)
+
+while IFS= read -r line; do
+  file=${line%%:*}
+  file=${file#./}
+  rest=${line#*:}
+  number=${rest%%:*}
+  text=${rest#*:}
+  [ -z "${reported[$file]+set}" ] || continue
+  [[ $text =~ $include_pattern ]] || continue
+  header=${BASH_REMATCH[1]}
+  folder_of "$file"
+  from=$folder
+  [ -n "$from" ] || continue
+  folder_of "$header"
+  to=$folder
+  [ -n "$to" ] && [ "$to" != "$from" ] || continue
+  case " ${allowed[$from]} " in
+    *" $to "*) ;;
+    *) echo "$file:$number: $from/ may not include $header"
+       failures=$((failures + 1)) ;;
+  esac
+done < <(find . \( -path ./tests -o -path ./bench -o -path './build*' -o -path './.*' \) -prune -o \
+              -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.inc' \) -print0 | sort -z |
+         xargs -0 -r grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' || true)
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures include(s) against the dependency order"

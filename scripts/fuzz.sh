@@ -14,11 +14,16 @@ if ! command -v clang++ >/dev/null; then
 fi
 jobs=$(nproc)
 
-cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DPELMAR_BUILD_FUZZ=ON -DPELMAR_BUILD_TESTS=OFF -DPELMAR_BUILD_GUI=OFF >/dev/null
+# The fuzz tree at -O1 with line tables (as scripts/test.sh makes it, where the same tree also
+# builds and runs the tests under the sanitizers).  A tree made here leaves out the tests and the
+# window; a tree that has them keeps them.
+options=()
+[ -f build-fuzz/CMakeCache.txt ] || options=(-DPELMAR_BUILD_TESTS=OFF -DPELMAR_BUILD_GUI=OFF)
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+      -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DPELMAR_BUILD_FUZZ=ON "${options[@]}" >/dev/null
 harnesses=("$@")
 [ ${#harnesses[@]} -eq 0 ] && harnesses=(mcs ms web text exp par stdmx settings calibration series_list)
-cmake --build build-fuzz -j "$jobs" --target "${harnesses[@]/%/_fuzz}"
+cmake --build build-fuzz -j $((2 * jobs)) --target "${harnesses[@]/%/_fuzz}"
 
 seeds=build-fuzz/seeds
 rm -rf "$seeds"
@@ -68,18 +73,35 @@ ini=$'comment=sample\r\nchannels=16\r\n'
 { printf "\\x$(printf %02x ${#ini})\\x00"; printf '%s' "$ini"; for c in $counts16 $counts16; do be32 "$c"; done; } \
   >"$seeds/ms/thirty-two.ms"
 
-status=0
-for name in "${harnesses[@]}"; do
-  corpus=build-fuzz/corpus/$name
-  crashes=build-fuzz/crashes/$name
+# The harnesses run side by side, as many at a time as there are processors, each for its own
+# bounded time.
+# fuzz NAME: runs one harness; a fault leaves its input in the harness's crashes/ folder.
+fuzz() {
+  local name=$1
+  local corpus=build-fuzz/corpus/$name crashes=build-fuzz/crashes/$name
   mkdir -p "$corpus" "$crashes"
-  echo "fuzz.sh: ${name}_fuzz for ${seconds} s"
   if ! build-fuzz/fuzz/"${name}_fuzz" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 \
        -print_final_stats=1 -artifact_prefix="$crashes/" "$corpus" "$seeds/$name" \
        >"build-fuzz/${name}.log" 2>&1; then
     echo "fuzz.sh: ${name}_fuzz found a fault; its input is in $crashes/ (log build-fuzz/${name}.log)"
-    status=1
+    return 1
   fi
-  grep -E '^stat::number_of_executed_units|^#[0-9]+.*DONE' "build-fuzz/${name}.log" | tail -2 || true
+  echo "fuzz.sh: ${name}_fuzz ran ${seconds} s:" \
+       "$(grep -E '^stat::number_of_executed_units' "build-fuzz/${name}.log" | tail -1 || true)"
+}
+
+status=0
+running=0
+for name in "${harnesses[@]}"; do
+  fuzz "$name" &
+  running=$((running + 1))
+  if ((running >= jobs)); then
+    wait -n || status=1
+    running=$((running - 1))
+  fi
+done
+while ((running > 0)); do
+  wait -n || status=1
+  running=$((running - 1))
 done
 exit $status

@@ -1,24 +1,47 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Pelmar with warnings as errors, and runs every test: once in a
-# plain build and once under AddressSanitizer and UndefinedBehaviorSanitizer; then every fuzz
-# harness of the readers for 20 seconds (scripts/fuzz.sh, when clang is there).
+# plain build (gcc) and once under AddressSanitizer and UndefinedBehaviorSanitizer (clang); then
+# every fuzz harness of the readers for 20 seconds (scripts/fuzz.sh).
+#
+# The sanitizer build is also the fuzz build: every library is compiled once with the fuzzer's
+# coverage and both sanitizers, and serves the tests and the fuzz harnesses alike.  It is built at
+# -O1, which keeps every sanitizer check and assert() and runs the fuzzers far faster than -O0,
+# with line tables only so that a report still names file and line; the tests' own sources
+# at -O0 without the fuzzer's coverage.  The plain build carries no debug information (nobody
+# debugs it, and it compiles faster without) and builds the tests' own sources at -O1.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs=$(nproc)
+# A compiler waits on memory about as much as it computes: twice as many compile jobs as
+# processors keep the processors busy.
+build_jobs=$((2 * jobs))
 
-# Includes between folders follow the dependency order.
+# run_tests TREE: every test of the tree, started with an empty home of their own, and then
+# a failure when the run left anything in the source tree or in that home.  Twice as many tests
+# as processors run at a time: the window tests spend much of their time waiting.
+run_tests() {
+  local state=$1/leftovers
+  bash scripts/check_leftovers.sh start "$state"
+  env -u XDG_CONFIG_HOME HOME="$state/home" \
+    ctest --test-dir "$1" --output-on-failure --no-tests=error -j $((2 * jobs))
+  bash scripts/check_leftovers.sh check "$state"
+}
+
+# Includes between folders follow the dependency order; the lines the last commit changed follow
+# .clang-format.
 bash scripts/check_dependencies.sh
+bash scripts/check_format.sh
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELMAR_WERROR=ON \
-      -DPELMAR_BUILD_TESTS=ON >/dev/null
-cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
+      -DPELMAR_WERROR=ON -DPELMAR_BUILD_TESTS=ON -DPELMAR_PRECOMPILE_HEADERS=ON -DPELMAR_TEST_OPTIMIZATION=-O1 >/dev/null
+cmake --build build -j "$build_jobs"
+run_tests build
 
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPELMAR_WERROR=ON \
-      -DPELMAR_SANITIZE=ON -DPELMAR_BUILD_TESTS=ON >/dev/null
-cmake --build build-sanitize -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-sanitize --output-on-failure --no-tests=error -j "$jobs"
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+      -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DPELMAR_TEST_OPTIMIZATION=-O0 \
+      -DPELMAR_BUILD_FUZZ=ON -DPELMAR_BUILD_TESTS=ON -DPELMAR_BUILD_GUI=ON -DPELMAR_PRECOMPILE_HEADERS=ON >/dev/null
+cmake --build build-fuzz -j "$build_jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-fuzz
 
 bash scripts/fuzz.sh 20

@@ -59,20 +59,6 @@ std::uint32_t ByteStream::assemble(const unsigned char* b, int count) const {
   return v;
 }
 
-bool ByteStream::u8(std::uint8_t& value) {
-  unsigned char b[1];
-  if (!bytes(b, 1)) return false;
-  value = b[0];
-  return true;
-}
-
-bool ByteStream::i16(std::int16_t& value) {
-  unsigned char b[2];
-  if (!bytes(b, 2)) return false;
-  value = static_cast<std::int16_t>(static_cast<std::uint16_t>(assemble(b, 2)));
-  return true;
-}
-
 bool ByteStream::i32(std::int32_t& value) {
   unsigned char b[4];
   if (!bytes(b, 4)) return false;

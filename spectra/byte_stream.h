@@ -28,8 +28,6 @@ class ByteStream {
   // Each returns true when the whole field was read; the target is unchanged otherwise.
   bool bytes(unsigned char* out, int count);
   bool skip(int count);
-  bool u8(std::uint8_t& value);
-  bool i16(std::int16_t& value);
   bool i32(std::int32_t& value);
   bool f32_bits(std::uint32_t& value);   // a 4-byte real as its bit pattern
 

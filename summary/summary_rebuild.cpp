@@ -224,15 +224,16 @@ void rebuild_summary_grid(Dialog& d) {
   SummaryTable& s = t();
   const int kind = s.kind;
   const int ns = component_counts.sextets(), nd = component_counts.doublets();
-  // 1. Destroy; whether the kind has an intensity determiner (the intensity-ratio column).
+  // The old grid goes; the intensity-ratio column is shown when a row determines intensities.
   destroy_grid(d);
   s.ratio_column_shown = false;
   for (int i = 1; i <= s.rows; ++i)
     if (intensity_ref(i) == -1) s.ratio_column_shown = true;
-  // 2. Common modes.
+  // Ties in common mode apply to every row of the kind.
   if (kind != 3 && component_flags.ratio_link_mode) impose_common(component_relations.RatioRef);
   if (component_flags.width_link_mode) impose_common(component_relations.WidthRef);
-  // 3. Bands from the order in force; 4. the natural order when no determiner is worked on.
+  // The bands follow the order in force; with no determiner worked on, the rows return to the
+  // natural order where that keeps every tie.
   rebuild_band_boundaries();
   if (s.selected_intensity_determiner == 0 &&
       (s.selected_width_determiner == 0 || component_flags.width_link_mode) &&
@@ -240,7 +241,7 @@ void rebuild_summary_grid(Dialog& d) {
       natural_order_keeps_ties()) {
     for (int i = 1; i <= s.rows; ++i) s.new_component_number(i) = s.row_component(i) = i;
   }
-  // 6. The row block of the selected row.
+  // The determiners are shown for the rows of the selected row's block (every singlet row).
   int block_first = 1, block_last = s.rows;
   if (kind != 3) block_of(s.selected_row, block_first, block_last);
   const DeterminingList& l = determining_list;
@@ -281,7 +282,7 @@ void rebuild_summary_grid(Dialog& d) {
       singlet_cells(d, i);
     }
   }
-  // 5. The bands go behind every box and cell.
+  // The bands go behind every box and cell.
   make_bands(d);
   colour_table(d);
 }

@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 
 #include "platform/qt/main_window_host.h"
 #include "platform/qt/modal_owner.h"
@@ -14,8 +13,6 @@
 namespace pelmar::platform::qt {
 
 namespace {
-
-std::function<void(QFileDialog&)> g_shown_callback;
 
 std::string local_path(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
@@ -30,10 +27,6 @@ QString refusal(const FileDialogRequest& request, const QString& path) {
 }
 
 }  // namespace
-
-void set_file_dialog_shown_callback(std::function<void(QFileDialog&)> callback) {
-  g_shown_callback = std::move(callback);
-}
 
 void configure_file_dialog(QFileDialog& dialog, const FileDialogRequest& request) {
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
@@ -70,11 +63,6 @@ FileDialogResult show_file_dialog(const FileDialogRequest& request) {
   for (;;) {
     QFileDialog dialog(parent);
     configure_file_dialog(dialog, request);
-    if (g_shown_callback)
-      QTimer::singleShot(0, &dialog, [&dialog] {
-        const auto callback = g_shown_callback;   // it may replace itself
-      if (callback) callback(dialog);
-      });
     if (dialog.exec() != QDialog::Accepted) return {};
     const QStringList chosen = dialog.selectedFiles();
     QString refused;

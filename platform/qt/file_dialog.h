@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QFileDialog>
-#include <functional>
 
 #include "platform/file_dialog.h"
 
@@ -13,8 +12,5 @@ namespace pelmar::platform::qt {
 void configure_file_dialog(QFileDialog& dialog, const FileDialogRequest& request);
 
 FileDialogResult show_file_dialog(const FileDialogRequest& request);
-
-// Called with every file dialog once it is shown (for tests).
-void set_file_dialog_shown_callback(std::function<void(QFileDialog&)> callback);
 
 }  // namespace pelmar::platform::qt

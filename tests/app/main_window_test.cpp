@@ -125,6 +125,9 @@ TEST_F(MainWindow, FileDialogHelpChoosesItsTextByTheLastCommandAndTheCombineStep
                 "Path and name of the file the all other spectra will be added to."}},
       {80, 7, {}},
   };
+  // Fitting is only wanted as the last command here: run with no task, it would write the
+  // verification listing of a task without a name (.pr, .m) into the working folder.
+  set_command_handler(99, [] {});
   for (const auto& c : cases) {
     shown.clear();
     if (c.command == 80) platform::push_dialog_user("FileBox", [](platform::Dialog& d) { d.user_escape(); });

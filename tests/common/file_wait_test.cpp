@@ -39,12 +39,21 @@ TEST(WaitFileNotInUse, HeadlessTheMessageComesOnceAndTheWaitGivesUp) {
     ++shown;
     return static_cast<int>(platform::kIdOk);   // answered at once, as headless
   };
+  // The program waits three seconds; the wait here is shortened to less than one, and is kept.
+  platform::Hooks defaults;
+  EXPECT_EQ(defaults.headless_file_wait_ms, 3000);
+  platform::hooks().headless_file_wait_ms = 400;
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(wait_file_not_in_use(path), -1);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_EQ(shown, 1);
-  EXPECT_GE(seconds, 1.0);
+  EXPECT_GE(seconds, 0.4);
   EXPECT_LE(seconds, 30.0);
+  // With no wait at all the message still comes once.
+  platform::hooks().headless_file_wait_ms = 0;
+  shown = 0;
+  EXPECT_EQ(wait_file_not_in_use(path), -1);
+  EXPECT_EQ(shown, 1);
   // A person who answers is asked again until the file is free.
   platform::hooks().person_answers = true;
   shown = 0;

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <complex>
 #include <numbers>
-#include <ranges>
 #include <vector>
 
 namespace pelmar {
@@ -62,12 +61,14 @@ TEST_P(AliasSum, SumsEveryAliasWithItsPhaseAtTheGridStart) {
     // each turned by e^(−2πi·a·cycles).
     std::vector<float> expected_frequencies = {t};
     std::vector<int> alias_numbers = {0};
-    for (float s = t; const int a : std::views::iota(1, c.above + 1)) {
+    float s = t;
+    for (int a = 1; a <= c.above; ++a) {
       s = s + step;
       expected_frequencies.push_back(s);
       alias_numbers.push_back(a);
     }
-    for (float s = t; const int a : std::views::iota(1, c.below + 1)) {
+    s = t;
+    for (int a = 1; a <= c.below; ++a) {
       s = s - step;
       expected_frequencies.push_back(s);
       alias_numbers.push_back(-a);
