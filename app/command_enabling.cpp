@@ -29,8 +29,6 @@ void menu_and_toolbar(int id, bool enabled) {
 
 void button(int id, bool enabled) { platform::hooks().set_button_enabled(id, enabled); }
 
-bool code_begins(std::string_view prefix) { return model_description.model_code.view().substr(0, prefix.size()) == prefix; }
-
 }  // namespace
 
 void finish_compute_command(int param_count, int k, int command) {
@@ -82,10 +80,13 @@ void finish_compute_command(int param_count, int k, int command) {
       menu(id, false);
   const DistributionParameterSlots& d = distribution_parameter_slots;
   if (d.distribution_sextet == 0 && d.distribution_doublet == 0) button(kCommandDistribution, false);
+  // The calibrations with a reference absorber: an α-iron foil fitted with one sextet, SNP with
+  // one doublet, both on 57Fe.
   const bool fe57 = s.isotope_fe57;
-  menu(kCommandCalibrationIron,
-       fe57 && (code_begins("000006") || code_begins("000004") || code_begins("000002")));
-  menu(kCommandCalibrationSnp, fe57 && code_begins("000002"));
+  const ComponentCounts& n = component_counts;
+  const int model_components = n.sextets() + n.doublets() + n.singlets();
+  menu(kCommandCalibrationIron, fe57 && n.sextets() == 1 && model_components == 1);
+  menu(kCommandCalibrationSnp, fe57 && n.doublets() == 1 && model_components == 1);
   run_state.fit_run_state = 1;
 }
 

@@ -210,8 +210,8 @@ void install_navigation_commands() {
     platform::hooks().set_menu_checked(kCommandIron57, fe57);
     platform::hooks().set_menu_checked(kCommandTin119, !fe57);
     state_flags.isotope_fe57 = fe57;
-    const bool v = state_flags.velocity_calibrated;
-    component_dialog_values.default_line_width = fe57 ? (v ? 0.1954f : 2.94f) : (v ? 0.6456f : 19.42f);
+    component_dialog_values.default_line_width =
+        default_line_width_for(fe57, state_flags.velocity_calibrated);
   };
   set_command_handler(kCommandIron57, [isotope] { isotope(true); });
   set_command_handler(kCommandTin119, [isotope] { isotope(false); });

@@ -243,8 +243,7 @@ void install_mouse_commands() {
   set_command_handler(kCommandModify, modify_command);
   set_command_handler(kFullLevelButton, full_level);
   set_command_handler(kCommandBasicGraph, basic_graph);
-  for (int id : {kCommandCalibrationIron, kCommandCalibrationSnp, kCommandCalibrationCalibrator})
-    set_command_handler(id, start_calibration_picks);
+  set_command_handler(kCommandCalibrationCalibrator, start_calibration_picks);
   set_command_guard(kCommandStop, cancel_pick_mode);
 }
 

@@ -22,6 +22,7 @@
 #include "common/parameter_table.h"
 #include "common/record_file.h"
 #include "common/record_format.h"
+#include "common/record_reset.h"
 #include "common/repaint.h"
 #include "common/series_files.h"
 #include "common/state_records.h"
@@ -529,7 +530,10 @@ void on_ok(Dialog& d) {
     d.set_focus(focus);
     return;
   }
-  // The dialog is accepted: the member shown stays within the series.
+  // The dialog is accepted: the task read below starts from the start state of every task
+  // record, so nothing of the last task (its points, parameters, component dialog values, fit
+  // and results) carries over; the member shown stays within the series.
+  start_new_task();
   shell_state.current_spectrum = std::clamp(shell_state.current_spectrum, 1, members());
   series_files.member_count = members();
   std::string record;
@@ -759,6 +763,11 @@ void settings_command() {
     h.set_cursor(platform::kCursorArrow, true, true);
     return;
   }
+  // The width the component dialogs offer, and the format of the pointer's value, follow the
+  // scale of the spectrum just read.
+  component_dialog_values.default_line_width =
+      default_line_width_for(state_flags.isotope_fe57, state_flags.velocity_calibrated);
+  shell.display_format = state_flags.velocity_calibrated ? "(f12.6,a)" : "(f12.4,a)";
   shell.watched_data_time = platform::last_write_time(s.data_files(k).str());
   s.watched_data_file = s.data_files(k).view();
   s.editor_command_line = s.editor_path.str() + " " + s.data_files(k).str() + " ";

@@ -27,6 +27,7 @@
 #include "app/treatment_commands.h"
 #include "app/undo_redo.h"
 #include "common/fit_control.h"
+#include "common/record_reset.h"
 #include "common/state_records.h"
 #include "driver/fit_run.h"
 #include "platform/settings_folder.h"
@@ -98,6 +99,7 @@ void derive_working_folders() {
 }
 
 int start_up(const std::vector<std::string>& arguments) {
+  start_new_task();
   shell_state = ShellState{};
   ui_handles = UiHandles{};
   reset_command_handlers();

@@ -24,6 +24,7 @@
 #include "treatment/laser_calibration.h"
 #include "treatment/levelled.h"
 #include "treatment/recalculate.h"
+#include "treatment/reference_calibration.h"
 #include "treatment/reverse.h"
 #include "treatment/spectrum_combination.h"
 #include "treatment/spectrum_quality.h"
@@ -132,9 +133,20 @@ void transform() {
   }
 }
 
+// With iron or with SNP: the calibration from the fitted reference absorber of the spectrum
+// shown; once its file is saved, Transform can use it.
+void calibrate_with_reference(ReferenceAbsorber absorber) {
+  const int k = shell_state.current_spectrum;
+  if (reference_calibration_command(absorber, k) != 1) return;
+  const std::string_view task = series_files.task_names(k).view();
+  platform::hooks().set_menu_enabled(kCommandTransform, task.empty() || task.back() != 'v');
+}
+
 }  // namespace
 
 void install_treatment_commands() {
+  set_command_handler(kCommandCalibrationIron, [] { calibrate_with_reference(ReferenceAbsorber::Iron); });
+  set_command_handler(kCommandCalibrationSnp, [] { calibrate_with_reference(ReferenceAbsorber::Snp); });
   set_command_handler(kCommandFold, fold);
   set_command_handler(kCommandSplit, split);
   set_command_handler(kCommandReverse, [] { run_on_data_file(reverse_spectrum); });

@@ -1,7 +1,11 @@
 // pelmar-cli calibrate FILE.exp --windows A1 A2 B1 B2 [--out CAL]: the laser calibration of a
 // calibration measurement (fringe counts with the measuring time in the last record), with the
-// four marked channels given as numbers; prints the result box and writes the calibration file
-// (by default the file's task name with ".cal" beside it).
+// four marked channels given as numbers.
+// pelmar-cli calibrate TASK.par --iron|--snp [--out CAL]: the calibration from a fitted reference
+// absorber on the channel scale (TASK.exp beside the parameter file), as "with iron ..." and
+// "with SNP ..." of the window.
+// Each prints the result box and writes the calibration file (by default the task's name with
+// ".cal" beside it).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,22 +14,109 @@
 
 #include "cli/commands.h"
 #include "common/fit_control.h"
+#include "common/parameter_table.h"
 #include "common/record_file.h"
 #include "common/series_files.h"
 #include "common/state_records.h"
 #include "platform/hooks.h"
+#include "model/parameter_file.h"
 #include "spectra/spectrum_data.h"
 #include "treatment/calibration_file.h"
 #include "treatment/geometry_correction.h"
 #include "treatment/laser_calibration.h"
+#include "treatment/reference_calibration.h"
 
 namespace pelmar::cli {
 
 namespace {
 
 int usage() {
-  std::fputs("usage: pelmar-cli calibrate FILE.exp --windows A1 A2 B1 B2 [--out CAL]\n", stderr);
+  std::fputs("usage: pelmar-cli calibrate FILE.exp --windows A1 A2 B1 B2 [--out CAL]\n"
+             "       pelmar-cli calibrate TASK.par --iron|--snp [--out CAL]\n",
+             stderr);
   return 2;
+}
+
+// Reads the data file of member 1 (the spectrum's scale); false after the message.
+bool read_member_data(const std::string& file) {
+  RecordFile& data = unit(data_unit(1));
+  if (data.open(file, FileStatus::Old, FileAction::Read) != kIoOk) {
+    std::fprintf(stderr, "Error: Error in file %s\n", file.c_str());
+    return false;
+  }
+  run_state.read_status = 0;
+  read_spectrum_data(1);
+  data.close();
+  if (run_state.read_status != 0) {
+    std::fprintf(stderr, "Error: %s\n", std::string(read_status_text(run_state.read_status)).c_str());
+    return false;
+  }
+  return true;
+}
+
+// Reads the parameter file of member 1 with the values and errors of its fit; false after the
+// message.
+bool read_member_parameters(const std::string& file) {
+  RecordFile& par = unit(par_unit(1));
+  if (par.open(file, FileStatus::Old, FileAction::Read) != kIoOk) {
+    std::fprintf(stderr, "Error: Error in file %s\n", file.c_str());
+    return false;
+  }
+  std::string record;
+  par.read_record(record);
+  run_state.read_status = 0;
+  parameter_table.values(1, 1) = 0.0f;
+  read_parameter_file(1);
+  par.close();
+  const int status = run_state.read_status;
+  const char* text = status == 1   ? kParNoParametersMessage
+                     : status == 2 ? kParTooManyParametersMessage
+                     : status == 4 ? kParReadErrorsMessage
+                                   : nullptr;
+  if (text != nullptr) {
+    std::fprintf(stderr, "Error: %s\n", text);
+    return false;
+  }
+  return true;
+}
+
+bool write_result(const std::string& out, const CalibrationValues& v) {
+  if (write_calibration_file(out, v) != 0) {
+    std::fprintf(stderr, "Error: Error in file %s\n", out.c_str());
+    return false;
+  }
+  std::printf("Wrote %s\n", out.c_str());
+  return true;
+}
+
+// The calibration from the fitted reference absorber of the task whose parameter file is par.
+int reference_form(const std::string& par, ReferenceAbsorber absorber, std::string out) {
+  namespace fs = std::filesystem;
+  const fs::path path(par);
+  const std::string data = (path.parent_path() / (path.stem().string() + ".exp")).string();
+  if (out.empty()) out = (path.parent_path() / (path.stem().string() + ".cal")).string();
+  if (data.size() >= kPathLength || out.size() >= kPathLength) {
+    std::fprintf(stderr, "pelmar-cli: a path is longer than %d characters\n", kPathLength - 1);
+    return 1;
+  }
+  series_files = SeriesFiles{};
+  series_files.member_count = 1;
+  series_files.data_files(1) = data;
+  series_files.par_files(1) = par;
+  series_files.task_names(1) = path.stem().string();
+  state_flags.data_kind_text = false;
+  state_flags.data_kind_wis = false;
+  state_flags.experiment_only_mode = false;
+  fit_control.spectrum_count = 1;
+  if (!read_member_data(data) || !read_member_parameters(par)) return 1;
+  CalibrationValues v;
+  std::string refusal;
+  if (!reference_calibration(absorber, 1, v, refusal)) {
+    std::fprintf(stderr, "Error: %s\n", refusal.c_str());
+    return 1;
+  }
+  std::printf("%s\n", reference_calibration_text(absorber, v).c_str());
+  return write_result(out, v) ? 0 : 1;
 }
 
 bool parse_channel(const char* text, int& value) {
@@ -42,8 +133,13 @@ int calibrate_command(int argc, char** argv) {
   std::string file, out;
   int window[4] = {0, 0, 0, 0};
   bool have_window = false;
+  int references = 0;
+  ReferenceAbsorber absorber = ReferenceAbsorber::Iron;
   for (int j = 0; j < argc; ++j) {
-    if (std::strcmp(argv[j], "--windows") == 0 && j + 4 < argc && !have_window) {
+    if (std::strcmp(argv[j], "--iron") == 0 || std::strcmp(argv[j], "--snp") == 0) {
+      absorber = std::strcmp(argv[j], "--iron") == 0 ? ReferenceAbsorber::Iron : ReferenceAbsorber::Snp;
+      ++references;
+    } else if (std::strcmp(argv[j], "--windows") == 0 && j + 4 < argc && !have_window) {
       for (int w = 0; w < 4; ++w)
         if (!parse_channel(argv[++j], window[w])) return usage();
       have_window = true;
@@ -55,12 +151,13 @@ int calibrate_command(int argc, char** argv) {
       return usage();
     }
   }
-  if (file.empty() || !have_window) return usage();
+  if (file.empty() || (have_window ? references != 0 : references != 1)) return usage();
   if (file.size() >= kPathLength || out.size() >= kPathLength) {
     std::fprintf(stderr, "pelmar-cli: a path is longer than %d characters\n", kPathLength - 1);
     return 1;
   }
   answer_boxes(false);
+  if (!have_window) return reference_form(file, absorber, out);
 
   namespace fs = std::filesystem;
   const fs::path path(file);
@@ -73,18 +170,7 @@ int calibrate_command(int argc, char** argv) {
   state_flags.experiment_only_mode = true;
   fit_control.spectrum_count = 1;
 
-  RecordFile& data = unit(data_unit(1));
-  if (data.open(file, FileStatus::Old, FileAction::Read) != kIoOk) {
-    std::fprintf(stderr, "Error: Error in file %s\n", file.c_str());
-    return 1;
-  }
-  run_state.read_status = 0;
-  read_spectrum_data(1);
-  data.close();
-  if (run_state.read_status != 0) {
-    std::fprintf(stderr, "Error: %s\n", std::string(read_status_text(run_state.read_status)).c_str());
-    return 1;
-  }
+  if (!read_member_data(file)) return 1;
   for (int w = 0; w < 4; ++w) shell.marked_ranges(w + 1) = window[w];
   if (laser_velocity_calibration(1) != 1) return 1;
 
@@ -93,12 +179,7 @@ int calibrate_command(int argc, char** argv) {
   const LaserCalibration& c = laser_calibration;
   const CalibrationValues v{c.calibration_constant, c.constant_error, c.calibration_middle,
                             c.middle_error};
-  if (write_calibration_file(out, v) != 0) {
-    std::fprintf(stderr, "Error: Error in file %s\n", out.c_str());
-    return 1;
-  }
-  std::printf("Wrote %s\n", out.c_str());
-  return 0;
+  return write_result(out, v) ? 0 : 1;
 }
 
 }  // namespace pelmar::cli

@@ -6,6 +6,7 @@
 #include "cli/commands.h"
 #include "cli/fit_command.h"
 #include "common/failed_writes.h"
+#include "common/record_reset.h"
 #include "platform/fp_trap.h"
 
 namespace {
@@ -27,7 +28,9 @@ constexpr Command kCommands[] = {
      "fit TASK.par [TASK2.par ...] [--approximations N] [--time S] [--zero] [--link NAME ...]\n"
      "                     [--calibration FILE]  a whole fit (Ctrl-C stops it as STOP does)"},
     {"calibrate", pelmar::cli::calibrate_command,
-     "calibrate FILE.exp --windows A1 A2 B1 B2 [--out CAL]  laser calibration to a calibration file"},
+     "calibrate FILE.exp --windows A1 A2 B1 B2 [--out CAL]  laser calibration to a calibration file\n"
+     "  pelmar-cli calibrate TASK.par --iron|--snp [--out CAL]  calibration from a fitted iron foil or SNP"},
+    {"reverse", pelmar::cli::reverse_command, "reverse FILE.exp   the points in reverse order (FILEr.exp)"},
     {"transform", pelmar::cli::transform_command,
      "transform TASK.par|TASK.exp --calibration CAL [--yes|--no]  channels to mm/s (TASKv)"},
 };
@@ -45,6 +48,8 @@ int main(int argc, char** argv) {
   if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) return usage(stdout);
   for (const auto& c : kCommands) {
     if (std::strcmp(argv[1], c.name) == 0) {
+      // The command is the process's task: the records are in their start state.
+      pelmar::start_new_task();
       int code = 0;
       pelmar::platform::run_trapped([&] { code = c.run(argc - 2, argv + 2); });
       // A file the command could not write was named in a message; the old file was kept.

@@ -1,6 +1,9 @@
-// The start state of the shared records, for a program that starts over within one process (the
-// tests' main does so before every test).  Each layer with shared records has one reset of them,
-// registered here when the layer is linked.
+// The start state of the shared records.  Each folder with shared records registers their resets
+// here when the folder is linked, in two groups: the records of a task (the spectra, the model,
+// the fit, the results, the component and summary work, the graph's marks), which a new task
+// starts without, and the records of the program (settings, folders, the window and its command
+// handlers), which only a program that starts over within one process resets (the tests' main
+// does so before every test).
 #pragma once
 
 #include <memory>
@@ -16,19 +19,18 @@ void reset_record(Record& record) {
 
 using RecordReset = void (*)();
 
-// Adds a layer's reset (once); returns true, for the registering constant of the layer.
-bool register_record_reset(RecordReset reset);
+enum class RecordScope { kTask, kProgram };
 
-// Resets the records of every layer linked into the program.
+// Adds a folder's reset of one group (once); returns true, for the registering constant of the
+// folder.
+bool register_record_reset(RecordReset reset, RecordScope scope);
+
+// Resets the records of both groups of every folder linked into the program.
 void reset_shared_records();
 
-// The layer resets.
-void reset_common_records();
-void reset_spectra_records();
-void reset_fit_records();
-void reset_model_records();
-void reset_results_records();
-void reset_graphs_records();
-void reset_app_records();
+// Called where the program starts a new task: resets the task records of every folder linked,
+// unless nothing was begun since the last reset (a fresh process has them in their start state,
+// and a task's capacity-sized records are left untouched then).
+void start_new_task();
 
 }  // namespace pelmar

@@ -1,5 +1,6 @@
 // The start state of the shared records of common/.
 #include "common/compiled_model.h"
+#include "common/component_state.h"
 #include "common/fit_control.h"
 #include "common/model_description.h"
 #include "common/model_lines.h"
@@ -13,17 +14,12 @@
 #include "common/tool_settings.h"
 
 namespace pelmar {
+namespace {
 
-void reset_common_records() {
+void reset_task_records() {
   reset_record(spectrum_points);
   reset_record(raw_spectrum);
   reset_record(imported_channels);
-  reset_record(run_state);
-  reset_record(state_flags);
-  reset_record(shell);
-  reset_record(series_files);
-  reset_record(model_description);
-  reset_record(tool_settings);
   reset_record(compiled_model);
   reset_record(plot_ranges);
   reset_record(model_lines);
@@ -32,15 +28,30 @@ void reset_common_records() {
   reset_record(component_slots);
   reset_record(first_ratio_doublet);
   reset_record(parameter_table);
+  reset_record(current_component_state);
+  reset_record(component_selection);
+}
+
+void reset_program_records() {
+  reset_record(run_state);
+  reset_record(state_flags);
+  reset_record(shell);
+  reset_record(plot_frame);
+  reset_record(series_files);
+  reset_record(model_description);
+  reset_record(tool_settings);
   reset_record(fit_control);
   reset_record(spectrum_column_titles);
 }
 
+}  // namespace
 }  // namespace pelmar
 
 // Every program that links common/ links this file (its CMakeLists asks for the symbol), so the
-// reset of all layers reaches these records.
+// resets of all folders reach these records.
 extern "C" {
 extern const bool pelmar_common_records_registered;
-const bool pelmar_common_records_registered = pelmar::register_record_reset(pelmar::reset_common_records);
+const bool pelmar_common_records_registered =
+    pelmar::register_record_reset(pelmar::reset_task_records, pelmar::RecordScope::kTask) &&
+    pelmar::register_record_reset(pelmar::reset_program_records, pelmar::RecordScope::kProgram);
 }

@@ -20,4 +20,9 @@ void reset_component_records() {
   determining_slots = DeterminingSlots{};
 }
 
+float default_line_width_for(bool fe57, bool velocity_scale) {
+  if (fe57) return velocity_scale ? 0.1954f : 2.94f;
+  return velocity_scale ? 0.6456f : 19.42f;
+}
+
 }  // namespace pelmar

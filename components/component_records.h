@@ -29,6 +29,10 @@ struct ComponentEditing {
 inline constexpr float kEmptyValueLimit = -99998.0f;
 inline bool is_empty_value(float v) { return v < kEmptyValueLimit; }
 
+// The line width the component dialogs offer on a new task, by isotope and scale (mm/s on the
+// velocity scale, channels on the channel scale).
+float default_line_width_for(bool fe57, bool velocity_scale);
+
 struct ComponentDialogValues {
   float dialog_intensity = 0.0f;
   float dialog_second_intensity = 0.0f;   // second-line intensity or line ratio

@@ -72,8 +72,10 @@ void reset_fit_data() {
   }
   t.residual_sum.fill(0.0);
 
+  // Only the task's spectra: a capacity-sized clear of all of them would touch about half a
+  // megabyte for a one-spectrum task.
   SpectrumPoints& sp = spectrum_points;
-  for (int k = 1; k <= kMaxSpectra; ++k) {
+  for (int k = 1; k <= series_count(); ++k) {
     for (int j = 1; j <= kMaxPoints; ++j) {
       sp.x(k, j) = static_cast<float>(j);
       sp.model(k, j) = 0.0f;

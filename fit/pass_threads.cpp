@@ -132,7 +132,10 @@ int pass_thread_count() {
     const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
     if (error == std::errc() && end == s.data() + s.size() && value >= 1) threads = value;
   }
-  if (threads == 0) threads = static_cast<int>(std::thread::hardware_concurrency());
+  // The machine's count is asked once: the C library reads it from a file each time, and a pass
+  // asks for it several times per approximation.
+  static const int hardware = static_cast<int>(std::thread::hardware_concurrency());
+  if (threads == 0) threads = hardware;
   return std::clamp(threads, 1, kMaxPassThreads);
 }
 

@@ -9,8 +9,9 @@
 #include "fit/paged_storage.h"
 
 namespace pelmar {
+namespace {
 
-void reset_fit_records() {
+void reset_task_records() {
   reset_record(evaluation_grid);
   reset_record(minimiser_work);
   reset_record(paging_control);
@@ -22,11 +23,13 @@ void reset_fit_records() {
   reset_record(minimiser_state);
 }
 
+}  // namespace
 }  // namespace pelmar
 
 // Every program that links fit/ links this file (its CMakeLists asks for the symbol), so the
-// reset of all layers reaches these records.
+// resets of all folders reach these records.
 extern "C" {
 extern const bool pelmar_fit_records_registered;
-const bool pelmar_fit_records_registered = pelmar::register_record_reset(pelmar::reset_fit_records);
+const bool pelmar_fit_records_registered =
+    pelmar::register_record_reset(pelmar::reset_task_records, pelmar::RecordScope::kTask);
 }

@@ -234,8 +234,11 @@ DataVerification verify_experimental_data(int data_unit, int listing_unit, int q
     listing_count_line(listing_unit, bad);
   }
   v.points_read = true;
-  v.spectrum_middle = y > 0.0f ? static_cast<float>((static_cast<double>(first_x) + last_x) / 2.0)
-                               : static_cast<float>(v.point_count / 2) + 0.5f;
+  // The middle of a velocity scale (first x below 0) is the velocity midway between its first and
+  // last point, the image of the middle channel; a free-form channel file takes N/2 + 0.5.
+  v.spectrum_middle = y > 0.0f || first_x < 0.0f
+                          ? static_cast<float>((static_cast<double>(first_x) + last_x) / 2.0)
+                          : static_cast<float>(v.point_count / 2) + 0.5f;
   if (ended_at_zero && unequal_steps > 0) {
     listing_diagnostic(listing_unit, 5);
     listing_count_line(listing_unit, unequal_steps);

@@ -6,8 +6,9 @@
 #include "model/scanner.h"
 
 namespace pelmar {
+namespace {
 
-void reset_model_records() {
+void reset_task_records() {
   reset_record(matrix_model);
   reset_record(scanner);
   reset_record(component_relations);
@@ -19,11 +20,13 @@ void reset_model_records() {
   reset_record(series_reference);
 }
 
+}  // namespace
 }  // namespace pelmar
 
 // Every program that links model/ links this file (its CMakeLists asks for the symbol), so the
-// reset of all layers reaches these records.
+// resets of all folders reach these records.
 extern "C" {
 extern const bool pelmar_model_records_registered;
-const bool pelmar_model_records_registered = pelmar::register_record_reset(pelmar::reset_model_records);
+const bool pelmar_model_records_registered =
+    pelmar::register_record_reset(pelmar::reset_task_records, pelmar::RecordScope::kTask);
 }

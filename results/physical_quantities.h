@@ -10,6 +10,7 @@
 #include "common/capacities.h"
 #include "common/compiled_model.h"
 #include "common/model_records.h"
+#include "common/tesla_factor.h"
 #include "fit/fit_statistics.h"
 #include "results/fraction_errors.h"
 #include "results/line_areas.h"
@@ -18,11 +19,7 @@
 
 namespace pelmar {
 
-// Tesla per mm/s of magnetic splitting, by the isotope switch of the program.
-inline constexpr float kTeslaPerMmsFe57 = 8.427827f;
-inline constexpr float kTeslaPerMmsSn119 = 1.2074f;
-
-// The factor of the isotope switch.
+// The tesla per mm/s of magnetic splitting of the isotope switch.
 float tesla_per_mms();
 
 // Status of a derivation.

@@ -6,8 +6,9 @@
 #include "results/result_work.h"
 
 namespace pelmar {
+namespace {
 
-void reset_results_records() {
+void reset_task_records() {
   reset_record(component_curves);
   reset_record(mean_background_level);
   reset_record(distribution_parameter_slots);
@@ -16,11 +17,13 @@ void reset_results_records() {
   reset_record(kind_area_total);
 }
 
+}  // namespace
 }  // namespace pelmar
 
 // Every program that links results/ links this file (its CMakeLists asks for the symbol), so the
-// reset of all layers reaches these records.
+// resets of all folders reach these records.
 extern "C" {
 extern const bool pelmar_results_records_registered;
-const bool pelmar_results_records_registered = pelmar::register_record_reset(pelmar::reset_results_records);
+const bool pelmar_results_records_registered =
+    pelmar::register_record_reset(pelmar::reset_task_records, pelmar::RecordScope::kTask);
 }

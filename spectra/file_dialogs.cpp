@@ -374,12 +374,19 @@ int save_calibration_file_dialog(const FileDialogHelp& help) {
   FileDialogPaths& f = file_dialog_paths;
   if (series_files.calibration_folder.empty())
     series_files.calibration_folder = series_files.par_folder.view();
-  const std::string chosen = run_single(
+  const platform::FileDialogResult result = platform::run_file_dialog(
       request(Mode::Save, "Save in the calibration file",
               "calibration files (*.CAL)|*.CAL|all files (*.*)|*.*||", "cal",
               std::string(series_files.calibration_folder.view()), task_file(".cal"), help));
-  if (chosen.empty()) return 0;
-  f.calibration_save_file = chosen;
+  if (!result.chosen || result.paths.empty()) {
+    show_common_dialog_error(result.error);
+    return result.error != 0 ? -1 : 0;
+  }
+  if (!fits<kPathLength>(result.paths.front())) {
+    show_common_dialog_error(kBufferTooSmall);
+    return -1;
+  }
+  f.calibration_save_file = result.paths.front();
   return 1;
 }
 

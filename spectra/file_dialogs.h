@@ -50,6 +50,7 @@ int open_job_par_dialog(const FileDialogHelp& help);
 int open_par_file_dialog(const FileDialogHelp& help);
 int open_calibration_file_dialog(const FileDialogHelp& help);
 int choose_editor_program_dialog(const FileDialogHelp& help);
+// 1 when a file was chosen, 0 after Cancel, -1 when the dialog failed (after its error text).
 int save_calibration_file_dialog(const FileDialogHelp& help);
 int save_graph_data_dialog(const FileDialogHelp& help);
 int save_intermediate_results_dialog(const FileDialogHelp& help);

@@ -21,9 +21,10 @@
 //   doublet: IS -/+ QS/2, both lines of the same height and width.
 //   singlet: its position.
 //
-// One task is on the channel scale, as a folded measurement is before its transformation: the
-// counts themselves against the channel numbers j (zero velocity at channel 257, 0.04 mm/s per
-// channel), a parameter file in channels, and the calibration file of the spectrometer.
+// Two tasks are on the channel scale, as a folded measurement is before its transformation: the
+// counts themselves against the channel numbers j, a parameter file in channels, and the
+// calibration file of the spectrometer (the iron foil: zero velocity at channel 257, 0.04 mm/s
+// per channel; the SNP absorber: zero velocity at channel 256.5, 0.02 mm/s per channel).
 //
 // The raw sweep alpha-fe-sweep.ws5 is the same foil as a spectrometer records it before folding:
 // 512 channels over both halves of the velocity wave, mirror-symmetric about channel 256.8, where
@@ -84,6 +85,7 @@ struct Task {
   std::vector<Parameter> parameters;   // in the order of the file
   bool channel_scale = false;          // counts against channel numbers, with a calibration file
   int points = kPoints;                // v = 0 at channel points / 2 + 1
+  double zero_channel = 0.0;           // else v = 0 at this channel
 };
 
 constexpr double kFe57Coefficients[6] = {-1.35667, -0.78556, -0.21444, 0.21444, 0.78556, 1.35667};
@@ -140,8 +142,9 @@ bool write_exp(const Task& t, const std::string& folder) {
   std::mt19937_64 g(t.seed);
   const int n = t.points;
   std::vector<float> x(n), y(n), w(n);
+  const double zero = t.zero_channel != 0.0 ? t.zero_channel : n / 2 + 1;
   for (int j = 1; j <= n; ++j) {
-    const double v = (j - (n / 2 + 1)) * t.step;
+    const double v = (j - zero) * t.step;
     const long counts = poisson(g, t.baseline * transmission(t.lines, v));
     x[j - 1] = static_cast<float>(t.channel_scale ? j : v);
     y[j - 1] = static_cast<float>(t.raw_counts ? static_cast<double>(counts) : counts / t.baseline);
@@ -152,7 +155,7 @@ bool write_exp(const Task& t, const std::string& folder) {
     return false;
   if (t.channel_scale) {
     pelmar::write_exp_counts(out, pelmar::TitleText(t.title), kPoints, x.data(), y.data());
-    const pelmar::CalibrationValues calibration{t.step, 0.00004, kCentreChannel, 0.05};
+    const pelmar::CalibrationValues calibration{t.step, 0.00004, zero, 0.05};
     if (pelmar::write_calibration_file(folder + "/" + t.name + ".cal", calibration) != 0) return false;
   } else if (t.raw_counts) {
     // Header, marker, " i x counts" records and the end record.
@@ -251,6 +254,27 @@ std::vector<Task> tasks() {
                    {"P01S01I", kCentreChannel, kCentreChannel + 0.03 / kStep},
                    {"S01S01I", 0.28 / kStep, 0.32 / kStep}},
                   true});
+  // Sodium nitroprusside as a reference absorber on the channel scale: its doublet of QS 1.7048
+  // and IS -0.257 mm/s measured at 0.02 mm/s per channel with zero velocity between channels 256
+  // and 257, as a folded sweep of 512 channels has it; the parameters in channels.
+  constexpr double kSnpStep = 0.02;
+  constexpr double kSnpZero = 256.5;
+  list.push_back({"snp-channels",
+                  "SNP reference absorber, 295 K, 57Fe, channel scale (synthetic)",
+                  "000100",
+                  kSnpStep,
+                  1.0e6,
+                  true,
+                  20240227,
+                  doublet(-0.257, 1.7048, 0.12, 0.25),
+                  {{"B1R1", 1.0e6, 998000.0},
+                   {"HI1D01S", 0.12, 0.10},
+                   {"P01D01Q", 1.7048 / 2.0 / kSnpStep, 41.0},
+                   {"P01D01S", kSnpZero - 0.257 / kSnpStep, 245.0},
+                   {"S01D01S", 0.25 / kSnpStep, 14.0}},
+                  true,
+                  kPoints,
+                  kSnpZero});
   // Sodium nitroprusside-like doublet: IS -0.257, QS 1.70 (the parameter is half the splitting).
   list.push_back({"snp-doublet",
                   "Na2[Fe(CN)5NO].2H2O-like absorber, 295 K, 57Fe (synthetic)",

@@ -123,10 +123,7 @@ std::string calibration_result_text(LaserCalibration& c, const GeometryCorrectio
   return text;
 }
 
-int write_calibration_result() {
-  const std::string text =
-      calibration_result_text(laser_calibration, geometry_correction, shell.measuring_time);
-  platform::message_box(text, "Result", platform::kOk, platform::kIconInformation);
+int save_calibration_values(const CalibrationValues& v, std::string* saved) {
   const auto help = [] {
     show_help_popup(
         "This dialogue serves for setting of the calibration file name. The best solution is to "
@@ -134,14 +131,31 @@ int write_calibration_result() {
         "button.",
         platform::hooks().cursor_position());
   };
-  if (save_calibration_file_dialog(help) != 1) return 1;
+  const int chosen = save_calibration_file_dialog(help);
+  if (chosen == 0) return kCalibrationSaveCancelled;
+  if (chosen < 0) {
+    platform::message_box("Can't open the calibration file!", "Error", platform::kOk,
+                          platform::kIconError);
+    return kCalibrationSaveDialogFailed;
+  }
   const std::string path = file_dialog_paths.calibration_save_file.str();
   wait_file_not_in_use(path);
+  if (write_calibration_file(path, v) != 0) {
+    refuse_file(path);
+    return kCalibrationNotWritten;
+  }
+  if (saved != nullptr) *saved = path;
+  return kCalibrationSaved;
+}
+
+int write_calibration_result() {
+  const std::string text =
+      calibration_result_text(laser_calibration, geometry_correction, shell.measuring_time);
+  platform::message_box(text, "Result", platform::kOk, platform::kIconInformation);
   const LaserCalibration& c = laser_calibration;
   const CalibrationValues v{c.calibration_constant, c.constant_error, c.calibration_middle,
                             c.middle_error};
-  if (write_calibration_file(path, v) != 0) return refuse_file(path);
-  return 1;
+  return save_calibration_values(v, nullptr) == kCalibrationNotWritten ? 0 : 1;
 }
 
 }  // namespace pelmar

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/dialog.h"
+#include "treatment/calibration_file.h"
 #include "treatment/laser_calibration.h"
 
 namespace pelmar {
@@ -32,6 +33,16 @@ int lasercorr_box();
 // also lists the geometry and multiplies the constant and its error in c by (1 - correction).
 std::string calibration_result_text(LaserCalibration& c, const GeometryCorrection& g,
                                     double measuring_time);
+
+// Results of save_calibration_values.
+inline constexpr int kCalibrationSaved = 1;
+inline constexpr int kCalibrationSaveCancelled = 0;
+inline constexpr int kCalibrationSaveDialogFailed = -1;   // after "Can't open the calibration file!"
+inline constexpr int kCalibrationNotWritten = -2;         // after "Error in file " and the path
+
+// Asks for the calibration file name with the save dialog and writes v to it; the path written
+// goes to saved (when given).  Nothing is written after Cancel or a failed dialog.
+int save_calibration_values(const CalibrationValues& v, std::string* saved);
 
 // Shows the result of laser_calibration (corrected in place), asks for the calibration file name
 // and writes the file.  Returns 0 when the chosen file cannot be written (after "Error in file "

@@ -212,6 +212,15 @@ bool read_conversion(Conversion& cv) {
                           platform::kIconInformation);
     return false;
   }
+  // A negative constant belongs to a sweep recorded the other way round: its velocities would
+  // fall from the first point to the last.
+  if (c < 0.0f) {
+    platform::message_box(
+        "The calibration constant is negative: the velocity scale of this calibration runs the "
+        "other way. Reverse the calibration spectrum and calibrate again.",
+        "Error", platform::kOk, platform::kIconInformation);
+    return false;
+  }
   cv.c = c;
   cv.sigma_c = static_cast<float>(cal.constant_error);
   cv.m = static_cast<float>(cal.zero_channel);
@@ -274,12 +283,14 @@ struct TransformedPoints {
 };
 
 // The n points of member k on the velocity scale, divided by the level b0; false after the
-// message when a count of 0 leaves a point without a finite weight.
+// message when a count of 0 leaves a point without a finite weight.  Velocity 0 is the zero
+// channel of the calibration as it stands, the same zero the converted parameters and the
+// physical quantities of a fit on channels take, so that the model stays on the spectrum.
 bool transformed_points(int k, int n, const Conversion& cv, double b0, TransformedPoints& p) {
   p.x.assign(static_cast<std::size_t>(n), 0.0f);
   p.y.assign(p.x.size(), 0.0f);
   p.w.assign(p.x.size(), 0.0f);
-  const double m0 = std::trunc(cv.m + 0.5);
+  const double m0 = cv.m;
   for (int j = 1; j <= n; ++j) {
     const double counts = spectrum_points.measured(k, j);
     if (counts == 0.0) {

@@ -132,21 +132,23 @@ TEST_F(CommandEnabling, ZeroKeepsTheAddItemsAndEnablesBackgroundAndTheComponentO
   EXPECT_EQ(current_component_state.current_kind, -1);
 }
 
-TEST_F(CommandEnabling, TheCalibrationItemsFollowTheModelCodeAndTheIsotope) {
+TEST_F(CommandEnabling, TheCalibrationItemsFollowTheComponentsOfTheModelAndTheIsotope) {
+  // With iron takes a model of one sextet, with SNP one of one doublet; both only on 57Fe.
   const struct {
-    const char* code;
+    int sextets, doublets, singlets;
     bool fe57;
     bool with_iron, with_snp;
   } cases[] = {
-      {"000006", true, true, false}, {"000004", true, true, false}, {"000002", true, true, true},
-      {"000002", false, false, false}, {"000104", true, false, false}, {"100004", true, false, false},
+      {1, 0, 0, true, true, false},   {0, 1, 0, true, false, true},  {1, 0, 0, false, false, false},
+      {0, 1, 0, false, false, false}, {2, 0, 0, true, false, false}, {1, 1, 0, true, false, false},
+      {0, 1, 1, true, false, false},  {0, 0, 6, true, false, false}, {0, 2, 0, true, false, false},
   };
   for (const auto& c : cases) {
-    model_description.model_code = c.code;
+    counts(c.sextets, c.doublets, c.singlets);
     state_flags.isotope_fe57 = c.fe57;
     finish_compute_command(20, 1, 99);
-    EXPECT_EQ(menu_on(102), c.with_iron) << c.code << " " << c.fe57;
-    EXPECT_EQ(menu_on(103), c.with_snp) << c.code << " " << c.fe57;
+    EXPECT_EQ(menu_on(102), c.with_iron) << c.sextets << c.doublets << c.singlets << " " << c.fe57;
+    EXPECT_EQ(menu_on(103), c.with_snp) << c.sextets << c.doublets << c.singlets << " " << c.fe57;
   }
 }
 

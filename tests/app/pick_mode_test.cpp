@@ -109,7 +109,7 @@ TEST_F(PickMode, EscAfterTwoMarksLeavesNoneAndTheSpectrumUnchanged) {
   platform::set_window_procedure(procedure);
   int stops = 0;   // STOP's own work, which Esc does only outside pick mode
   set_command_handler(200, [&stops] { ++stops; });
-  ASSERT_TRUE(run_command(103));
+  ASSERT_TRUE(run_command(104));
   click(100);
   click(200);
   ASSERT_TRUE(run_command(200));   // Esc
@@ -127,7 +127,7 @@ TEST_F(PickMode, EscAfterTwoMarksLeavesNoneAndTheSpectrumUnchanged) {
   state_flags.calibration_spectrum = false;
   ScriptedBoxes boxes;
   boxes.expect("Error", "laser calibration measurement");
-  ASSERT_TRUE(run_command(102));
+  ASSERT_TRUE(run_command(104));
   EXPECT_EQ(placement_state.clicks_pending, 0);
 }
 

@@ -26,7 +26,8 @@ TEST_F(FitControlTest, ResetFitDataSetsTheStartState) {
   fit_control.q_value = 3.0f;
   fit_control.cntrl(2) = 1.0f;
   fit_control.method_label = "MARQ.   ";
-  spectrum_points.weight(16, 2048) = 7.0f;
+  spectrum_points.weight(2, 2048) = 7.0f;
+  spectrum_points.weight(3, 1) = 7.0f;   // beyond the series: not touched
   reset_fit_data();
   const FitControl& fc = fit_control;
   EXPECT_EQ(fc.param_count, 205);
@@ -44,8 +45,9 @@ TEST_F(FitControlTest, ResetFitDataSetsTheStartState) {
   EXPECT_EQ(parameter_table.values(1, 3), 42.0f);
   EXPECT_EQ(parameter_table.series_link(5, 2), -1);
   EXPECT_EQ(parameter_table.first_approximation(2), 17);
-  EXPECT_EQ(spectrum_points.x(16, 2048), 2048.0f);
-  EXPECT_EQ(spectrum_points.weight(16, 2048), 1.0f);
+  EXPECT_EQ(spectrum_points.x(2, 2048), 2048.0f);
+  EXPECT_EQ(spectrum_points.weight(2, 2048), 1.0f);
+  EXPECT_EQ(spectrum_points.weight(3, 1), 7.0f);
   EXPECT_EQ(std::string(spectrum_column_titles(2).view()), "  Y(FIT)");
   EXPECT_EQ(std::string(spectrum_column_titles(5).view()), "  WEIGHT");
 }

@@ -1,5 +1,6 @@
 // Fitting in the real main window: Settings chooses the alpha-iron example, Zero evaluates the
-// model at once, the Fitting button starts the fit, the loop steps it to its stop reason.
+// model at once, the Fitting button starts the fit, the loop steps it to its stop reason; the
+// iron foil on channels calibrates the velocity scale and is fitted again after Transform.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/message_loop.h"
 #include "app/settings_dialog.h"
@@ -19,6 +21,9 @@
 #include "common/parameter_table.h"
 #include "common/series_files.h"
 #include "common/state_records.h"
+#include "components/component_records.h"
+#include "platform/file_dialog.h"
+#include "treatment/calibration_file.h"
 #include "fit/fit_statistics.h"
 #include "results/physical_quantities.h"
 #include "platform/qt/dialog_renderer.h"
@@ -38,12 +43,42 @@ class FitWindowQt : public WindowTest {
     WindowTest::SetUp();
     start_active();
   }
+  // Settings with the data file `data` and the parameter file `par` ("" for none), typed into
+  // emptied fields, then OK.
+  void open_task(const std::string& data, const std::string& par) {
+    bool shown = false;
+    set_dialog_shown_callback([&](RenderedDialog& d) {
+      shown = true;
+      d.activateWindow();
+      EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+      for (const auto& [id, text] : {std::pair{kSetData, data}, std::pair{kSetPar, par}}) {
+        auto* field = qobject_cast<QComboBox*>(d.control(id));
+        ASSERT_NE(field, nullptr);
+        field->setFocus();
+        field->setEditText("");
+        QTest::keyClicks(field, QString::fromStdString(text));
+      }
+      QTest::mouseClick(d.control(1), Qt::LeftButton);
+    });
+    main_window_host()->menu_action(98)->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(shown);
+  }
   // The message loop's passes until the run is over (or a bound of passes).
   void run_loop() {
     for (int pass = 0; pass < 500; ++pass) {
       hooks().pump_messages();
       if (!idle_pass() && run_state.fit_run_state != 1 && pass > 0) return;
     }
+  }
+  // The Fitting button, and the loop until the run has ended by a stop test.
+  void fitting() {
+    QPushButton* button = main_window_host()->button(201);
+    ASSERT_TRUE(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    run_loop();
+    EXPECT_TRUE(fit_control.stop_code == kStopRTest || fit_control.stop_code == kStopQTest)
+        << fit_control.stop_code;
   }
 };
 
@@ -99,6 +134,102 @@ TEST_F(FitWindowQt, SettingsThenFittingFitsTheAlphaIronExample) {
             kQuantitiesDerived);
   ASSERT_GE(q.component_total, 1);
   EXPECT_NEAR(q.components[0].hyperfine_induction.value, 33.0, 0.02);
+}
+
+// A task opened after another starts from the start state: the approximation number of the fitted
+// task and the line width its component dialogs left do not carry over into a spectrum without a
+// parameter file.
+TEST_F(FitWindowQt, ANewTaskStartsFromTheDefaults) {
+  for (const char* ext : {".exp", ".par"})
+    testing_support::write_bytes(dir.file(std::string("alpha-fe") + ext),
+                                 testing_support::read_bytes(kExamples + "alpha-fe" + ext));
+  testing_support::write_bytes(dir.file("bare.exp"), testing_support::read_bytes(kExamples + "alpha-fe.exp"));
+  hooks().message_box = [](const MessageBoxRequest& r) {
+    ADD_FAILURE() << r.caption << ": " << r.text;
+    return kIdOk;
+  };
+  const float start_width = ComponentDialogValues{}.default_line_width;
+  open_task(dir.file("alpha-fe.exp"), dir.file("alpha-fe.par"));
+  run_loop();
+  QTest::mouseClick(main_window_host()->button(201), Qt::LeftButton);
+  run_loop();
+  ASSERT_GT(parameter_table.approximation(1), 1);
+  component_dialog_values.default_line_width = 0.31f;   // as an Add dialog of the task leaves it
+
+  std::vector<std::string> shown;
+  hooks().message_box = [&shown](const MessageBoxRequest& r) {
+    shown.push_back(r.text);
+    return kIdNo;
+  };
+  // A parameter file that is not there: the data alone, as a new task is begun.
+  open_task(dir.file("bare.exp"), dir.file("bare.par"));
+  // Leaving the fitted task offers to clean its auxiliary files; no other message.
+  EXPECT_EQ(shown, std::vector<std::string>{"Do you want to clean after the last task?"});
+  EXPECT_EQ(main_window_host()->windowTitle().toStdString(), "Task: bare");
+  EXPECT_TRUE(state_flags.experiment_only_mode);
+  EXPECT_EQ(parameter_table.approximation(1), 0);
+  EXPECT_EQ(parameter_table.values(1, 1), 0.0f);
+  EXPECT_EQ(component_dialog_values.default_line_width, start_width);
+}
+
+// The iron foil measured on channels (0.04 mm/s per channel, zero velocity at channel 257) as
+// a user calibrates with it: Settings, Fitting, Calibration > with iron, the file saved, Transform
+// and Fitting on the velocity scale give 33.0 T and IS 0.
+TEST_F(FitWindowQt, TheIronFoilOnChannelsCalibratesTheScaleAndFitsAfterTransform) {
+  for (const char* ext : {".exp", ".par"})
+    testing_support::write_bytes(dir.file(std::string("fe") + ext),
+                                 testing_support::read_bytes(kExamples + "alpha-fe-channels" + ext));
+  std::string result;
+  hooks().message_box = [&result](const MessageBoxRequest& r) {
+    if (r.caption == "Result") result = r.text;
+    else ADD_FAILURE() << r.caption << ": " << r.text;
+    return kIdOk;
+  };
+  open_task(dir.file("fe.exp"), dir.file("fe.par"));
+  // The component dialogs offer the width of a line on the channel scale.
+  EXPECT_FLOAT_EQ(component_dialog_values.default_line_width, 2.94f);
+  run_loop();   // Zero
+  fitting();
+  QAction* iron = main_window_host()->menu_action(102);
+  ASSERT_TRUE(iron->isEnabled());
+  EXPECT_FALSE(main_window_host()->menu_action(103)->isEnabled());
+
+  int dialogs = 0;
+  hooks().file_dialog = [this, &dialogs](const FileDialogRequest& r) {
+    ++dialogs;
+    EXPECT_EQ(r.title, "Save in the calibration file");
+    EXPECT_EQ(r.initial_file, "fe.cal");
+    FileDialogResult chosen;
+    chosen.chosen = true;
+    chosen.paths = {dir.file("fe.cal")};
+    return chosen;
+  };
+  iron->trigger();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_NE(result.find("Calibration with iron"), std::string::npos) << result;
+  CalibrationValues v;
+  ASSERT_EQ(read_calibration_values(dir.file("fe.cal"), v), kCalibrationRead);
+  EXPECT_NEAR(v.constant, 0.04, v.constant_error);
+  EXPECT_NEAR(v.zero_channel, 257.0, v.zero_channel_error);
+
+  QAction* transform = main_window_host()->menu_action(113);
+  ASSERT_TRUE(transform->isEnabled());
+  transform->trigger();
+  QCoreApplication::processEvents();
+  run_loop();   // the Zero that Transform posts
+  EXPECT_EQ(main_window_host()->windowTitle().toStdString(), "Task: fev");
+  EXPECT_TRUE(state_flags.velocity_calibrated);
+  // Converted once: 2.94 channels at the calibrated constant.
+  EXPECT_NEAR(component_dialog_values.default_line_width, 2.94 * v.constant, 1e-6);
+  fitting();
+
+  static PhysicalQuantities q;
+  ASSERT_EQ(derive_physical_quantities(fit_control.param_count, 1, covariance_matrix(1), q),
+            kQuantitiesDerived);
+  const ComponentQuantities& c = q.components[0];
+  EXPECT_NEAR(c.hyperfine_induction.value, 33.0, c.hyperfine_induction.error);
+  EXPECT_NEAR(c.isomer_shift.value, 0.0, c.isomer_shift.error);
 }
 
 }  // namespace

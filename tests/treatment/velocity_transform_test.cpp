@@ -24,8 +24,8 @@ using testing_support::ScriptedBoxes;
 using testing_support::TempDir;
 using testing_support::write_bytes;
 
-// c = 0.1 mm/s per channel (error 0.001), middle 256.3 (error 0.05): the axis is centred on
-// channel 256.
+// c = 0.1 mm/s per channel (error 0.001), middle 256.3 (error 0.05): velocity 0 lies at
+// channel 256.3, where the converted isomer shifts and positions put it too.
 constexpr const char* kCalibration = "    0.100000 0.001000\r\n    256.3000   0.0500\r\n";
 
 // 100 channels of 2000 counts, channel 1 with 1000.
@@ -93,12 +93,12 @@ float error(const char* name) { return cell(name, 1); }
 TEST(VelocityTransform, DataAloneBecomesTheVelocityFileByteForByte) {
   Task t(false);
   ASSERT_EQ(transform_to_velocity(1), 1);
-  // x = (j - 256) * 0.1 (-25.5 .. -15.6); y = counts / B0 with B0 = 2000 (points 3..12 and
+  // x = (j - 256.3) * 0.1 (-25.53 .. -15.63); y = counts / B0 with B0 = 2000 (points 3..12 and
   // 89..98); w = B0^2 / counts.
-  std::string expected = " 100 Fe foilv\r\n 1\r\n 1 -25.50000 0.5000000 4000\r\n";
+  std::string expected = " 100 Fe foilv\r\n 1\r\n 1 -25.53000 0.5000000 4000\r\n";
   for (int j = 2; j <= 100; ++j) {
     char x[16];
-    std::snprintf(x, sizeof x, "%.1f0000", (j - 256) / 10.0);
+    std::snprintf(x, sizeof x, "%.2f000", (10 * j - 2563) / 100.0);
     expected += " " + std::to_string(j) + " " + x + " 1.0000000 2000\r\n";
   }
   expected += " 0\r\n 0\r\n";
@@ -168,7 +168,7 @@ TEST(VelocityTransform, BaselineOfATwoHalvesBackgroundIsTheMeanOfItsLevels) {
   EXPECT_EQ(cell("B1R3", 1), 1.0f);                      // the error estimate kept
   EXPECT_NEAR(cell("B2", 0), 1200.0 / 1100.0, 1e-6);
   const std::string data = read_bytes(t.dir.file("samplev.exp"));
-  EXPECT_NE(data.find("\r\n 1 -25.50000 0.9090909 1210\r\n 2 -25.40000 1.8181819 605\r\n"),
+  EXPECT_NE(data.find("\r\n 1 -25.53000 0.9090909 1210\r\n 2 -25.43000 1.8181819 605\r\n"),
             std::string::npos) << data.substr(0, 160);
 }
 

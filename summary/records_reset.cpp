@@ -1,0 +1,22 @@
+// The start state of the shared records of summary/.
+#include "common/record_reset.h"
+#include "summary/summary_records.h"
+
+namespace pelmar {
+namespace {
+
+void reset_task_records() {
+  reset_record(summary_view);
+  reset_record(summary_table);
+}
+
+}  // namespace
+}  // namespace pelmar
+
+// Every program that links summary/ links this file (its CMakeLists asks for the symbol), so the
+// resets of all folders reach these records.
+extern "C" {
+extern const bool pelmar_summary_records_registered;
+const bool pelmar_summary_records_registered =
+    pelmar::register_record_reset(pelmar::reset_task_records, pelmar::RecordScope::kTask);
+}
