@@ -11,6 +11,13 @@
 
 namespace pelmar {
 
+// Kinds of components, as `current_kind` holds them; the kind numbers also index the relation
+// tables and the per-kind counts.
+inline constexpr int kKindNone = -1;   // none, or the background
+inline constexpr int kKindSextet = 1;
+inline constexpr int kKindDoublet = 2;
+inline constexpr int kKindSinglet = 3;
+
 // Components are numbered globally: sextets first, then doublets, then singlets; 0 is the
 // background.
 struct CurrentComponent {

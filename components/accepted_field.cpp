@@ -8,7 +8,7 @@
 #include "common/fit_control.h"
 #include "common/model_records.h"
 #include "components/component_records.h"
-#include "components/determining_singlet_table.h"
+#include "components/determining_table.h"
 #include "model/model_columns.h"
 #include "platform/hooks.h"
 

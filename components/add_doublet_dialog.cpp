@@ -12,7 +12,7 @@
 #include "common/state_records.h"
 #include "components/bounds_dialog.h"
 #include "components/component_records.h"
-#include "components/determining_doublet_table.h"
+#include "components/determining_table.h"
 #include "components/dialog_controls.h"
 #include "components/dialog_help.h"
 #include "components/doublet_insertion.h"
@@ -30,8 +30,6 @@ namespace {
 using platform::Dialog;
 using namespace resources;
 
-constexpr std::string_view kClickSuffix = " - can be set by mouse click";
-constexpr std::string_view kDragSuffix = " - can be set by horizontal mouse drag";
 constexpr std::string_view kPromptSentence =
     "After closing the dialogue by the OK button click on both the supposed line peaks!";
 constexpr int kDoublet = kKindDoublet;
@@ -842,9 +840,7 @@ std::string_view doublet_box_help(int id) {
              "quadrupole splitting:\rquadrupole splitting = independent variable x this "
              "coefficient.\r(For simplicity this value is set usually to 1.0, when the numerical "
              "value of independent variable equals to that of quadrupole splitting.)";
-    case platform::kIdOk: return kOkHelp;
-    case platform::kIdCancel: return kCancelHelp;
-    default: return kNoHelp;
+    default: return common_help(id);
   }
 }
 

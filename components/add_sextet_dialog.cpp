@@ -11,7 +11,7 @@
 #include "common/state_records.h"
 #include "components/bounds_dialog.h"
 #include "components/component_records.h"
-#include "components/determining_sextet_table.h"
+#include "components/determining_table.h"
 #include "components/dialog_controls.h"
 #include "components/dialog_help.h"
 #include "components/number_field.h"
@@ -29,8 +29,6 @@ namespace {
 using platform::Dialog;
 using namespace resources;
 
-constexpr std::string_view kClickSuffix = " - can be set by mouse click";
-constexpr std::string_view kDragSuffix = " - can be set by horizontal mouse drag";
 constexpr std::string_view kPromptSentence =
     "After closing the dialogue by the OK button click on supposed peaks of outer lines and then "
     "on the line 2 or 5!";
@@ -804,9 +802,7 @@ std::string_view sextet_box_help(int id, bool edit) {
       return edit ? kSeriesLinkHelp : kNoHelp;
     case kMeanValueButton:
       return edit ? kMeanValueHelp : kNoHelp;
-    case platform::kIdOk: return kOkHelp;
-    case platform::kIdCancel: return kCancelHelp;
-    default: return kNoHelp;
+    default: return common_help(id);
   }
 }
 

@@ -10,7 +10,7 @@
 #include "common/state_records.h"
 #include "components/bounds_dialog.h"
 #include "components/component_records.h"
-#include "components/determining_singlet_table.h"
+#include "components/determining_table.h"
 #include "components/dialog_controls.h"
 #include "components/dialog_help.h"
 #include "components/number_field.h"
@@ -28,8 +28,6 @@ namespace {
 using platform::Dialog;
 using namespace resources;
 
-constexpr std::string_view kClickSuffix = " - can be set by mouse click";
-constexpr std::string_view kDragSuffix = " - can be set by horizontal mouse drag";
 constexpr std::string_view kPromptSentence =
     "After closing the dialogue by the OK button click on the supposed line peak!";
 
@@ -333,9 +331,7 @@ std::string_view singlet_box_help(int id) {
     case kSingletPositionBounds:
       return "Clicking on this button a dialogue is opened where eventual boundaries of the value "
              "in the field on the left hand side can be set.";
-    case platform::kIdOk: return kOkHelp;
-    case platform::kIdCancel: return kCancelHelp;
-    default: return kNoHelp;
+    default: return common_help(id);
   }
 }
 

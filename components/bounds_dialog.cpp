@@ -45,9 +45,7 @@ std::string_view help_text(int id) {
       return "Here it is possible to set upper boundary of the parameter the button “<>” was "
              "clicked at. For non-zero upper boundary value it must hold: 'Lower Boundary' < "
              "'Parameter Value' < 'Upper Boundary'!";
-    case platform::kIdOk: return kOkHelp;
-    case platform::kIdCancel: return kCancelHelp;
-    default: return kNoHelp;
+    default: return common_help(id);
   }
 }
 

@@ -6,16 +6,43 @@
 #include "common/fit_control.h"
 #include "common/state_records.h"
 #include "components/component_records.h"
-#include "components/edit_doublet_dialog.h"
-#include "components/edit_sextet_dialog.h"
-#include "components/edit_singlet_dialog.h"
+#include "components/determining_table.h"
+#include "components/edit_dialogs.h"
 #include "components/parameter_names.h"
 #include "model/component_lookup.h"
 #include "model/par_backup.h"
 #include "platform/hooks.h"
 #include "resources/command_ids.h"
+#include "resources/component_dialogs.h"
 
 namespace pelmar {
+
+namespace {
+
+// What the edit dialog of each kind is made of.
+struct EditKind {
+  const platform::DialogTemplate& (*box)();
+  platform::DialogProc (*proc)(int k, DeterminingChooser choose);
+  int (*choose)(int k, char letter);
+  void (*find_params)(int c);
+};
+
+const EditKind& edit_kind(int kind) {
+  static const EditKind sextet{resources::sextet_box_template, edit_sextet_dialog_proc,
+                               choose_determining_sextet, find_sextet_params};
+  static const EditKind doublet{resources::doublet_box_template, edit_doublet_dialog_proc,
+                                choose_determining_doublet, find_doublet_params};
+  static const EditKind singlet{resources::singlet_box_template, edit_singlet_dialog_proc,
+                                choose_determining_singlet, find_singlet_params};
+  return kind == kKindSextet ? sextet : kind == kKindDoublet ? doublet : singlet;
+}
+
+}  // namespace
+
+int edit_component_dialog(int kind, int k) {
+  const EditKind& e = edit_kind(kind);
+  return platform::run_dialog(e.box(), e.proc(k, e.choose));
+}
 
 int current_component_kind() {
   return kind_of_component(current_component_state.current_component);
@@ -29,19 +56,10 @@ int edit_component(int k) {
   f.reopen_sextets_summary = false;
   f.reopen_doublets_summary = false;
   f.reopen_singlets_summary = false;
-  const int result = kind == kKindSinglet   ? edit_singlet_dialog(k)
-                     : kind == kKindDoublet ? edit_doublet_dialog(k)
-                                            : edit_sextet_dialog(k);
+  const int result = edit_component_dialog(kind, k);
   current_component_record.edited_component = 0;
   if (result != 1) return result;
-  const int c = current_component_state.current_component;
-  if (kind == kKindSinglet) {
-    find_singlet_params(c);
-  } else if (kind == kKindDoublet) {
-    find_doublet_params(c);
-  } else {
-    find_sextet_params(c);
-  }
+  edit_kind(kind).find_params(current_component_state.current_component);
   const int n = std::clamp(fit_control.spectrum_count, 1, kMaxSpectra);
   for (int s = 1; s <= n; ++s) save_par_with_backup(SaveOwner::kMainWindow, s, true, true);
   platform::Hooks& h = platform::hooks();

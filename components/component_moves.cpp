@@ -7,6 +7,7 @@
 #include "common/component_state.h"
 #include "common/fit_control.h"
 #include "common/model_records.h"
+#include "common/state_records.h"
 #include "components/component_records.h"
 #include "components/determining_table.h"
 #include "components/parameter_names.h"
@@ -71,6 +72,14 @@ void make_current_component(int kind, int q, int k) {
   if (old >= 0 && old <= kSelectionRows) component_selection(old, k) = 0;
   current_component_state.current_component = c;
   if (c >= 0 && c <= kSelectionRows) component_selection(c, k) = kSelectedCurrent;
+}
+
+void flag_summary_reopen(int kind) {
+  StateFlags& f = state_flags;
+  f.reopen_sextets_summary = kind == kKindSextet;
+  f.reopen_doublets_summary = kind == kKindDoublet;
+  f.reopen_singlets_summary = kind == kKindSinglet;
+  if (kind != kKindDoublet) f.summary_reopen = false;
 }
 
 int choose_for_edit(const std::vector<int>& candidates, int k, char letter,

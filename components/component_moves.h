@@ -38,6 +38,11 @@ void move_component_number(char kind, int from, int to,
 // old current component's selection in spectrum k cleared and the new one's set.
 void make_current_component(int kind, int q, int k);
 
+// After a restructuring the summary table of the kind is the one to reopen when the edit dialog
+// closes; a sextet or singlet restructuring also withdraws a reopening already asked for (the
+// dialog asks again when it closes), a doublet restructuring leaves it.
+void flag_summary_reopen(int kind);
+
 // The determining component of an edit's new tie among `candidates`: the only one without
 // asking, the chooser's answer (one of the candidates) with more; 0 when the choice was
 // cancelled; -1 after the message `none_message` (caption "Determining") when there is none.

@@ -11,12 +11,6 @@
 
 namespace pelmar {
 
-// Kinds of components, as `current_kind` holds them.
-inline constexpr int kKindNone = -1;   // none, or the background
-inline constexpr int kKindSextet = 1;
-inline constexpr int kKindDoublet = 2;
-inline constexpr int kKindSinglet = 3;
-
 // Beside the current component (current_component_state): the copy restored after a cancelled
 // choice or a refusal, and the component whose edit dialog is open.
 struct ComponentEditing {

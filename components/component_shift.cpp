@@ -127,7 +127,7 @@ ShiftOffer shift_offer(int k) {
   const DistributionParameterSlots& d = distribution_parameter_slots;
   const int global = current.current_component;
   if (n == count || (I(n) > 0 && I(n + 1) <= 0) || (R(n) > 0 && R(n + 1) <= 0) || (W(n) > 0 && W(n + 1) <= 0) ||
-      (kind == 1 && global == d.distribution_sextet - 1) || (kind == 2 && global == d.distribution_doublet - 1))
+      (kind == kKindSextet && global == d.distribution_sextet - 1) || (kind == kKindDoublet && global == d.distribution_doublet - 1))
     offer.down = false;
   if (n <= 0) return offer;
   if (n == 1) {
@@ -139,7 +139,7 @@ ShiftOffer shift_offer(int k) {
   const bool tied = I(n) != 0 || (R(n) != 0 && !s.ratio_link_mode) || (W(n) != 0 && !s.width_link_mode);
   if ((I(n) > 0 && I(n - 1) < 0) || (R(n) > 0 && R(n - 1) < 0 && !s.ratio_link_mode) ||
       (W(n) > 0 && W(n - 1) < 0 && !s.width_link_mode) || (follows_determining && tied) ||
-      (kind == 1 && global == d.distribution_sextet) || (kind == 2 && global == d.distribution_doublet))
+      (kind == kKindSextet && global == d.distribution_sextet) || (kind == kKindDoublet && global == d.distribution_doublet))
     offer.up = false;
   return offer;
 }

@@ -1,4 +1,4 @@
-#include "components/determining_singlet_table.h"
+#include "components/determining_table.h"
 
 #include <algorithm>
 #include <vector>
@@ -21,16 +21,14 @@ namespace {
 // Y (intensity and width, as the Add singlet dialog asks) is W for singlets.
 char singlet_letter(char letter) { return letter == 'Y' ? 'W' : letter; }
 
-bool has_intensity_determiner() { return determining_list.intensity_determining_list(1, 3) != 0; }
+bool has_intensity_determiner() { return determining_list.intensity_determining_list(1, kKindSinglet) != 0; }
 
 std::string value_text(float v, int decimals) { return table_value_text(v, decimals); }
 
 // The rows of the table, in the order of the singlets.
-std::vector<TableRow> build_rows(int k, char letter) {
-  letter = singlet_letter(letter);
-  const int nl = component_counts.singlets();
-  const int offset = first_global_of_kind(kKindSinglet);
-  const int position_decimals = state_flags.velocity_calibrated ? 6 : 4;
+std::vector<TableRow> build_rows(const TableContext& x) {
+  const char letter = singlet_letter(x.letter);
+  const int k = x.k, nl = x.count;
   const bool intensity_letter = letter == 'H' || letter == 'W';
   const bool width_letter = letter == 'S' || letter == 'W';
   RelationTable& in = component_relations.IntensityRef;
@@ -40,16 +38,17 @@ std::vector<TableRow> build_rows(int k, char letter) {
   for (TableRow& row : rows) row.cells.resize(kSingletTableColumns + 1);
   for (int r = 1; r <= nl && r <= kMaxComponentsOfKind; ++r) {
     TableRow& row = rows[static_cast<std::size_t>(r)];
-    current_component_state.current_component = offset + r;
+    const int c = x.global(r);
+    current_component_state.current_component = c;
     component_slots.singlet_intensity_slot = 0;
     component_slots.singlet_position_slot = 0;
-    find_singlet_params(offset + r);
+    find_singlet_params(c);
     const int own_intensity = component_slots.singlet_intensity_slot;
     const int own_position = component_slots.singlet_position_slot;
     const int own_width = component_slots.singlet_width_slot;
 
     // Column 1 (and 2): the intensity, absolute, and the ratio of a tied singlet.
-    const int d = in(r, 3) > 0 ? in(r, 3) : 0;
+    const int d = in(r, kKindSinglet) > 0 ? in(r, kKindSinglet) : 0;
     const int det = d > 0 ? find_component_parameter("HI1L", d, "O") : 0;
     determining_slots.singlet_determining_intensity_slot = det;
     TableCell& c1 = row.cells[1];
@@ -67,16 +66,16 @@ std::vector<TableRow> build_rows(int k, char letter) {
       c1.text = value_text(t.values(own_intensity, k), 6);
       c1.editable = intensity_letter;
       c1.free = is_free(t.errors(own_intensity, k));
-      c1.determining = in(r, 3) < 0;
+      c1.determining = in(r, kKindSinglet) < 0;
     }
 
     // Column 3: the position.
     TableCell& c3 = row.cells[3];
     c3.present = true;
-    if (own_position > 0) c3.text = value_text(t.values(own_position, k), position_decimals);
+    if (own_position > 0) c3.text = value_text(t.values(own_position, k), x.position_decimals);
 
     // Column 4: the width, the determining singlet's when the row has none of its own.
-    const int w = wr(r, 3) > 0 ? wr(r, 3) : 0;
+    const int w = wr(r, kKindSinglet) > 0 ? wr(r, kKindSinglet) : 0;
     determining_slots.singlet_determining_width_slot = 0;
     TableCell& c4 = row.cells[4];
     c4.present = true;
@@ -84,22 +83,21 @@ std::vector<TableRow> build_rows(int k, char letter) {
       if (const int dw = find_component_parameter("S01L", w, "O"); dw > 0) {
         determining_slots.singlet_determining_width_slot = dw;
         c4.text = value_text(t.values(dw, k), 6);
-        wr(w, 3) = -1;
+        wr(w, kKindSinglet) = -1;
       }
     }
     if (own_width == 0) {
-      if (w > 0) wr(r, 3) = w;
+      if (w > 0) wr(r, kKindSinglet) = w;
     } else {
       c4.text = value_text(t.values(own_width, k), 6);
       c4.editable = width_letter;
       c4.free = is_free(t.errors(own_width, k));
-      c4.determining = wr(r, 3) < 0;
+      c4.determining = wr(r, kKindSinglet) < 0;
     }
 
     // The candidate rule.
-    const int i = in(r, 3), wd = wr(r, 3);
-    const bool edited = current_component_record.edited_component == offset + r;
-    row.offered = !edited && ((letter == 'H' && i <= 0 && wd == 0) ||
+    const int i = in(r, kKindSinglet), wd = wr(r, kKindSinglet);
+    row.offered = c != x.asking && ((letter == 'H' && i <= 0 && wd == 0) ||
                               (letter == 'S' && wd <= 0 && i == 0) ||
                               (letter == 'W' && i <= 0 && wd <= 0) || (i < 0 && wd < 0));
   }
@@ -115,39 +113,9 @@ const char* heading(int column) {
   }
 }
 
-int edited_row() {
-  const int offset = first_global_of_kind(kKindSinglet);
-  const int e = current_component_record.edited_component;
-  if (e > offset && e <= offset + component_counts.singlets()) return e - offset;
-  return 0;
-}
-
 }  // namespace
 
-void rebuild_singlet_determiners() {
-  determining_slots.singlet_determining_intensity_slot = 0;
-  determining_slots.singlet_determining_width_slot = 0;
-  determining_list.intensity_determining_list(1, 3) = 0;
-  determining_list.width_determining_list(1, 3) = 0;
-  const int offset = first_global_of_kind(kKindSinglet);
-  const SlotRange r = component_slot_range();
-  for (int i = r.first; i <= r.last; ++i) {
-    const ParameterName& name = parameter_table.names(i);
-    if (kind_letter(name) != 'L' || mode_letter(name) != 'O') continue;
-    const int m = name_number(name);
-    if (name[0] == 'H') {
-      determining_slots.singlet_determining_intensity_slot = i;
-      determining_list.intensity_determining_list(1, 3) = offset + m;
-    } else if (name[0] == 'S') {
-      determining_slots.singlet_determining_width_slot = i;
-      determining_list.width_determining_list(1, 3) = offset + m;
-    }
-  }
-}
-
-namespace {
-
-TableSpec singlet_table(int k, char letter) {
+TableSpec singlet_table_spec(const TableContext& x) {
   TableSpec s;
   s.name = "DeterminingSinglets";
   s.caption = "Singlets summary";
@@ -156,30 +124,11 @@ TableSpec singlet_table(int k, char letter) {
   s.cell_base = kTableCellBase;
   s.headings.resize(kSingletTableColumns + 1);
   for (int c = 1; c <= kSingletTableColumns; ++c) s.headings[static_cast<std::size_t>(c)] = heading(c);
-  const int saved = current_component_state.current_component;
-  s.rows = build_rows(k, letter);
-  current_component_state.current_component = saved;
-  s.highlighted_row = edited_row();
+  s.rows = build_rows(x);
+  s.highlighted_row = x.highlighted_row();
   s.extra_rows = 3;
   s.instruction_rows = 3.25;
   return s;
-}
-
-}  // namespace
-
-platform::DialogTemplate determining_singlet_table_template(int k, char letter) {
-  determining_choice_record.choice_letter = letter;
-  return determining_table_template(singlet_table(k, letter));
-}
-
-platform::DialogProc determining_singlet_table_proc(int k, char letter) {
-  return determining_table_proc([k, letter] { return singlet_table(k, letter); },
-                                rebuild_singlet_determiners);
-}
-
-int choose_determining_singlet(int k, char letter) {
-  const platform::DialogTemplate t = determining_singlet_table_template(k, letter);
-  return platform::run_dialog(t, determining_singlet_table_proc(k, letter));
 }
 
 }  // namespace pelmar

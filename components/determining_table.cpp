@@ -2,14 +2,19 @@
 
 #include <algorithm>
 #include <memory>
+#include <string_view>
 
 #include "common/component_state.h"
-#include "common/model_records.h"
 #include "common/field_format.h"
+#include "common/model_records.h"
+#include "common/parameter_table.h"
 #include "common/state_records.h"
 #include "components/component_records.h"
 #include "components/number_field.h"
+#include "components/doublet_insertion.h"
 #include "components/parameter_names.h"
+#include "components/sextet_insertion.h"
+#include "model/component_lookup.h"
 #include "model/model_columns.h"
 #include "platform/hooks.h"
 #include "resources/command_ids.h"
@@ -83,6 +88,15 @@ int KindRelations::in(int j) const { return in_table(j) ? component_relations.In
 int KindRelations::ra(int j) const { return in_table(j) ? component_relations.RatioRef(j, kind) : 0; }
 int KindRelations::wr(int j) const { return in_table(j) ? component_relations.WidthRef(j, kind) : 0; }
 
+float RowBuilder::v(int slot) const { return slot > 0 ? parameter_table.values(slot, x_.k) : 0.0f; }
+
+void RowBuilder::set(int column, const std::string& text, bool editable) {
+  TableCell& cell = row.cells[static_cast<std::size_t>(column)];
+  cell.present = true;
+  cell.text = text;
+  cell.editable = editable;
+}
+
 TableContext table_context(int kind, int k, char letter, int asking, int first_distribution) {
   TableContext x;
   x.kind = kind;
@@ -98,7 +112,11 @@ TableContext table_context(int kind, int k, char letter, int asking, int first_d
 }
 
 bool offered_row(const TableContext& x, const TableRow& row, int r, int intensity_column,
-                 int ratio_column, int width_column, bool widths_match) {
+                 int ratio_column, int width_column) {
+  const bool sextet = x.kind == kKindSextet;
+  const bool second_width = find_component_parameter(sextet ? "S02S" : "S02D", x.number(r)) > 0;
+  const bool widths_match = second_width == (sextet ? component_flags.sextet_individual_widths
+                                                    : component_flags.doublet_individual_widths);
   const int c = x.global(r);
   if (c == x.asking) return false;
   auto editable = [&row](int column) { return row.cells[static_cast<std::size_t>(column)].editable; };
@@ -271,6 +289,116 @@ platform::DialogProc determining_table_proc(std::function<TableSpec()> build,
     d.end_dialog(1);
   };
   return p;
+}
+
+}  // namespace pelmar
+
+namespace pelmar {
+
+namespace {
+
+// What sets the kinds' tables apart beyond their rows: the builder, the first distribution
+// component (number within the kind, 0 none), and whether the asking component is the edited one.
+struct KindTable {
+  TableSpec (*spec)(const TableContext&);
+  int (*first_distribution)();
+  bool asks_edited;
+};
+
+int no_distribution() { return 0; }
+
+const KindTable& kind_table(int kind) {
+  static const KindTable sextet{sextet_table_spec, first_distribution_sextet, false};
+  static const KindTable doublet{doublet_table_spec, first_distribution_doublet, false};
+  static const KindTable singlet{singlet_table_spec, no_distribution, true};
+  return kind == kKindSextet ? sextet : kind == kKindDoublet ? doublet : singlet;
+}
+
+// The table for the asking component; the current component walks through the rows and is
+// restored afterwards.
+TableSpec build(int kind, int k, char letter, int asking) {
+  const int saved = current_component_state.current_component;
+  const KindTable& t = kind_table(kind);
+  TableSpec s = t.spec(table_context(kind, k, letter, asking, t.first_distribution()));
+  current_component_state.current_component = saved;
+  return s;
+}
+
+// What a Cancel puts back: the sextets' relations and determiner lists as the table found them,
+// the doublets' and singlets' determiners rebuilt from the names.
+std::function<void()> cancel_restore(int kind) {
+  if (kind == kKindDoublet) return rebuild_doublet_determiners;
+  if (kind == kKindSinglet) return rebuild_singlet_determiners;
+  struct Snapshot {
+    ComponentRelations relations;
+    DeterminingList lists;
+    DeterminingSlots slots;
+  };
+  auto snapshot = std::make_shared<Snapshot>(Snapshot{component_relations, determining_list, determining_slots});
+  return [snapshot] {
+    component_relations = snapshot->relations;
+    determining_list = snapshot->lists;
+    determining_slots = snapshot->slots;
+  };
+}
+
+// The kind's determining intensity and width slots and the first entries of its determiner
+// lists, rebuilt from the parameter names carrying one of the determining mode letters.
+void rebuild_determiners(int kind, std::string_view modes, int& intensity_slot, int& width_slot) {
+  intensity_slot = 0;
+  width_slot = 0;
+  determining_list.intensity_determining_list(1, kind) = 0;
+  determining_list.width_determining_list(1, kind) = 0;
+  const int offset = first_global_of_kind(kind);
+  const SlotRange range = component_slot_range();
+  for (int i = range.first; i <= range.last; ++i) {
+    const ParameterName& name = parameter_table.names(i);
+    if (kind_letter(name) != kind_letter_of(kind) || modes.find(mode_letter(name)) == std::string_view::npos) continue;
+    const int m = name_number(name);
+    if (name[0] == 'H') {
+      intensity_slot = i;
+      determining_list.intensity_determining_list(1, kind) = offset + m;
+    } else if (name[0] == 'S') {
+      width_slot = i;
+      determining_list.width_determining_list(1, kind) = offset + m;
+    }
+  }
+}
+
+}  // namespace
+
+int asking_component(int kind) {
+  if (!kind_table(kind).asks_edited) return current_component_state.current_component;
+  const int edited = current_component_record.edited_component;
+  if (edited != 0) return edited;
+  return first_global_of_kind(kind) + component_counts.component_counts(kind) + 1;
+}
+
+platform::DialogTemplate determining_kind_template(int kind, int k, char letter) {
+  determining_choice_record.choice_letter = letter;
+  return determining_table_template(build(kind, k, letter, asking_component(kind)));
+}
+
+platform::DialogProc determining_kind_proc(int kind, int k, char letter) {
+  const int asking = asking_component(kind);
+  if (!kind_table(kind).asks_edited) current_component_record.edited_component = asking;
+  return determining_table_proc([kind, k, letter, asking] { return build(kind, k, letter, asking); },
+                                cancel_restore(kind));
+}
+
+int choose_determining_component(int kind, int k, char letter) {
+  const platform::DialogTemplate t = determining_kind_template(kind, k, letter);
+  return platform::run_dialog(t, determining_kind_proc(kind, k, letter));
+}
+
+void rebuild_doublet_determiners() {
+  DeterminingSlots& ds = determining_slots;
+  rebuild_determiners(kKindDoublet, "TO", ds.doublet_determining_intensity_slot, ds.doublet_determining_width_slot);
+}
+
+void rebuild_singlet_determiners() {
+  DeterminingSlots& ds = determining_slots;
+  rebuild_determiners(kKindSinglet, "O", ds.singlet_determining_intensity_slot, ds.singlet_determining_width_slot);
 }
 
 }  // namespace pelmar

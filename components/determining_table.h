@@ -1,14 +1,16 @@
-// What the determining-component tables of every kind share: one row per component of the kind
-// with its values in the current spectrum, its number in front, boxed when that component may
-// serve; a mouse press on a boxed number chooses it, Cancel (or Esc) chooses nothing.  The kinds
-// build the rows (determining_singlet_table.h, determining_doublet_table.h); the tables change no
-// name and no value: the asking dialog renames the parameters.
+// The determining-component tables: one row per component of a kind (sextets, doublets,
+// singlets) with its values in the current spectrum, its number in front, boxed when that
+// component may serve; a mouse press on a boxed number chooses it, Cancel (or Esc) chooses
+// nothing.  The tables change no name and no value: the asking dialog renames the parameters.
+// One launcher and one procedure serve every kind; each kind builds its rows and headings
+// (determining_sextet_table.cpp, determining_doublet_table.cpp, determining_singlet_table.cpp).
 #pragma once
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "common/component_state.h"
 #include "platform/dialog.h"
 
 namespace pelmar {
@@ -108,7 +110,10 @@ struct KindRelations {
   int wr(int j) const;   // WidthRef
 };
 
-// What the doublet and sextet tables need of the model while their rows are built.
+// The value written as the tables write it (F12.6, or decimals given).
+std::string table_value_text(float v, int decimals = 6);
+
+// What a kind's table needs of the model while its rows are built.
 struct TableContext : KindRelations {
   int k = 1;
   char letter = ' ';
@@ -119,13 +124,36 @@ struct TableContext : KindRelations {
   int q = 0;             // global number of the first distribution component, 0 none
   int position_decimals = 6;
 
-  // The global number of the component numbered r before the new one makes room: those from the
-  // asking component's place on were renumbered already.
+  // The global number of the component of row r.  While a component is added, the asking
+  // component is the new one's place: the components from there on were renumbered already to
+  // make room for it, so row r shows the component behind its old number.
   int global(int r) const {
     const int c = offset + r;
     return adding && asking <= c ? c + 1 : c;
   }
   int number(int r) const { return global(r) - offset; }   // in the parameter names
+  // The asking component's row, highlighted while it is edited; 0 none.
+  int highlighted_row() const {
+    return !adding && asking > offset && asking <= offset + count ? asking - offset : 0;
+  }
+};
+
+// A row being built from a context: its cells (columns 1..columns) and the writing of the values
+// of the spectrum shown.
+class RowBuilder {
+ public:
+  RowBuilder(const TableContext& x, int columns) : x_(x) { row.cells.resize(static_cast<std::size_t>(columns) + 1); }
+  TableRow row;
+  float v(int slot) const;   // the slot's value in the spectrum shown, 0 for no slot
+  // A cell made with its text, editable when the quantity concerns the relation letter.
+  void set(int column, const std::string& text, bool editable);
+  static std::string text(double value) { return table_value_text(static_cast<float>(value)); }
+  std::string position(double value) const {
+    return table_value_text(static_cast<float>(value), x_.position_decimals);
+  }
+
+ private:
+  const TableContext& x_;
 };
 
 // The context of a kind's table for spectrum k: `first_distribution` is the number within the
@@ -134,10 +162,10 @@ TableContext table_context(int kind, int k, char letter, int asking, int first_d
 
 // Row r may be chosen: not the asking component, the cells of the letter's relations editable
 // (columns given), and the rules below on the side of the distribution components the asking
-// one stands; `widths_match` (the row has a second width exactly when the asking one has) counts
-// while a component is added.
+// one stands; while a component is added the row must also have a second width exactly when the
+// new one has (doublet_individual_widths, sextet_individual_widths).
 bool offered_row(const TableContext& x, const TableRow& row, int r, int intensity_column,
-                 int ratio_column, int width_column, bool widths_match);
+                 int ratio_column, int width_column);
 
 // The offer rules of a row r (a number within the kind) that the doublet and sextet tables
 // share.  While a component is edited: the letter's condition on the row's relations and the
@@ -146,7 +174,51 @@ bool offered_row(const TableContext& x, const TableRow& row, int r, int intensit
 bool editing_rule(int kind, char letter, int r, int g);
 bool adding_rule(int kind, char letter, int p);
 
-// The value written as the tables write it (F12.6, or decimals given).
-std::string table_value_text(float v, int decimals = 6);
+
+// The asking component of a kind's table as it opens: the doublet and sextet tables take the
+// current component (the new one's place while one is added); the singlet table takes the edited
+// singlet, and while a singlet is added (no edited one) the place behind the last singlet, since
+// the Add singlet dialog renumbers nothing before the choice.
+int asking_component(int kind);
+
+// The table of a kind (kKindSextet, kKindDoublet, kKindSinglet) for spectrum k and a relation
+// letter: its template (the layout, shown columns and highlight go to determining_choice_record)
+// and its procedure.  The asking component's row is never offered; the doublet and sextet tables
+// make it the edited component.
+platform::DialogTemplate determining_kind_template(int kind, int k, char letter);
+platform::DialogProc determining_kind_proc(int kind, int k, char letter);
+
+// Runs a kind's table: 1 with the chosen component's number within the kind in
+// determining_choice_record, 0 when it was cancelled.  Cancel puts back the kind's determiners
+// (below) and in component mode gives the main window the focus and posts Modify (126).
+int choose_determining_component(int kind, int k, char letter);
+
+// The choosers the component dialogs hand on, one per kind.
+inline int choose_determining_sextet(int k, char letter) { return choose_determining_component(kKindSextet, k, letter); }
+inline int choose_determining_doublet(int k, char letter) { return choose_determining_component(kKindDoublet, k, letter); }
+inline int choose_determining_singlet(int k, char letter) { return choose_determining_component(kKindSinglet, k, letter); }
+
+// The rows and headings of each kind's table for a context (the current component walks through
+// the rows; the caller restores it).
+TableSpec sextet_table_spec(const TableContext& x);
+TableSpec doublet_table_spec(const TableContext& x);
+TableSpec singlet_table_spec(const TableContext& x);
+
+// Cells of row r, column c: base + (r-1)·columns + c (apart from every number box for any row
+// count).  The sextet table has 10 columns with a distribution sextet, else 9; the doublet table
+// 9 with a distribution doublet, else 8.
+inline constexpr int kSextetTableCellBase = 3000;
+inline constexpr int kSextetTableColumns = 10;
+inline constexpr int kDoubletTableCellBase = 2000;
+inline constexpr int kDoubletTableColumns = 9;
+inline constexpr int kTableCellBase = 809;   // the singlet table's
+inline constexpr int kSingletTableColumns = 4;
+
+// What a cancelled doublet or singlet table leaves: the kind's determining intensity and width
+// slots and the first entries of its determiner lists rebuilt from the parameter names with the
+// determining mode letters (T and O for doublets, O for singlets).  A cancelled sextet table puts
+// back the sextets' relation tables and determiner lists as they were when it opened.
+void rebuild_doublet_determiners();
+void rebuild_singlet_determiners();
 
 }  // namespace pelmar

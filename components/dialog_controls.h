@@ -7,9 +7,14 @@
 #include <string_view>
 #include <utility>
 
+#include "components/accepted_field.h"
 #include "platform/dialog.h"
 
 namespace pelmar {
+
+// What a group's label adds while the mouse may still set its value (the Add dialogs).
+inline constexpr std::string_view kClickSuffix = " - can be set by mouse click";
+inline constexpr std::string_view kDragSuffix = " - can be set by horizontal mouse drag";
 
 inline bool has_text(const platform::Dialog& d, int id) { return !d.item_text(id).empty(); }
 
@@ -66,6 +71,15 @@ AddDialogRules stateful_dialog_rules(int k, StatefulDialogParts<State> parts, St
   rules.help = parts.help;
   if (parts.cancel) rules.cancel = [state, f = parts.cancel](platform::Dialog&) { f(*state); };
   return rules;
+}
+
+// The procedure of a component's edit dialog: its own state starts with the chooser of the
+// determining component for a new tie.
+template <typename State>
+platform::DialogProc edit_dialog_proc(int k, StatefulDialogParts<State> parts, DeterminingChooser choose) {
+  State initial;
+  initial.choose = std::move(choose);
+  return add_dialog_proc(stateful_dialog_rules<State>(k, parts, std::move(initial)));
 }
 
 }  // namespace pelmar

@@ -1,7 +1,10 @@
 // The help texts every component dialog shares.
 #pragma once
 
+#include <initializer_list>
 #include <string_view>
+
+#include "platform/hooks.h"
 
 namespace pelmar {
 
@@ -10,6 +13,11 @@ inline constexpr std::string_view kOkHelp =
 inline constexpr std::string_view kCancelHelp =
     "Closes this dialogue window without saving the realized changes.";
 inline constexpr std::string_view kNoHelp = "No help subject is associated with this item.";
+
+// The help of the controls every dialog has: OK, Cancel, and no subject for any other.
+inline std::string_view common_help(int id) {
+  return id == platform::kIdOk ? kOkHelp : id == platform::kIdCancel ? kCancelHelp : kNoHelp;
+}
 
 // The "=" buttons of the edit dialogs, and the "Mean value for all spectra" button (799) of the
 // series-link dialog, whose help requests reach the edit dialog that opened it.
@@ -20,5 +28,15 @@ inline constexpr std::string_view kMeanValueHelp =
     "Links this parameter for all spectra of the series and puts the mean value of the parameter "
     "everywhere.";
 inline constexpr int kMeanValueButton = 799;
+
+// The help of an edit dialog's control: the series-link text for its "=" buttons, the mean-value
+// text, else the help of the kind's box.
+inline std::string_view edit_box_help(int id, std::initializer_list<int> link_buttons,
+                                      std::string_view (*box_help)(int)) {
+  if (id == kMeanValueButton) return kMeanValueHelp;
+  for (int button : link_buttons)
+    if (id == button) return kSeriesLinkHelp;
+  return box_help(id);
+}
 
 }  // namespace pelmar

@@ -89,13 +89,6 @@ void refuse(std::string_view text) {
   platform::message_box(std::string(text), "Error", platform::kOk, platform::kIconWarning);
 }
 
-void flag_doublet_summary() {
-  StateFlags& f = state_flags;
-  f.reopen_doublets_summary = true;
-  f.reopen_sextets_summary = false;
-  f.reopen_singlets_summary = false;
-}
-
 // --- Tying -----------------------------------------------------------------------------------
 
 // The intensity of the doublet (and of its line 2) as a ratio to the determining intensity, in
@@ -133,7 +126,7 @@ int tie(const DoubletChange& c, const Relations& t, char letter, const Determini
     refuse(kZeroReference);
     return kDoubletRefused;
   }
-  flag_doublet_summary();
+  flag_summary_reopen(kDoublet);
   auto entry_in_t = [&t](int m) {
     return (t.h && in(m) >= 1) || (t.r && ra(m) >= 1) || (t.w && wr(m) >= 1);
   };
@@ -194,7 +187,7 @@ void give_up(int (*ref)(int), int d, const Relations& which) {
 
 int untie(const DoubletChange& c, const Relations& u) {
   const int d = c.d, k = c.k;
-  flag_doublet_summary();
+  flag_summary_reopen(kDoublet);
   if (u.h) {
     const int own = slot("HR1D", d);
     const int det = slot("HI1D", in(d));

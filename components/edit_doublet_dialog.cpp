@@ -1,4 +1,10 @@
-#include "components/edit_doublet_dialog.h"
+// The Edit doublet dialog (DUBLBOX with the edit procedure): the doublet's values in the current
+// spectrum with their fix states, bounds and series links, and its modes (intensity relation,
+// line intensities, line-ratio relation, width relation, one or two widths, positions,
+// distribution).  The mode buttons convert what the fields show; OK validates every field, writes
+// the values back, restructures the doublet when a mode changed (doublet_restructuring.h), drops
+// blanked names and commits the series links.
+#include "components/edit_dialogs.h"
 
 #include <algorithm>
 #include <memory>
@@ -12,7 +18,6 @@
 #include "common/state_records.h"
 #include "components/add_doublet_dialog.h"
 #include "components/component_records.h"
-#include "components/determining_doublet_table.h"
 #include "components/determining_table.h"
 #include "components/dialog_controls.h"
 #include "components/dialog_help.h"
@@ -967,31 +972,15 @@ void on_cancel(const State& s) {
 }  // namespace
 
 std::string_view edit_doublet_help(int id) {
-  switch (id) {
-    case kDoubletIntensityLink:
-    case kDoubletIntensity2Link:
-    case kDoubletWidthLink:
-    case kDoubletWidth2Link:
-    case kDoubletPositionLink:
-    case kDoubletPosition2Link:
-    case kDoubletDistributionWidthLink:
-    case kDoubletShiftCoefficientLink:
-    case kDoubletSplittingCoefficientLink: return kSeriesLinkHelp;
-    case kMeanValueButton: return kMeanValueHelp;
-    default: return doublet_box_help(id);
-  }
+  return edit_box_help(id,
+                       {kDoubletIntensityLink, kDoubletIntensity2Link, kDoubletWidthLink, kDoubletWidth2Link,
+                        kDoubletPositionLink, kDoubletPosition2Link, kDoubletDistributionWidthLink,
+                        kDoubletShiftCoefficientLink, kDoubletSplittingCoefficientLink},
+                       doublet_box_help);
 }
 
 platform::DialogProc edit_doublet_dialog_proc(int k, DeterminingChooser choose) {
-  State initial;
-  initial.choose = std::move(choose);
-  return add_dialog_proc(stateful_dialog_rules<State>(
-      k, {open, nullptr, on_button, on_ok, edit_doublet_help, on_cancel}, std::move(initial)));
-}
-
-int edit_doublet_dialog(int k) {
-  return platform::run_dialog(resources::doublet_box_template(),
-                              edit_doublet_dialog_proc(k, choose_determining_doublet));
+  return edit_dialog_proc<State>(k, {open, nullptr, on_button, on_ok, edit_doublet_help, on_cancel}, std::move(choose));
 }
 
 }  // namespace pelmar

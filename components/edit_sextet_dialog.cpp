@@ -1,4 +1,12 @@
-#include "components/edit_sextet_dialog.h"
+// The Edit sextet dialog (SEXTBOX with the edit procedure): the sextet's values in the current
+// spectrum (intensity or its ratio to a determining sextet, line ratios, one or two widths,
+// isomer shift, magnetic splitting in mm/s or tesla, quadrupole shift, distribution width and
+// coefficients) with their fix states, bounds and series links, and its structure (the ties of
+// intensity, line ratios and widths, the width split, the quadrupole shift, the hyperfine-field
+// distribution).  The buttons change only the dialog; OK validates every field, writes the values
+// back, commits the series links, restructures the sextet when its structure changed
+// (sextet_restructuring.h) and drops the blanked names.
+#include "components/edit_dialogs.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -15,7 +23,6 @@
 #include "components/bounds_dialog.h"
 #include "components/component_moves.h"
 #include "components/component_records.h"
-#include "components/determining_sextet_table.h"
 #include "components/determining_table.h"
 #include "components/dialog_controls.h"
 #include "components/edit_fields.h"
@@ -944,15 +951,7 @@ void on_cancel(const State& s) {
 std::string_view edit_sextet_help(int id) { return sextet_box_help(id, true); }
 
 platform::DialogProc edit_sextet_dialog_proc(int k, DeterminingChooser choose) {
-  State initial;
-  initial.choose = std::move(choose);
-  return add_dialog_proc(stateful_dialog_rules<State>(
-      k, {open, on_field, on_button, on_ok, edit_sextet_help, on_cancel}, std::move(initial)));
-}
-
-int edit_sextet_dialog(int k) {
-  return platform::run_dialog(resources::sextet_box_template(),
-                              edit_sextet_dialog_proc(k, choose_determining_sextet));
+  return edit_dialog_proc<State>(k, {open, on_field, on_button, on_ok, edit_sextet_help, on_cancel}, std::move(choose));
 }
 
 }  // namespace pelmar

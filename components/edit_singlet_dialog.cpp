@@ -1,4 +1,9 @@
-#include "components/edit_singlet_dialog.h"
+// The Edit singlet dialog (SINGLBOX with the edit procedure): the singlet's intensity, width and
+// position in the current spectrum with their fix states, bounds and series links; the intensity
+// switched between independent and given by ratio, the width between own and the determining
+// singlet's.  OK writes the values back, restructures the singlet's parameters when a relation
+// changed (singlet_restructuring.h), drops blanked names and commits the series links.
+#include "components/edit_dialogs.h"
 
 #include <memory>
 #include <string>
@@ -12,7 +17,6 @@
 #include "components/add_singlet_dialog.h"
 #include "components/component_moves.h"
 #include "components/component_records.h"
-#include "components/determining_singlet_table.h"
 #include "components/determining_table.h"
 #include "components/dialog_controls.h"
 #include "components/dialog_help.h"
@@ -311,25 +315,11 @@ void on_cancel_restore(const State& s) { component_dialog_values.default_line_wi
 }  // namespace
 
 std::string_view edit_singlet_help(int id) {
-  switch (id) {
-    case kSingletIntensityLink:
-    case kSingletWidthLink:
-    case kSingletPositionLink: return kSeriesLinkHelp;
-    case kMeanValueButton: return kMeanValueHelp;
-    default: return singlet_box_help(id);
-  }
+  return edit_box_help(id, {kSingletIntensityLink, kSingletWidthLink, kSingletPositionLink}, singlet_box_help);
 }
 
 platform::DialogProc edit_singlet_dialog_proc(int k, DeterminingChooser choose) {
-  State initial;
-  initial.choose = std::move(choose);
-  return add_dialog_proc(stateful_dialog_rules<State>(
-      k, {open, nullptr, on_button, on_ok, edit_singlet_help, on_cancel_restore}, std::move(initial)));
-}
-
-int edit_singlet_dialog(int k) {
-  return platform::run_dialog(resources::singlet_box_template(),
-                              edit_singlet_dialog_proc(k, choose_determining_singlet));
+  return edit_dialog_proc<State>(k, {open, nullptr, on_button, on_ok, edit_singlet_help, on_cancel_restore}, std::move(choose));
 }
 
 }  // namespace pelmar

@@ -494,8 +494,8 @@ std::string component_title_line() {
   const ComponentRelations& r = component_relations;
   const bool di = r.IntensityRef(n, kind) == -1;
   const bool dw = r.WidthRef(n, kind) == -1;
-  const bool drs = kind == 1 && r.RatioRef(n, 1) == -1;
-  const bool drd = kind == 2 && r.RatioRef(n, 2) == -1;
+  const bool drs = kind == kKindSextet && r.RatioRef(n, 1) == -1;
+  const bool drd = kind == kKindDoublet && r.RatioRef(n, 2) == -1;
   if (di || dw || drs || drd) {
     text += ", determining for";
     if (di) text += " intensity";
@@ -507,8 +507,8 @@ std::string component_title_line() {
   }
   const int ti = std::max(r.IntensityRef(n, kind), 0);
   const int tw = std::max(r.WidthRef(n, kind), 0);
-  const int trs = kind == 1 ? std::max(r.RatioRef(n, 1), 0) : 0;
-  const int trd = kind == 2 ? std::max(r.RatioRef(n, 2), 0) : 0;
+  const int trs = kind == kKindSextet ? std::max(r.RatioRef(n, 1), 0) : 0;
+  const int trd = kind == kKindDoublet ? std::max(r.RatioRef(n, 2), 0) : 0;
   if (ti > 0 && !di) text += ", dependent intensity" + bracketed(ti);
   if (ti > 0 && tw > 0 && !di && !dw) text += ",";
   if (tw > 0 && !dw) {

@@ -85,14 +85,6 @@ void add_parameter(std::string_view code, int n, char mode, const SlotValues& v)
 
 SlotValues field_values(const AcceptedField& f) { return accepted_slot_values(f, f.value, true); }
 
-void flag_sextet_summary() {
-  StateFlags& f = state_flags;
-  f.reopen_sextets_summary = true;
-  f.reopen_doublets_summary = false;
-  f.reopen_singlets_summary = false;
-  f.summary_reopen = false;
-}
-
 // A ratio's error from the absolute intensity I (error e) and the determining intensity Id
 // (error ed): I·√((e/(I·Id))² + (ed/Id)²); a free parameter stays free (1 when that gives 0 or
 // no number).
@@ -140,7 +132,7 @@ int tie(const SextetChange& c, const Relations& t, char letter, const Determinin
       return kSextetRefused;
     }
   }
-  flag_sextet_summary();
+  flag_summary_reopen(kSextet);
   auto tied_in_t = [&t](int m) { return (t.h && in(m) >= 1) || (t.r && ra(m) >= 1) || (t.w && wr(m) >= 1); };
   int insert = p + 1;
   while (insert <= c.last && tied_in_t(insert)) ++insert;

@@ -8,7 +8,7 @@
 #include "common/parameter_table.h"
 #include "common/state_records.h"
 #include "components/component_records.h"
-#include "components/determining_singlet_table.h"
+#include "components/determining_table.h"
 #include "components/parameter_names.h"
 #include "components/slot_edits.h"
 #include "model/model_columns.h"

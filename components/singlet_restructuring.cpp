@@ -88,14 +88,6 @@ void add_width(const SingletChange& c) {
   component_slots.singlet_width_slot = slot;
 }
 
-void flag_summaries() {
-  StateFlags& f = state_flags;
-  f.reopen_singlets_summary = true;
-  f.reopen_sextets_summary = false;
-  f.reopen_doublets_summary = false;
-  f.summary_reopen = false;
-}
-
 // The determining singlet of a new tie: the other relation's determining singlet when the singlet
 // is tied in it already, else the choice among the candidates; 0 cancelled, -1 none.
 int determining_for(const SingletChange& c, int given, char letter, bool (*candidate)(int),
@@ -140,7 +132,7 @@ int restructure_singlet(const SingletChange& c, const DeterminingChooser& choose
       platform::message_box(std::string(kZeroIntensity), "Error", platform::kOk, platform::kIconWarning);
       return false;
     }
-    flag_summaries();
+    flag_summary_reopen(kSinglet);
     set_mode_letter(t.names(det), 'O');
     t.names(own_intensity)[1] = 'R';
     convert_intensity(own_intensity, det, true, k, false, c.intensity_fixed);
@@ -169,7 +161,7 @@ int restructure_singlet(const SingletChange& c, const DeterminingChooser& choose
     if (!tie_intensity(d)) return kRestructureRefused;
     if (wr(j) == 0 || link_mode) move_behind(j, d, true, false, k, true);
   } else if (intensity_change && !c.ratio_after && !width_change) {   // B
-    flag_summaries();
+    flag_summary_reopen(kSinglet);
     untie_intensity();
     move_out(j, true, false, k, true);
   } else if (intensity_change && c.ratio_after && c.same_width_after) {   // C
@@ -180,7 +172,7 @@ int restructure_singlet(const SingletChange& c, const DeterminingChooser& choose
     tie_width(d);
     move_behind(j, d, true, true, k, false);
   } else if (intensity_change && !c.ratio_after && width_change && !c.same_width_after) {   // D
-    flag_summaries();
+    flag_summary_reopen(kSinglet);
     untie_intensity();
     give_up(det_width, wr, j);
     move_out(j, true, true, k, false);
@@ -189,10 +181,10 @@ int restructure_singlet(const SingletChange& c, const DeterminingChooser& choose
     const int d = determining_for(c, in(j) >= 1 ? in(j) : 0, 'S', free_in_both, choose);
     if (d <= 0) return d == 0 ? kRestructureKept : kRestructureRefused;
     if (!tie_width(d)) return kRestructureRefused;
-    flag_summaries();
+    flag_summary_reopen(kSinglet);
     if (in(j) == 0) move_behind(j, d, false, true, k, false);
   } else if (!intensity_change && !c.same_width_after) {   // F
-    flag_summaries();
+    flag_summary_reopen(kSinglet);
     give_up(det_width, wr, j);
     move_out(j, false, true, k, false);
     add_width(c);

@@ -129,25 +129,28 @@ int compact_slots() {
   return npar - kept;
 }
 
-void renumber_components(char kind, int first, int delta) {
+namespace {
+
+// Gives every component parameter name of the kind (its kind letter) the number to(m) for its
+// number m; a negative answer leaves the name as it is.
+template <typename To>
+void renumber_names(char kind, To to) {
   const SlotRange r = component_slot_range();
   for (int i = r.first; i <= r.last; ++i) {
     ParameterName& name = parameter_table.names(i);
     if (kind_letter(name) != kind) continue;
-    const int m = name_number(name);
-    if (m >= first && m > 0) set_name_number(name, m + delta);
+    if (const int n = to(name_number(name)); n >= 0) set_name_number(name, n);
   }
 }
 
+}  // namespace
+
+void renumber_components(char kind, int first, int delta) {
+  renumber_names(kind, [=](int m) { return m >= first && m > 0 ? std::max(0, m + delta) : -1; });
+}
+
 void swap_component_numbers(char kind, int a, int b) {
-  const SlotRange r = component_slot_range();
-  for (int i = r.first; i <= r.last; ++i) {
-    ParameterName& name = parameter_table.names(i);
-    if (kind_letter(name) != kind) continue;
-    const int m = name_number(name);
-    if (m == a) set_name_number(name, b);
-    if (m == b) set_name_number(name, a);
-  }
+  renumber_names(kind, [=](int m) { return m == a ? b : m == b ? a : -1; });
 }
 
 void insert_relation_entries(int kind, int p, int n) {

@@ -63,9 +63,7 @@ std::string_view help_text(int id) {
     case kLorentzianBounds:
       return "Clicking on this button a dialogue is opened where eventual boundaries of the value in the field on the "
              "left hand side can be set.";
-    case platform::kIdOk: return kOkHelp;
-    case platform::kIdCancel: return kCancelHelp;
-    default: return kNoHelp;
+    default: return common_help(id);
   }
 }
 

@@ -40,9 +40,7 @@ std::string_view help_text(int id) {
     case kWidthCorrectionFix:
       return "After checking the field under parameter, the corresponding value will not be changed during the "
              "iteration process. Fixing the zero value of the correction factor cancels its effect.";
-    case platform::kIdOk: return kOkHelp;
-    case platform::kIdCancel: return kCancelHelp;
-    default: return kNoHelp;
+    default: return common_help(id);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <string_view>
 
+#include "common/component_state.h"
 #include "common/model_records.h"
 
 namespace pelmar {
@@ -366,8 +367,8 @@ void collect_determining_columns(const MatrixModel& m, int kinds, const KindCoun
 
     if (name[0] == 'H' && name[1] == 'R' && line == 1) own.ratio_intensity[k][nn] = true;
     if (name[0] == 'S' && name[1] == '0' && name[2] == '1') own.width[k][nn] = true;
-    if ((kind == 1 && (starts_with(name, "HP2S") || starts_with(name, "HP3S"))) ||
-        (kind == 2 && starts_with(name, "HP2D"))) {
+    if ((kind == kKindSextet && (starts_with(name, "HP2S") || starts_with(name, "HP3S"))) ||
+        (kind == kKindDoublet && starts_with(name, "HP2D"))) {
       own.line_ratio[k][nn] = true;
     }
 
@@ -375,19 +376,19 @@ void collect_determining_columns(const MatrixModel& m, int kinds, const KindCoun
       append(determining_list.width_determining_list, kind, g);
       component_relations.WidthRef(n, kind) = -1;
     }
-    if (kind == 1 && mode == 'T' && starts_with(name, "HP2S")) {
+    if (kind == kKindSextet && mode == 'T' && starts_with(name, "HP2S")) {
       append(lists.ratio2, n);
-      component_relations.RatioRef(n, 1) = -1;
+      component_relations.RatioRef(n, kKindSextet) = -1;
       component_slots.sextet_ratio2_slot = background_param_count + actual;
       determining_list.last_ratio2_sextet = n;
-    } else if (kind == 1 && mode == 'T' && starts_with(name, "HP3S")) {
+    } else if (kind == kKindSextet && mode == 'T' && starts_with(name, "HP3S")) {
       append(lists.ratio3, n);
-      component_relations.RatioRef(n, 1) = -1;
+      component_relations.RatioRef(n, kKindSextet) = -1;
       component_slots.sextet_ratio3_slot = background_param_count + actual;
       determining_list.last_ratio3_sextet = n;
-    } else if (kind == 2 && mode == 'O' && starts_with(name, "HP2D")) {
+    } else if (kind == kKindDoublet && mode == 'O' && starts_with(name, "HP2D")) {
       append(determining_list.doublet_ratio_determining_list, g);
-      component_relations.RatioRef(n, 2) = -1;
+      component_relations.RatioRef(n, kKindDoublet) = -1;
       component_slots.doublet_ratio_slot = background_param_count + actual;
     }
     if (name[0] == 'H' && name[1] != 'P' && line == 1) {
@@ -419,7 +420,7 @@ void tie_components(int kinds, const KindCounts& c, const OwnColumns& own) {
   for (int kind = 1; kind <= kinds; ++kind) {
     const std::size_t k = static_cast<std::size_t>(kind);
     tie(component_relations.WidthRef, kind, c.count[k], own.width[k]);
-    if (kind <= 2) tie(component_relations.RatioRef, kind, c.count[k], own.line_ratio[k]);
+    if (kind <= kKindDoublet) tie(component_relations.RatioRef, kind, c.count[k], own.line_ratio[k]);
   }
 }
 

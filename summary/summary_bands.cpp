@@ -16,14 +16,14 @@ bool any_relation_or_distribution() {
   const int kind = t().kind;
   const DeterminingList& l = determining_list;
   if (l.intensity_determining_list(1, kind) > 0 || l.width_determining_list(1, kind) > 0) return true;
-  if (kind == 1) return l.sextet_ratio_determining_list(1) > 0 || distribution_fields.distribution_sextet > 0;
-  if (kind == 2) return l.doublet_ratio_determining_list(1) > 0 || distribution_fields.distribution_doublet > 0;
+  if (kind == kKindSextet) return l.sextet_ratio_determining_list(1) > 0 || distribution_fields.distribution_sextet > 0;
+  if (kind == kKindDoublet) return l.doublet_ratio_determining_list(1) > 0 || distribution_fields.distribution_doublet > 0;
   return false;
 }
 
 int distribution_component() {
-  if (t().kind == 1) return distribution_fields.distribution_sextet;
-  if (t().kind == 2 && distribution_fields.distribution_doublet > 0)
+  if (t().kind == kKindSextet) return distribution_fields.distribution_sextet;
+  if (t().kind == kKindDoublet && distribution_fields.distribution_doublet > 0)
     return distribution_fields.distribution_doublet - component_counts.sextets();
   return 0;
 }
@@ -56,7 +56,7 @@ void open_band_boundaries() {
   for (int i = 1; i <= s.rows; ++i) {
     bool add = m == 0 && any_relation_or_distribution();
     // The entries of row 0 are never used and stay 0.
-    if (kind != 3) {
+    if (kind != kKindSinglet) {
       const int r = ratio_ref(i), rp = ratio_ref(i - 1);
       add = add || r < 0 || (r == 0 && !ratio_common && rp != 0);
     }
@@ -64,7 +64,7 @@ void open_band_boundaries() {
     add = add || w < 0 || (w == 0 && !width_common && wp != 0);
     const int in = intensity_ref(i), ip = intensity_ref(i - 1);
     add = add || in < 0 || (in == 0 && ip != 0);
-    add = add || (kind != 3 && dist > 1 && i == dist);
+    add = add || (kind != kKindSinglet && dist > 1 && i == dist);
     if (add) s.separator_y(++m) = (i - 1) * s.layout.row_pitch + s.layout.table_top - 2;
   }
   close_bands(m);
@@ -89,12 +89,12 @@ void rebuild_band_boundaries() {
     if (i == 0) continue;
     bool add = false;
     if (q == 1) {
-      add = any_relation_or_distribution() || intensity_ref(i) < 0 || (kind != 3 && ratio_ref(i) < 0 && !ratio_common) ||
-            (width_ref(i) < 0 && !width_common) || (kind != 3 && i == dist);
+      add = any_relation_or_distribution() || intensity_ref(i) < 0 || (kind != kKindSinglet && ratio_ref(i) < 0 && !ratio_common) ||
+            (width_ref(i) < 0 && !width_common) || (kind != kKindSinglet && i == dist);
     } else {
       const int p = shown_row(q - 1);
       add = starts(intensity_ref(i), intensity_ref(p), false) || starts(width_ref(i), width_ref(p), width_common) ||
-            (kind != 3 && starts(ratio_ref(i), ratio_ref(p), ratio_common)) || (kind != 3 && i == dist);
+            (kind != kKindSinglet && starts(ratio_ref(i), ratio_ref(p), ratio_common)) || (kind != kKindSinglet && i == dist);
     }
     if (add) s.separator_y(++m) = (q - 1) * s.layout.row_pitch + s.layout.table_top - 2;
   }

@@ -332,7 +332,7 @@ const int* relation_columns(int kind) {
   static const int sextets[] = {1, 2, 4, 6, 7, 8, 9, 0};
   static const int doublets[] = {1, 2, 3, 7, 8, 0};
   static const int singlets[] = {1, 4, 0};
-  return kind == 1 ? sextets : kind == 2 ? doublets : singlets;
+  return kind == kKindSextet ? sextets : kind == kKindDoublet ? doublets : singlets;
 }
 
 void open_row_cells(platform::Dialog& d, int i) {

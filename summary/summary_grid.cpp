@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "common/component_state.h"
 #include "common/field_format.h"
 #include "common/state_records.h"
 #include "summary/summary_layout.h"
@@ -143,7 +144,7 @@ void colour_table(Dialog& d) {
     }
   }
   // Sextet heads 5 and 10 switch between mm/s and tesla: blue on the menu colour.
-  if (s.kind == 1 && state_flags.velocity_calibrated)
+  if (s.kind == kKindSextet && state_flags.velocity_calibrated)
     for (int c : {5, 10})
       if (c <= s.column_count && s.head(c) != 0) d.set_item_colours(s.head(c), kMenuColour, kBlueText);
   // Number boxes: the row whose determining component is being chosen, else the band's colour.

@@ -1,4 +1,5 @@
 #include "summary/summary_layout.h"
+#include "common/component_state.h"
 
 namespace pelmar {
 
@@ -13,7 +14,7 @@ SummaryGeometry summary_geometry(int cw, int lh, int shown_columns, int rows) {
 }
 
 int shown_column(int kind, int j, bool intensity_determiner, bool doublet_ratio_present) {
-  if (kind == 2) {
+  if (kind == kKindDoublet) {
     if ((j == 3 && !doublet_ratio_present) || (j == 4 && !intensity_determiner)) return 0;
     int s = j;
     if (j > 3 && !doublet_ratio_present) --s;

@@ -82,8 +82,8 @@ bool widths_common() {
 }
 bool ratios_common() {
   const DeterminingList& l = determining_list;
-  if (t().kind == 1) return only_first(l.sextet_ratio_determining_list(1), l.sextet_ratio_determining_list(2));
-  if (t().kind == 2) return only_first(l.doublet_ratio_determining_list(1), l.doublet_ratio_determining_list(2));
+  if (t().kind == kKindSextet) return only_first(l.sextet_ratio_determining_list(1), l.sextet_ratio_determining_list(2));
+  if (t().kind == kKindDoublet) return only_first(l.doublet_ratio_determining_list(1), l.doublet_ratio_determining_list(2));
   return false;
 }
 
@@ -112,10 +112,10 @@ bool keeps_its_number(const ParameterName& n, bool keep_widths, bool keep_ratios
   if (keep_widths && quantity(n) == 'S') return true;
   if (keep_ratios && quantity_code(n).substr(0, 2) == "HP") return true;
   const std::string_view code = quantity_code(n);
-  if (t().kind == 1 && code == "DK1S" && (mode_letter(n) == 'F' || mode_letter(n) == 'C') &&
+  if (t().kind == kKindSextet && code == "DK1S" && (mode_letter(n) == 'F' || mode_letter(n) == 'C') &&
       distribution_fields.distribution_sextet != 0)
     return true;
-  if (t().kind == 2 && code == "DK1D" && mode_letter(n) == 'Q' && distribution_fields.distribution_doublet != 0)
+  if (t().kind == kKindDoublet && code == "DK1D" && mode_letter(n) == 'Q' && distribution_fields.distribution_doublet != 0)
     return true;
   return false;
 }
@@ -194,7 +194,7 @@ Absolutes absolute_intensities(char line) {
   const int n = rows(), ns = series_size();
   Absolutes a(static_cast<std::size_t>(n + 1), std::vector<RowValue>(static_cast<std::size_t>(ns + 1)));
   const std::string k(1, kind_char());
-  const std::string det_modes = t().kind == 1 ? "J" : t().kind == 2 ? "OT" : "O";
+  const std::string det_modes = t().kind == kKindSextet ? "J" : t().kind == kKindDoublet ? "OT" : "O";
   for (int p : kind_slots()) {
     const ParameterName& nm = parameter_table.names(p);
     if (quantity(nm) != 'H' || variant(nm) == 'P') continue;
@@ -224,7 +224,7 @@ const RowValue& at(const Absolutes& a, int o, int m) { return a[static_cast<std:
 void apply_intensities() {
   const int kind = t().kind;
   const Absolutes a1 = absolute_intensities('1');
-  const Absolutes a2 = kind == 2 ? absolute_intensities('2') : Absolutes{};
+  const Absolutes a2 = kind == kKindDoublet ? absolute_intensities('2') : Absolutes{};
   const bool keep_w = widths_common();
   const bool keep_r = ratios_common();
   for (int p : kind_slots()) {
@@ -232,8 +232,8 @@ void apply_intensities() {
     const int o = name_number(nm);
     if (o > rows()) continue;
     // Doublets rewrite the link block only.
-    if (kind == 2 && !in_block(o)) continue;
-    const bool intensity = quantity(nm) == 'H' && variant(nm) != 'P' && (line_digit(nm) == '1' || kind == 2);
+    if (kind == kKindDoublet && !in_block(o)) continue;
+    const bool intensity = quantity(nm) == 'H' && variant(nm) != 'P' && (line_digit(nm) == '1' || kind == kKindDoublet);
     if (!keeps_its_number(nm, keep_w, keep_r)) renumber(nm);
     if (intensity) {
       const bool line1 = line_digit(nm) == '1';
@@ -250,8 +250,8 @@ void apply_intensities() {
         }
       }
       set_variant(nm, d > 0 ? 'R' : 'I');
-      if (kind == 1) set_mode_letter(nm, d < 0 ? 'J' : 'I');
-      else if (kind == 3) set_mode_letter(nm, d < 0 ? 'O' : 'N');
+      if (kind == kKindSextet) set_mode_letter(nm, d < 0 ? 'J' : 'I');
+      else if (kind == kKindSinglet) set_mode_letter(nm, d < 0 ? 'O' : 'N');
       else if (!line1) set_mode_letter(nm, d < 0 ? 'O' : 'N');
       else set_mode_letter(nm, d < 0 ? determining_mode(plain_mode(mode)) : plain_mode(mode));
     }
@@ -268,7 +268,7 @@ void ratio_pass(std::vector<NewParameter>& add) {
     const int r = ratio_now(o);
     if (r > 0) continue;
     const int number = t().new_component_number(o);
-    if (kind == 1) {
+    if (kind == kKindSextet) {
       add.push_back(new_parameter(component_name("HP2S", number, r < 0 ? 'T' : 'S'), t().row_ratio2(o),
                                   from_slot(opening_slot("HP2S", o, open))));
       add.push_back(new_parameter(component_name("HP3S", number, r < 0 ? 'T' : 'S'), t().row_ratio3(o),
@@ -294,20 +294,20 @@ void width_relation_pass(std::vector<NewParameter>& add) {
   const int kind = t().kind;
   const RelationTable& open = t().relations_at_open.WidthRef;
   const std::string k(1, kind_char());
-  const int first = kind == 3 ? 1 : t().block_first, last = kind == 3 ? rows() : t().block_last;
+  const int first = kind == kKindSinglet ? 1 : t().block_first, last = kind == kKindSinglet ? rows() : t().block_last;
   for (int o = first; o <= last; ++o) {
     const int w = width_now(o);
     if (w > 0) continue;
     const int number = t().new_component_number(o);
-    const bool two = kind != 3 && t().row_width2(o).value > 0.0f;
+    const bool two = kind != kKindSinglet && t().row_width2(o).value > 0.0f;
     const bool det = w < 0;
     char m1 = det ? 'O' : 'N';
-    if (kind == 1) m1 = two ? (det ? 'T' : 'S') : (det ? 'J' : 'I');
-    if (kind == 2) m1 = two ? (det ? 'O' : 'N') : (det ? 'T' : 'S');
+    if (kind == kKindSextet) m1 = two ? (det ? 'T' : 'S') : (det ? 'J' : 'I');
+    if (kind == kKindDoublet) m1 = two ? (det ? 'O' : 'N') : (det ? 'T' : 'S');
     add.push_back(new_parameter(component_name("S01" + k, number, m1), t().row_width(o),
                                 from_slot(opening_slot("S01" + k, o, open))));
     if (two) {
-      const char m2 = kind == 1 ? (det ? 'J' : 'I') : (det ? 'O' : 'N');
+      const char m2 = kind == kKindSextet ? (det ? 'J' : 'I') : (det ? 'O' : 'N');
       add.push_back(new_parameter(component_name("S02" + k, number, m2), t().row_width2(o),
                                   from_slot(opening_slot("S02" + k, o, open))));
     }
@@ -315,7 +315,7 @@ void width_relation_pass(std::vector<NewParameter>& add) {
   for (int p : kind_slots()) {
     ParameterName nm = parameter_table.names(p);
     const int o = name_number(nm);
-    if (o > rows() || (kind != 3 && !in_block(o))) continue;
+    if (o > rows() || (kind != kKindSinglet && !in_block(o))) continue;
     if (!keeps_its_number(nm, false, ratios_common())) renumber(nm);
     parameter_table.names(p) = nm;
     if (quantity(nm) == 'S') blank_slot(p);
@@ -334,11 +334,11 @@ void rebuild_width_list() {
 
 void width_structure_pass(std::vector<NewParameter>& add) {
   const int kind = t().kind;
-  const int c2 = kind == 1 ? 9 : 8;
-  const std::string s1 = kind == 1 ? "S01S" : "S01D", s2 = kind == 1 ? "S02S" : "S02D";
+  const int c2 = kind == kKindSextet ? 9 : 8;
+  const std::string s1 = kind == kKindSextet ? "S01S" : "S01D", s2 = kind == kKindSextet ? "S02S" : "S02D";
   int product = 1;
   for (int o = 1; o <= rows(); ++o) product *= width_now(o);
-  if (kind == 1) rebuild_width_list();
+  if (kind == kKindSextet) rebuild_width_list();
   const bool keep01 = product != 0 && widths_common();
   for (int o = 1; o <= rows(); ++o) {
     const int w = width_now(o);
@@ -348,14 +348,14 @@ void width_structure_pass(std::vector<NewParameter>& add) {
     const RowValue w1 = t().row_width(o), w2 = t().row_width2(o);
     const int own1 = find_component_parameter(s1, o), own2 = find_component_parameter(s2, o);
     if (t().cell(c2, o) < 1) {
-      const char mode = kind == 1 ? (det ? 'J' : 'I') : (det ? 'T' : 'S');
+      const char mode = kind == kKindSextet ? (det ? 'J' : 'I') : (det ? 'T' : 'S');
       // Two widths of its own become one: their mean in every member.
       std::function<RowValue(int)> source = from_slot(own1);
       if (own1 > 0 && own2 > 0) source = [own1, own2](int m) { return merged(slot_quad(own1, m), slot_quad(own2, m)); };
       add.push_back(new_parameter(component_name(s1, number, mode), w2.value > 0.0f ? merged(w1, w2) : w1, source));
     } else {
-      const char m2 = kind == 1 ? (det ? 'J' : 'I') : (det ? 'O' : 'N');
-      const char m1 = kind == 1 ? (det ? 'T' : 'S') : (det ? 'O' : 'N');
+      const char m2 = kind == kKindSextet ? (det ? 'J' : 'I') : (det ? 'O' : 'N');
+      const char m1 = kind == kKindSextet ? (det ? 'T' : 'S') : (det ? 'O' : 'N');
       add.push_back(new_parameter(component_name(s2, number, m2), w2.value > 0.0f ? w2 : w1,
                                   from_slot(own2 > 0 ? own2 : own1)));
       add.push_back(new_parameter(component_name(s1, number, m1), w1, from_slot(own1)));
@@ -364,7 +364,7 @@ void width_structure_pass(std::vector<NewParameter>& add) {
   for (int p : kind_slots()) {
     ParameterName nm = parameter_table.names(p);
     if (name_number(nm) > rows()) continue;
-    if (!(kind == 1 && keeps_its_number(nm, false, ratios_common()))) renumber(nm);
+    if (!(kind == kKindSextet && keeps_its_number(nm, false, ratios_common()))) renumber(nm);
     parameter_table.names(p) = nm;
     if (quantity(nm) == 'S') blank_slot(p);
   }
@@ -488,19 +488,19 @@ int changed_link_column() {
   const ComponentRelations& now = component_relations;
   const ComponentRelations& open = s.relations_at_open;
   const bool intensity = relation_changed(now.IntensityRef, open.IntensityRef);
-  const bool ratio = kind != 3 && relation_changed(now.RatioRef, open.RatioRef);
+  const bool ratio = kind != kKindSinglet && relation_changed(now.RatioRef, open.RatioRef);
   const bool width = relation_changed(now.WidthRef, open.WidthRef);
   std::vector<int> changed;
   if (intensity) changed.push_back(1);
-  if (ratio) changed.push_back(kind == 1 ? 6 : 3);
-  if (width) changed.push_back(kind == 1 ? 8 : kind == 2 ? 7 : 4);
-  if (kind == 1 && signs_changed(4)) changed.push_back(4);
-  if (kind != 3 && !width && signs_changed(kind == 1 ? 9 : 8)) changed.push_back(kind == 1 ? 9 : 8);
-  if (kind == 2 && !intensity && signs_changed(2)) changed.push_back(2);
+  if (ratio) changed.push_back(kind == kKindSextet ? 6 : 3);
+  if (width) changed.push_back(kind == kKindSextet ? 8 : kind == kKindDoublet ? 7 : 4);
+  if (kind == kKindSextet && signs_changed(4)) changed.push_back(4);
+  if (kind != kKindSinglet && !width && signs_changed(kind == kKindSextet ? 9 : 8)) changed.push_back(kind == kKindSextet ? 9 : 8);
+  if (kind == kKindDoublet && !intensity && signs_changed(2)) changed.push_back(2);
   if (changed.empty()) return 0;
   // The column last worked on wins (the locks keep the others as they were).
   int last = s.selected_column;
-  if (kind == 1 && last == 7) last = 6;
+  if (kind == kKindSextet && last == 7) last = 6;
   for (int c : changed)
     if (c == last) return c;
   return changed.front();
@@ -513,11 +513,11 @@ bool apply_summary_links() {
   std::vector<NewParameter> add;
   const int kind = t().kind;
   if (column == 1) apply_intensities();
-  else if ((kind == 1 && column == 6) || (kind == 2 && column == 3)) ratio_pass(add);
-  else if ((kind == 1 && column == 8) || (kind == 2 && column == 7) || (kind == 3 && column == 4)) width_relation_pass(add);
-  else if ((kind == 1 && column == 9) || (kind == 2 && column == 8)) width_structure_pass(add);
-  else if (kind == 1 && column == 4) quadrupole_pass(add);
-  else if (kind == 2 && column == 2) line2_pass(add);
+  else if ((kind == kKindSextet && column == 6) || (kind == kKindDoublet && column == 3)) ratio_pass(add);
+  else if ((kind == kKindSextet && column == 8) || (kind == kKindDoublet && column == 7) || (kind == kKindSinglet && column == 4)) width_relation_pass(add);
+  else if ((kind == kKindSextet && column == 9) || (kind == kKindDoublet && column == 8)) width_structure_pass(add);
+  else if (kind == kKindSextet && column == 4) quadrupole_pass(add);
+  else if (kind == kKindDoublet && column == 2) line2_pass(add);
   compact_slots();
   if (!append_all(add)) {
     before.restore();

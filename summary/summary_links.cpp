@@ -43,7 +43,7 @@ RelationTable& table(Relation x) {
 
 int entry(Relation x, int i) {
   if (i < 1 || i > rows()) return 0;
-  if (x == Relation::kRatio && kind() == 3) return 0;
+  if (x == Relation::kRatio && kind() == kKindSinglet) return 0;
   return table(x)(i, kind());
 }
 
@@ -63,8 +63,8 @@ void others(Relation x, Relation& a, Relation& b) {
 
 int key_column(Relation x) {
   if (x == Relation::kIntensity) return 1;
-  if (x == Relation::kRatio) return kind() == 1 ? 6 : 3;
-  return kind() == 1 ? 8 : kind() == 2 ? 7 : 4;
+  if (x == Relation::kRatio) return kind() == kKindSextet ? 6 : 3;
+  return kind() == kKindSextet ? 8 : kind() == kKindDoublet ? 7 : 4;
 }
 
 int& selected_determiner(Relation x) {
@@ -77,24 +77,24 @@ int& selected_determiner(Relation x) {
 // the doublets' line intensities (the second intensity column at opening).
 bool same_structure(Relation x, int a, int b) {
   const SummaryTable& s = t();
-  if (x == Relation::kWidth && kind() != 3) {
-    const int c = kind() == 1 ? 9 : 8;
+  if (x == Relation::kWidth && kind() != kKindSinglet) {
+    const int c = kind() == kKindSextet ? 9 : 8;
     return s.cell_state_snapshot(c, a) == s.cell_state_snapshot(c, b);
   }
-  if (x == Relation::kIntensity && kind() == 2) return s.cell_state_snapshot(2, a) == s.cell_state_snapshot(2, b);
+  if (x == Relation::kIntensity && kind() == kKindDoublet) return s.cell_state_snapshot(2, a) == s.cell_state_snapshot(2, b);
   return true;
 }
 
 int distribution_row() {
-  if (kind() == 1) return distribution_fields.distribution_sextet;
-  if (kind() == 2 && distribution_fields.distribution_doublet > 0)
+  if (kind() == kKindSextet) return distribution_fields.distribution_sextet;
+  if (kind() == kKindDoublet && distribution_fields.distribution_doublet > 0)
     return distribution_fields.distribution_doublet - component_counts.sextets();
   return 0;
 }
 
 void set_block(int row) {
   SummaryTable& s = t();
-  const int d = kind() == 3 ? 0 : distribution_row();
+  const int d = kind() == kKindSinglet ? 0 : distribution_row();
   s.block_first = d > 0 && row >= d ? d : 1;
   s.block_last = d > 0 && row < d ? d - 1 : rows();
 }
@@ -148,9 +148,9 @@ void copy_row_values(Relation x, int to, int from) {
 // determiner's line ratio).
 void restore_row_values(Relation x, int r, int former) {
   SummaryTable& s = t();
-  const char k = kind() == 1 ? 'S' : kind() == 2 ? 'D' : 'L';
+  const char k = kind() == kKindSextet ? 'S' : kind() == kKindDoublet ? 'D' : 'L';
   if (x == Relation::kRatio) {
-    if (kind() == 1) {
+    if (kind() == kKindSextet) {
       if (const int p = scan_view_slot("HP2S", "ST", r); p > 0) s.row_ratio2(r) = quad_of(p);
       if (const int p = scan_view_slot("HP3S", "ST", r); p > 0) s.row_ratio3(r) = quad_of(p);
     } else if (const int p = scan_view_slot("HP2D", "O", former); p > 0) {
@@ -159,7 +159,7 @@ void restore_row_values(Relation x, int r, int former) {
   } else if (x == Relation::kWidth) {
     const std::string w1 = std::string("S01") + k, w2 = std::string("S02") + k;
     if (const int p = scan_view_slot(w1.c_str(), "IJSTNO", r); p > 0) s.row_width(r) = quad_of(p);
-    if (kind() != 3) {
+    if (kind() != kKindSinglet) {
       const int p = scan_view_slot(w2.c_str(), "IJNO", r);
       s.row_width2(r) = p > 0 ? quad_of(p) : RowValue{};
     }
@@ -181,7 +181,7 @@ void tie(Relation x, int r, int c) {
   move_to_run_end(x, r, c);
   table(x)(r, kind()) = c;
   table(x)(c, kind()) = -1;
-  selected_determiner(x) = kind() == 1 ? c : offset() + c;
+  selected_determiner(x) = kind() == kKindSextet ? c : offset() + c;
   copy_row_values(x, r, c);
   rebuild_determining_list(x);
 }
@@ -255,7 +255,7 @@ int candidate_count(Relation x, int r) {
       if (entry(Relation::kIntensity, o) == 0) ++n;
     } else if (x == Relation::kWidth) {
       if (entry(Relation::kIntensity, o) == 0 && entry(Relation::kWidth, o) <= 0 && same_structure(x, r, o)) ++n;
-    } else if (kind() == 1 ? all_raw_zero(o) : entry(Relation::kIntensity, o) < 1 && same_structure(x, r, o)) {
+    } else if (kind() == kKindSextet ? all_raw_zero(o) : entry(Relation::kIntensity, o) < 1 && same_structure(x, r, o)) {
       ++n;
     }
   }
@@ -279,7 +279,7 @@ bool boxable(Relation x, int r, int c, int p) {
 }
 
 const char* choice_prompt(Relation x) {
-  if (x == Relation::kIntensity || kind() == 2)
+  if (x == Relation::kIntensity || kind() == kKindDoublet)
     return "Click left on the boxed component number that shoud be the determining one!";
   return "Click left on the component number that shoud be the determining one!";
 }
@@ -295,7 +295,7 @@ bool start_choice(Dialog& d, Relation x, int r) {
     // Nothing could complete the choice: refused, as a click without a candidate.
     const int key = key_column(x);
     s.cell(key, r) = std::abs(s.cell(key, r));
-    if (x == Relation::kRatio && kind() == 1) s.cell(7, r) = std::abs(s.cell(7, r));
+    if (x == Relation::kRatio && kind() == kKindSextet) s.cell(7, r) = std::abs(s.cell(7, r));
     refuse();
     return true;
   }
@@ -326,7 +326,7 @@ void relation_click(Dialog& d, Relation x, int r) {
   const int key = key_column(x);
   bool& armed = x == Relation::kIntensity ? s.link_column_intensity
                 : x == Relation::kWidth   ? s.link_column_width1
-                : kind() == 1             ? s.link_column_ratio
+                : kind() == kKindSextet             ? s.link_column_ratio
                                           : s.link_column_doublet_ratio;
   // A determining component is released with every component tied to it.
   if (armed && entry(x, r) == -1) {
@@ -385,7 +385,7 @@ void relation_click(Dialog& d, Relation x, int r) {
       int det = 0;
       for (int o = s.block_first; o <= s.block_last; ++o)
         if (entry(x, o) == -1) det = o;
-      selected_determiner(x) = det > 0 ? (kind() == 1 ? det : offset() + det) : 0;
+      selected_determiner(x) = det > 0 ? (kind() == kKindSextet ? det : offset() + det) : 0;
     }
     restore_row_values(x, r, tdet);
     rebuild_determining_list(x);
@@ -401,7 +401,7 @@ void relation_click(Dialog& d, Relation x, int r) {
     return;
   }
   s.cell(key, r) = -s.cell(key, r);
-  if (x == Relation::kRatio && kind() == 1 && s.cell(7, r) > 0) s.cell(7, r) = -s.cell(7, r);
+  if (x == Relation::kRatio && kind() == kKindSextet && s.cell(7, r) > 0) s.cell(7, r) = -s.cell(7, r);
   if (free_count == 1) {
     s.choice_pending = false;
     tie(x, r, bound(x, r) ? bound_determiner(x, r) : single);
@@ -426,8 +426,8 @@ void complete_choice(Dialog& d, int p) {
   const int c = s.selected_column;
   bool relation_column = true;
   Relation x = Relation::kIntensity;
-  if ((kind() == 1 && (c == 6 || c == 7)) || (kind() == 2 && c == 3)) x = Relation::kRatio;
-  else if ((kind() == 1 && c == 8) || (kind() == 2 && c == 7) || (kind() == 3 && c == 4)) x = Relation::kWidth;
+  if ((kind() == kKindSextet && (c == 6 || c == 7)) || (kind() == kKindDoublet && c == 3)) x = Relation::kRatio;
+  else if ((kind() == kKindSextet && c == 8) || (kind() == kKindDoublet && c == 7) || (kind() == kKindSinglet && c == 4)) x = Relation::kWidth;
   else if (c != 1) relation_column = false;
   if (relation_column && r >= 1) {
     tie(x, r, s.row_component(p));
@@ -472,12 +472,12 @@ void cell_click(Dialog& d, int r, int c) {
   d.set_focus(platform::kIdOk);
   d.enable_item(kSummaryMode, false);
   d.enable_item(kSummaryWidths, false);
-  if (kind() == 1) d.enable_item(kSummaryRatios, false);
+  if (kind() == kKindSextet) d.enable_item(kSummaryRatios, false);
   const int g = summary_global(kind(), r);
-  if (kind() == 1) {
+  if (kind() == kKindSextet) {
     current_component_state.current_component = r;
     find_sextet_params(r);
-  } else if (kind() == 2) {
+  } else if (kind() == kKindDoublet) {
     find_doublet_params(g);
   } else {
     current_component_state.current_component = g;
@@ -485,10 +485,10 @@ void cell_click(Dialog& d, int r, int c) {
   }
   for (Relation x : {Relation::kIntensity, Relation::kRatio, Relation::kWidth}) {
     const int e = entry(x, r);
-    selected_determiner(x) = e > 0 ? (kind() == 1 ? e : offset() + e) : 0;
+    selected_determiner(x) = e > 0 ? (kind() == kKindSextet ? e : offset() + e) : 0;
   }
   set_block(r);
-  if (kind() == 2) {
+  if (kind() == kKindDoublet) {
     s.first_editable_ratio_row = 0;
     for (int o = rows(); o >= 1; --o)
       if (s.cell(3, o) > 0) s.first_editable_ratio_row = o;
@@ -575,7 +575,7 @@ void rebuild_determining_list(Relation x) {
   auto put = [&](int v) {
     if (x == Relation::kIntensity) l.intensity_determining_list(k, kind()) = v;
     else if (x == Relation::kWidth) l.width_determining_list(k, kind()) = v;
-    else if (kind() == 1) l.sextet_ratio_determining_list(k) = v;
+    else if (kind() == kKindSextet) l.sextet_ratio_determining_list(k) = v;
     else l.doublet_ratio_determining_list(k) = v;
   };
   for (int o = 1; o <= rows() && k < kMaxKindComponents; ++o)
@@ -595,7 +595,7 @@ void lock_after(Dialog& d, int column) {
   const int n = groups_of(g);
   int own = -1;
   for (int k = 0; k < n; ++k)
-    if (g[k].key == column || (kind() == 1 && column == 7 && g[k].key == 6)) own = k;
+    if (g[k].key == column || (kind() == kKindSextet && column == 7 && g[k].key == 6)) own = k;
   if (own < 0) return;
   const bool changed = column_differs(g[own].key);
   for (int k = 0; k < n; ++k)
@@ -603,8 +603,8 @@ void lock_after(Dialog& d, int column) {
   s.*(g[own].flag) = true;
   // The switches are offered again only after a press of their own relation that changed nothing
   // and left no tied row.
-  const bool widths = (kind() == 1 && column == 8) || (kind() == 2 && column == 7) || (kind() == 3 && column == 4);
-  const bool ratios = kind() == 1 && (column == 6 || column == 7);
+  const bool widths = (kind() == kKindSextet && column == 8) || (kind() == kKindDoublet && column == 7) || (kind() == kKindSinglet && column == 4);
+  const bool ratios = kind() == kKindSextet && (column == 6 || column == 7);
   if (changed) {
     d.enable_item(kSummaryWidths, false);
     d.enable_item(kSummaryRatios, false);
@@ -629,7 +629,7 @@ void rebuild_table(Dialog& d) {
 
 void summary_link_press(Dialog& d, int id) {
   SummaryTable& s = t();
-  if (kind() == 1 && state_flags.velocity_calibrated) {
+  if (kind() == kKindSextet && state_flags.velocity_calibrated) {
     for (int j : {5, 10})
       if (j <= s.column_count && s.head(j) != 0 && s.head(j) == id) {
         head_toggle(d, j);

@@ -23,8 +23,8 @@ using platform::Dialog;
 SummaryTable& t() { return summary_table; }
 
 int distribution_component() {
-  if (t().kind == 1) return distribution_fields.distribution_sextet;
-  if (t().kind == 2 && distribution_fields.distribution_doublet > 0)
+  if (t().kind == kKindSextet) return distribution_fields.distribution_sextet;
+  if (t().kind == kKindDoublet && distribution_fields.distribution_doublet > 0)
     return distribution_fields.distribution_doublet - component_counts.sextets();
   return 0;
 }
@@ -35,7 +35,7 @@ void block_of(int row, int& first, int& last) {
   const int d = distribution_component();
   first = 1;
   last = t().rows;
-  if (t().kind == 3 || d <= 0) return;
+  if (t().kind == kKindSinglet || d <= 0) return;
   if (row >= d) first = d;
   else last = d - 1;
 }
@@ -230,47 +230,47 @@ void rebuild_summary_grid(Dialog& d) {
   for (int i = 1; i <= s.rows; ++i)
     if (intensity_ref(i) == -1) s.ratio_column_shown = true;
   // Ties in common mode apply to every row of the kind.
-  if (kind != 3 && component_flags.ratio_link_mode) impose_common(component_relations.RatioRef);
+  if (kind != kKindSinglet && component_flags.ratio_link_mode) impose_common(component_relations.RatioRef);
   if (component_flags.width_link_mode) impose_common(component_relations.WidthRef);
   // The bands follow the order in force; with no determiner worked on, the rows return to the
   // natural order where that keeps every tie.
   rebuild_band_boundaries();
   if (s.selected_intensity_determiner == 0 &&
       (s.selected_width_determiner == 0 || component_flags.width_link_mode) &&
-      (kind == 3 || s.selected_ratio_determiner == 0 || component_flags.ratio_link_mode) &&
+      (kind == kKindSinglet || s.selected_ratio_determiner == 0 || component_flags.ratio_link_mode) &&
       natural_order_keeps_ties()) {
     for (int i = 1; i <= s.rows; ++i) s.new_component_number(i) = s.row_component(i) = i;
   }
   // The determiners are shown for the rows of the selected row's block (every singlet row).
   int block_first = 1, block_last = s.rows;
-  if (kind != 3) block_of(s.selected_row, block_first, block_last);
+  if (kind != kKindSinglet) block_of(s.selected_row, block_first, block_last);
   const DeterminingList& l = determining_list;
-  const int offset = kind == 1 ? 0 : kind == 2 ? ns : ns + nd;
+  const int offset = kind == kKindSextet ? 0 : kind == kKindDoublet ? ns : ns + nd;
   constexpr int kListStride = 5;   // intensity_determining_list is (i, kind) with 5 kinds a row
   for (int i = 1; i <= s.rows; ++i) {
     make_number_box(d, i);
     s.selected_intensity_determiner = s.selected_width_determiner = 0;
-    if (kind != 3) s.selected_ratio_determiner = 0;
-    if (kind == 3 || (i >= block_first && i <= block_last)) {
+    if (kind != kKindSinglet) s.selected_ratio_determiner = 0;
+    if (kind == kKindSinglet || (i >= block_first && i <= block_last)) {
       s.selected_intensity_determiner = list_determiner(&l.intensity_determining_list(1, kind), kListStride, i, offset);
       s.selected_width_determiner = list_determiner(&l.width_determining_list(1, kind), kRelationKinds, i, offset);
-      if (kind == 1) s.selected_ratio_determiner = list_determiner(&l.sextet_ratio_determining_list(1), 1, i, 0);
-      if (kind == 2) s.selected_ratio_determiner = list_determiner(&l.doublet_ratio_determining_list(1), 1, i, ns);
+      if (kind == kKindSextet) s.selected_ratio_determiner = list_determiner(&l.sextet_ratio_determining_list(1), 1, i, 0);
+      if (kind == kKindDoublet) s.selected_ratio_determiner = list_determiner(&l.doublet_ratio_determining_list(1), 1, i, ns);
     }
-    if (kind == 2) {
+    if (kind == kKindDoublet) {
       if (intensity_ref(i) < 0) s.selected_intensity_determiner = ns + i;
       if (ratio_ref(i) < 0) s.selected_ratio_determiner = ns + i;
       if (width_ref(i) < 0) s.selected_width_determiner = ns + i;
     }
     DeterminingSlots& ds = determining_slots;
-    if (kind == 1) {
+    if (kind == kKindSextet) {
       ds.sextet_determining_width_slot = scan_view_slot("S01S", "JT", s.selected_width_determiner);
       ds.sextet_determining_width2_slot = scan_view_slot("S02S", "J", s.selected_width_determiner);
       ds.sextet_determining_ratio2_slot = scan_view_slot("HP2S", "T", s.selected_ratio_determiner);
       ds.sextet_determining_ratio3_slot = scan_view_slot("HP3S", "T", s.selected_ratio_determiner);
       find_sextet_params(i);
       sextet_cells(d, i);
-    } else if (kind == 2) {
+    } else if (kind == kKindDoublet) {
       ds.doublet_determining_intensity2_slot = scan_view_slot("HI2D", "O", s.selected_intensity_determiner - ns);
       ds.doublet_determining_ratio_slot = scan_view_slot("HP2D", "O", s.selected_ratio_determiner - ns);
       current_component_state.current_component = ns + i;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "common/component_state.h"
 #include "common/model_records.h"
 #include "model/component_lookup.h"
 
@@ -18,7 +19,7 @@ std::array<bool, 4> g_own_flags{};
 
 SummaryHost default_host() {
   SummaryHost h;
-  h.applied = [](int kind) -> bool& { return g_own_flags[static_cast<std::size_t>(kind >= 1 && kind <= 3 ? kind : 0)]; };
+  h.applied = [](int kind) -> bool& { return g_own_flags[static_cast<std::size_t>(kind >= kKindSextet && kind <= kKindSinglet ? kind : 0)]; };
   return h;
 }
 
@@ -40,8 +41,8 @@ int component_first_slot() { return component_slot_range().first; }
 int component_last_slot() { return component_slot_range().last; }
 
 int summary_global(int kind, int i) {
-  if (kind == 2) return component_counts.sextets() + i;
-  if (kind == 3) return component_counts.sextets() + component_counts.doublets() + i;
+  if (kind == kKindDoublet) return component_counts.sextets() + i;
+  if (kind == kKindSinglet) return component_counts.sextets() + component_counts.doublets() + i;
   return i;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/component_state.h"
 #include "common/model_records.h"
 #include "spectra/file_utils.h"
 #include "summary/summary_columns.h"
@@ -52,12 +53,12 @@ void quadrupole_click(Dialog& d, int r) {
 void width_switch_click(Dialog& d, int r) {
   SummaryTable& s = t();
   const int kind = s.kind;
-  const int c1 = kind == 1 ? 8 : 7, c2 = kind == 1 ? 9 : 8;
+  const int c1 = kind == kKindSextet ? 8 : 7, c2 = kind == kKindSextet ? 9 : 8;
   if (!s.link_column_width2) return;
-  if (kind == 1 ? relation_entry(Relation::kWidth, r) > 0 : s.cell(c1, r) <= 0) return;
+  if (kind == kKindSextet ? relation_entry(Relation::kWidth, r) > 0 : s.cell(c1, r) <= 0) return;
   if (s.cell(c2, r) == 0) return;
   const bool two = s.cell(c2, r) > 0;
-  const char k = kind == 1 ? 'S' : 'D';
+  const char k = kind == kKindSextet ? 'S' : 'D';
   const int w = scan_view_slot(std::string("S01").append(1, k).c_str(), "IJSTNO", r);
   const int w2 = scan_view_slot(std::string("S02").append(1, k).c_str(), "IJNO", r);
   if (two) {

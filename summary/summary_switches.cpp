@@ -23,8 +23,8 @@ enum class Shape { kPlainCommon, kFree, kOther };
 void first_block() {
   SummaryTable& s = t();
   int d = 0;
-  if (s.kind == 1) d = distribution_fields.distribution_sextet;
-  if (s.kind == 2 && distribution_fields.distribution_doublet > 0)
+  if (s.kind == kKindSextet) d = distribution_fields.distribution_sextet;
+  if (s.kind == kKindDoublet && distribution_fields.distribution_doublet > 0)
     d = distribution_fields.distribution_doublet - component_counts.sextets();
   s.block_first = 1;
   s.block_last = d > 1 ? d - 1 : s.rows;
@@ -33,8 +33,8 @@ void first_block() {
 Shape shape_of(int first, int second) {
   const int offset = summary_global(t().kind, 0);
   int dist = 0;
-  if (t().kind == 1) dist = distribution_fields.distribution_sextet;
-  if (t().kind == 2) dist = distribution_fields.distribution_doublet;
+  if (t().kind == kKindSextet) dist = distribution_fields.distribution_sextet;
+  if (t().kind == kKindDoublet) dist = distribution_fields.distribution_doublet;
   if (first == 0) return Shape::kFree;
   if (first == offset + 1 && (second == 0 || (dist > 0 && second == dist))) return Shape::kPlainCommon;
   return Shape::kOther;
@@ -55,8 +55,8 @@ void lock_other_columns() {
   SummaryTable& s = t();
   s.link_column_intensity = false;
   s.link_column_width2 = false;
-  if (s.kind == 1) s.link_column_ratio = false;
-  if (s.kind == 2) s.link_column_line2 = s.link_column_doublet_ratio = false;
+  if (s.kind == kKindSextet) s.link_column_ratio = false;
+  if (s.kind == kKindDoublet) s.link_column_line2 = s.link_column_doublet_ratio = false;
 }
 
 }  // namespace
@@ -65,16 +65,16 @@ void summary_width_switch(Dialog& d) {
   SummaryTable& s = t();
   const int kind = s.kind;
   d.enable_item(kSummaryMode, false);
-  if (kind == 1) d.enable_item(kSummaryRatios, false);
-  s.selected_column = kind == 1 ? 8 : kind == 2 ? 7 : 4;
+  if (kind == kKindSextet) d.enable_item(kSummaryRatios, false);
+  s.selected_column = kind == kKindSextet ? 8 : kind == kKindDoublet ? 7 : 4;
   first_block();
   const DeterminingList& l = determining_list;
   const Shape shape = shape_of(l.width_determining_list(1, kind), l.width_determining_list(2, kind));
-  const char k = kind == 1 ? 'S' : kind == 2 ? 'D' : 'L';
+  const char k = kind == kKindSextet ? 'S' : kind == kKindDoublet ? 'D' : 'L';
   const std::string w1 = std::string("S01") + k, w2 = std::string("S02") + k;
   auto own_widths = [&](int i) {
     s.row_width(i) = quad_of(scan_view_slot(w1.c_str(), "IJSTNO", i));
-    s.row_width2(i) = kind == 3 ? RowValue{} : quad_of(scan_view_slot(w2.c_str(), "IJNO", i));
+    s.row_width2(i) = kind == kKindSinglet ? RowValue{} : quad_of(scan_view_slot(w2.c_str(), "IJNO", i));
   };
   bool& common = component_flags.width_link_mode;
   if (common) {
@@ -109,8 +109,8 @@ void summary_width_switch(Dialog& d) {
   d.set_item_text(kSummaryWidths, common ? "Individ. w." : "Common w.");
   rebuild_table(d);
   // The second width column's cells as they are now stand for the width structure.
-  if (kind != 3) {
-    const int c2 = kind == 1 ? 9 : 8;
+  if (kind != kKindSinglet) {
+    const int c2 = kind == kKindSextet ? 9 : 8;
     for (int i = 1; i <= s.block_last; ++i) s.cell_state_snapshot(c2, i) = s.cell(c2, i) < 0 ? -1 : 1;
   }
   lock_other_columns();
@@ -118,7 +118,7 @@ void summary_width_switch(Dialog& d) {
 
 void summary_ratio_switch(Dialog& d) {
   SummaryTable& s = t();
-  if (s.kind != 1) return;
+  if (s.kind != kKindSextet) return;
   d.enable_item(kSummaryMode, false);
   d.enable_item(kSummaryWidths, false);
   s.selected_column = 6;

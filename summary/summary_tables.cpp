@@ -32,30 +32,30 @@ using platform::Dialog;
 SummaryTable& t() { return summary_table; }
 
 const char* caption_prefix(int kind) {
-  return kind == 1 ? "Sextets summary: " : kind == 2 ? "Doublets summary: " : "Singlets summary: ";
+  return kind == kKindSextet ? "Sextets summary: " : kind == kKindDoublet ? "Doublets summary: " : "Singlets summary: ";
 }
 
 int first_list_entry(int kind, char relation) {
   const DeterminingList& l = determining_list;
   if (relation == 'I') return l.intensity_determining_list(1, kind);
   if (relation == 'W') return l.width_determining_list(1, kind);
-  if (kind == 1) return l.sextet_ratio_determining_list(1);
-  if (kind == 2) return l.doublet_ratio_determining_list(1);
+  if (kind == kKindSextet) return l.sextet_ratio_determining_list(1);
+  if (kind == kKindDoublet) return l.doublet_ratio_determining_list(1);
   return 0;
 }
 
 int second_list_entry(int kind, char relation) {
   const DeterminingList& l = determining_list;
   if (relation == 'W') return l.width_determining_list(2, kind);
-  if (kind == 1) return l.sextet_ratio_determining_list(2);
-  if (kind == 2) return l.doublet_ratio_determining_list(2);
+  if (kind == kKindSextet) return l.sextet_ratio_determining_list(2);
+  if (kind == kKindDoublet) return l.doublet_ratio_determining_list(2);
   return 0;
 }
 
 // The distribution component of the kind by its number within the kind, 0 when none.
 int distribution_row(int kind) {
-  if (kind == 1) return distribution_fields.distribution_sextet;
-  if (kind == 2 && distribution_fields.distribution_doublet > 0)
+  if (kind == kKindSextet) return distribution_fields.distribution_sextet;
+  if (kind == kKindDoublet && distribution_fields.distribution_doublet > 0)
     return distribution_fields.distribution_doublet - component_counts.sextets();
   return 0;
 }
@@ -78,7 +78,7 @@ bool switch_usable(char relation) {
 
 void enable_switches(Dialog& d) {
   d.enable_item(kSummaryWidths, switch_usable('W'));
-  if (t().kind == 1) d.enable_item(kSummaryRatios, switch_usable('R'));
+  if (t().kind == kKindSextet) d.enable_item(kSummaryRatios, switch_usable('R'));
 }
 
 void make_button(Dialog& d, int id, const char* text, int x, int y) {
@@ -115,7 +115,7 @@ void make_buttons(Dialog& d) {
   const SummaryTable& s = t();
   const TableLayout& l = s.layout;
   const int n = s.rows;
-  const int yb = static_cast<int>((s.kind == 1 ? 3.4 : 3.2) * s.line_height);
+  const int yb = static_cast<int>((s.kind == kKindSextet ? 3.4 : 3.2) * s.line_height);
   const int last_x = (s.shown_column_count - 1) * l.column_pitch + l.table_left;
   make_button(d, platform::kIdOk, "OK", l.table_left, yb + (n + 1) * l.row_pitch);
   make_button(d, platform::kIdCancel, "Cancel", last_x, yb + (n + 1) * l.row_pitch);
@@ -124,7 +124,7 @@ void make_buttons(Dialog& d) {
   make_button(d, kSummaryMode, s.edit_mode ? "Links" : "Edit", l.table_left, yb + n * l.row_pitch);
   make_status(d, yb + n * l.row_pitch);
   const char* widths = component_flags.width_link_mode ? "Individ. w." : "Common w.";
-  if (s.kind == 1) {
+  if (s.kind == kKindSextet) {
     const int under = s.shown_column_count - 2 - (distribution_fields.distribution_sextet > 0 ? 1 : 0);
     const int y = static_cast<int>(2.9 * s.line_height) + n * l.row_pitch;
     make_button(d, kSummaryWidths, widths, under * l.column_pitch + l.table_left, y);
@@ -185,16 +185,16 @@ void initialise(Dialog& d) {
   component_flags.ratio_link_mode = false;
   const int dist = distribution_row(kind);
   s.block_first = 1;
-  s.block_last = kind != 3 && dist > 1 ? dist - 1 : s.rows;
+  s.block_last = kind != kKindSinglet && dist > 1 ? dist - 1 : s.rows;
   s.view_only = applied_flag(kind);
   const bool links = !s.view_only;
   s.link_column_intensity = s.link_column_width1 = links;
-  s.link_column_quadrupole = s.link_column_ratio = s.link_column_width2 = kind == 1 && links;
-  s.link_column_line2 = s.link_column_doublet_ratio = kind == 2 && links;
-  if (kind == 2) s.link_column_width2 = links;
+  s.link_column_quadrupole = s.link_column_ratio = s.link_column_width2 = kind == kKindSextet && links;
+  s.link_column_line2 = s.link_column_doublet_ratio = kind == kKindDoublet && links;
+  if (kind == kKindDoublet) s.link_column_width2 = links;
   if (links) {
     component_flags.width_link_mode = common_relation(width_ref);
-    if (kind != 3) component_flags.ratio_link_mode = common_relation(ratio_ref);
+    if (kind != kKindSinglet) component_flags.ratio_link_mode = common_relation(ratio_ref);
     s.opening_component = current_component_state.current_component;
   }
   s.tied_row_count = 0;
@@ -239,7 +239,7 @@ void switch_mode(Dialog& d) {
   d.set_item_text(kSummaryStatus, status_text(status_room));
   if (s.edit_mode) {
     d.enable_item(kSummaryWidths, false);
-    if (s.kind == 1) d.enable_item(kSummaryRatios, false);
+    if (s.kind == kKindSextet) d.enable_item(kSummaryRatios, false);
   } else {
     enable_switches(d);
   }
@@ -290,7 +290,7 @@ platform::DialogProc table_procedure() {
 void relayout_summary_table(Dialog& d) {
   SummaryTable& s = t();
   const int shown = s.column_count - (s.ratio_column_shown ? 0 : 1) -
-                    (s.kind == 2 && !s.doublet_ratio_present ? 1 : 0);
+                    (s.kind == kKindDoublet && !s.doublet_ratio_present ? 1 : 0);
   if (shown == s.shown_column_count) return;
   s.shown_column_count = shown;
   for (int j = 1; j <= s.column_count; ++j)
@@ -319,7 +319,7 @@ const char* summary_help_text(int id) {
       return "Switches between width/widths being common for all components and width/widths being set "
              "individually for every of components.";
     case kSummaryRatios:
-      if (t().kind == 1)
+      if (t().kind == kKindSextet)
         return "Switches between ratios being common for all components and ratios being set individually "
                "for every of components.";
       break;
@@ -329,7 +329,7 @@ const char* summary_help_text(int id) {
   }
   // The heads of the sextet table: columns 5 and 10 switch units; the others have no subject.  The
   // heads of the other tables, the cells and the number boxes show nothing.
-  if (t().kind == 1) {
+  if (t().kind == kKindSextet) {
     for (int j = 1; j <= t().column_count; ++j) {
       if (t().head(j) == 0 || t().head(j) != id) continue;
       if (j == 5 || j == 10) return "Switches between values expressed in mm/s units and Tesla units.";
@@ -344,9 +344,9 @@ int show_summary_editor(int kind, int k) {
   SummaryTable& s = t();
   s.kind = kind;
   s.rows = std::min(component_counts.component_counts(kind), kSummaryRows);
-  const bool distribution = kind == 1 ? distribution_fields.distribution_sextet > 0
-                                      : kind == 2 && distribution_fields.distribution_doublet > 0;
-  s.column_count = kind == 1 ? (distribution ? 10 : 9) : kind == 2 ? (distribution ? 9 : 8) : 4;
+  const bool distribution = kind == kKindSextet ? distribution_fields.distribution_sextet > 0
+                                      : kind == kKindDoublet && distribution_fields.distribution_doublet > 0;
+  s.column_count = kind == kKindSextet ? (distribution ? 10 : 9) : kind == kKindDoublet ? (distribution ? 9 : 8) : 4;
   s.ratio_column_shown = first_list_entry(kind, 'I') != 0;
   // The working copy of spectrum k's component parameters.
   summary_view.current_spectrum = k;
@@ -363,7 +363,7 @@ int show_summary_editor(int kind, int k) {
   }
   summary_view.param_count = last;
   s.shown_column_count = s.column_count - (s.ratio_column_shown ? 0 : 1) -
-                         (kind == 2 && !s.doublet_ratio_present ? 1 : 0);
+                         (kind == kKindDoublet && !s.doublet_ratio_present ? 1 : 0);
   s.relations_at_open = component_relations;
   s.lists_at_open = determining_list;
 
@@ -374,7 +374,7 @@ int show_summary_editor(int kind, int k) {
   s.layout = g.cells;
   s.client_width = g.window_width;
   platform::DialogTemplate tpl;
-  tpl.name = kind == 1 ? kSextetSummaryName : kind == 2 ? kDoubletSummaryName : kSingletSummaryName;
+  tpl.name = kind == kKindSextet ? kSextetSummaryName : kind == kKindDoublet ? kDoubletSummaryName : kSingletSummaryName;
   tpl.pixel_units = true;
   tpl.cx = g.window_width;
   tpl.cy = g.window_height;

@@ -236,8 +236,8 @@ SavedTable& saved_table() {
 
 void read_summary_cells(Dialog& d) {
   for (int i = 1; i <= t().rows; ++i) {
-    if (t().kind == 1) read_sextet_row(d, i);
-    else if (t().kind == 2) read_doublet_row(d, i);
+    if (t().kind == kKindSextet) read_sextet_row(d, i);
+    else if (t().kind == kKindDoublet) read_doublet_row(d, i);
     else read_singlet_row(d, i);
   }
 }
@@ -246,14 +246,14 @@ void summary_live_update(Dialog& d, int control) {
   SummaryTable& s = t();
   d.enable_item(kSummaryMode, false);
   d.enable_item(kSummaryWidths, false);
-  if (s.kind == 1) d.enable_item(kSummaryRatios, false);
+  if (s.kind == kKindSextet) d.enable_item(kSummaryRatios, false);
   int r = 0, j = 0;
   if (!find_cell(control, r, j)) return;
   s.selected_row = r;
   s.selected_column = j;
   const std::string text = d.item_text(control, kCellTextLength);
-  if (s.kind == 1) sextet_follow(d, r, j, text);
-  else if (s.kind == 2) doublet_follow(d, r, j, text);
+  if (s.kind == kKindSextet) sextet_follow(d, r, j, text);
+  else if (s.kind == kKindDoublet) doublet_follow(d, r, j, text);
   else singlet_follow(d, r, j, text);
   colour_table(d);
 }
@@ -316,11 +316,11 @@ void summary_cancel(Dialog& d) {
   s.edit_mode = false;
   s.choice_pending = false;
   DeterminingSlots& ds = determining_slots;
-  if (s.kind == 1) {
+  if (s.kind == kKindSextet) {
     component_slots.sextet_ratio2_slot = component_slots.sextet_ratio3_slot = 0;
     ds.sextet_determining_ratio2_slot = ds.sextet_determining_ratio3_slot = 0;
     ds.sextet_determining_intensity_slot = ds.sextet_determining_width_slot = 0;
-  } else if (s.kind == 2) {
+  } else if (s.kind == kKindDoublet) {
     ds.doublet_determining_intensity_slot = ds.doublet_determining_width_slot = 0;
   } else {
     ds.singlet_determining_intensity_slot = ds.singlet_determining_width_slot = 0;

@@ -7,7 +7,7 @@
 
 #include "common/fit_control.h"
 #include "common/state_records.h"
-#include "components/determining_doublet_table.h"
+#include "components/determining_table.h"
 #include "common/plot_ranges.h"
 #include "platform/dialog.h"
 #include "resources/component_dialogs.h"

@@ -1,7 +1,7 @@
 // The determining-doublet table driven headlessly: its columns while a doublet is added, the
 // boxed numbers by the candidate rules of adding and of editing, the highlighted row of the
 // edited doublet, a choice by a mouse press, and Cancel.
-#include "components/determining_doublet_table.h"
+#include "components/determining_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The determining-sextet table driven headlessly while a sextet is added: its columns (the
 // quadrupole shift shown whole, the ratios of a sextet with absolute line intensities, the
 // intensity of a tied sextet), the boxed numbers, a choice by a mouse press, and Cancel.
-#include "components/determining_sextet_table.h"
+#include "components/determining_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The determining-singlet table driven headlessly: the cells and their colours, the boxed
 // numbers, the highlighted row of the edited singlet, a choice by a mouse press, and Cancel.
-#include "components/determining_singlet_table.h"
+#include "components/determining_table.h"
 
 #include <gtest/gtest.h>
 

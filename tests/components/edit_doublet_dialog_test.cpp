@@ -4,7 +4,7 @@
 // derived from their sources), OK storing the splitting halved, and the restructuring of the
 // doublets checked by an invariant over the parameter list: tying an intensity to the only
 // candidate, untying the last dependent, the parameter limit, and Cancel.
-#include "components/edit_doublet_dialog.h"
+#include "components/edit_dialogs.h"
 
 #include <gtest/gtest.h>
 

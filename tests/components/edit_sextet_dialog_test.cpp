@@ -3,7 +3,7 @@
 // wins, guarded fields are skipped after a failure) and writing the values back, Cancel, the
 // series links kept with their names, the choice of the restructuring, and the restructurings
 // themselves checked by an invariant over the parameter list.
-#include "components/edit_sextet_dialog.h"
+#include "components/edit_dialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // their colours, a width made the determining singlet's in a series (every spectrum's column
 // moves with its name), a determining intensity of 0 refused with the model unchanged, and the
 // parameter limit.
-#include "components/edit_singlet_dialog.h"
+#include "components/edit_dialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include "common/model_records.h"
 #include "common/parameter_table.h"
 #include "components/component_records.h"
-#include "components/determining_singlet_table.h"
+#include "components/determining_table.h"
 #include "model/model_columns.h"
 
 namespace pelmar::testing_support {

@@ -8,7 +8,7 @@
 #include "common/fit_control.h"
 #include "common/model_description.h"
 #include "common/state_records.h"
-#include "components/determining_singlet_table.h"
+#include "components/determining_table.h"
 #include "component_fixture.h"
 #include "support/scripted_boxes.h"
 

@@ -15,9 +15,7 @@
 
 #include "common/plot_ranges.h"
 #include "common/series_files.h"
-#include "components/edit_doublet_dialog.h"
-#include "components/edit_sextet_dialog.h"
-#include "components/edit_singlet_dialog.h"
+#include "components/edit_dialogs.h"
 #include "components/parameter_names.h"
 #include "components/slot_edits.h"
 #include "model/par_backup.h"
