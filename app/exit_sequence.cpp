@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/message_loop.h"
 #include "app/settings_file.h"
 #include "app/shell_state.h"
 #include "app/task_cleaning.h"
@@ -17,6 +18,7 @@ namespace pelmar {
 void run_exit_sequence() {
   if (shell_state.exit_done) return;
   shell_state.exit_done = true;
+  stop_fit_run_at_exit();
   if (ui_handles.editor_process != 0) {
     platform::hooks().end_process(ui_handles.editor_process);   // unsaved edits are lost
     ui_handles.editor_process = 0;

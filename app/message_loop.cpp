@@ -116,6 +116,24 @@ void fit_step_pass() {
   }
 }
 
+void stop_fit_run_at_exit() {
+  if (run_state.fit_run_state == 1) {   // requested, not begun: nothing is open yet
+    run_state.fit_run_state = 0;
+    return;
+  }
+  if (run_state.fit_run_state != 2) return;
+  FitRunLink& link = fit_run_link();
+  const int stop = link.stop_code ? link.stop_code() : 0;
+  if (stop == 0) {
+    fit_control.stop_code = kStopOperator;   // as the STOP button does
+  } else if (stop != kStopOperator) {
+    run_state.fit_run_state = 0;   // the run has ended and closed its files
+    return;
+  }
+  trapped(link.finish_fit_run);
+  run_state.fit_run_state = 0;
+}
+
 bool idle_pass() {
   if (platform::modal_depth() == 0) {
     run_work_after_paint();

@@ -28,6 +28,10 @@ bool idle_pass();
 void editor_watch_pass();
 void fit_step_pass();
 
+// The end of a running fit when the window closes: the run stops as the STOP button stops it, and
+// its parameter files, protocols and results tables are finished before the program ends.
+void stop_fit_run_at_exit();
+
 // Runs until the quit request; the exit code it carries.
 int run_message_loop();
 

@@ -71,7 +71,8 @@ void modify_command() {
   s.modify_mode = true;
   const int k = std::clamp(shell_state.current_spectrum, 1, kMaxSpectra);
   int errors = 0, warnings = 0, comments = 0;
-  compile_model(k, errors, warnings, comments, 0, tool_settings.accuracy_q, tool_settings.accuracy_alpha);
+  compile_model(k, errors, warnings, comments, kCommandModify, tool_settings.accuracy_q,
+                tool_settings.accuracy_alpha);
   total_components = component_counts.sextets() + component_counts.doublets() + component_counts.singlets();
   current.current_kind = -1;
   if (total_components == 0) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/record_file.h"
 #include "platform/hooks.h"
 
 namespace pelmar {
@@ -66,6 +67,7 @@ bool bmp_file_is_sound(std::span<const std::uint8_t> b) {
 }
 
 bool load_start_picture(const std::string& path) {
+  if (!is_regular_file(path)) return false;   // a pipe or a device would never end the read
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return false;
   std::vector<std::uint8_t> bytes;

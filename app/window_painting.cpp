@@ -10,6 +10,7 @@
 #include "app/shell_state.h"
 #include "common/component_state.h"
 #include "common/file_wait.h"
+#include "common/record_file.h"
 #include "common/fit_control.h"
 #include "common/model_description.h"
 #include "common/model_records.h"
@@ -103,8 +104,8 @@ void paint_start_screen(Canvas& c, int width, int height) {
   c.set_background_mode(mode);
   if (run_state.display_state == 0) {
     h.set_cursor(platform::kCursorArrow, true, true);
-  } else if (std::FILE* f = std::fopen(series_files.par_files(1).str().c_str(), "rb")) {
-    std::fclose(f);
+  } else if (is_regular_file(series_files.par_files(1).str())) {
+    // A probe only: opening a pipe or a device named in the settings would wait for a writer.
     h.focus_main_window(0);
     h.set_button_enabled(kCommandEdit, true);
   }

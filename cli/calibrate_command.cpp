@@ -13,6 +13,7 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "common/failed_writes.h"
 #include "common/fit_control.h"
 #include "common/parameter_table.h"
 #include "common/record_file.h"
@@ -82,7 +83,7 @@ bool read_member_parameters(const std::string& file) {
 
 bool write_result(const std::string& out, const CalibrationValues& v) {
   if (write_calibration_file(out, v) != 0) {
-    std::fprintf(stderr, "Error: Error in file %s\n", out.c_str());
+    std::fprintf(stderr, "Error: %s\n", cannot_create_text(out).c_str());
     return false;
   }
   std::printf("Wrote %s\n", out.c_str());

@@ -1,5 +1,7 @@
 #include "cli/check_command.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -61,6 +63,27 @@ bool task_files_usable(const std::string& par_path, bool must_exist) {
                    kPathLength - 1);
       return false;
     }
+  }
+  // A file that cannot be read is named here: the compilation would only count it as an error.
+  if (::access(par_path.c_str(), R_OK) != 0) {
+    std::fprintf(stderr, "pelmar-cli: cannot read the parameter file %s\n", par_path.c_str());
+    return false;
+  }
+  const auto data_status = fs::status(data, ec);
+  if (fs::exists(data_status) &&
+      (!fs::is_regular_file(data_status) || ::access(data.c_str(), R_OK) != 0)) {
+    std::fprintf(stderr, "pelmar-cli: cannot read the experimental-data file %s%s\n", data.c_str(),
+                 fs::is_regular_file(data_status) ? "" : " (it is not a regular file)");
+    return false;
+  }
+  // A parameter file with its ".new" beside it belongs to a pair of files (parameter and data)
+  // whose replacement did not finish: the data file may already be the new one.
+  if (fs::exists(par_path + ".new", ec)) {
+    std::fprintf(stderr,
+                 "pelmar-cli: %s.new is left from a rewrite of %s and its data file that did not "
+                 "finish; run the command that wrote them again\n",
+                 par_path.c_str(), par_path.c_str());
+    return false;
   }
   const std::string task = par.stem().string();
   if (task.size() > static_cast<std::size_t>(kTaskNameLength)) {

@@ -28,6 +28,7 @@
 #include "model/compile_model.h"
 #include "model/parameter_file.h"
 #include "results/physical_quantities.h"
+#include "treatment/calibration_file.h"
 #include "resources/command_ids.h"
 
 namespace pelmar::cli {
@@ -256,7 +257,7 @@ const char* kind_name(int kind) {
 }
 
 // The fitted parameters of spectrum k with their standard errors, as the statistics block of the
-// protocol gives them (0 for a fixed parameter).
+// protocol gives them (0 for a fixed parameter, and for one its bounds hold).
 // An error that a direction left out of the statistics makes undetermined is marked, and the
 // directions are counted below the list.
 void print_parameters(int npar, int k) {
@@ -264,9 +265,10 @@ void print_parameters(int npar, int k) {
   const CovarianceMatrix& c = covariance_matrix(k);
   std::printf(" parameters\n");
   for (int i = 1; i <= npar; ++i) {
+    const bool moved = moved_by_fit(t.errors(i, k), t.lower(i, k), t.upper(i, k));
     const bool undetermined = c.dropped_directions > 0 && i <= c.order && c.undetermined[static_cast<std::size_t>(i - 1)];
     std::printf("  %-8s %15.7G +- %.7G%s\n", std::string(t.names(i).trimmed()).c_str(),
-                static_cast<double>(t.values(i, k)), static_cast<double>(t.errors(i, k)),
+                static_cast<double>(t.values(i, k)), moved ? static_cast<double>(t.errors(i, k)) : 0.0,
                 undetermined ? "  (undetermined)" : "");
   }
   if (c.dropped_directions > 0)
@@ -353,6 +355,19 @@ int fit_command(int argc, char** argv) {
   if (!o.calibration.empty() && !is_file(o.calibration)) {
     std::fputs("Calibration file not found!\n", stderr);
     return kFitRefused;
+  }
+  if (!o.calibration.empty()) {
+    // The quantities of the results need the calibration: a file that cannot be used stops the
+    // fit before it starts, with one message.
+    CalibrationValues values;
+    const int read = read_calibration_values(o.calibration, values);
+    if (read != kCalibrationRead) {
+      std::fprintf(stderr, "%s %s\n",
+                   read == kCalibrationCannotOpen ? "pelmar-cli: cannot read the calibration file"
+                                                  : "Calibration will not be done: error in the calibration file!",
+                   o.calibration.c_str());
+      return kFitRefused;
+    }
   }
   for (const std::string& par : o.par_files)
     if (!task_files_usable(par, true)) return kFitRefused;

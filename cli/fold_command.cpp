@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "cli/commands.h"
 #include "common/field_format.h"
@@ -71,8 +72,14 @@ int fold_command(int argc, char** argv) {
     std::fprintf(stderr, "pelmar-cli: the path is longer than %d characters\n", kPathLength - 1);
     return 1;
   }
-  if (!std::filesystem::is_regular_file(path)) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (!std::filesystem::exists(status)) {
     std::fprintf(stderr, "pelmar-cli: %s not found\n", path.c_str());
+    return 1;
+  }
+  if (!std::filesystem::is_regular_file(status)) {
+    std::fprintf(stderr, "pelmar-cli: %s is not a regular file\n", path.c_str());
     return 1;
   }
   platform::hooks().message_box = [](const platform::MessageBoxRequest& r) {

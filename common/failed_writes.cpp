@@ -1,5 +1,8 @@
 #include "common/failed_writes.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -14,11 +17,25 @@ int reported = 0;
 
 void show_message(const std::string& path) {
   ++reported;
-  platform::message_box("File " + path + " cannot be created! Disk full?", "Error", platform::kOk,
-                        platform::kIconWarning);
+  platform::message_box(cannot_create_text(path), "Error", platform::kOk, platform::kIconWarning);
 }
 
 }  // namespace
+
+std::string cannot_create_text(const std::string& path) {
+  const std::string text = "File " + path + " cannot be created! ";
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return text + "It is a folder.";
+    if (!S_ISREG(st.st_mode)) return text + "It is not a regular file.";
+    if (::access(path.c_str(), W_OK) != 0) return text + "It is write-protected.";
+  }
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && ::access(folder.c_str(), W_OK) != 0)
+    return text + "Its folder is write-protected.";
+  return text + "Disk full?";
+}
 
 void report_cannot_create(const std::string& path) {
   const std::vector<std::string> failed = take_failed_writes();

@@ -1,11 +1,16 @@
 // The report of files that could not be written: each one the record-file engine remembered is
-// named in the message "File ... cannot be created! Disk full?".
+// named in the message "File ... cannot be created!" with what is in the way (see cannot_create_text).
 #pragma once
 
 #include <string>
 #include <vector>
 
 namespace pelmar {
+
+// The message about a file that could not be written: "File <path> cannot be created! " and what
+// is in the way ("It is a folder.", "It is not a regular file.", "It is write-protected.", "Its
+// folder is write-protected.") or, when nothing is, "Disk full?".
+std::string cannot_create_text(const std::string& path);
 
 // Shows the message for every file whose writing failed since the last report; the number of
 // files named.

@@ -30,10 +30,12 @@ struct ParameterTable {
 
 extern ParameterTable parameter_table;
 
-// The bounds a pair (lower, upper) of the table sets on a value.  A pair with lower < upper bounds
-// both sides ([0, 10] for (0, 10) too).  Otherwise a bound of 0 is no bound on its side: lower > 0
-// with upper 0 bounds from below only, lower 0 with upper < 0 from above only; the open side is
-// the largest float.  Any other pair sets no bound (active false).
+// The bounds a pair (lower, upper) of the table sets on a value, one rule for the minimiser, the
+// parameter file's reader and its writer: a bound of 0 is no bound on its side, any other value
+// bounds its side (FROM -5 alone allows every value from -5 up; FROM 0 TO 10 every value up to 10).
+// The open side of a one-sided pair is the largest float.  A pair of equal bounds other than 0
+// holds the value there (see `held_by_bounds`).  A pair with lower > upper admits no value: the
+// reader refuses it, and it bounds nothing here.
 struct ActiveBounds {
   bool active = false;
   float low = 0.0f;
@@ -42,6 +44,16 @@ struct ActiveBounds {
   bool has_high = false;
 };
 ActiveBounds active_bounds(float lower, float upper);
+
+// True when the pair admits the value.
+bool within_bounds(float value, float lower, float upper);
+
+// True when the pair holds its parameter at one value (FROM x TO x, x not 0): the minimiser keeps
+// such a parameter fixed, whatever its error estimate says.
+bool held_by_bounds(float lower, float upper);
+
+// A parameter the minimiser moves: its error estimate is above 0 and its bounds do not hold it.
+bool moved_by_fit(float error, float lower, float upper);
 
 // True when every position of the 8-character pattern is "/" or equals the name's character
 // there (a blank matches only a blank).

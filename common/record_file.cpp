@@ -115,7 +115,12 @@ bool is_regular_file(const std::string& path) { return file_state(path) == 1; }
 // ---------------------------------------------------------------------------------------------
 // RecordFile
 
-RecordFile::~RecordFile() { close(); }
+// A replacement still open here was never finished: its temporary file goes, the old file stays
+// (a unit left open when the program ends must not put half a file in place of a whole one).
+RecordFile::~RecordFile() {
+  if (!temp_path_.empty()) discard();
+  else close();
+}
 
 int RecordFile::open(const std::string& path, FileStatus status, FileAction action, bool append) {
   close();

@@ -32,7 +32,9 @@ inline constexpr int kIoNotOpen = 4;
 // A file opened with Replace is written to a temporary file in the same folder, which close()
 // renames over the old file only when every write succeeded: a kill at any moment leaves the old
 // file or the new one, never a part of either.  A failed write keeps the old file, removes the
-// temporary one, makes close() return kIoError and is remembered for take_failed_writes().
+// temporary one, makes close() return kIoError and is remembered for take_failed_writes().  Only
+// close() puts a replacement in place: one still open when its object is destroyed (a numbered
+// unit at the end of the program) is discarded, and the old file stays.
 class RecordFile {
  public:
   RecordFile() = default;

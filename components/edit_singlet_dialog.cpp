@@ -110,8 +110,7 @@ void open(Dialog& d, State& s, int k) {
   s.intensity.decimals = 6;
   d.set_item_text(kSingletIntensityFix, s.ratio_at_opening ? "fix ratio" : "fix intensity");
   open_edit_field(d, s.intensity, k);
-  const ParameterTable& t = parameter_table;
-  auto link_of = [&t, k](int slot) { return slot > 0 ? t.series_link(slot, k) : 0; };
+  auto link_of = [k](int slot) { return slot > 0 ? parameter_table.series_link(slot, k) : 0; };
   const bool next_tied_apart = in(j) > 0 && in(j + 1) > 0 && wr(j) != in(j);
   s.intensity_radios = !(link_of(s.intensity.slot) != 0 || n == 1 || in(j) < 0 ||
                          (wr(j) < 0 && !link_mode) || next_tied_apart);

@@ -359,6 +359,8 @@ void begin_fit_run() {
   if (fc.alim == 0) fc.alim = fc.a0 + kDefaultApproximationMargin;
   // The approximation limit of the settings counts the approximations of the whole fit sequence.
   if (md.approximations_limit > 0) fc.alim = md.approximations_limit + fc.a0 - md.approximation_total;
+  // The approximation numbers written back must read again: no run counts past the reader's limit.
+  fc.alim = std::min(fc.alim, kIntegerControlLimit);
   if (!read_data_files()) return fail_start();
 
   if (md.weight_option == 0)

@@ -148,7 +148,9 @@ void start_fit(const ValueCallback& value, const DerivativeCallback& /*derivativ
   ms.free_count = 0;
   for (int k = 1; k <= series_count(); ++k)
     for (int i = 1; i <= npar; ++i)
-      if (parameter_table.errors(i, k) > 0.0f) ++ms.free_count;
+      if (moved_by_fit(parameter_table.errors(i, k), parameter_table.lower(i, k),
+                       parameter_table.upper(i, k)))
+        ++ms.free_count;
   ms.marquardt_on = false;
   ms.lambda = 0.0f;
   ms.step_length = 0.0f;

@@ -120,7 +120,8 @@ std::vector<bool> form_unscaled_covariance(const DerivativeCallback& derivatives
   c.undetermined.fill(false);
 
   std::vector<bool> free(static_cast<std::size_t>(n) + 1, false);
-  for (int i = 1; i <= n; ++i) free[static_cast<std::size_t>(i)] = t.errors(i, k) > 0.0f;
+  for (int i = 1; i <= n; ++i)
+    free[static_cast<std::size_t>(i)] = moved_by_fit(t.errors(i, k), t.lower(i, k), t.upper(i, k));
 
   // The weighted Jacobian, by columns of the points (the decomposition needs max(points, n) rows).
   const int lda = std::max({points, n, 1});
@@ -238,8 +239,17 @@ void scale_covariance(int k, int n, double variance) {
 void write_statistics(int k, int n, const std::vector<bool>& free, double variance) {
   ParameterTable& t = parameter_table;
   const CovarianceMatrix& c = covariance_matrix(k);
-  for (int i = 1; i <= n; ++i)
-    t.errors(i, k) = free[static_cast<std::size_t>(i)] ? to_single(std::sqrt(c(i, i))) : 0.0f;
+  for (int i = 1; i <= n; ++i) {
+    if (free[static_cast<std::size_t>(i)]) {
+      // A free parameter stays free in the file written after the run: a standard error that
+      // came out as 0 (data that say nothing of it) or not finite keeps the estimate it had.
+      const float e = to_single(std::sqrt(c(i, i)));
+      if (e > 0.0f && std::isfinite(e)) t.errors(i, k) = e;
+      else if (!(t.errors(i, k) > 0.0f && std::isfinite(t.errors(i, k)))) t.errors(i, k) = 1.0f;
+    } else if (!held_by_bounds(t.lower(i, k), t.upper(i, k))) {
+      t.errors(i, k) = 0.0f;   // a held parameter keeps its estimate, so it stays as the file gave it
+    }
+  }
   if (!unit(protocol_unit(k)).is_open()) return;
   write_protocol_header(k, protocol_unit(k));
   write_statistics_block(k, n, std::sqrt(variance));

@@ -189,10 +189,16 @@ void estimate_errors(IterationWork& iw, MinimiserWork& w, float f0) {
   const double f = fit_control.objective;
   const int n = fit_control.point_count;
   const int nf = static_cast<int>(iw.free_index.size());
+  // An estimate of 0 would make the parameter fixed from here on (and in the file written after
+  // the run); one that is 0 or not finite (a residual sum of 0) leaves the estimate it had.
+  auto set_estimate = [&w](int m, double estimate) {
+    const float e = to_single(estimate);
+    if (e > 0.0f && std::isfinite(e)) w.errors[at(m)] = e;
+  };
   if (ms.lambda >= 1.0f) {
     if (n > ms.free_count && f0 > 0.0f && f >= 0.0) {
       const double factor = std::sqrt(f / f0);
-      for (int m : iw.free_index) w.errors[at(m)] = to_single(w.errors[at(m)] * factor);
+      for (int m : iw.free_index) set_estimate(m, w.errors[at(m)] * factor);
     }
   } else {
     const double sigma = n > ms.free_count ? std::sqrt(std::max(f, 0.0) / (n - ms.free_count))
@@ -200,8 +206,7 @@ void estimate_errors(IterationWork& iw, MinimiserWork& w, float f0) {
     const std::vector<int> first = packed_envelope(iw.r.data(), nf);
     for (int a = 1; a <= nf; ++a) {
       const double x = inverse_diagonal(iw, first, a);
-      w.errors[at(iw.free_index[at(a - 1)])] =
-          to_single(sigma * std::sqrt(std::fabs(x)) / iw.s[at(a - 1)]);
+      set_estimate(iw.free_index[at(a - 1)], sigma * std::sqrt(std::fabs(x)) / iw.s[at(a - 1)]);
     }
   }
   write_packed_errors(w, w.errors);

@@ -39,12 +39,14 @@ void pack_parameters(MinimiserWork& work, bool limits) {
   work.nt = nt;
   work.p.resize(at(nt));
   work.errors.resize(at(nt));
+  work.held.resize(at(nt));
   const ParameterTable& t = parameter_table;
   for (int k = 1; k <= nspec; ++k) {
     for (int i = 1; i <= npar; ++i) {
       const std::size_t m = at((k - 1) * npar + i - 1);
       work.p[m] = t.values(i, k);
       work.errors[m] = t.errors(i, k);
+      work.held[m] = held_by_bounds(t.lower(i, k), t.upper(i, k)) ? 1 : 0;
     }
   }
   work.p0 = work.p;
@@ -56,7 +58,7 @@ void pack_parameters(MinimiserWork& work, bool limits) {
     for (int i = 1; i <= npar; ++i) {
       const std::size_t m = at((k - 1) * npar + i - 1);
       // The bounds as the minimiser holds them: one-sided ones with the open side at the largest
-      // float, and no bound as lower = upper = 0.
+      // float, and no bound as lower = upper = 0 (a held parameter is not free, see `held`).
       const ActiveBounds b = active_bounds(t.lower(i, k), t.upper(i, k));
       work.lower[m] = b.low;
       work.upper[m] = b.high;

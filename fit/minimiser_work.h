@@ -15,11 +15,15 @@ struct MinimiserWork {
   std::vector<float> p;        // current values
   std::vector<float> p0;       // values at the start of the approximation
   std::vector<float> errors;   // above 0: free, and its error estimate
+  std::vector<unsigned char> held;   // 1: equal bounds hold the value, whatever the error says
   std::vector<float> lower;
   std::vector<float> upper;
   std::vector<int> links;      // 0 own value, L > 0 the value of spectrum L, -1 source of links
 
-  bool free(int m) const { return errors[static_cast<std::size_t>(m)] > 0.0f; }
+  bool free(int m) const {
+    const std::size_t i = static_cast<std::size_t>(m);
+    return errors[i] > 0.0f && !(i < held.size() && held[i] != 0);
+  }
   bool bounded(int m) const {
     return lower[static_cast<std::size_t>(m)] < upper[static_cast<std::size_t>(m)];
   }

@@ -17,8 +17,10 @@ bool params_within_bounds() {
   const ParameterTable& t = parameter_table;
   for (int k = 1; k <= nspec; ++k) {
     for (int i = 1; i <= npar; ++i) {
+      // Only what the fit moves counts: a fixed or a held parameter stays as the file gave it.
+      if (!moved_by_fit(t.errors(i, k), t.lower(i, k), t.upper(i, k))) continue;
       const ActiveBounds b = active_bounds(t.lower(i, k), t.upper(i, k));
-      if (!(t.errors(i, k) > 0.0f) || !b.active) continue;
+      if (!b.active) continue;
       const float v = t.values(i, k);
       if (!(v >= b.low && v <= b.high)) return false;
     }

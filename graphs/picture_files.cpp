@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "common/failed_writes.h"
 #include "common/capacities.h"
 #include "common/file_wait.h"
 #include "graphs/paper_spectrum_graph.h"
@@ -33,8 +34,7 @@ bool prepare_picture_file(int k, const std::function<int()>& dialog, std::string
 }
 
 void show_cannot_create(const std::string& path) {
-  platform::message_box("File " + path + " cannot be created! Disk full?", "Error", platform::kOk,
-                        platform::kIconWarning);
+  platform::message_box(cannot_create_text(path), "Error", platform::kOk, platform::kIconWarning);
 }
 
 std::string replacement_path(const std::string& path) { return path + ".new~"; }

@@ -392,7 +392,10 @@ int Compilation::compile_components() {
 
 std::string compile_listing_path(int k, int command) {
   std::string suffix = command == kCommandTransform ? "v.pr" : ".pr";
-  if (state_flags.component_mode || state_flags.results_recompile || model_description.approximations_limit == 0) {
+  // Modify only compiles: its listing goes where Zero's goes, so that the protocol of the last
+  // fit stays (Modify compiles before it sets component mode).
+  if (command == kCommandModify || state_flags.component_mode || state_flags.results_recompile ||
+      model_description.approximations_limit == 0) {
     suffix += "1";
   }
   return task_file(k, suffix);

@@ -34,9 +34,6 @@ constexpr std::string_view kFileEmpty = "THE PARAMETER FILE IS EMPTY";
 
 // Control keywords by their index in the keyword list.
 constexpr int kFirstIntegerControl = 8;   // ALIM
-// The magnitude an integer control may have: the counts of a run are sums of a few of them, and
-// the file written back holds each in ten characters.
-constexpr int kIntegerControlLimit = 99999999;
 constexpr int kControlNc = 13;
 constexpr int kControlOption = 14;
 constexpr int kRealControls = 7;
@@ -128,7 +125,7 @@ ItemEnd parameter_item(ReadContext& c) {
     if ((name[0] == 'D' || name[0] == 'P') && name[6] == 'C') c.isotope_fe57 = false;
     if ((name[0] == 'D' || name[0] == 'P') && name[6] == 'F') c.isotope_fe57 = true;
   }
-  if ((lower != 0.0f && value < lower) || (upper != 0.0f && value > upper)) {
+  if (!within_bounds(value, lower, upper)) {
     scanner_error(21, kOutOfRange);
     return ItemEnd::Fail;
   }

@@ -26,6 +26,10 @@ void read_parameter_input(std::span<char, kTitleLength> title, int nc_limit, int
 // 4 errors; otherwise it stays.
 void read_parameter_file(int k);
 
+// The magnitude an integer control value (ALIM, A0, ...) may have in a parameter file: the counts
+// of a run are sums of a few of them, and the file written back holds each in ten characters.
+inline constexpr int kIntegerControlLimit = 99999999;
+
 // Texts the callers show for the read statuses of read_parameter_file (caption "Error").
 inline constexpr const char* kParNoParametersMessage =
     "Zero number of parameters or their constrains.\n\nComputation will be terminated!";

@@ -22,12 +22,12 @@ options=()
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
       -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DPELMAR_BUILD_FUZZ=ON "${options[@]}" >/dev/null
 harnesses=("$@")
-[ ${#harnesses[@]} -eq 0 ] && harnesses=(mcs ms web text exp par stdmx settings calibration series_list)
+[ ${#harnesses[@]} -eq 0 ] && harnesses=(mcs ms web text exp par stdmx settings calibration series_list task)
 cmake --build build-fuzz -j $((2 * jobs)) --target "${harnesses[@]/%/_fuzz}"
 
 seeds=build-fuzz/seeds
 rm -rf "$seeds"
-mkdir -p "$seeds"/{exp,par,stdmx,settings,calibration,text,mcs,ms,web,series_list}
+mkdir -p "$seeds"/{exp,par,stdmx,settings,calibration,text,mcs,ms,web,series_list,task}
 # seed KIND FILE...: the files, named by their folder and name.
 seed() {
   local kind=$1
@@ -39,6 +39,15 @@ seed par tests/fixtures/model/*.par tests/fixtures/compiler/*.par examples/*.par
 seed stdmx resources/stdmx.qx tests/fixtures/compiler/three_kinds.qx
 seed settings tests/fixtures/settings/*.ini
 printf '   0.123456 0.000100\r\n  255.5000   0.1000\r\n' >"$seeds/calibration/values.cal"
+# Whole tasks: two bytes of the parameter file's length (low byte first), the parameter file, the
+# data file.
+for par in examples/*.par tests/fixtures/compiler/*.par; do
+  exp=${par%.par}.exp
+  [ -f "$exp" ] || continue
+  size=$(stat -c %s "$par")
+  { printf "\\x$(printf %02x $((size & 255)))\\x$(printf %02x $((size >> 8)))"; cat "$par" "$exp"; } \
+    >"$seeds/task/$(basename "$(dirname "$par")")-$(basename "$par" .par)"
+done
 # A series list: each path with its NUL and blanks to 512 characters.
 for p in /d/a.exp /d/a.par /d/b.exp; do printf '%s\0%*s\r\n' "$p" $((511 - ${#p})) ''; done >"$seeds/series_list/two.srs"
 # Text files: the first byte picks the kind (0 TXT, 1 WIS, 2 WS5, 3 DAT, 4 TXT member, 5 WIS member).

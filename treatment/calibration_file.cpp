@@ -1,11 +1,9 @@
 #include "treatment/calibration_file.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "common/record_file.h"
 #include "common/record_format.h"
 #include "platform/hooks.h"
+#include "treatment/file_replacement.h"
 
 namespace pelmar {
 
@@ -19,21 +17,14 @@ std::string calibration_record_2(const CalibrationValues& v) {
 
 int write_calibration_file(const std::string& path, const CalibrationValues& v) {
   // Written beside the file and renamed over it, so that a failed write keeps the old file.
-  const std::string temp = path + ".new";
-  RecordFile file;
-  int status = file.open(temp, FileStatus::Replace, FileAction::Write);
+  ReplacementFile file(path);
+  int status = file.open();
   if (status != kIoOk) return status;
-  status = file.write_record(calibration_record_1(v));
-  if (status == kIoOk) status = file.write_record(calibration_record_2(v));
+  status = file.file().write_record(calibration_record_1(v));
+  if (status == kIoOk) status = file.file().write_record(calibration_record_2(v));
   const int closed = file.close();
   if (status == kIoOk) status = closed;
-  std::error_code ec;
-  if (status == kIoOk) {
-    std::filesystem::rename(temp, path, ec);
-    if (!ec) return kIoOk;
-    status = kIoError;
-  }
-  std::filesystem::remove(temp, ec);
+  if (status == kIoOk) status = file.commit();
   return status;
 }
 

@@ -1,5 +1,9 @@
 #include "treatment/file_replacement.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 
 namespace pelmar {
@@ -16,7 +20,17 @@ ReplacementFile::~ReplacementFile() {
 
 int ReplacementFile::open() {
   written_ = false;
-  return file_->open(temporary_, FileStatus::Replace, FileAction::Write);
+  // A temporary file that a killed run left behind goes first: it was never put in place.
+  ::unlink(temporary_.c_str());
+  // A target that is write-protected or is no regular file stays as it is, as the fit keeps a
+  // parameter file it may not write: the rename below would replace it whatever its mode.
+  struct stat st {};
+  if (::stat(target_.c_str(), &st) == 0 &&
+      (!S_ISREG(st.st_mode) || ::access(target_.c_str(), W_OK) != 0))
+    return kIoError;
+  const int status = file_->open(temporary_, FileStatus::Replace, FileAction::Write);
+  if (status == kIoOk) file_->sync_on_close();   // on the disk before it replaces the user's file
+  return status;
 }
 
 int ReplacementFile::close() {
@@ -29,6 +43,14 @@ int ReplacementFile::commit() {
   if (!written_ || committed_) return kIoError;
   if (std::rename(temporary_.c_str(), target_.c_str()) != 0) return kIoError;
   committed_ = true;
+  // The folder's entry of the renamed file reaches the disk too.
+  const std::size_t slash = target_.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target_.substr(0, slash));
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    (void)::fsync(fd);
+    ::close(fd);
+  }
   return kIoOk;
 }
 

@@ -1,6 +1,13 @@
 // Rewriting a user's file without risking it: the new content goes to a temporary file beside
 // it, which replaces the file only after it was written and closed without an error.  Until
-// then the old file stays as it was.
+// then the old file stays as it was.  The temporary file is named after the target with ".new";
+// one that a killed run left behind is removed when the next replacement opens.  A target that
+// is write-protected, or is not a regular file, is never replaced (open() fails).  What is
+// committed is on the disk: the file is synced before the rename, its folder after it.
+//
+// A pair of files replaced together (a parameter file with its data file) commits the data file
+// first and the parameter file last, so that a parameter file with its ".new" still beside it
+// marks a pair whose replacement did not finish.
 #pragma once
 
 #include <string>

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/failed_writes.h"
 #include "common/field_format.h"
 #include "common/file_wait.h"
 #include "common/fit_control.h"
@@ -33,8 +34,7 @@ void stop_box(const std::string& text) {
 }
 
 void cannot_create_box(const std::string& path) {
-  platform::message_box("File " + path + " cannot be created! Disk full?", "Error",
-                        platform::kOk, platform::kIconWarning);
+  platform::message_box(cannot_create_text(path), "Error", platform::kOk, platform::kIconWarning);
 }
 
 bool read_data(int k) {
@@ -164,7 +164,8 @@ int normalise_to_baseline(int k) {
     cannot_create_box(exp_path);
     return 0;
   }
-  if (par.commit() != kIoOk || exp.commit() != kIoOk) {
+  // The data file first: a parameter file with its ".new" beside it marks an unfinished pair.
+  if (exp.commit() != kIoOk || par.commit() != kIoOk) {
     restore();
     cannot_create_box(par_path);
     return 0;

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "common/failed_writes.h"
 #include "common/file_wait.h"
 #include "common/fit_control.h"
 #include "common/parameter_table.h"
@@ -25,6 +26,7 @@
 #include "model/spectrum_level.h"
 #include "spectra/spectrum_data.h"
 #include "treatment/calibration_file.h"
+#include "treatment/file_replacement.h"
 
 namespace pelmar {
 
@@ -122,24 +124,9 @@ BlankText<N> with_v(const BlankText<N>& text) {
 }
 
 void cannot_create(const std::string& path) {
-  platform::message_box("File " + path + " cannot be created! Disk full?", "Error", platform::kOk,
-                        platform::kIconWarning);
+  platform::message_box(cannot_create_text(path), "Error", platform::kOk, platform::kIconWarning);
 }
 
-// Renames the written temporary files over their final names; false (after the message) when one
-// of them cannot be renamed.
-bool commit(const std::vector<std::pair<std::string, std::string>>& moves) {
-  for (const auto& [from, to] : moves) {
-    std::error_code ec;
-    fs::rename(from, to, ec);
-    if (ec) {
-      cannot_create(to);
-      for (const auto& m : moves) fs::remove(m.first, ec);
-      return false;
-    }
-  }
-  return true;
-}
 
 // Reads the data of member k; false after the message.
 bool read_data(int k) {
@@ -341,49 +328,47 @@ bool may_overwrite(const TransformedNames& names, bool model) {
          platform::kIdYes;
 }
 
-// The new files, written beside their final names and renamed once both are complete; false
-// after the message, with no file left behind.
+// The new files, written beside their final names and put in place once both are complete, the
+// data file first (see ReplacementFile); false after the message, with no file left behind.
 bool write_transformed_files(int k, bool model, const std::string& model_code,
                              const TransformedNames& names, const TransformedPoints& p) {
   const TitleText title(names.title.trimmed());
-  std::vector<std::pair<std::string, std::string>> moves;
+  ReplacementFile par(names.par, par_unit(k));
   if (model) {
-    const std::string temp = names.par + ".new";
     wait_file_not_in_use(names.par);
-    RecordFile& par = unit(par_unit(k));
-    bool ok = par.open(temp, FileStatus::Replace, FileAction::Write) == kIoOk;
+    bool ok = par.open() == kIoOk;
     if (ok) {
-      ok = par.write_record(model_code) == kIoOk;
+      ok = par.file().write_record(model_code) == kIoOk;
       write_par_parameters(k, title);
       ok = par.close() == kIoOk && ok;
     }
     if (!ok) {
-      std::error_code ec;
-      fs::remove(temp, ec);
       cannot_create(names.par);
       return false;
     }
-    moves.emplace_back(temp, names.par);
   }
-  const std::string temp = names.exp + ".new";
   wait_file_not_in_use(names.exp);
-  RecordFile& data = unit(data_unit(k));
-  bool ok = data.open(temp, FileStatus::Replace, FileAction::Write) == kIoOk;
+  ReplacementFile data(names.exp, data_unit(k));
+  bool ok = data.open() == kIoOk;
   if (ok) {
     const int n = static_cast<int>(p.x.size());
-    write_exp_weighted(data, title, n, p.x.data(), p.y.data(), p.w.data());
-    ok = data.write_record(" 0") == kIoOk;
+    write_exp_weighted(data.file(), title, n, p.x.data(), p.y.data(), p.w.data());
+    ok = data.file().write_record(" 0") == kIoOk;
     ok = data.close() == kIoOk && ok;
   }
   if (!ok) {
-    std::error_code ec;
-    fs::remove(temp, ec);
-    for (const auto& m : moves) fs::remove(m.first, ec);
     cannot_create(names.exp);
     return false;
   }
-  moves.emplace_back(temp, names.exp);
-  return commit(moves);
+  if (data.commit() != kIoOk) {
+    cannot_create(names.exp);
+    return false;
+  }
+  if (model && par.commit() != kIoOk) {
+    cannot_create(names.par);
+    return false;
+  }
+  return true;
 }
 
 // The task is now the transformed one.

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "app/app_fixture.h"
+#include "app/exit_sequence.h"
 #include "app/message_loop.h"
+#include "app/modify_command.h"
 #include "app/shell_state.h"
 #include "app/start_up.h"
 #include "common/fit_control.h"
@@ -73,6 +75,42 @@ TEST_F(WindowFit, StopBetweenTwoPassesEndsTheRunThroughFinishFitRun) {
   EXPECT_EQ(run_state.fit_run_state, 0);
   const std::string par = read_bytes(dir.file("snp-doublet.par"));
   EXPECT_EQ(par.substr(0, 26), "000100                1  2");
+}
+
+// Closing the window while a fit runs stops the run as STOP does: the parameter file keeps the
+// fit sequence, and the protocol and the results table are finished (none is left cut or empty).
+TEST_F(WindowFit, ClosingTheWindowDuringAFitStopsItAsStopDoesAndFinishesItsFiles) {
+  set_up_task();
+  write_bytes(dir.file("snp-doublet.gr"), "results of the last fit\r\n");
+  run_state.fit_run_state = 1;
+  idle_pass();
+  idle_pass();
+  ASSERT_EQ(run_state.fit_run_state, 2);
+  run_exit_sequence();
+  EXPECT_EQ(run_state.fit_run_state, 0);
+  EXPECT_EQ(fit_control.stop_code, kStopOperator);
+  EXPECT_EQ(read_bytes(dir.file("snp-doublet.par")).substr(0, 26), "000100                1  2");
+  const std::string results = read_bytes(dir.file("snp-doublet.gr"));
+  EXPECT_GT(results.size(), 100u);
+  EXPECT_EQ(results.find("results of the last fit"), std::string::npos);
+  const std::string protocol = read_bytes(dir.file("snp-doublet.pr"));
+  EXPECT_NE(protocol.find(" APPROXIMATION:   1"), std::string::npos);
+  EXPECT_TRUE(protocol.ends_with("\r\n"));
+}
+
+// Commands that only compile (Modify after a fit) write their listing to ".pr1": the protocol of
+// the fit, with its statistics, stays.
+TEST_F(WindowFit, ModifyAfterAFitKeepsTheProtocolOfTheFit) {
+  set_up_task();
+  run_state.fit_run_state = 1;
+  int passes = 0;
+  while (idle_pass() && passes < 100) ++passes;
+  const std::string protocol = read_bytes(dir.file("snp-doublet.pr"));
+  ASSERT_NE(protocol.find(" STOPPED DUE TO "), std::string::npos);
+  state_flags.component_mode = false;
+  modify_command();
+  EXPECT_EQ(read_bytes(dir.file("snp-doublet.pr")), protocol);
+  EXPECT_NE(read_bytes(dir.file("snp-doublet.pr1")).find("INPUT DATA VERIFICATION"), std::string::npos);
 }
 
 }  // namespace

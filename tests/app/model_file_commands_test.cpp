@@ -148,7 +148,7 @@ TEST_F(ModelFiles, ACopyThatCannotBeWrittenStopsWithTheFilesInPlace) {
     EXPECT_EQ(read_bytes(file(".par")), "C\r\n") << c.blocked;
     EXPECT_EQ(read_bytes(file(".bak")), "B\r\n") << c.blocked;
     ASSERT_EQ(boxes.size(), 1u) << c.blocked;
-    EXPECT_EQ(boxes[0].text, "File " + file(c.blocked) + " cannot be created! Disk full?");
+    EXPECT_EQ(boxes[0].text, "File " + file(c.blocked) + " cannot be created! It is a folder.");
     EXPECT_TRUE(posted().empty());
     std::filesystem::remove_all(file(c.blocked));
   }

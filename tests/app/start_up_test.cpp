@@ -218,7 +218,7 @@ TEST_F(StartUp, ASettingsFileThatCannotBeWrittenIsReportedAndTheProgramStillEnds
   ASSERT_EQ(start_up({}), 1);
   std::filesystem::create_directories(settings_path());   // a folder where the file should be
   testing_support::ScriptedBoxes boxes;
-  boxes.expect("Error", "cannot be created! Disk full?");
+  boxes.expect("Error", "File " + settings_path() + " cannot be created! It is a folder.");
   EXPECT_TRUE(main_window_command(105));
   EXPECT_TRUE(platform::quit_requested());
 }

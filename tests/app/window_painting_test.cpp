@@ -3,6 +3,8 @@
 // question asked after the paint, and the handle markers over saved squares.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -26,6 +28,7 @@
 #include "platform/frame.h"
 #include "platform/headless_window.h"
 #include "platform/hooks.h"
+#include "resources/command_ids.h"
 #include "support/scripted_boxes.h"
 
 namespace pelmar {
@@ -154,6 +157,28 @@ TEST_F(WindowPainting, TheStartScreenIsGreenWithoutAPictureAndGreysTheSeriesComm
   EXPECT_EQ(platform::frame_state().menu_state(146) & platform::kMenuGrayed, platform::kMenuGrayed);
   EXPECT_EQ(platform::frame_state().menu_state(156) & platform::kMenuGrayed, platform::kMenuGrayed);
   EXPECT_EQ(run_state.display_state, 1);
+}
+
+// The start screen enables Edit when the last task's parameter file is there: a probe that only
+// looks, so a pipe or a folder named in the settings neither hangs the window nor counts as a file.
+TEST_F(WindowPainting, TheStartScreenProbesTheParameterFileWithoutOpeningIt) {
+  const std::string fifo = dir.file("pipe.par");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_directory(dir.file("folder.par"));
+  std::ofstream(dir.file("task.par")) << "000000\r\n";
+  const struct {
+    std::string par;
+    bool edit;
+  } cases[] = {{fifo, false}, {dir.file("folder.par"), false}, {dir.file("none.par"), false},
+               {dir.file("task.par"), true}};
+  run_state.display_state = 1;
+  for (const auto& c : cases) {
+    platform::frame_state().add_button(kCommandEdit, "Edit", {}, false);
+    series_files.par_files(1) = c.par;
+    platform::hooks().invalidate(nullptr, true);
+    platform::hooks().update_now();
+    EXPECT_EQ(platform::frame_state().button_enabled(kCommandEdit), c.edit) << c.par;
+  }
 }
 
 TEST_F(WindowPainting, TheStartPictureCoversTheAreaBelowTheToolbarCutAtTwoSides) {

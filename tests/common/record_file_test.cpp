@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 
 #include "common/record_file.h"
 #include "support/file_size_limit.h"
@@ -333,6 +334,39 @@ TEST(RecordFileReplace, AKillWhileWritingLeavesTheOldFile) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(read_bytes(path), "old\r\n");
+}
+
+// Only close() puts a replacement in place: one still open when its object goes (a local file
+// left by an early return, a numbered unit when the program ends) is discarded.
+TEST(RecordFileReplace, AReplacementNeverClosedIsDiscardedWithTheOldFileKept) {
+  TempDir dir;
+  const std::string path = dir.file("task.gr");
+  write_bytes(path, "last results\r\n");
+  {
+    RecordFile f;
+    ASSERT_EQ(f.open(path, FileStatus::Replace, FileAction::Write), kIoOk);
+    f.write_record("half");
+  }
+  EXPECT_EQ(read_bytes(path), "last results\r\n");
+  EXPECT_EQ(folder_names(dir), std::vector<std::string>{"task.gr"});
+
+  // A numbered unit open when the process ends; a plain file written there is finished as before.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (unit(7).open(path, FileStatus::Replace, FileAction::Write) != kIoOk) ::_exit(1);
+    unit(7).write_record("half");
+    if (unit(8).open(dir.file("log.txt"), FileStatus::Unknown, FileAction::Write) != kIoOk) ::_exit(1);
+    unit(8).write_record("appended");
+    std::exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(read_bytes(path), "last results\r\n");
+  EXPECT_EQ(read_bytes(dir.file("log.txt")), "appended\r\n");
+  EXPECT_EQ(folder_names(dir), (std::vector<std::string>{"log.txt", "task.gr"}));
 }
 
 TEST(RecordFileReplace, FilesThatCannotBeReplacedOrReadAreRefused) {

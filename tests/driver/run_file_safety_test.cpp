@@ -30,7 +30,7 @@ TEST_F(RunFileSafety, ABackupThatCannotBeWrittenIsAStartFailureBeforeAnyRewrite)
   std::filesystem::create_directory(file("fe3-80k.bak"));   // nothing can be written there
   {
     ScriptedBoxes boxes;
-    boxes.expect("Error", "File " + file("fe3-80k.bak") + " cannot be created! Disk full?");
+    boxes.expect("Error", "File " + file("fe3-80k.bak") + " cannot be created! It is a folder.");
     begin_fit_run();
   }
   EXPECT_EQ(fit_control.stop_code, kStopUnknown);

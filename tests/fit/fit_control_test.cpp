@@ -170,7 +170,7 @@ TEST_F(FitControlTest, StartOutsideABoundGivesBigObjective) {
   });
   EXPECT_EQ(fit_control.objective, kBigValue);
   EXPECT_EQ(calls, 0);
-  // A fixed parameter outside its bounds does not count; nor does an inactive pair.
+  // A fixed parameter outside its bounds does not count; nor does one that equal bounds hold.
   parameter_table.errors(1, 2) = 0.0f;
   parameter_table.values(2, 1) = 9.0f;
   parameter_table.lower(2, 1) = 3.0f;

@@ -88,7 +88,7 @@ class FitProtocol : public ::testing::Test {
     }
     parameter_table.lower(3, 1) = -1.0f;
     parameter_table.upper(3, 1) = 1.0f;
-    parameter_table.lower(6, 1) = 0.0f;
+    parameter_table.lower(6, 1) = 0.0f;   // 0: no bound from below
     parameter_table.upper(6, 1) = 0.01f;
     parameter_table.lower(7, 1) = 5.0f;   // lower > upper: no bound
     parameter_table.upper(7, 1) = 4.0f;
@@ -114,7 +114,7 @@ const std::string kTable = lines({
     " PARAMETER" + std::string(" SCOR") + "R   " + "    " + " " + " HP2D" + "01N " + "    " + " ",
     " VALUE     1.500000E-03 -2.500000E+07",
     " ERROR     1.000000E-04   0.00000    ",
-    " L.BOUND    0.00000    " + std::string(14, ' '),
+    " L.BOUND " + std::string(28, ' '),   // a lower bound of 0 is none
     " U.BOUND   1.000000E-02" + std::string(14, ' '),
 });
 

@@ -196,20 +196,23 @@ TEST(FitStatistics, DegenerateCases) {
     const LinearModel m = orthogonal_design();
     set_spectrum(1, m, kDesignValues, kDesignEstimates, orthogonal_residuals(0.5),
                  std::vector<float>(8, 1.0f));
-    parameter_table.lower(2, 1) = 0.0f;
-    parameter_table.upper(2, 1) = 1.0f;
+    parameter_table.lower(2, 1) = -3.0f;   // FROM -3 alone: the value -3.5 lies below it
+    parameter_table.upper(2, 1) = 0.0f;
     fit_statistics(m.value(), m.derivatives(), 1, true);
     const double expected = std::sqrt(static_cast<double>(kBigValue) / 5 / 8);
     EXPECT_NEAR(parameter_table.errors(1, 1), expected, 1e-6 * expected);
   }
   {
+    // Nothing is known of the parameters; a free one keeps its estimate, so that the parameter
+    // file written after the run still marks it free.
     SCOPED_TRACE("no points");
     fit_testing::reset_fit_state(1, 2, 0);
     LinearModel m;
     m.columns = {{}, {}};
-    set_spectrum(1, m, {1.0f, 2.0f}, {1.0f, 1.0f}, {}, {});
+    set_spectrum(1, m, {1.0f, 2.0f}, {0.5f, 0.0f}, {}, {});
     fit_statistics(m.value(), m.derivatives(), 1, true);
-    EXPECT_EQ(parameter_table.errors(1, 1), 0.0f);
+    EXPECT_EQ(parameter_table.errors(1, 1), 0.5f);
+    EXPECT_EQ(parameter_table.errors(2, 1), 0.0f);
     EXPECT_EQ(covariance_matrix(1)(2, 2), 0.0);
   }
 }

@@ -286,6 +286,7 @@ TEST_F(CompileModelTest, ListingNames) {
       {0, false, false, 50, ".pr"}, {kCommandTransform, false, false, 50, "v.pr"},
       {0, true, false, 50, ".pr1"}, {0, false, true, 50, ".pr1"},
       {0, false, false, 0, ".pr1"}, {kCommandTransform, false, false, 0, "v.pr1"},
+      {kCommandModify, false, false, 50, ".pr1"},   // Modify only compiles: the fit protocol stays
   };
   member(1, "task", fixture("iron16.exp"), fixture("singlet.par"));
   for (const Case& c : cases) {

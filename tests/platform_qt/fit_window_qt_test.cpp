@@ -136,6 +136,49 @@ TEST_F(FitWindowQt, SettingsThenFittingFitsTheAlphaIronExample) {
   EXPECT_NEAR(q.components[0].hyperfine_induction.value, 33.0, 0.02);
 }
 
+// The close box during a fit stops the run as STOP does: the parameter file keeps the fit
+// sequence and the results table is written whole (not left empty by the end of the program).
+TEST_F(FitWindowQt, TheCloseBoxDuringAFitStopsItAndFinishesItsFiles) {
+  for (const char* ext : {".exp", ".par"})
+    testing_support::write_bytes(dir.file(std::string("alpha-fe") + ext),
+                                 testing_support::read_bytes(kExamples + "alpha-fe" + ext));
+  testing_support::write_bytes(dir.file("alpha-fe.gr"), "results of an earlier fit\r\n");
+  std::vector<std::string> questions;
+  hooks().message_box = [&questions](const MessageBoxRequest& r) {
+    questions.push_back(r.caption + ": " + r.text);
+    return kIdNo;   // the cleaning of the task at the end: keep every file
+  };
+  set_dialog_shown_callback([this](RenderedDialog& d) {
+    d.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+    auto* data = qobject_cast<QComboBox*>(d.control(kSetData));
+    data->setFocus();
+    QTest::keyClicks(data, QString::fromStdString(dir.file("alpha-fe.exp")));
+    auto* par = qobject_cast<QComboBox*>(d.control(kSetPar));
+    par->setFocus();
+    QTest::keyClicks(par, QString::fromStdString(dir.file("alpha-fe.par")));
+    QTest::mouseClick(d.control(1), Qt::LeftButton);
+  });
+  main_window_host()->menu_action(98)->trigger();
+  QCoreApplication::processEvents();
+  run_loop();   // Zero
+  QTest::mouseClick(main_window_host()->button(201), Qt::LeftButton);
+  for (int pass = 0; pass < 3; ++pass) {
+    hooks().pump_messages();
+    idle_pass();
+  }
+  ASSERT_EQ(run_state.fit_run_state, 2);
+  main_window_host()->close();
+  EXPECT_EQ(run_state.fit_run_state, 0);
+  EXPECT_EQ(fit_control.stop_code, kStopOperator);
+  const std::string par = testing_support::read_bytes(dir.file("alpha-fe.par"));
+  EXPECT_EQ(par.substr(20, 3), "  1") << par;   // the fit sequence goes on at the next Fitting
+  const std::string results = testing_support::read_bytes(dir.file("alpha-fe.gr"));
+  EXPECT_GT(results.size(), 100u);
+  EXPECT_EQ(results.find("earlier fit"), std::string::npos);
+  for (const std::string& q : questions) EXPECT_EQ(q.find("cannot be created"), std::string::npos) << q;
+}
+
 // A task opened after another starts from the start state: the approximation number of the fitted
 // task and the line width its component dialogs left do not carry over into a spectrum without a
 // parameter file.

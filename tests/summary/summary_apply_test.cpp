@@ -218,7 +218,7 @@ TEST_F(SummaryApplyTest, ASaveThatFailsLeavesNothingBehind) {
   std::filesystem::create_directory(dir.file("m1.bak"));   // the backup cannot be written
   const std::string original = read_bytes(dir.file("m1.par"));
   ScriptedBoxes boxes;
-  boxes.expect("Error", "cannot be created! Disk full?");
+  boxes.expect("Error", "cannot be created! It is a folder.");
   push_dialog_user(kSextetSummaryName, [](Dialog& d) {
     d.user_click(kSummaryMode);
     edit(d, 8, 1, "0.2875");

@@ -1,0 +1,116 @@
+// A failure never says success: each refusal of pelmar-cli ends with exit code 1 and one message
+// on stderr that says what failed.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cli/check_command.h"
+#include "cli/commands.h"
+#include "cli/fit_command.h"
+#include "platform/hooks.h"
+#include "support/temp_dir.h"
+
+namespace pelmar {
+namespace {
+
+using testing_support::read_bytes;
+using testing_support::TempDir;
+using testing_support::write_bytes;
+
+std::string example(const std::string& name) {
+  return std::string(PELMAR_FIXTURES) + "/../../examples/" + name;
+}
+
+int count_of(const std::string& text, const std::string& fragment) {
+  int n = 0;
+  for (std::size_t p = text.find(fragment); p != std::string::npos; p = text.find(fragment, p + 1)) ++n;
+  return n;
+}
+
+// The doublet example's data file with its first record declaring `points` points.
+std::string declared(const std::string& points) {
+  const std::string bytes = read_bytes(example("fe3-295k.exp"));
+  return " " + points + bytes.substr(4);
+}
+
+struct Refusal {
+  const char* name;
+  int (*command)(int, char**);
+  std::vector<std::string> args;   // "@" stands for the folder
+  std::function<void(const TempDir&)> prepare;
+  const char* message;   // once on stderr
+};
+
+int check_command(int argc, char** argv) { return argc == 1 ? cli::run_check_command(argv[0]) : 2; }
+
+TEST(CliExitCodes, EveryRefusalEndsWithExitCodeOneAndSaysWhatFailed) {
+  const auto doublet = [](const TempDir& dir) {
+    write_bytes(dir.file("task.par"), read_bytes(example("fe3-295k.par")));
+    write_bytes(dir.file("task.exp"), read_bytes(example("fe3-295k.exp")));
+  };
+  const std::vector<Refusal> cases = {
+      {"a calibration file of no numbers", cli::fit_command, {"@/task.par", "--calibration", "@/bad.cal"},
+       [&](const TempDir& dir) {
+         doublet(dir);
+         write_bytes(dir.file("bad.cal"), "calibration\r\n");
+       },
+       "Calibration will not be done: error in the calibration file!"},
+      {"a data file that is a folder", cli::fit_command, {"@/task.par"},
+       [](const TempDir& dir) {
+         write_bytes(dir.file("task.par"), read_bytes(example("fe3-295k.par")));
+         std::filesystem::create_directory(dir.file("task.exp"));
+       },
+       "cannot read the experimental-data file"},
+      {"fold on a pipe", cli::fold_command, {"@/pipe.exp"},
+       [](const TempDir& dir) { ::mkfifo(dir.file("pipe.exp").c_str(), 0600); }, "is not a regular file"},
+      {"fold on a missing file", cli::fold_command, {"@/none.exp"}, [](const TempDir&) {}, "not found"},
+      {"list of points the check refuses", cli::list_command, {"@/task.exp"},
+       [](const TempDir& dir) { write_bytes(dir.file("task.exp"), declared("100")); }, "check refuses"},
+      {"check of a task whose data declare a wrong count", check_command, {"@/task.par"},
+       [](const TempDir& dir) {
+         write_bytes(dir.file("task.par"), read_bytes(example("fe3-295k.par")));
+         write_bytes(dir.file("task.exp"), declared("510"));
+       },
+       ""},
+  };
+  for (const Refusal& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    c.prepare(dir);
+    std::vector<std::string> args = c.args;
+    for (std::string& a : args)
+      if (a.starts_with("@")) a = dir.path().string() + a.substr(1);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int code = c.command(static_cast<int>(argv.size()), argv.data());
+    testing::internal::GetCapturedStdout();
+    const std::string errors = testing::internal::GetCapturedStderr();
+    platform::reset_hooks();
+    EXPECT_EQ(code, 1);
+    if (*c.message != '\0') {
+      EXPECT_EQ(count_of(errors, c.message), 1) << errors;
+    }
+  }
+}
+
+// The same data file declaring the count it holds is listed with exit code 0.
+TEST(CliExitCodes, ListOfPointsTheCheckAcceptsSucceeds) {
+  TempDir dir;
+  write_bytes(dir.file("task.exp"), declared("512"));
+  std::string path = dir.file("task.exp");
+  char* argv[] = {path.data()};
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(cli::list_command(1, argv), 0);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+}  // namespace
+}  // namespace pelmar

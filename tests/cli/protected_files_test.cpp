@@ -1,0 +1,183 @@
+// The commands that rewrite a file (fold, calibrate, transform) keep a write-protected target as
+// the fit keeps its parameter file, remove the ".new" file that a killed run left behind, and a
+// parameter file with its ".new" still beside it (a pair whose replacement did not finish) is
+// refused by check and fit.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cli/check_command.h"
+#include "cli/commands.h"
+#include "cli/fit_command.h"
+#include "platform/hooks.h"
+#include "support/temp_dir.h"
+
+namespace pelmar {
+namespace {
+
+using testing_support::read_bytes;
+using testing_support::TempDir;
+using testing_support::write_bytes;
+
+std::string example(const std::string& name) {
+  return std::string(PELMAR_FIXTURES) + "/../../examples/" + name;
+}
+
+constexpr int kCannotRun = 77;
+
+// Runs the command in a child process that is not the superuser (the superuser writes through
+// any mode), in the folder given; its exit code, or kCannotRun when the folder is out of reach.
+int run_unprivileged(int (*command)(int, char**), std::vector<std::string> args, const std::string& folder,
+                     const std::string& errors_file = "") {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(kCannotRun);
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) ::_exit(kCannotRun);
+    if (!errors_file.empty() && std::freopen(errors_file.c_str(), "w", stderr) == nullptr) ::_exit(kCannotRun);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    const int code = command(static_cast<int>(argv.size()), argv.data());
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::_exit(code);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A laser calibration measurement of 512 channels (10 fringes per channel from channel 256).
+std::string fringe_measurement() {
+  std::string s = " 512 laser calibration\r\n 1\r\n";
+  for (int j = 1; j <= 512; ++j)
+    s += " " + std::to_string(j) + " " + std::to_string(j) + " " +
+         std::to_string(100 + 10 * std::abs(j - 256)) + "\r\n";
+  return s + " 0\r\n 0 2.000\r\n";
+}
+
+struct RewriteCase {
+  const char* name;
+  int (*command)(int, char**);
+  std::vector<std::string> args;   // "@" stands for the folder
+  std::vector<std::pair<std::string, std::string>> inputs;   // file in the folder, example it copies
+  std::string target;   // the file the command rewrites
+};
+
+std::vector<RewriteCase> rewrite_cases() {
+  return {
+      {"Fold", cli::fold_command, {"@/sweep.exp"}, {{"sweep.exp", "alpha-fe-channels.exp"}}, "sweep.exp"},
+      {"Calibrate", cli::calibrate_command, {"@/laser.exp", "--windows", "300", "20", "400", "200"},
+       {{"laser.exp", ""}}, "laser.cal"},
+      {"Transform", cli::transform_command, {"@/alpha-fe-channels.par", "--calibration", "@/a.cal", "--yes"},
+       {{"alpha-fe-channels.par", "alpha-fe-channels.par"}, {"alpha-fe-channels.exp", "alpha-fe-channels.exp"},
+        {"a.cal", "alpha-fe-channels.cal"}},
+       "alpha-fe-channelsv.exp"},
+  };
+}
+
+// The folder with the inputs of the case, open to every user.
+void prepare(const TempDir& dir, const RewriteCase& c, std::vector<std::string>& args) {
+  ::chmod(dir.path().c_str(), 0777);
+  for (const auto& [file, source] : c.inputs)
+    write_bytes(dir.file(file), source.empty() ? fringe_measurement() : read_bytes(example(source)));
+  args = c.args;
+  for (std::string& a : args)
+    if (a.starts_with("@")) a = dir.path().string() + a.substr(1);
+}
+
+TEST(ProtectedFiles, ARewriteKeepsAWriteProtectedTargetAndFails) {
+  for (const RewriteCase& c : rewrite_cases()) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::vector<std::string> args;
+    prepare(dir, c, args);
+    const std::string target = dir.file(c.target);
+    if (!std::filesystem::exists(target)) write_bytes(target, "old contents\r\n");
+    const std::string before = read_bytes(target);
+    ::chmod(target.c_str(), 0444);
+    const int code = run_unprivileged(c.command, args, dir.path().string());
+    if (code == kCannotRun) GTEST_SKIP() << "no user without privileges can reach " << dir.path();
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(read_bytes(target), before);
+    EXPECT_FALSE(std::filesystem::exists(target + ".new"));
+  }
+}
+
+TEST(ProtectedFiles, ARewriteRemovesTheNewFileAKilledRunLeftAndPutsItsOwnInPlace) {
+  for (const RewriteCase& c : rewrite_cases()) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::vector<std::string> args;
+    prepare(dir, c, args);
+    const std::string target = dir.file(c.target);
+    write_bytes(target + ".new", "half a file from a killed run");
+    if (c.command == cli::transform_command)
+      write_bytes(dir.file("alpha-fe-channelsv.par.new"), "half a file from a killed run");
+    testing::internal::CaptureStdout();
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    const int code = c.command(static_cast<int>(argv.size()), argv.data());
+    testing::internal::GetCapturedStdout();
+    platform::reset_hooks();
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(std::filesystem::exists(target + ".new"));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("alpha-fe-channelsv.par.new")));
+    EXPECT_NE(read_bytes(target).find("\r\n"), std::string::npos);
+    EXPECT_EQ(read_bytes(target).find("killed"), std::string::npos);
+  }
+}
+
+// A parameter file or a data file the user may not read: check and fit say which one.
+TEST(ProtectedFiles, AnUnreadableTaskFileIsNamedOnStderr) {
+  for (const char* unreadable : {"task.par", "task.exp"}) {
+    SCOPED_TRACE(unreadable);
+    TempDir dir;
+    ::chmod(dir.path().c_str(), 0777);
+    write_bytes(dir.file("task.par"), read_bytes(example("fe3-295k.par")));
+    write_bytes(dir.file("task.exp"), read_bytes(example("fe3-295k.exp")));
+    ::chmod(dir.file(unreadable).c_str(), 0200);
+    const std::string errors = dir.file("errors.txt");
+    const int code = run_unprivileged(cli::fit_command, {dir.file("task.par")}, dir.path().string(), errors);
+    if (code == kCannotRun) GTEST_SKIP() << "no user without privileges can reach " << dir.path();
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(read_bytes(errors).find("cannot read the " +
+                                      std::string(unreadable[5] == 'p' ? "parameter" : "experimental-data") +
+                                      " file " + dir.file(unreadable)),
+              std::string::npos)
+        << read_bytes(errors);
+  }
+}
+
+TEST(ProtectedFiles, APairWhoseReplacementDidNotFinishIsRefused) {
+  TempDir dir;
+  const std::string par = dir.file("fe3-295k.par");
+  write_bytes(par, read_bytes(example("fe3-295k.par")));
+  write_bytes(dir.file("fe3-295k.exp"), read_bytes(example("fe3-295k.exp")));
+  write_bytes(par + ".new", read_bytes(example("fe3-295k.par")));
+  const std::string before = read_bytes(par);
+  for (bool fit : {false, true}) {
+    SCOPED_TRACE(fit ? "fit" : "check");
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    std::string path = par;
+    char* argv[] = {path.data()};
+    const int code = fit ? cli::fit_command(1, argv) : cli::run_check_command(par.c_str());
+    testing::internal::GetCapturedStdout();
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(errors.find(par + ".new is left from a rewrite"), std::string::npos) << errors;
+  }
+  EXPECT_EQ(read_bytes(par), before);
+}
+
+}  // namespace
+}  // namespace pelmar
