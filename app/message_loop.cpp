@@ -86,7 +86,13 @@ void fit_step_pass() {
   FitRunLink& link = fit_run_link();
   switch (run_state.fit_run_state) {
     case 1: {
+      const int kept = shell_state.kept_stop_code;
+      shell_state.kept_stop_code = 0;
       trapped(link.begin_fit_run);
+      if (kept > 0 && fit_control.stop_code == kStopZeroApproximation) {
+        fit_control.stop_code = kept;
+        platform::hooks().invalidate_status_strip();
+      }
       const int k = shell_state.current_spectrum;
       if (shell_state.show_singlets_summary && link.show_singlet_summary_editor)
         link.show_singlet_summary_editor(k);

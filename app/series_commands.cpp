@@ -97,6 +97,9 @@ void step_spectrum(int step) {
   h.focus_main_window(0);
   h.set_button_enabled(kCommandZero, true);
   h.set_button_enabled(kCommandEdit, true);
+  // The evaluation of the member moved to says nothing new about the fit: its stop stays shown.
+  if (fit_control.stop_code > 0 && fit_control.stop_code != kStopZeroApproximation)
+    shell_state.kept_stop_code = fit_control.stop_code;
   platform::post_command(kCommandZero);
 }
 

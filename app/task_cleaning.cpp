@@ -1,10 +1,12 @@
 #include "app/task_cleaning.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/command_table.h"
 #include "app/shell_state.h"
 #include "common/file_wait.h"
+#include "common/fit_control.h"
 #include "common/record_file.h"
 #include "common/series_files.h"
 #include "common/state_records.h"
@@ -25,11 +27,11 @@ bool ask(const char* question) {
          platform::kIdYes;
 }
 
-// Clean: the auxiliary files of the current task, after the question; Fitting is greyed until
-// Settings opens a task again.
+// Clean: the auxiliary files of every member of the series, after the question; Fitting is
+// greyed until Settings opens a task again.
 void clean_command() {
   if (!ask("Are you sure of deleting all auxiliary files?")) return;
-  delete_task_files(shell_state.current_spectrum);
+  for (int k = 1; k <= std::clamp(fit_control.spectrum_count, 1, kMaxSpectra); ++k) delete_task_files(k);
   platform::hooks().set_menu_enabled(kCommandFitting, false);
   platform::hooks().set_button_enabled(kCommandFittingButton, false);
 }

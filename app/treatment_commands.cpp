@@ -101,7 +101,8 @@ void repair_points() {
     keep_or_undo_repair(shell_state.current_spectrum);
 }
 
-// The transformed data file shown: read again, the graph's ranges from its points.
+// The transformed data file shown: read again, the graph's ranges from its points, drawn as the
+// spectrum of the task (on the velocity axis), not as the imported channels.
 void show_transformed_data(int k) {
   RecordFile& data = unit(data_unit(k));
   if (data.open(series_files.data_files(k).str(), FileStatus::Old, FileAction::Read) != kIoOk) return;
@@ -109,8 +110,7 @@ void show_transformed_data(int k) {
   data.close();
   if (fit_control.point_count < 2) return;
   measured_spectrum_ranges(k);
-  run_state.display_state = kDisplayImported;
-  platform::hooks().invalidate(nullptr, true);
+  repaint_main_window();
 }
 
 void transform() {

@@ -74,6 +74,13 @@ void open_protocol_for_append(int k) {
     protocol.write_readable_text();
 }
 
+// The protocols at the start of a run: member 1's goes on from the listing its compilation has
+// just written; the other members' start anew, so each protocol holds the one run as member 1's.
+void open_protocol_for_run(int k) {
+  if (k == 1) return open_protocol_for_append(k);
+  unit(protocol_unit(k)).open(protocol_path(k), FileStatus::Replace, FileAction::Write);
+}
+
 void close_paging_file() {
   if (work_unit > 0) close_paged_storage(true);
   work_unit = -1;
@@ -347,7 +354,7 @@ void begin_fit_run() {
 
   for (int k = 1; k <= nspec; ++k) {
     if (wait_file_not_in_use(protocol_path(k)) < 0) return fail_start();
-    open_protocol_for_append(k);
+    open_protocol_for_run(k);
   }
   if (!read_parameter_files()) return fail_start();
   // One run per task: the run holds member 1's parameter file until it ends.

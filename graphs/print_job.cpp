@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "common/fit_control.h"
+#include "common/plot_ranges.h"
 #include "common/series_files.h"
+#include "common/spectrum_records.h"
 #include "common/state_records.h"
 #include "fit/fit_statistics.h"
 #include "graphs/paper_spectrum_graph.h"
+#include "graphs/plot_coordinates.h"
 #include "graphs/print_layout.h"
 #include "graphs/printed_distributions.h"
 #include "graphs/printed_overview.h"
@@ -21,6 +25,9 @@ namespace {
 constexpr double kHundredthsPerInch = 2540.0;
 
 int truncated(double v) { return static_cast<int>(v); }
+
+// The highlight colour of the system, in which the preview is drawn.
+constexpr platform::Colour kPagePreviewColour = platform::rgb(0, 120, 215);
 
 // Draws the groups asked for; false when the user aborted.
 bool print_groups(platform::PrintJob& job, const PrintOrder& order, const PageLayout& layout) {
@@ -147,9 +154,65 @@ int print_job(const PrintOrder& order, bool& landscape_layout) {
   }
 }
 
+void draw_page_preview(platform::Canvas& c, const platform::Rect& r, const PrintOrder& order,
+                       bool& landscape_layout) {
+  const int client_width = std::max(1, order.client_width);
+  const double rw = static_cast<double>(r.right - r.left) / client_width;
+  const double rh = static_cast<double>(r.bottom - r.top) / std::max(1, order.status_line_top);
+  double s = rw;
+  int left = r.left, right = r.right - 1;
+  landscape_layout = !(rh > rw);
+  if (landscape_layout) {
+    s = rh;
+    const int middle = (r.left + r.right) / 2;
+    const int half = client_width / 2;
+    left = middle - truncated(half * s);
+    right = middle + truncated(half * s);
+  }
+  const int top = r.top;
+  const int frame_top = top + truncated(plot_frame.frame_top * s);
+  const int main_bottom = top + truncated(plot_frame.frame_bottom * s);
+  const int axis_row = top + truncated(plot_frame.axis_row * s);
+
+  // The points the printed spectrum shows; the data window widened to hold them all (a copy, so
+  // that the window's own zoom stays).
+  std::vector<float> x, y;
+  const int k = std::clamp(order.k, 1, kMaxSpectra);
+  if (state_flags.experiment_only_mode) {
+    for (int i = 1; i <= std::clamp(raw_spectrum.point_count, 0, kMaxRawPoints); ++i) {
+      x.push_back(raw_spectrum.x(i));
+      y.push_back(raw_spectrum.y(i));
+    }
+  } else {
+    for (int i = 1; i <= std::clamp(fit_control.point_count, 0, kMaxPoints); ++i) {
+      x.push_back(spectrum_points.x(k, i));
+      y.push_back(spectrum_points.measured(k, i));
+    }
+  }
+  PlotRanges ranges = plot_ranges;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    ranges.x_min = std::min(ranges.x_min, x[i]);
+    ranges.x_max = std::max(ranges.x_max, x[i]);
+    ranges.y_min = std::min(ranges.y_min, y[i]);
+    ranges.y_max = std::max(ranges.y_max, y[i]);
+  }
+  platform::PenScope pen(c, platform::Pen{platform::PenStyle::Solid, 0, kPagePreviewColour});
+  platform::BrushScope brush(c, platform::Brush{true, 0xFFFFFF});
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    const int px = value_to_pixel(ranges.x_min, ranges.x_max, left, right, x[i]);
+    const int py = value_to_pixel(ranges.y_min, ranges.y_max, main_bottom, frame_top, y[i]);
+    c.move_to(px, py);
+    c.line_to(px, py + 1);
+  }
+  c.rectangle(left, top, right, axis_row);
+}
+
 int page_setup(PrintOrder& order, bool& landscape_layout) {
   platform::PageValues values = order.page;
-  if (!platform::run_page_setup(values)) return 0;
+  const auto preview = [&order, &landscape_layout](platform::Canvas& c, const platform::Rect& r) {
+    draw_page_preview(c, r, order, landscape_layout);
+  };
+  if (!platform::run_page_setup(values, preview)) return 0;
   order.page = values;
   landscape_layout = page_is_landscape_layout(order);
   return 1;

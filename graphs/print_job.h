@@ -3,6 +3,8 @@
 // P(QS), results overview) placed two to a portrait page or one to a page.
 #pragma once
 
+#include "platform/canvas.h"
+#include "platform/geometry.h"
 #include "platform/printer.h"
 
 namespace pelmar {
@@ -46,8 +48,15 @@ void lay_out_group(int top, double scale);
 // receives the layout of the job.
 int print_job(const PrintOrder& order, bool& landscape_layout);
 
+// The preview in the sample page of the page setup: the frame of the screen graph (from its top
+// to the axis row) and the measured points of spectrum order.k, in the proportions the print job
+// gives them inside r, the rectangle the margins leave on the sample page.  landscape_layout
+// receives whether the page height limits the graph (it is then narrowed and centred).
+void draw_page_preview(platform::Canvas& canvas, const platform::Rect& r, const PrintOrder& order,
+                       bool& landscape_layout);
+
 // The Page Setup command: 1 after OK (the paper and margins taken, landscape_layout decided from
-// them), 0 after Cancel.
+// them), 0 after Cancel.  The dialog's sample page shows the preview.
 int page_setup(PrintOrder& order, bool& landscape_layout);
 
 }  // namespace pelmar

@@ -35,7 +35,7 @@ Hooks make_defaults() {
   };
   h.picture_size = [](int) { return Point{}; };
   h.print = [](const PrintRequest&, const std::function<bool(PrintJob&)>&) { return PrintOutcome{}; };
-  h.page_setup = [](PageValues&) { return false; };
+  h.page_setup = [](PageValues&, const std::function<void(Canvas&, const Rect&)>&) { return false; };
   h.render_picture = [](int, int, const std::function<void(Canvas&)>&, std::vector<std::uint32_t>&) {
     return false;
   };

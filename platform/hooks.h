@@ -106,8 +106,9 @@ struct Hooks {
   std::function<FileDialogResult(const FileDialogRequest&)> file_dialog;
   // The print dialog, then the job: body draws the pages.  Default: cancelled.
   std::function<PrintOutcome(const PrintRequest&, const std::function<bool(PrintJob&)>& body)> print;
-  // The page setup dialog on the values; false after Cancel (the default).
-  std::function<bool(PageValues&)> page_setup;
+  // The page setup dialog on the values, its sample page drawn with the preview (on the page's
+  // surface, inside the margins); false after Cancel (the default).
+  std::function<bool(PageValues&, const std::function<void(Canvas&, const Rect&)>& preview)> page_setup;
 
   // Processes (the external editor): a handle > 0, or 0 when the program could not be started.
   std::function<int(const std::string& program, const std::vector<std::string>& args)>

@@ -8,6 +8,6 @@ PrintOutcome run_print_job(const PrintRequest& request, const PrintBody& body) {
   return hooks().print(request, body);
 }
 
-bool run_page_setup(PageValues& values) { return hooks().page_setup(values); }
+bool run_page_setup(PageValues& values, const PagePreview& preview) { return hooks().page_setup(values, preview); }
 
 }  // namespace pelmar::platform

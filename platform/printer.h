@@ -45,8 +45,8 @@ enum PrintResult {
 };
 
 struct PrintRequest {
-  std::string document_name;
-  std::string abort_text;   // the line of the abort box
+  std::string document_name;   // also names the file proposed when the job goes to a file
+  std::string abort_text;      // the line of the abort box
 };
 
 struct PrintOutcome {
@@ -58,7 +58,12 @@ struct PrintOutcome {
 using PrintBody = std::function<bool(PrintJob& job)>;
 
 PrintOutcome run_print_job(const PrintRequest& request, const PrintBody& body);
-// The page setup dialog on the values; false (values unchanged) after Cancel.
-bool run_page_setup(PageValues& values);
+// Draws the preview inside the sample page of the page setup: on the page's surface, in the
+// rectangle the margins leave (right and bottom exclusive).
+using PagePreview = std::function<void(Canvas& canvas, const Rect& inside_margins)>;
+
+// The page setup dialog on the values, its sample page showing the preview; false (values
+// unchanged) after Cancel.
+bool run_page_setup(PageValues& values, const PagePreview& preview);
 
 }  // namespace pelmar::platform

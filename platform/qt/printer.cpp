@@ -3,7 +3,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
-#include <QPageSetupDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 
 #include "platform/qt/main_window_host.h"
 #include "platform/qt/modal_owner.h"
+#include "platform/qt/page_setup_dialog.h"
 #include "platform/qt/painter_canvas.h"
 
 namespace pelmar::platform::qt {
@@ -96,7 +98,12 @@ void set_print_dialog_stand_in(std::function<bool(QPrinter&)> stand_in) { g_stan
 
 PrintOutcome print(const PrintRequest& request, const std::function<bool(PrintJob&)>& body) {
   QPrinter& printer = shared_printer();
-  printer.setDocName(QString::fromStdString(request.document_name));
+  const QString document = QString::fromStdString(request.document_name);
+  printer.setDocName(document);
+  // After a job that went to a file the dialog proposes this document's file in the same folder,
+  // not the last file again (which printing would overwrite).
+  if (!printer.outputFileName().isEmpty() && !document.isEmpty())
+    printer.setOutputFileName(QFileInfo(printer.outputFileName()).dir().filePath(document + ".pdf"));
   bool accepted = false;
   if (g_stand_in) {
     accepted = g_stand_in(printer);
@@ -132,19 +139,13 @@ PrintOutcome print(const PrintRequest& request, const std::function<bool(PrintJo
   return {finished ? kPrinted : kPrintAborted, 0};
 }
 
-bool page_setup(PageValues& values) {
-  QPrinter& printer = shared_printer();
-  printer.setPageLayout(layout_of(values));
+bool page_setup(PageValues& values, const std::function<void(Canvas&, const Rect&)>& preview) {
   const ModalOwner owner;
-  QPageSetupDialog dialog(&printer, owner.widget());
+  PageSetupDialog dialog(owner.widget(), values, preview);
   if (dialog.exec() != QDialog::Accepted) return false;
-  const QPageLayout layout = printer.pageLayout();
-  const QRectF paper = layout.fullRect(QPageLayout::Millimeter);
-  const QMarginsF margins = layout.margins(QPageLayout::Millimeter);
-  values.paper_width = static_cast<int>(paper.width() * 100.0 + 0.5);
-  values.paper_height = static_cast<int>(paper.height() * 100.0 + 0.5);
-  values.margins = {static_cast<int>(margins.left() * 100.0 + 0.5), static_cast<int>(margins.top() * 100.0 + 0.5),
-                    static_cast<int>(margins.right() * 100.0 + 0.5), static_cast<int>(margins.bottom() * 100.0 + 0.5)};
+  values = dialog.values();
+  // The paper and orientation hold for the print dialog too.
+  shared_printer().setPageLayout(layout_of(values));
   return true;
 }
 

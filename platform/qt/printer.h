@@ -17,6 +17,6 @@ QPrinter& shared_printer();
 void set_print_dialog_stand_in(std::function<bool(QPrinter&)> stand_in);
 
 PrintOutcome print(const PrintRequest& request, const std::function<bool(PrintJob&)>& body);
-bool page_setup(PageValues& values);
+bool page_setup(PageValues& values, const std::function<void(Canvas&, const Rect&)>& preview);
 
 }  // namespace pelmar::platform::qt

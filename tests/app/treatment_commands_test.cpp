@@ -67,7 +67,7 @@ TEST_F(TreatmentCommands, TransformShowsTheVelocitySpectrumOrSaysItWasNotDone) {
   EXPECT_FLOAT_EQ(plot_ranges.x_min, -2.5f);
   EXPECT_FLOAT_EQ(plot_ranges.x_max, 2.55f);
   EXPECT_FLOAT_EQ(plot_ranges.y_min, 1.0f);
-  EXPECT_EQ(run_state.display_state, kDisplayImported);
+  EXPECT_EQ(run_state.display_state, kDisplayMain);   // the task's spectrum, not the imported channels
   EXPECT_FLOAT_EQ(component_dialog_values.default_line_width, 2.94f * 0.05f);   // now in mm/s
   component_dialog_values = ComponentDialogValues{};
 

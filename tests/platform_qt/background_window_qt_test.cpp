@@ -36,22 +36,7 @@ class BackgroundWindowQt : public MainViewWindow {
     std::filesystem::remove(dir.file("alpha-fe.par"));
     start_active();
     main_window_host()->resize(1200, 800);
-    set_dialog_shown_callback([this](RenderedDialog& d) {
-      set_dialog_shown_callback({});
-      auto* data = qobject_cast<QComboBox*>(d.control(kSetData));
-      auto* par = qobject_cast<QComboBox*>(d.control(kSetPar));
-      ASSERT_NE(data, nullptr);
-      ASSERT_NE(par, nullptr);
-      d.activateWindow();
-      EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
-      data->setFocus();
-      QTest::keyClicks(data, QString::fromStdString(dir.file("alpha-fe.exp")));
-      par->setFocus();
-      QTest::keyClicks(par, QString::fromStdString(dir.file("alpha-fe.par")));
-      QTest::mouseClick(d.control(1), Qt::LeftButton);
-    });
-    main_window_host()->menu_action(98)->trigger();
-    QCoreApplication::processEvents();
+    settings_with({{kSetData, dir.file("alpha-fe.exp")}, {kSetPar, dir.file("alpha-fe.par")}});
   }
   // The level that a row of the graph stands for (y_min at row map_bottom − 5, y_max at row
   // map_top).

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLineEdit>
 #include <QPoint>
 #include <QPushButton>
 #include <QTest>
@@ -15,6 +17,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/command_enabling.h"
 #include "app/command_table.h"
@@ -32,6 +36,7 @@
 #include "graphs/plot_coordinates.h"
 #include "model/compile_model.h"
 #include "model/model_columns.h"
+#include "platform/qt/dialog_renderer.h"
 #include "platform/qt/main_window_host.h"
 #include "platform_qt/qt_fixture.h"
 #include "spectra/spectrum_data.h"
@@ -161,6 +166,28 @@ class MainViewWindow : public WindowTest {
     QCoreApplication::processEvents();
     compute(true);
     main_window_host()->client()->update_now();
+  }
+
+  // Settings from the menu as a user fills it in: each path typed into its field (a combo box or
+  // an edit field of the dialog, by control id) in place of what it held, then OK.
+  static void settings_with(std::vector<std::pair<int, std::string>> fields) {
+    set_dialog_shown_callback([fields](RenderedDialog& d) {
+      set_dialog_shown_callback({});
+      d.activateWindow();
+      EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+      for (const auto& [id, path] : fields) {
+        QWidget* field = d.control(id);
+        auto* box = qobject_cast<QComboBox*>(field);
+        auto* edit = box != nullptr ? box->lineEdit() : qobject_cast<QLineEdit*>(field);
+        ASSERT_NE(field, nullptr) << id;
+        field->setFocus();
+        if (edit != nullptr) edit->selectAll();
+        QTest::keyClicks(field, QString::fromStdString(path));
+      }
+      QTest::mouseClick(d.control(1), Qt::LeftButton);
+    });
+    main_window_host()->menu_action(98)->trigger();
+    QCoreApplication::processEvents();
   }
 
   // The client pixel of the measured count of spectrum 1 nearest the velocity x (the first point
