@@ -48,27 +48,59 @@ std::string replacement_target(const std::string& path) {
   return target;
 }
 
+// The names with ".~" in the folders looked at so far: a folder is read once per process, at its
+// first replacement, not once per file written there.
+struct FolderCandidates {
+  std::string folder;
+  std::vector<std::string> names;
+};
+std::mutex scanned_mutex;
+std::vector<FolderCandidates> scanned_folders;
+
+// The folder named as the program sees it now: a relative name stands for another folder after a
+// change of the working folder.
+std::string absolute_folder(const std::string& folder) {
+  if (folder.starts_with('/')) return folder;
+  std::array<char, 4096> cwd{};
+  if (::getcwd(cwd.data(), cwd.size()) == nullptr) return folder;
+  return std::string(cwd.data()) + "/" + folder;
+}
+
+std::vector<std::string>& temporary_candidates(const std::string& folder) {
+  const std::string key = absolute_folder(folder);
+  for (FolderCandidates& f : scanned_folders)
+    if (f.folder == key) return f.names;
+  FolderCandidates& f = scanned_folders.emplace_back();
+  f.folder = key;
+  if (DIR* dir = ::opendir(folder.c_str())) {
+    while (const dirent* entry = ::readdir(dir)) {
+      const std::string_view name(entry->d_name);
+      if (name.find(".~") != std::string_view::npos) f.names.emplace_back(name);
+    }
+    ::closedir(dir);
+  }
+  return f.names;
+}
+
 // Removes the temporary files of `target` that a killed process left behind (named with the id
 // of a process that no longer runs), so that kills do not fill the folder.
 void remove_stale_temporaries(const std::string& target) {
   const std::size_t slash = target.rfind('/');
   const std::string folder = slash == std::string::npos ? "./" : target.substr(0, slash + 1);
   const std::string prefix = (slash == std::string::npos ? target : target.substr(slash + 1)) + ".~";
-  DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view name(entry->d_name);
-    if (!name.starts_with(prefix)) continue;
-    const std::string_view rest = name.substr(prefix.size());
+  std::lock_guard lock(scanned_mutex);
+  std::erase_if(temporary_candidates(folder), [&](const std::string& name) {
+    if (!name.starts_with(prefix)) return false;
+    const std::string_view rest = std::string_view(name).substr(prefix.size());
     const std::size_t dash = rest.find('-');
     if (dash == 0 || dash == std::string_view::npos || dash > 9 ||
         rest.substr(0, dash).find_first_not_of("0123456789") != std::string_view::npos)
-      continue;
+      return false;
     const pid_t pid = static_cast<pid_t>(std::stol(std::string(rest.substr(0, dash))));
-    if (pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH)
-      ::unlink((folder + std::string(name)).c_str());
-  }
-  ::closedir(dir);
+    if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) return false;
+    ::unlink((folder + name).c_str());
+    return true;
+  });
 }
 
 // Creates the temporary file beside `target` (the permissions of the old file when there is

@@ -336,6 +336,26 @@ TEST(RecordFileReplace, AKillWhileWritingLeavesTheOldFile) {
   EXPECT_EQ(read_bytes(path), "old\r\n");
 }
 
+// The folder is read once, at its first replacement: what a kill left beside any file of the
+// folder still goes when that file is rewritten later, and only then.
+TEST(RecordFileReplace, LeftoversOfAKillGoWhenTheirOwnFileIsRewritten) {
+  TempDir dir;
+  write_bytes(dir.file("task.gr.~999999998-3"), "left by a kill");
+  write_bytes(dir.file("task.csv.~999999997-0"), "left by a kill");
+  const auto rewrite = [&](const std::string& name) {
+    RecordFile f;
+    ASSERT_EQ(f.open(dir.file(name), FileStatus::Replace, FileAction::Write), kIoOk);
+    f.write_record("new");
+    ASSERT_EQ(f.close(), kIoOk);
+  };
+  rewrite("task.par");
+  EXPECT_EQ(folder_names(dir), (std::vector<std::string>{"task.csv.~999999997-0", "task.gr.~999999998-3", "task.par"}));
+  rewrite("task.gr");
+  EXPECT_EQ(folder_names(dir), (std::vector<std::string>{"task.csv.~999999997-0", "task.gr", "task.par"}));
+  rewrite("task.csv");
+  EXPECT_EQ(folder_names(dir), (std::vector<std::string>{"task.csv", "task.gr", "task.par"}));
+}
+
 // Only close() puts a replacement in place: one still open when its object goes (a local file
 // left by an early return, a numbered unit when the program ends) is discarded.
 TEST(RecordFileReplace, AReplacementNeverClosedIsDiscardedWithTheOldFileKept) {
