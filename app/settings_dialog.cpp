@@ -138,8 +138,6 @@ DialogMemory memory;
 // gives none; the dialog then shows this one instead of a 0 that its own check refuses.
 int remembered_time_limit = 0;
 
-int members() { return std::clamp(fit_control.spectrum_count, 1, kMaxSpectra); }
-
 FileDialogHelp file_dialog_help(const char* text) {
   return [text] { show_help_popup(text, kFileDialogHelpPoint); };
 }
@@ -165,7 +163,7 @@ void on_init(Dialog& d) {
     // The parameter list holds names in the folder of member 1's parameter file (a loaded series
     // list leaves the folder of the task before).
     if (!par_folder.empty()) s.par_folder = par_folder;
-    for (int k = 1; k <= members(); ++k) {
+    for (int k = 1; k <= fit_control.series(); ++k) {
       const std::string data = list_entry(s.data_files(k).str(), data_folder);
       const std::string par = list_entry(s.par_files(k).str(), par_folder);
       d.add_item(kSetData, data);
@@ -181,7 +179,7 @@ void on_init(Dialog& d) {
   d.set_item_text(kSetAlpha, std::to_string(tool_settings.accuracy_alpha));
   d.set_item_text(kSetCalibration, s.calibration_file.view());
   state_flags.calibration_file_present = false;
-  for (int k = 1; k <= members(); ++k)
+  for (int k = 1; k <= fit_control.series(); ++k)
     for (int i = 1; i <= kMaxSlots; ++i) parameter_table.series_link(i, k) = 0;
 }
 
@@ -271,7 +269,7 @@ void browse_data(Dialog& d) {
   d.clear_items(kSetData);
   d.set_item_text(kSetData, file_dialog_paths.chosen_exp_file.view());
   if (n > 1) {
-    for (int k = 1; k <= members(); ++k) d.add_item(kSetData, file_dialog_paths.exp_file_list(k).view());
+    for (int k = 1; k <= fit_control.series(); ++k) d.add_item(kSetData, file_dialog_paths.exp_file_list(k).view());
     // The chosen files are the series now, also when OK follows before the data field is left.
     series_data_names_taken(d);
   }
@@ -406,7 +404,7 @@ void on_ok(Dialog& d) {
   const bool series = fit_control.spectrum_count > 1;
   std::string first_data = d.item_text(kSetData, kPathLength - 1);
   if (file_exists(first_data)) s.data_folder = folder_of(first_data);
-  for (int k = 1; k <= members(); ++k) {
+  for (int k = 1; k <= fit_control.series(); ++k) {
     std::string path = series ? member_path(s.data_folder.str(), file_dialog_paths.exp_file_list(k).str())
                               : first_data;
     if (extension_dot(path) == std::string::npos) path += ".exp";
@@ -423,7 +421,7 @@ void on_ok(Dialog& d) {
     s.par_files(1) = first_par;
     s.par_folder = folder_of(first_par);
   }
-  for (int k = 1; k <= members(); ++k) {
+  for (int k = 1; k <= fit_control.series(); ++k) {
     std::string path = series ? member_path(s.par_folder.str(),
                                             shell_state.par_file_list[static_cast<std::size_t>(k - 1)])
                               : s.par_files(k).str();
@@ -470,7 +468,7 @@ void on_ok(Dialog& d) {
   }
   // A missing file was named above as not found; only a file that exists can be read-only.
   if (!state_flags.experiment_only_mode && focus == 0) {
-    for (int k = 1; k <= members(); ++k) {
+    for (int k = 1; k <= fit_control.series(); ++k) {
       const std::string path = s.par_files(k).str();
       if (!file_exists(path) || ::access(path.c_str(), W_OK) == 0) {
         state_flags.par_read_only_accepted = false;
@@ -493,10 +491,10 @@ void on_ok(Dialog& d) {
   // record, so nothing of the last task (its points, parameters, component dialog values, fit
   // and results) carries over; the member shown stays within the series.
   start_new_task();
-  shell_state.current_spectrum = std::clamp(shell_state.current_spectrum, 1, members());
-  series_files.member_count = members();
+  shell_state.current_spectrum = std::clamp(shell_state.current_spectrum, 1, fit_control.series());
+  series_files.member_count = fit_control.series();
   std::string record;
-  for (int k = 1; k <= members(); ++k) {
+  for (int k = 1; k <= fit_control.series(); ++k) {
     const std::string data = lower(s.data_files(k).str());
     const std::size_t dot = extension_dot(data);
     const std::string extension = dot == std::string::npos ? "" : data.substr(dot + 1, 3);
@@ -552,7 +550,7 @@ void on_command(Dialog& d, int id, int notify) {
       else if (notify == platform::kCbnKillFocus) id == kSetData ? data_field_left(d) : par_field_left(d);
       else if (notify == platform::kCbnDropDown && id == kSetPar && fit_control.spectrum_count > 1) {
         std::vector<std::string> pars(shell_state.par_file_list.begin(),
-                                      shell_state.par_file_list.begin() + members());
+                                      shell_state.par_file_list.begin() + fit_control.series());
         set_items(d, kSetPar, pars);
         d.set_item_text(kSetPar, series_files.par_folder.str() + pars.front());
       }
@@ -679,14 +677,14 @@ const platform::DialogProc& settings_box_procedure() {
 
 void settings_command() {
   platform::Hooks& h = platform::hooks();
-  offer_cleaning(1, members());
+  offer_cleaning(1, fit_control.series());
   if (platform::run_dialog(settings_box_template(), settings_box_procedure()) != 1) return;
   SeriesFiles& s = series_files;
   state_flags.comparison_shown = false;
   ui_handles.current_cursor = platform::kCursorWait;
   h.set_cursor(platform::kCursorWait, true, true);
   std::string caption = "Task: " + s.task_names(1).str();
-  for (int k = 2; k <= members(); ++k) caption += ", " + s.task_names(k).str();
+  for (int k = 2; k <= fit_control.series(); ++k) caption += ", " + s.task_names(k).str();
   h.set_caption(caption);
   const int k = shell_state.current_spectrum;
   const std::string data = lower(s.data_files(k).str());

@@ -28,7 +28,7 @@ PickedPoint pick_point(int x_pixel, int y_pixel, const PlotFrameView& frame, int
   PickedPoint p;
   p.x = pixel_to_value(r.x_min, r.x_max, frame.plot_left, frame.plot_right, x_pixel);
   p.y = pixel_to_value(r.y_min, r.y_max, frame.map_bottom - 5, frame.map_top, y_pixel);
-  const int n = std::clamp(fit_control.point_count, 1, kMaxPoints);
+  const int n = std::max(1, fit_control.points());
   p.point = n;
   for (int j = 1; j <= n; ++j) {
     if (spectrum_points.x(k, j) >= p.x - 0.499f * r.x_step) {
@@ -73,7 +73,7 @@ float determining_factor(int kind, std::string_view code, std::string_view modes
 
 void set_in_series(int slot, float value) {
   if (slot < 1 || slot > kMaxSlots) return;
-  const int n = std::clamp(fit_control.spectrum_count, 1, kMaxSpectra);
+  const int n = fit_control.series();
   for (int k = 1; k <= n; ++k) parameter_table.values(slot, k) = value;
 }
 

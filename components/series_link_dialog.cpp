@@ -25,7 +25,7 @@ constexpr platform::Colour kYellow = 0x7FFFFF;
 constexpr platform::Colour kRed = 0x0000FF;
 constexpr platform::Colour kWhite = 0xFFFFFF;
 
-int series_size() { return std::clamp(fit_control.spectrum_count, 1, kMaxSpectra); }
+int series_size() { return fit_control.series(); }
 
 // What the dialog keeps while it is open (index 0 unused).
 struct State {

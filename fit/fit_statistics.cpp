@@ -400,9 +400,9 @@ double singular_value_limit(int columns) {
 void fit_statistics(const ValueCallback& value, const DerivativeCallback& derivatives, int k,
                     bool write) {
   if (k < 1 || k > kMaxSpectra) return;
-  const int n = std::clamp(fit_control.param_count, 0, kMaxSlots);
-  const int points = std::clamp(fit_control.point_count, 0, kMaxPoints);
-  const int series = std::max(std::clamp(fit_control.spectrum_count, 1, kMaxSpectra), k);
+  const int n = fit_control.params();
+  const int points = fit_control.points();
+  const int series = std::max(fit_control.series(), k);
   CovarianceMatrix& c = covariance_matrix(k);
   if (n == 0) {
     c.order = 0;
@@ -418,9 +418,9 @@ void fit_statistics(const ValueCallback& value, const DerivativeCallback& deriva
 }
 
 void series_statistics(const ValueCallback& value, const DerivativeCallback& derivatives, bool write) {
-  const int n = std::clamp(fit_control.param_count, 0, kMaxSlots);
-  const int points = std::clamp(fit_control.point_count, 0, kMaxPoints);
-  const int series = std::clamp(fit_control.spectrum_count, 1, kMaxSpectra);
+  const int n = fit_control.params();
+  const int points = fit_control.points();
+  const int series = fit_control.series();
   if (n == 0) {
     for (int k = 1; k <= series; ++k) fit_statistics(value, derivatives, k, write);
     return;

@@ -356,7 +356,7 @@ void draw_spectrum_graph(Canvas& c, int k, const TextCell& cell) {
   }
   Mapping m;
   m.k = k;
-  m.n = std::clamp(fit_control.point_count, 0, kMaxPoints);
+  m.n = fit_control.points();
   residual_pass(m);
 
   const int thick = (f.plot_right - f.plot_left) / 1600 + 1;

@@ -160,7 +160,7 @@ int Compilation::run() {
     data_title_ = v.title;
     data_title_known_ = v.has_first_record;
   } else {
-    point_count_ = std::clamp(fit_control.point_count, 0, kMaxPoints);
+    point_count_ = fit_control.points();
     first_x = spectrum_points.x(k_, 1);
     first_x_known = true;
   }

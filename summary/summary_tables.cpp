@@ -323,7 +323,7 @@ int show_summary_editor(int kind, int k) {
   // The working copy of spectrum k's component parameters.
   summary_view.current_spectrum = k;
   s.doublet_ratio_present = false;
-  const int last = std::min(fit_control.param_count, kMaxSlots);
+  const int last = fit_control.params();
   for (int i = std::max(background_model.background_param_count, 0) + 1; i <= last; ++i) {
     summary_view.view_value(i) = parameter_table.values(i, k);
     summary_view.view_error(i) = parameter_table.errors(i, k);
