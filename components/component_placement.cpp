@@ -16,6 +16,7 @@
 #include "fit/model_value.h"
 #include "graphs/plot_coordinates.h"
 #include "common/plot_ranges.h"
+#include "model/component_lookup.h"
 #include "model/model_columns.h"
 #include "model/par_backup.h"
 #include "platform/hooks.h"
@@ -39,11 +40,18 @@ PickedPoint pick_point(int x_pixel, int y_pixel, const PlotFrameView& frame, int
   return p;
 }
 
-void remember_first_pick(const PickedPoint& pick) {
+bool take_first_click(const PickedPoint& pick, int clicks, int width_slot, int width2_slot) {
   PlacementState& s = placement_state;
+  if (s.clicks_pending < clicks) return false;
   s.first_pick_x = pick.x;
   s.first_pick_y = pick.y;
   s.first_pick_point = pick.point;
+  ComponentDialogValues& v = component_dialog_values;
+  v.dialog_second_width = std::fabs(v.dialog_second_width);
+  set_in_series(width_slot, v.default_line_width);
+  set_in_series(width2_slot, v.dialog_second_width);
+  --s.clicks_pending;
+  return true;
 }
 
 PickedPoint first_pick() {
@@ -85,14 +93,21 @@ bool refuse_over_count(int kind) {
   return true;
 }
 
-PlacementClick begin_placement_click(int kind, int x_pixel, int y_pixel,
-                                     const PlotFrameView& frame, int k, PickedPoint& pick) {
+int placement_click(int kind, int x_pixel, int y_pixel, const PlotFrameView& frame, int k,
+                    PlacementClick (*rule)(const PickedPoint& pick, int k)) {
   if (placement_state.clicks_pending <= 0 || x_pixel <= frame.plot_left) return kClickIgnored;
   if (refuse_over_count(kind)) return kClickCancelled;
   ComponentDialogValues& v = component_dialog_values;
   v.default_line_width = std::fabs(v.default_line_width);
-  pick = pick_point(x_pixel, y_pixel, frame, k);
-  return kClickPlaced;
+  const PickedPoint pick = pick_point(x_pixel, y_pixel, frame, k);
+  const int c = current_component_state.current_component;
+  if (kind == kKindSextet)
+    find_sextet_params(c);
+  else if (kind == kKindDoublet)
+    find_doublet_params(c);
+  else
+    find_singlet_params(c);
+  return rule(pick, k);
 }
 
 PlacementClick finish_placement_click(int kind) {
@@ -102,11 +117,12 @@ PlacementClick finish_placement_click(int kind) {
   return kClickPlaced;
 }
 
-void refuse_unusable_click() {
+PlacementClick refuse_unusable_click() {
   platform::message_box(
       "The line intensity cannot be taken from this click: the background or the intensity of "
       "the determining component is zero.",
       "Error", platform::kOk, platform::kIconWarning);
+  return kClickRefused;
 }
 
 std::string_view placement_prompt() {
