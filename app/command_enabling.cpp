@@ -38,7 +38,7 @@ void finish_compute_command(int param_count, int k, int command) {
   const int components = std::clamp(total_components, 0, kSelectionRows);
   button(kCommandZero, false);
   if (model_description.approximations_limit > 0) {
-    for (int spectrum = 1; spectrum <= std::clamp(fit_control.spectrum_count, 1, kMaxSpectra); ++spectrum)
+    for (int spectrum = 1; spectrum <= fit_control.series(); ++spectrum)
       for (int i = 1; i <= components; ++i) component_selection(i, spectrum) = 0;
     current.current_kind = 0;
     s.component_mode = false;

@@ -212,7 +212,7 @@ void run_compute_command(int command) {
     h.set_button_enabled(kCommandFittingButton, true);
   }
   end_editor();
-  const int members = std::clamp(fit_control.spectrum_count, 1, kMaxSpectra);
+  const int members = fit_control.series();
   for (int k = 1; k <= members; ++k) {
     wait_file_not_in_use(series_files.par_files(k).str());
     if (k == 1) {

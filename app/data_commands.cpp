@@ -147,7 +147,7 @@ void title() {
     warn_file(data_path);
     return;
   }
-  const int n = std::clamp(fit_control.point_count, 0, kMaxPoints);
+  const int n = fit_control.points();
   const TitleText text(fit_control.fit_title.trimmed());
   if (state_flags.velocity_calibrated)
     write_exp_weighted(out, text, n, spectrum_points.x.row(k), spectrum_points.measured.row(k),

@@ -104,7 +104,7 @@ void basic_graph() {
     h.set_toolbar_enabled(id, false);
   }
   const int k = std::clamp(shell_state.current_spectrum, 1, kMaxSpectra);
-  const int n = std::clamp(fit_control.point_count, 0, kMaxPoints);
+  const int n = fit_control.points();
   PlotRanges& r = plot_ranges;
   if (n >= 2) {
     spectrum_x_range(k);

@@ -33,9 +33,7 @@ namespace pelmar {
 
 namespace {
 
-
 int current_spectrum() { return std::clamp(shell_state.current_spectrum, 1, kMaxSpectra); }
-int spectra() { return std::clamp(fit_control.spectrum_count, 1, kMaxSpectra); }
 
 void find_params(int kind, int c) {
   switch (kind) {
@@ -72,7 +70,7 @@ void change_command() {
   state_flags.reopen_doublets_summary = false;
   state_flags.reopen_singlets_summary = false;
   if (background_dialog() != 1) return;
-  save_and_zero(1, spectra(), true, {kCommandZero, kCommandEdit});
+  save_and_zero(1, fit_control.series(), true, {kCommandZero, kCommandEdit});
 }
 
 void background_command() {
@@ -97,7 +95,7 @@ void background_command() {
     return;
   }
   place_background_markers(k);
-  for (int s = 1; s <= spectra(); ++s) save_par_with_backup(SaveOwner::kMainWindow, s, true, false);
+  for (int s = 1; s <= fit_control.series(); ++s) save_par_with_backup(SaveOwner::kMainWindow, s, true, false);
   if (fit_control.spectrum_count == 1) {
     h.set_menu_enabled(kCommandDelete, true);
     h.set_menu_enabled(kCommandChange, true);
@@ -115,7 +113,7 @@ void model_option_command(int command) {
   const int k = current_spectrum();
   const int result = command == kCommandTransmission ? transmission_dialog(k) : width_correction_dialog(k);
   if (result != 1) return;
-  for (int s = 1; s <= spectra(); ++s) save_par_with_backup(SaveOwner::kMainWindow, s, true, false);
+  for (int s = 1; s <= fit_control.series(); ++s) save_par_with_backup(SaveOwner::kMainWindow, s, true, false);
   CurrentComponent& current = current_component_state;
   if (current.current_component == 0 && total_components > 0) {
     state_flags.component_mode = true;

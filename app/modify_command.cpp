@@ -24,7 +24,7 @@ namespace pelmar {
 namespace {
 
 void select_only(int current) {
-  const int spectra = std::clamp(fit_control.spectrum_count, 1, kMaxSpectra);
+  const int spectra = fit_control.series();
   const int last = std::clamp(total_components, 0, kSelectionRows);
   for (int k = 1; k <= spectra; ++k) {
     for (int c = 1; c <= last; ++c) component_selection(c, k) = 0;

@@ -41,7 +41,7 @@ void store_curve(int k, const std::vector<double>& f) {
 void evaluate_whole_model(int k) {
   prepare_component_evaluation(tool_settings.accuracy_q, tool_settings.accuracy_alpha);
   const PagingControl& pc = paging_control;
-  for (int j = 1; j <= std::clamp(fit_control.point_count, 0, kMaxPoints); ++j)
+  for (int j = 1; j <= fit_control.points(); ++j)
     model_components(0, j, k, transform_work, pc.matrix_rows, pc.matrix_columns);
 }
 

@@ -52,7 +52,7 @@ void calibration_pick(platform::Point at) {
   const PlotFrameView f = graph_frame();
   const float x = pixel_to_value(plot_ranges.x_min, plot_ranges.x_max, f.plot_left, f.plot_right, at.x);
   --s.clicks_pending;
-  const int n = std::clamp(fit_control.point_count, 1, kMaxPoints);
+  const int n = std::max(1, fit_control.points());
   shell.marked_ranges(kCalibrationPicks - s.clicks_pending) = calibration_mark(x, n);
   if (s.clicks_pending > 0) {
     shell_state.prompt_text = calibration_prompt(s.clicks_pending);

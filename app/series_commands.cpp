@@ -6,6 +6,7 @@
 #include "app/command_table.h"
 #include "app/main_window.h"
 #include "app/series_list_file.h"
+#include "app/settings_dialog.h"
 #include "app/shell_state.h"
 #include "common/component_state.h"
 #include "common/failed_writes.h"
@@ -22,8 +23,6 @@
 namespace pelmar {
 
 namespace {
-
-int members() { return std::clamp(fit_control.spectrum_count, 1, kMaxSpectra); }
 
 void error_box(const std::string& text) {
   platform::message_box(text, "Error", platform::kOk, platform::kIconWarning);
@@ -49,13 +48,14 @@ void load_series_command() {
     platform::message_box("File " + path + " names more than 16 spectra: only the first 16 are loaded.",
                           "Warning", platform::kOk, platform::kIconWarning);
 
+  keep_task_before_series_list();
   SeriesFiles& s = series_files;
   for (int k = 1; k <= kMaxSpectra; ++k) {
     s.data_files(k) = "";
     s.par_files(k) = "";
     // The task names stay those of the last task until Settings opens the new one (its offer to
     // clean after the last task uses them); names beyond the last series are no task of it.
-    if (k > members()) s.task_names(k) = "";
+    if (k > fit_control.series()) s.task_names(k) = "";
   }
   s.calibration_file = "";
   const int n = static_cast<int>(list.members.size());
@@ -72,13 +72,13 @@ void load_series_command() {
 void save_series_command() {
   if (save_series_list_dialog(on_file_dialog_help) == 0) return;
   std::vector<SeriesListMember> list;
-  for (int k = 1; k <= members(); ++k)
+  for (int k = 1; k <= fit_control.series(); ++k)
     list.push_back({series_files.data_files(k).str(), series_files.par_files(k).str()});
   write_records_reporting(file_dialog_paths.series_list_file.str(), series_list_records(list));
 }
 
 void step_spectrum(int step) {
-  const int n = members();
+  const int n = fit_control.series();
   if (n <= 1) return;
   int k = std::clamp(shell_state.current_spectrum, 1, n) + step;
   if (k < 1) k = n;

@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -127,9 +129,6 @@ void error_box(const std::string& text) {
 struct DialogMemory {
   int list_index = 0;
   int last_control = 0;
-  // The numbers in force when the dialog opened: a value that failed its check is not left in
-  // force when the dialog ends without success.
-  int approximations = 0, timlim = 0, q = 1, alpha = 1;
 };
 DialogMemory memory;
 
@@ -138,7 +137,50 @@ DialogMemory memory;
 // gives none; the dialog then shows this one instead of a 0 that its own check refuses.
 int remembered_time_limit = 0;
 
-int members() { return std::clamp(fit_control.spectrum_count, 1, kMaxSpectra); }
+// Everything the dialog and its OK may change, as the dialog found it when it opened.  OK stores
+// the fields before it checks them and reads the parameter files once they pass; a dialog that
+// ends without success puts all of it back, so the window goes on with the task it shows.
+struct OpeningState {
+  SeriesFiles files = series_files;
+  FileDialogPaths paths = file_dialog_paths;
+  FitControl fit = fit_control;
+  ModelDescription model = model_description;
+  ParameterTable table = parameter_table;
+  std::array<std::string, 16> par_file_list = shell_state.par_file_list;
+  int current_spectrum = shell_state.current_spectrum;
+  bool force_recompile = shell_state.force_recompile;
+  int run_counter = run_state.run_counter;
+  int read_status = run_state.read_status;
+  int accuracy_q = tool_settings.accuracy_q, accuracy_alpha = tool_settings.accuracy_alpha;
+  bool experiment_only = state_flags.experiment_only_mode;
+  bool calibration_present = state_flags.calibration_file_present;
+  bool kind_text = state_flags.data_kind_text, kind_wis = state_flags.data_kind_wis;
+  bool read_only_accepted = state_flags.par_read_only_accepted;
+  int time_limit_remembered = remembered_time_limit;
+
+  void restore() const {
+    series_files = files;
+    file_dialog_paths = paths;
+    fit_control = fit;
+    model_description = model;
+    parameter_table = table;
+    shell_state.par_file_list = par_file_list;
+    shell_state.current_spectrum = current_spectrum;
+    shell_state.force_recompile = force_recompile;
+    run_state.run_counter = run_counter;
+    run_state.read_status = read_status;
+    tool_settings.accuracy_q = accuracy_q;
+    tool_settings.accuracy_alpha = accuracy_alpha;
+    state_flags.experiment_only_mode = experiment_only;
+    state_flags.calibration_file_present = calibration_present;
+    state_flags.data_kind_text = kind_text;
+    state_flags.data_kind_wis = kind_wis;
+    state_flags.par_read_only_accepted = read_only_accepted;
+    remembered_time_limit = time_limit_remembered;
+  }
+};
+std::unique_ptr<OpeningState> opening;
+std::unique_ptr<OpeningState> before_series_list;   // the task shown before a list was loaded
 
 FileDialogHelp file_dialog_help(const char* text) {
   return [text] { show_help_popup(text, kFileDialogHelpPoint); };
@@ -146,10 +188,7 @@ FileDialogHelp file_dialog_help(const char* text) {
 
 void on_init(Dialog& d) {
   memory = DialogMemory{};
-  memory.approximations = model_description.approximations_limit;
-  memory.timlim = fit_control.timlim;
-  memory.q = tool_settings.accuracy_q;
-  memory.alpha = tool_settings.accuracy_alpha;
+  opening = before_series_list ? std::move(before_series_list) : std::make_unique<OpeningState>();
   SeriesFiles& s = series_files;
   if (!s.data_files(1).view().empty() && s.par_files(1).view().empty()) {
     s.par_files(1) = with_extension(s.data_files(1).str(), "par");
@@ -165,7 +204,7 @@ void on_init(Dialog& d) {
     // The parameter list holds names in the folder of member 1's parameter file (a loaded series
     // list leaves the folder of the task before).
     if (!par_folder.empty()) s.par_folder = par_folder;
-    for (int k = 1; k <= members(); ++k) {
+    for (int k = 1; k <= fit_control.series(); ++k) {
       const std::string data = list_entry(s.data_files(k).str(), data_folder);
       const std::string par = list_entry(s.par_files(k).str(), par_folder);
       d.add_item(kSetData, data);
@@ -181,7 +220,7 @@ void on_init(Dialog& d) {
   d.set_item_text(kSetAlpha, std::to_string(tool_settings.accuracy_alpha));
   d.set_item_text(kSetCalibration, s.calibration_file.view());
   state_flags.calibration_file_present = false;
-  for (int k = 1; k <= members(); ++k)
+  for (int k = 1; k <= fit_control.series(); ++k)
     for (int i = 1; i <= kMaxSlots; ++i) parameter_table.series_link(i, k) = 0;
 }
 
@@ -271,7 +310,7 @@ void browse_data(Dialog& d) {
   d.clear_items(kSetData);
   d.set_item_text(kSetData, file_dialog_paths.chosen_exp_file.view());
   if (n > 1) {
-    for (int k = 1; k <= members(); ++k) d.add_item(kSetData, file_dialog_paths.exp_file_list(k).view());
+    for (int k = 1; k <= fit_control.series(); ++k) d.add_item(kSetData, file_dialog_paths.exp_file_list(k).view());
     // The chosen files are the series now, also when OK follows before the data field is left.
     series_data_names_taken(d);
   }
@@ -406,7 +445,7 @@ void on_ok(Dialog& d) {
   const bool series = fit_control.spectrum_count > 1;
   std::string first_data = d.item_text(kSetData, kPathLength - 1);
   if (file_exists(first_data)) s.data_folder = folder_of(first_data);
-  for (int k = 1; k <= members(); ++k) {
+  for (int k = 1; k <= fit_control.series(); ++k) {
     std::string path = series ? member_path(s.data_folder.str(), file_dialog_paths.exp_file_list(k).str())
                               : first_data;
     if (extension_dot(path) == std::string::npos) path += ".exp";
@@ -423,7 +462,7 @@ void on_ok(Dialog& d) {
     s.par_files(1) = first_par;
     s.par_folder = folder_of(first_par);
   }
-  for (int k = 1; k <= members(); ++k) {
+  for (int k = 1; k <= fit_control.series(); ++k) {
     std::string path = series ? member_path(s.par_folder.str(),
                                             shell_state.par_file_list[static_cast<std::size_t>(k - 1)])
                               : s.par_files(k).str();
@@ -470,7 +509,7 @@ void on_ok(Dialog& d) {
   }
   // A missing file was named above as not found; only a file that exists can be read-only.
   if (!state_flags.experiment_only_mode && focus == 0) {
-    for (int k = 1; k <= members(); ++k) {
+    for (int k = 1; k <= fit_control.series(); ++k) {
       const std::string path = s.par_files(k).str();
       if (!file_exists(path) || ::access(path.c_str(), W_OK) == 0) {
         state_flags.par_read_only_accepted = false;
@@ -493,10 +532,10 @@ void on_ok(Dialog& d) {
   // record, so nothing of the last task (its points, parameters, component dialog values, fit
   // and results) carries over; the member shown stays within the series.
   start_new_task();
-  shell_state.current_spectrum = std::clamp(shell_state.current_spectrum, 1, members());
-  series_files.member_count = members();
+  shell_state.current_spectrum = std::clamp(shell_state.current_spectrum, 1, fit_control.series());
+  series_files.member_count = fit_control.series();
   std::string record;
-  for (int k = 1; k <= members(); ++k) {
+  for (int k = 1; k <= fit_control.series(); ++k) {
     const std::string data = lower(s.data_files(k).str());
     const std::size_t dot = extension_dot(data);
     const std::string extension = dot == std::string::npos ? "" : data.substr(dot + 1, 3);
@@ -528,17 +567,13 @@ void on_ok(Dialog& d) {
       offer_history_deletion(s.par_files(shell_state.current_spectrum).str());
     if (model_description.approximations_limit != 0) ++run_state.run_counter;
   }
+  opening.reset();
   d.end_dialog(1);
 }
 
 void end_without_success(Dialog& d) {
-  auto keep = [](int& value, int low, int high, int previous) {
-    if (value < low || value > high) value = previous;
-  };
-  keep(model_description.approximations_limit, 0, 999999999, memory.approximations);
-  keep(fit_control.timlim, 1, 999999999, memory.timlim);
-  keep(tool_settings.accuracy_q, 1, 8, memory.q);
-  keep(tool_settings.accuracy_alpha, 1, 8, memory.alpha);
+  if (opening) opening->restore();
+  opening.reset();
   d.end_dialog(0);
 }
 
@@ -552,7 +587,7 @@ void on_command(Dialog& d, int id, int notify) {
       else if (notify == platform::kCbnKillFocus) id == kSetData ? data_field_left(d) : par_field_left(d);
       else if (notify == platform::kCbnDropDown && id == kSetPar && fit_control.spectrum_count > 1) {
         std::vector<std::string> pars(shell_state.par_file_list.begin(),
-                                      shell_state.par_file_list.begin() + members());
+                                      shell_state.par_file_list.begin() + fit_control.series());
         set_items(d, kSetPar, pars);
         d.set_item_text(kSetPar, series_files.par_folder.str() + pars.front());
       }
@@ -679,14 +714,14 @@ const platform::DialogProc& settings_box_procedure() {
 
 void settings_command() {
   platform::Hooks& h = platform::hooks();
-  offer_cleaning(1, members());
+  offer_cleaning(1, fit_control.series());
   if (platform::run_dialog(settings_box_template(), settings_box_procedure()) != 1) return;
   SeriesFiles& s = series_files;
   state_flags.comparison_shown = false;
   ui_handles.current_cursor = platform::kCursorWait;
   h.set_cursor(platform::kCursorWait, true, true);
   std::string caption = "Task: " + s.task_names(1).str();
-  for (int k = 2; k <= members(); ++k) caption += ", " + s.task_names(k).str();
+  for (int k = 2; k <= fit_control.series(); ++k) caption += ", " + s.task_names(k).str();
   h.set_caption(caption);
   const int k = shell_state.current_spectrum;
   const std::string data = lower(s.data_files(k).str());
@@ -769,5 +804,7 @@ void settings_command() {
 }
 
 void install_settings_command() { set_command_handler(kCommandSettings, settings_command); }
+
+void keep_task_before_series_list() { before_series_list = std::make_unique<OpeningState>(); }
 
 }  // namespace pelmar

@@ -11,6 +11,7 @@
 #include "common/record_file.h"
 #include "common/record_format.h"
 #include "common/state_records.h"
+#include "model/fit_control_check.h"
 #include "platform/hooks.h"
 #include "spectra/file_dialogs.h"
 #include "spectra/file_utils.h"
@@ -179,8 +180,19 @@ int read_settings_records(RecordFile& file, SettingsValues& v) {
     if (read_logical(record, v.decimal_comma)) ++in.count;
     else in.fail();
   }
-  integer(in, "(I3)", v.spectrum_count);
-  v.spectrum_count = std::clamp(v.spectrum_count, 1, kMaxSpectra);
+  // A series count out of 1..16 is a damaged record: the reading ends there, with a message, and
+  // the series keeps its default of one member.
+  int count = v.spectrum_count;
+  integer(in, "(I3)", count);
+  if (const std::string fault = checked_series_count(count); fault.empty()) {
+    v.spectrum_count = count;
+  } else {
+    in.fail();
+    --in.count;
+    platform::message_box("File " + file.path() + ":\n" + fault +
+                              "\n\nThe measurement series of the last session is not restored.",
+                          "Warning", platform::kOk, platform::kIconWarning);
+  }
   for (int k = 2; k <= v.spectrum_count; ++k) {
     text(in, v.members(k).task);
     text(in, v.members(k).data);
@@ -218,7 +230,7 @@ SettingsValues settings_from_records() {
   v.fold_step = tool_settings.fold_step;
   v.fold_step_count = tool_settings.fold_step_count;
   v.decimal_comma = state_flags.decimal_comma;
-  v.spectrum_count = std::clamp(fit_control.spectrum_count, 1, kMaxSpectra);
+  v.spectrum_count = fit_control.series();
   return v;
 }
 

@@ -49,8 +49,8 @@ std::vector<std::string> settings_records(const SettingsValues& values);
 
 // Reads the records into values, which hold the defaults: each record only while every record
 // before it was read; the first that fails (end of file or a bad field) ends the reading.  A
-// spectrum count outside 1..16 is taken as the nearest of them.  Returns the number of records
-// read; -1 when the file cannot be opened (nothing is changed then).
+// spectrum count outside 1..16 fails its record, with a warning that names the file.  Returns the
+// number of records read; -1 when the file cannot be opened (nothing is changed then).
 int read_settings_file(const std::string& path, SettingsValues& values);
 // The same from an open file (closed at the end).
 int read_settings_records(RecordFile& file, SettingsValues& values);

@@ -31,7 +31,7 @@ bool ask(const char* question) {
 // greyed until Settings opens a task again.
 void clean_command() {
   if (!ask("Are you sure of deleting all auxiliary files?")) return;
-  for (int k = 1; k <= std::clamp(fit_control.spectrum_count, 1, kMaxSpectra); ++k) delete_task_files(k);
+  for (int k = 1; k <= fit_control.series(); ++k) delete_task_files(k);
   platform::hooks().set_menu_enabled(kCommandFitting, false);
   platform::hooks().set_button_enabled(kCommandFittingButton, false);
 }

@@ -114,8 +114,6 @@ std::string redo_path(int k, int level) {
 
 namespace {
 
-int member_count() { return std::clamp(fit_control.spectrum_count, 1, kMaxSpectra); }
-
 // The members whose files one Undo or Redo steps: the current spectrum first, then, in a
 // series, every other member that holds a state to step to (`state_of` names that file).  A
 // change of the model goes to every member's parameter file (each with its own backups), so
@@ -123,7 +121,7 @@ int member_count() { return std::clamp(fit_control.spectrum_count, 1, kMaxSpectr
 // cannot compile.
 std::vector<int> members_holding(int k, std::string (*state_of)(int)) {
   std::vector<int> members{k};
-  for (int m = 1; m <= member_count(); ++m)
+  for (int m = 1; m <= fit_control.series(); ++m)
     if (m != k && exists(state_of(m))) members.push_back(m);
   return members;
 }

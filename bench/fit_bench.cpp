@@ -76,7 +76,7 @@ void prepare(const Series& s, int linked_slot) {
   }
   series_files.data_folder = s.folder.string() + "/";
   series_files.par_folder = s.folder.string() + "/";
-  series_files.model_spec_path_settings = std::string(PELMAR_RESOURCES) + "/stdmx.qx";
+  series_files.model_spec_path_settings = PELMAR_RESOURCES "/stdmx.qx";
   state_flags.experiment_only_mode = false;
   model_description.approximations_limit = 50;
   run_state.run_counter = 1;

@@ -4,7 +4,8 @@
 # machine than wall time) and peak resident memory (/usr/bin/time -v, median of the runs) for
 # every example task and for a generated series of 16 spectra of 2048 points with 10 components,
 # that series also on one thread (PELMAR_THREADS=1).  Every run fits fresh copies of the files.
-# Prints a Markdown table.
+# For scale the table starts with the machine's /bin/true and `pelmar-cli --version` (a process
+# that starts and ends).  Prints a Markdown table.
 #
 # Usage: bench/whole_fit.sh [BUILD_DIR [RUNS]]
 #   BUILD_DIR: a Release build with pelmar-cli and tools/make_examples (default build-bench)
@@ -38,8 +39,11 @@ cp "$root"/examples/* "$work/examples/"
 series16_tasks=""
 for s in $(seq -w 1 16); do series16_tasks+=" s$s.par"; done
 
-# case name | source folder | threads (empty: the default) | arguments of `fit`
+# case name | source folder | threads (empty: the default) | arguments of `fit`; a source folder
+# "-" times the command given as the arguments, in a fresh copy of the examples.
 cases=(
+  "/bin/true|-||/bin/true"
+  "pelmar-cli --version|-||'$cli' --version"
   "alpha-fe|examples||alpha-fe.par"
   "alpha-fe-counts|examples||alpha-fe-counts.par"
   "snp-doublet|examples||snp-doublet.par"
@@ -58,10 +62,16 @@ for entry in "${cases[@]}"; do
   dir="$work/run"
   n=$runs
   [ "$source" = series16 ] && n=$(( runs / 5 > 5 ? runs / 5 : 5 ))
-  prepare="rm -rf '$dir' && cp -r '$work/$source' '$dir'"
   env_prefix=""
   [ -n "$threads" ] && env_prefix="env PELMAR_THREADS=$threads "
-  command="cd '$dir' && ${env_prefix}'$cli' fit $arguments"
+  if [ "$source" = - ]; then
+    source=examples
+    run_line="$arguments"
+  else
+    run_line="${env_prefix}'$cli' fit $arguments"
+  fi
+  prepare="rm -rf '$dir' && cp -r '$work/$source' '$dir'"
+  command="cd '$dir' && $run_line"
   hyperfine --style none --warmup 3 --runs "$n" --prepare "$prepare" \
     --export-json "$work/result.json" "$command" >/dev/null
   wall=$(jq '.results[0].median * 1000' "$work/result.json")
@@ -69,7 +79,7 @@ for entry in "${cases[@]}"; do
   cpu=$(jq '(.results[0].user + .results[0].system) * 1000' "$work/result.json")
   rss=$(for _ in $(seq 1 5); do
           bash -c "$prepare"
-          (cd "$dir" && eval "${env_prefix}/usr/bin/time -v '$cli' fit $arguments" 2>&1 >/dev/null) |
+          (cd "$dir" && eval "/usr/bin/time -v $run_line" 2>&1 >/dev/null) |
             awk -F': ' '/Maximum resident set size/ {print $2}'
         done | median)
   printf "| %s | %.1f | %.1f | %.1f | %s | %d |\n" "$name" "$wall" "$low" "$cpu" "$(awk -v k="$rss" 'BEGIN {printf "%.1f", k / 1024}')" "$n"

@@ -193,7 +193,7 @@ bool set_links(const FitOptions& o) {
   unit(par).read_record(record);
   read_parameter_file(1);
   unit(par).close();
-  const int npar = std::clamp(fit_control.param_count, 0, kMaxSlots);
+  const int npar = fit_control.params();
   for (const std::string& name : o.links) {
     int slot = 0;
     for (int i = 1; i <= npar; ++i)
@@ -280,9 +280,9 @@ void print_parameters(int npar, int k) {
 // The parameters and the physical quantities of every spectrum as the statistics and results
 // blocks of the protocol give them, from the statistics of the run.
 void print_results() {
-  const int npar = std::clamp(fit_control.param_count, 0, kMaxSlots);
+  const int npar = fit_control.params();
   static PhysicalQuantities q;
-  for (int k = 1; k <= std::clamp(fit_control.spectrum_count, 1, kMaxSpectra); ++k) {
+  for (int k = 1; k <= fit_control.series(); ++k) {
     std::printf("Spectrum %d (%s):\n", k, series_files.task_names(k).str().c_str());
     print_parameters(npar, k);
     if (derive_physical_quantities(npar, k, covariance_matrix(k), q) != kQuantitiesDerived) continue;

@@ -1,6 +1,7 @@
 // pelmar-cli: the headless driver of the routines the window calls.
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "cli/check_command.h"
 #include "cli/commands.h"
@@ -8,6 +9,7 @@
 #include "common/failed_writes.h"
 #include "common/record_reset.h"
 #include "platform/fp_trap.h"
+#include "resources/version.h"
 
 namespace {
 
@@ -36,7 +38,7 @@ constexpr Command kCommands[] = {
 };
 
 int usage(std::FILE* out) {
-  std::fputs("usage: pelmar-cli COMMAND ARGS\n", out);
+  std::fputs("usage: pelmar-cli COMMAND ARGS\n       pelmar-cli --version\n", out);
   for (const auto& c : kCommands) std::fprintf(out, "  pelmar-cli %s\n", c.usage);
   return out == stdout ? 0 : 2;
 }
@@ -46,6 +48,12 @@ int usage(std::FILE* out) {
 int main(int argc, char** argv) {
   if (argc < 2) return usage(stderr);
   if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) return usage(stdout);
+  if (std::strcmp(argv[1], "--version") == 0) {
+    const std::string_view name = pelmar::resources::internal_name();
+    const std::string_view version = pelmar::resources::product_version();
+    std::printf("pelmar-cli (%.*s) %.*s\n", static_cast<int>(name.size()), name.data(), static_cast<int>(version.size()), version.data());
+    return 0;
+  }
   for (const auto& c : kCommands) {
     if (std::strcmp(argv[1], c.name) == 0) {
       // The command is the process's task: the records are in their start state.

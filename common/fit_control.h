@@ -3,6 +3,7 @@
 // stop codes with the stop-reason texts of the protocol.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 
@@ -70,6 +71,13 @@ struct FitControl {
   float big_value = kBigValue;
   BlankText<8> option;              // OPTION
   int q_limiting_param = 0;
+
+  // The counts as loops and record indices read them.  Where a task is read its counts are
+  // checked and a count out of range is refused with a message, so these bounds change no count
+  // of a task that was read; they keep a record in bounds between a failed read and the next.
+  int series() const { return std::clamp(spectrum_count, 1, kMaxSpectra); }
+  int params() const { return std::clamp(param_count, 0, kMaxSlots); }
+  int points() const { return std::clamp(point_count, 0, kMaxPoints); }
 };
 
 extern FitControl fit_control;

@@ -48,27 +48,59 @@ std::string replacement_target(const std::string& path) {
   return target;
 }
 
+// The names with ".~" in the folders looked at so far: a folder is read once per process, at its
+// first replacement, not once per file written there.
+struct FolderCandidates {
+  std::string folder;
+  std::vector<std::string> names;
+};
+std::mutex scanned_mutex;
+std::vector<FolderCandidates> scanned_folders;
+
+// The folder named as the program sees it now: a relative name stands for another folder after a
+// change of the working folder.
+std::string absolute_folder(const std::string& folder) {
+  if (folder.starts_with('/')) return folder;
+  std::array<char, 4096> cwd{};
+  if (::getcwd(cwd.data(), cwd.size()) == nullptr) return folder;
+  return std::string(cwd.data()) + "/" + folder;
+}
+
+std::vector<std::string>& temporary_candidates(const std::string& folder) {
+  const std::string key = absolute_folder(folder);
+  for (FolderCandidates& f : scanned_folders)
+    if (f.folder == key) return f.names;
+  FolderCandidates& f = scanned_folders.emplace_back();
+  f.folder = key;
+  if (DIR* dir = ::opendir(folder.c_str())) {
+    while (const dirent* entry = ::readdir(dir)) {
+      const std::string_view name(entry->d_name);
+      if (name.find(".~") != std::string_view::npos) f.names.emplace_back(name);
+    }
+    ::closedir(dir);
+  }
+  return f.names;
+}
+
 // Removes the temporary files of `target` that a killed process left behind (named with the id
 // of a process that no longer runs), so that kills do not fill the folder.
 void remove_stale_temporaries(const std::string& target) {
   const std::size_t slash = target.rfind('/');
   const std::string folder = slash == std::string::npos ? "./" : target.substr(0, slash + 1);
   const std::string prefix = (slash == std::string::npos ? target : target.substr(slash + 1)) + ".~";
-  DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view name(entry->d_name);
-    if (!name.starts_with(prefix)) continue;
-    const std::string_view rest = name.substr(prefix.size());
+  std::lock_guard lock(scanned_mutex);
+  std::erase_if(temporary_candidates(folder), [&](const std::string& name) {
+    if (!name.starts_with(prefix)) return false;
+    const std::string_view rest = std::string_view(name).substr(prefix.size());
     const std::size_t dash = rest.find('-');
     if (dash == 0 || dash == std::string_view::npos || dash > 9 ||
         rest.substr(0, dash).find_first_not_of("0123456789") != std::string_view::npos)
-      continue;
+      return false;
     const pid_t pid = static_cast<pid_t>(std::stol(std::string(rest.substr(0, dash))));
-    if (pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH)
-      ::unlink((folder + std::string(name)).c_str());
-  }
-  ::closedir(dir);
+    if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) return false;
+    ::unlink((folder + name).c_str());
+    return true;
+  });
 }
 
 // Creates the temporary file beside `target` (the permissions of the old file when there is
@@ -154,6 +186,7 @@ int RecordFile::open(const std::string& path, FileStatus status, FileAction acti
   path_ = path;
   write_failed_ = false;
   sync_ = false;
+  readable_ = false;
   can_read_ = action != FileAction::Write;
   can_write_ = action != FileAction::Read;
   last_was_write_ = false;
@@ -172,6 +205,7 @@ int RecordFile::open_bytes(std::string_view bytes) {
   path_ = "(bytes)";
   write_failed_ = false;
   sync_ = false;
+  readable_ = false;
   can_read_ = true;
   can_write_ = false;
   last_was_write_ = false;
@@ -200,7 +234,63 @@ int RecordFile::prepare_write() {
   return kIoOk;
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at the start of bytes (shortest form, no
+// surrogates, at most U+10FFFF), 0 when there is none.
+std::size_t utf8_sequence(std::string_view bytes) {
+  const auto byte = [&bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  const unsigned char lead = byte(0);
+  std::size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;   // the range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (bytes.size() < length || byte(1) < low || byte(1) > high) return 0;
+  for (std::size_t i = 2; i < length; ++i)
+    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+  return length;
+}
+
+}  // namespace
+
+std::string readable_text(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size() + 8);
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if (c < 0x80) {
+      text += bytes[i++];
+    } else if (const std::size_t n = utf8_sequence(bytes.substr(i)); n > 0) {
+      text.append(bytes.substr(i, n));
+      i += n;
+    } else {
+      text += static_cast<char>(0xC0 | (c >> 6));
+      text += static_cast<char>(0x80 | (c & 0x3F));
+      ++i;
+    }
+  }
+  return text;
+}
+
 int RecordFile::write_record(std::string_view text) {
+  if (readable_) {
+    const std::string utf8 = readable_text(text);
+    readable_ = false;   // the converted record goes the plain way
+    const int status = write_record(utf8);
+    readable_ = true;
+    return status;
+  }
   if (const int status = prepare_write(); status != kIoOk) return status;
   if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() ||
       std::fwrite("\r\n", 1, 2, file_) != 2)
@@ -330,6 +420,7 @@ int RecordFile::close(bool delete_file) {
   at_end_ = false;
   write_failed_ = false;
   sync_ = false;
+  readable_ = false;
   return status;
 }
 
@@ -348,6 +439,7 @@ void RecordFile::discard() {
   at_end_ = false;
   write_failed_ = false;
   sync_ = false;
+  readable_ = false;
 }
 
 RecordFile& unit(int number) {

@@ -54,7 +54,7 @@ int chosen_shape(const Dialog& d) {
   return 0;
 }
 
-int spectra() { return std::clamp(fit_control.spectrum_count, 1, kMaxSpectra); }
+int spectra() { return fit_control.series(); }
 
 }  // namespace
 

@@ -60,7 +60,7 @@ int edit_component(int k) {
   current_component_record.edited_component = 0;
   if (result != 1) return result;
   edit_kind(kind).find_params(current_component_state.current_component);
-  const int n = std::clamp(fit_control.spectrum_count, 1, kMaxSpectra);
+  const int n = fit_control.series();
   for (int s = 1; s <= n; ++s) save_par_with_backup(SaveOwner::kMainWindow, s, true, true);
   platform::Hooks& h = platform::hooks();
   h.focus_main_window(0);

@@ -19,7 +19,7 @@ namespace pelmar {
 
 namespace {
 
-int series_size() { return std::clamp(fit_control.spectrum_count, 1, kMaxSpectra); }
+int series_size() { return fit_control.series(); }
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include "fit/model_value.h"
 #include "graphs/plot_coordinates.h"
 #include "common/plot_ranges.h"
+#include "model/component_lookup.h"
 #include "model/model_columns.h"
 #include "model/par_backup.h"
 #include "platform/hooks.h"
@@ -28,7 +29,7 @@ PickedPoint pick_point(int x_pixel, int y_pixel, const PlotFrameView& frame, int
   PickedPoint p;
   p.x = pixel_to_value(r.x_min, r.x_max, frame.plot_left, frame.plot_right, x_pixel);
   p.y = pixel_to_value(r.y_min, r.y_max, frame.map_bottom - 5, frame.map_top, y_pixel);
-  const int n = std::clamp(fit_control.point_count, 1, kMaxPoints);
+  const int n = std::max(1, fit_control.points());
   p.point = n;
   for (int j = 1; j <= n; ++j) {
     if (spectrum_points.x(k, j) >= p.x - 0.499f * r.x_step) {
@@ -39,11 +40,18 @@ PickedPoint pick_point(int x_pixel, int y_pixel, const PlotFrameView& frame, int
   return p;
 }
 
-void remember_first_pick(const PickedPoint& pick) {
+bool take_first_click(const PickedPoint& pick, int clicks, int width_slot, int width2_slot) {
   PlacementState& s = placement_state;
+  if (s.clicks_pending < clicks) return false;
   s.first_pick_x = pick.x;
   s.first_pick_y = pick.y;
   s.first_pick_point = pick.point;
+  ComponentDialogValues& v = component_dialog_values;
+  v.dialog_second_width = std::fabs(v.dialog_second_width);
+  set_in_series(width_slot, v.default_line_width);
+  set_in_series(width2_slot, v.dialog_second_width);
+  --s.clicks_pending;
+  return true;
 }
 
 PickedPoint first_pick() {
@@ -73,7 +81,7 @@ float determining_factor(int kind, std::string_view code, std::string_view modes
 
 void set_in_series(int slot, float value) {
   if (slot < 1 || slot > kMaxSlots) return;
-  const int n = std::clamp(fit_control.spectrum_count, 1, kMaxSpectra);
+  const int n = fit_control.series();
   for (int k = 1; k <= n; ++k) parameter_table.values(slot, k) = value;
 }
 
@@ -85,14 +93,21 @@ bool refuse_over_count(int kind) {
   return true;
 }
 
-PlacementClick begin_placement_click(int kind, int x_pixel, int y_pixel,
-                                     const PlotFrameView& frame, int k, PickedPoint& pick) {
+int placement_click(int kind, int x_pixel, int y_pixel, const PlotFrameView& frame, int k,
+                    PlacementClick (*rule)(const PickedPoint& pick, int k)) {
   if (placement_state.clicks_pending <= 0 || x_pixel <= frame.plot_left) return kClickIgnored;
   if (refuse_over_count(kind)) return kClickCancelled;
   ComponentDialogValues& v = component_dialog_values;
   v.default_line_width = std::fabs(v.default_line_width);
-  pick = pick_point(x_pixel, y_pixel, frame, k);
-  return kClickPlaced;
+  const PickedPoint pick = pick_point(x_pixel, y_pixel, frame, k);
+  const int c = current_component_state.current_component;
+  if (kind == kKindSextet)
+    find_sextet_params(c);
+  else if (kind == kKindDoublet)
+    find_doublet_params(c);
+  else
+    find_singlet_params(c);
+  return rule(pick, k);
 }
 
 PlacementClick finish_placement_click(int kind) {
@@ -102,11 +117,12 @@ PlacementClick finish_placement_click(int kind) {
   return kClickPlaced;
 }
 
-void refuse_unusable_click() {
+PlacementClick refuse_unusable_click() {
   platform::message_box(
       "The line intensity cannot be taken from this click: the background or the intensity of "
       "the determining component is zero.",
       "Error", platform::kOk, platform::kIconWarning);
+  return kClickRefused;
 }
 
 std::string_view placement_prompt() {

@@ -56,9 +56,11 @@ struct PickedPoint {
 };
 PickedPoint pick_point(int x_pixel, int y_pixel, const PlotFrameView& frame, int k);
 
-// The first click of a doublet or sextet, remembered in placement_state for the next clicks, and
-// read back.
-void remember_first_pick(const PickedPoint& pick);
+// The first click of a doublet or sextet, taken while `clicks` or more are pending (2 for a
+// doublet, 3 for a sextet): the point is remembered in placement_state for the next clicks, the
+// dialog's widths go into `width_slot` and `width2_slot` (the second made positive) and one click
+// less is pending.  False, and nothing done, for a later click.  first_pick reads the point back.
+bool take_first_click(const PickedPoint& pick, int clicks, int width_slot, int width2_slot);
 PickedPoint first_pick();
 
 // The relative depth (B1 - y) / B1 of the spectrum at the picked point, B1 the background
@@ -79,18 +81,19 @@ void set_in_series(int slot, float value);
 // The kind's count above 99: the message, and the placement cancelled as Esc cancels it.
 bool refuse_over_count(int kind);
 
-// The start of every kind's click routine: a click outside pick mode or over the table is
-// ignored, a click past the kind's count limit cancels the placement; otherwise the width cell
-// is made positive, `pick` gets the clicked point and the result is kClickPlaced (go on).
-PlacementClick begin_placement_click(int kind, int x_pixel, int y_pixel,
-                                     const PlotFrameView& frame, int k, PickedPoint& pick);
+// Every kind's click routine: a click outside pick mode or over the table is ignored, a click
+// past the kind's count limit cancels the placement; otherwise the width cell is made positive,
+// the slots of the current component (the new one) are found and the kind's `rule` takes the
+// clicked point in spectrum k.
+int placement_click(int kind, int x_pixel, int y_pixel, const PlotFrameView& frame, int k,
+                    PlacementClick (*rule)(const PickedPoint& pick, int k));
 
 // The end of a kind's last click: one click less pending, the kind's count written into the
 // model code; kClickPlaced.
 PlacementClick finish_placement_click(int kind);
 
 // The message of a click whose intensity cannot be taken (a zero background or determining
-// intensity).
-void refuse_unusable_click();
+// intensity); kClickRefused.
+PlacementClick refuse_unusable_click();
 
 }  // namespace pelmar

@@ -45,7 +45,7 @@ Place current_place() {
 }
 
 bool series_linked(int k) {
-  for (int i = 1; i <= std::clamp(fit_control.param_count, 0, kMaxSlots); ++i)
+  for (int i = 1; i <= fit_control.params(); ++i)
     if (parameter_table.series_link(i, k) != 0) return true;
   return false;
 }

@@ -18,25 +18,18 @@ namespace pelmar {
 
 namespace {
 
-constexpr int kSextet = kKindSextet;
-
 TableRow build_row(const TableContext& x, int r, std::string& carried_width) {
   RowBuilder b(x, kSextetTableColumns);
-  TableRow& row = b.row;
-  const int c = x.global(r);
-  current_component_state.current_component = c;
-  find_sextet_params(c);
+  const int c = b.enter(r, find_sextet_params);
   const ComponentSlots s = component_slots;
 
   // The determining sextets' parameters.
   DeterminingSlots& ds = determining_slots;
-  const int di = x.in(r) > 0 ? x.number(x.in(r)) : 0, dr = x.ra(r) > 0 ? x.number(x.ra(r)) : 0;
-  const int dw = x.wr(r) > 0 ? x.number(x.wr(r)) : 0;
-  ds.sextet_determining_intensity_slot = di > 0 ? find_component_parameter("HI1S", di, "J") : 0;
-  ds.sextet_determining_ratio2_slot = dr > 0 ? find_component_parameter("HP2S", dr, "T") : 0;
-  ds.sextet_determining_ratio3_slot = dr > 0 ? find_component_parameter("HP3S", dr, "T") : 0;
-  ds.sextet_determining_width_slot = dw > 0 ? find_component_parameter("S01S", dw, "JT") : 0;
-  ds.sextet_determining_width2_slot = dw > 0 ? find_component_parameter("S02S", dw, "J") : 0;
+  ds.sextet_determining_intensity_slot = x.determining_slot(kIntensityRef, r, "HI1S", "J");
+  ds.sextet_determining_ratio2_slot = x.determining_slot(kRatioRef, r, "HP2S", "T");
+  ds.sextet_determining_ratio3_slot = x.determining_slot(kRatioRef, r, "HP3S", "T");
+  ds.sextet_determining_width_slot = x.determining_slot(kWidthRef, r, "S01S", "JT");
+  ds.sextet_determining_width2_slot = x.determining_slot(kWidthRef, r, "S02S", "J");
   const int det_i = ds.sextet_determining_intensity_slot;
   const bool after = det_i > 0 && r > x.in(r);
   const char l = x.letter;
@@ -63,18 +56,7 @@ TableRow build_row(const TableContext& x, int r, std::string& carried_width) {
   ratio(7, s.sextet_ratio3_slot, ds.sextet_determining_ratio3_slot);
 
   // Columns 8 and 9: the widths; a sextet without its own shows the nearest own width above.
-  if (s.sextet_width_slot > 0) {
-    carried_width = b.text(b.v(s.sextet_width_slot));
-    b.set(8, carried_width, width_letter(l));
-  } else {
-    b.set(8, carried_width, false);
-  }
-  if (s.sextet_width2_slot > 0) {
-    b.set(9, b.text(b.v(s.sextet_width2_slot)), width_letter(l));
-  } else {
-    const int common = first_component_parameter("S02S", "J");
-    b.set(9, common > 0 ? b.text(b.v(common)) : row.cells[8].text, false);
-  }
+  b.widths(8, s.sextet_width_slot, s.sextet_width2_slot, "S02S", "J", carried_width);
 
   // Column 10: the width of the distribution, in the rows of the distribution sextets and, while
   // the new sextet goes in front of them, in the row just before them.
@@ -85,31 +67,21 @@ TableRow build_row(const TableContext& x, int r, std::string& carried_width) {
   }
 
   // The free flags of the spectrum shown, and the light cyan of a determining row.
-  const std::pair<int, int> slots[] = {{1, s.sextet_intensity_slot}, {2, s.sextet_intensity_slot},
-                                       {6, s.sextet_ratio2_slot},    {7, s.sextet_ratio3_slot},
-                                       {8, s.sextet_width_slot},     {9, s.sextet_width2_slot}};
-  for (const auto& [column, slot] : slots) {
-    TableCell& cell = row.cells[static_cast<std::size_t>(column)];
-    if (!cell.editable) continue;
-    cell.free = slot > 0 && is_free(parameter_table.errors(slot, x.k));
-    cell.determining = (column == 1 && x.in(r) < 0) || ((column == 6 || column == 7) && x.ra(r) < 0) ||
-                       ((column == 8 || column == 9) && x.wr(r) < 0);
-  }
-  row.offered = offered_row(x, row, r, 1, 6, 8);
-  return row;
+  b.mark(r, {{1, s.sextet_intensity_slot, kIntensityRef},
+             {2, s.sextet_intensity_slot, nullptr},
+             {6, s.sextet_ratio2_slot, kRatioRef},
+             {7, s.sextet_ratio3_slot, kRatioRef},
+             {8, s.sextet_width_slot, kWidthRef},
+             {9, s.sextet_width2_slot, kWidthRef}});
+  return b.offer(r, 1, 6, 8);
 }
 
 }  // namespace
 
 TableSpec sextet_table_spec(const TableContext& x) {
-  const bool intensity_determiner = determining_list.intensity_determining_list(1, kSextet) != 0 ||
+  const bool intensity_determiner = determining_list.intensity_determining_list(1, kKindSextet) != 0 ||
                                     first_component_parameter("HI1S", "J") > 0;
-  TableSpec s;
-  s.name = "DeterminingSextets";
-  s.caption = "Sextets summary: ";
-  s.kind = kSextet;
-  s.columns = x.q > 0 ? kSextetTableColumns : kSextetTableColumns - 1;
-  s.cell_base = kSextetTableCellBase;
+  TableSpec s = line_table_spec(x, "DeterminingSextets", "Sextets summary: ", kSextetTableColumns, kSextetTableCellBase, build_row);
   s.headings = {"",
                 "Intensity",
                 intensity_determiner ? "Intensity ratio" : "",
@@ -121,15 +93,6 @@ TableSpec sextet_table_spec(const TableContext& x) {
                 "Linewidth 1 and 6",
                 "Linewidth 2 to 5",
                 x.q > 0 ? "Distribut. width" : ""};
-  s.rows.resize(static_cast<std::size_t>(x.count + 1));
-  std::string carried_width;
-  for (int r = 1; r <= x.count && r <= kMaxComponentsOfKind; ++r)
-    s.rows[static_cast<std::size_t>(r)] = build_row(x, r, carried_width);
-  for (TableRow& row : s.rows) row.cells.resize(kSextetTableColumns + 1);
-  s.highlighted_row = x.highlighted_row();
-  s.extra_rows = 2;
-  s.narrow_headings = true;
-  s.instruction_rows = 2.2;
   return s;
 }
 

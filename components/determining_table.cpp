@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "common/component_state.h"
 #include "common/field_format.h"
@@ -88,6 +89,12 @@ int KindRelations::in(int j) const { return in_table(j) ? component_relations.In
 int KindRelations::ra(int j) const { return in_table(j) ? component_relations.RatioRef(j, kind) : 0; }
 int KindRelations::wr(int j) const { return in_table(j) ? component_relations.WidthRef(j, kind) : 0; }
 
+int TableContext::determining_slot(KindRelation relation, int r, std::string_view code,
+                                   std::string_view modes) const {
+  const int d = (this->*relation)(r);
+  return d > 0 ? find_component_parameter(code, number(d), modes) : 0;
+}
+
 float RowBuilder::v(int slot) const { return slot > 0 ? parameter_table.values(slot, x_.k) : 0.0f; }
 
 void RowBuilder::set(int column, const std::string& text, bool editable) {
@@ -95,6 +102,69 @@ void RowBuilder::set(int column, const std::string& text, bool editable) {
   cell.present = true;
   cell.text = text;
   cell.editable = editable;
+}
+
+int RowBuilder::enter(int r, void (*find_params)(int)) const {
+  const int c = x_.global(r);
+  current_component_state.current_component = c;
+  find_params(c);
+  return c;
+}
+
+void RowBuilder::widths(int column, int own, int own2, std::string_view common_code,
+                        std::string_view common_modes, std::string& carried) {
+  if (own > 0) {
+    carried = text(v(own));
+    set(column, carried, width_letter(x_.letter));
+  } else {
+    set(column, carried, false);
+  }
+  if (own2 > 0) {
+    set(column + 1, text(v(own2)), width_letter(x_.letter));
+  } else {
+    const int common = first_component_parameter(common_code, common_modes);
+    set(column + 1, common > 0 ? text(v(common)) : row.cells[static_cast<std::size_t>(column)].text, false);
+  }
+}
+
+void RowBuilder::plain(int column) {
+  set(column, "", false);
+  row.cells[static_cast<std::size_t>(column)].plain = true;
+}
+
+void RowBuilder::mark(int r, std::initializer_list<Mark> cells) {
+  for (const Mark& m : cells) {
+    TableCell& cell = row.cells[static_cast<std::size_t>(m.column)];
+    if (!cell.editable) continue;
+    cell.free = m.slot > 0 && is_free(parameter_table.errors(m.slot, x_.k));
+    cell.determining = m.relation != nullptr && (x_.*m.relation)(r) < 0;
+  }
+}
+
+TableRow RowBuilder::offer(int r, int intensity_column, int ratio_column, int width_column) {
+  row.offered = offered_row(x_, row, r, intensity_column, ratio_column, width_column);
+  return row;
+}
+
+TableSpec line_table_spec(const TableContext& x, std::string name, std::string caption, int columns, int cell_base,
+                          TableRow (*build)(const TableContext& x, int r, std::string& carried_width)) {
+  TableSpec s;
+  s.name = std::move(name);
+  s.caption = std::move(caption);
+  s.kind = x.kind;
+  s.columns = x.q > 0 ? columns : columns - 1;
+  s.cell_base = cell_base;
+  s.headings.resize(static_cast<std::size_t>(columns) + 1);
+  s.rows.resize(static_cast<std::size_t>(x.count + 1));
+  std::string carried_width;
+  for (int r = 1; r <= x.count && r <= kMaxComponentsOfKind; ++r)
+    s.rows[static_cast<std::size_t>(r)] = build(x, r, carried_width);
+  for (TableRow& row : s.rows) row.cells.resize(static_cast<std::size_t>(columns) + 1);
+  s.highlighted_row = x.highlighted_row();
+  s.extra_rows = 2;
+  s.narrow_headings = true;
+  s.instruction_rows = 2.2;
+  return s;
 }
 
 TableContext table_context(int kind, int k, char letter, int asking, int first_distribution) {

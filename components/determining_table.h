@@ -7,7 +7,9 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/component_state.h"
@@ -109,6 +111,11 @@ struct KindRelations {
   int ra(int j) const;   // RatioRef
   int wr(int j) const;   // WidthRef
 };
+// One of the three relations, for the helpers that take any of them.
+using KindRelation = int (KindRelations::*)(int) const;
+inline constexpr KindRelation kIntensityRef = &KindRelations::in;
+inline constexpr KindRelation kRatioRef = &KindRelations::ra;
+inline constexpr KindRelation kWidthRef = &KindRelations::wr;
 
 // The value written as the tables write it (F12.6, or decimals given).
 std::string table_value_text(float v, int decimals = 6);
@@ -132,6 +139,9 @@ struct TableContext : KindRelations {
     return adding && asking <= c ? c + 1 : c;
   }
   int number(int r) const { return global(r) - offset; }   // in the parameter names
+  // The slot of parameter `code` (with a mode among `modes`) of the component that row r is tied
+  // to by `relation`; 0 when row r is not tied by it.
+  int determining_slot(KindRelation relation, int r, std::string_view code, std::string_view modes) const;
   // The asking component's row, highlighted while it is edited; 0 none.
   int highlighted_row() const {
     return !adding && asking > offset && asking <= offset + count ? asking - offset : 0;
@@ -151,10 +161,38 @@ class RowBuilder {
   std::string position(double value) const {
     return table_value_text(static_cast<float>(value), x_.position_decimals);
   }
+  // The row's component made the current one, and its slots found by `find_params`; its global
+  // number.
+  int enter(int r, void (*find_params)(int)) const;
+  // The two width columns from `column` on.  A row with its own first width shows it and carries
+  // it down to the rows without one, which show `carried`; a row without its own second width
+  // shows the kind's common second width (the parameter `common_code` with a mode among
+  // `common_modes`), else its first.
+  void widths(int column, int own, int own2, std::string_view common_code, std::string_view common_modes,
+              std::string& carried);
+  // A cell the row has nothing for: borderless and read-only.
+  void plain(int column);
+  // The free flags of the editable cells in the spectrum shown, and the light cyan of those whose
+  // quantity row r already determines: a cell's relation (IntensityRef, RatioRef, WidthRef) is
+  // -1 there; a cell with no relation is never light cyan.
+  struct Mark {
+    int column = 0;
+    int slot = 0;
+    KindRelation relation = nullptr;
+  };
+  void mark(int r, std::initializer_list<Mark> cells);
+  // The finished row r, boxed when offered_row allows it (the columns of its cells given).
+  TableRow offer(int r, int intensity_column, int ratio_column, int width_column);
 
  private:
   const TableContext& x_;
 };
+
+// A doublet or sextet table with its rows 1..x.count, each built by `build` (the carried width
+// goes from row to row): `columns` wide, one column less with no distribution component, with
+// the highlight and layout these two tables share; the caller sets the headings.
+TableSpec line_table_spec(const TableContext& x, std::string name, std::string caption, int columns, int cell_base,
+                          TableRow (*build)(const TableContext& x, int r, std::string& carried_width));
 
 // The context of a kind's table for spectrum k: `first_distribution` is the number within the
 // kind of the first component with a distribution (0 none).

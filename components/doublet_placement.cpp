@@ -13,15 +13,6 @@ namespace pelmar {
 
 namespace {
 
-// The first click: remembered, and the widths written.
-void first_click(const PickedPoint& pick) {
-  remember_first_pick(pick);
-  const ComponentSlots& slots = component_slots;
-  const ComponentDialogValues& v = component_dialog_values;
-  set_in_series(slots.doublet_width_slot, v.default_line_width);
-  set_in_series(slots.doublet_line2_width_slot, v.dialog_second_width);
-}
-
 // The intensities the dialog left empty, from the depths at the two clicks; false (nothing
 // written) when a depth or the determining intensity cannot be divided by.
 bool set_intensities(int k, const PickedPoint& first, const PickedPoint& second) {
@@ -68,30 +59,20 @@ void set_positions(const PickedPoint& first, const PickedPoint& second) {
   }
 }
 
+// A click of the doublet's placement.
+PlacementClick doublet_click(const PickedPoint& pick, int k) {
+  const ComponentSlots& slots = component_slots;
+  if (take_first_click(pick, 2, slots.doublet_width_slot, slots.doublet_line2_width_slot)) return kClickPlaced;
+  const PickedPoint first = first_pick();
+  if (!set_intensities(k, first, pick)) return refuse_unusable_click();
+  set_positions(first, pick);
+  return finish_placement_click(kKindDoublet);
+}
+
 }  // namespace
 
 int doublet_placement_click(int x_pixel, int y_pixel, const PlotFrameView& frame, int k) {
-  PickedPoint pick;
-  if (const PlacementClick r = begin_placement_click(kKindDoublet, x_pixel, y_pixel, frame, k, pick);
-      r != kClickPlaced)
-    return r;
-  PlacementState& s = placement_state;
-  ComponentDialogValues& v = component_dialog_values;
-  v.dialog_second_width = std::fabs(v.dialog_second_width);
-  find_doublet_params(current_component_state.current_component);
-
-  if (s.clicks_pending >= 2) {
-    first_click(pick);
-    --s.clicks_pending;
-    return kClickPlaced;
-  }
-  const PickedPoint first = first_pick();
-  if (!set_intensities(k, first, pick)) {
-    refuse_unusable_click();
-    return kClickRefused;
-  }
-  set_positions(first, pick);
-  return finish_placement_click(kKindDoublet);
+  return placement_click(kKindDoublet, x_pixel, y_pixel, frame, k, doublet_click);
 }
 
 }  // namespace pelmar

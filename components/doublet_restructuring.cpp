@@ -36,7 +36,7 @@ constexpr std::string_view kNoCandidate =
 constexpr std::string_view kZeroReference =
     "The change cannot be made: a value it would divide by is 0 in a spectrum of the series.";
 
-int series_size() { return std::clamp(fit_control.spectrum_count, 1, kMaxSpectra); }
+int series_size() { return fit_control.series(); }
 int sextets() { return component_counts.sextets(); }
 int doublets() { return component_counts.doublets(); }
 // The edited doublet's number as it stands now.

@@ -18,7 +18,7 @@ constexpr platform::Colour kRed = 0x0000FF;
 constexpr platform::Colour kWhite = 0xFFFFFF;
 constexpr platform::Colour kYellow = 0x7FFFFF;
 
-bool valid(int slot) { return slot >= 1 && slot <= fit_control.param_count && slot <= kMaxSlots; }
+bool valid(int slot) { return slot >= 1 && slot <= fit_control.params(); }
 
 }  // namespace
 

@@ -375,7 +375,7 @@ void refresh_determining_lists() {
   {
     ModelDescription& d = model_description;
     d.source_param.fill(0);
-    const int npar = std::clamp(fit_control.param_count, 0, kMaxSlots);
+    const int npar = fit_control.params();
     if (d.transmission_mode != 0) {
       for (int i = std::max(1, npar - 2); i <= npar; ++i) {
         const ParameterName& name = parameter_table.names(i);

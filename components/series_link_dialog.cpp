@@ -25,7 +25,7 @@ constexpr platform::Colour kYellow = 0x7FFFFF;
 constexpr platform::Colour kRed = 0x0000FF;
 constexpr platform::Colour kWhite = 0xFFFFFF;
 
-int series_size() { return std::clamp(fit_control.spectrum_count, 1, kMaxSpectra); }
+int series_size() { return fit_control.series(); }
 
 // What the dialog keeps while it is open (index 0 unused).
 struct State {
@@ -155,7 +155,7 @@ platform::DialogTemplate series_link_template(int n) {
   const int value_x = static_cast<int>(65 * cw) + left;
   platform::DialogTemplate t;
   t.name = "SeriesLinks";
-  t.caption = "Ztoto\u017en\u011bn\u00ed parametr\u016f";
+  t.caption = "Parameter links";
   t.pixel_units = true;
   t.centred = true;
   t.cx = static_cast<int>(70.5 * cw) + static_cast<int>(11.4 * cw) + 8;

@@ -10,9 +10,9 @@ namespace pelmar {
 
 namespace {
 
-int series_size() { return std::clamp(fit_control.spectrum_count, 1, kMaxSpectra); }
+int series_size() { return fit_control.series(); }
 
-bool valid_slot(int slot) { return slot >= 1 && slot <= std::min(fit_control.param_count, kMaxSlots); }
+bool valid_slot(int slot) { return slot >= 1 && slot <= fit_control.params(); }
 
 }  // namespace
 

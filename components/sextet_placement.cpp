@@ -16,14 +16,6 @@ namespace {
 
 float value_of(int slot, int k) { return slot > 0 ? parameter_table.values(slot, k) : 0.0f; }
 
-void first_click(const PickedPoint& pick) {
-  remember_first_pick(pick);
-  const ComponentSlots& slots = component_slots;
-  const ComponentDialogValues& v = component_dialog_values;
-  set_in_series(slots.sextet_width_slot, v.default_line_width);
-  set_in_series(slots.sextet_width2_slot, v.dialog_second_width);
-}
-
 // The outer lines: the isomer shift, the splitting and the intensity the dialog left empty;
 // false (nothing written) when a depth or the determining intensity cannot be divided by.
 bool outer_lines(int k, const PickedPoint& first, const PickedPoint& second) {
@@ -77,6 +69,21 @@ bool inner_line(int k, const PickedPoint& pick) {
   return true;
 }
 
+// A click of the sextet's placement.
+PlacementClick sextet_click(const PickedPoint& pick, int k) {
+  const ComponentSlots& slots = component_slots;
+  if (take_first_click(pick, 3, slots.sextet_width_slot, slots.sextet_width2_slot)) return kClickPlaced;
+  PlacementState& s = placement_state;
+  if (s.clicks_pending == 2) {
+    const PickedPoint first = first_pick();
+    if (!outer_lines(k, first, pick)) return refuse_unusable_click();
+    --s.clicks_pending;
+    return kClickPlaced;
+  }
+  if (!inner_line(k, pick)) return refuse_unusable_click();
+  return finish_placement_click(kKindSextet);
+}
+
 }  // namespace
 
 SextetLineFactors sextet_line_factors(bool fe57) {
@@ -84,34 +91,7 @@ SextetLineFactors sextet_line_factors(bool fe57) {
 }
 
 int sextet_placement_click(int x_pixel, int y_pixel, const PlotFrameView& frame, int k) {
-  PickedPoint pick;
-  if (const PlacementClick r = begin_placement_click(kKindSextet, x_pixel, y_pixel, frame, k, pick);
-      r != kClickPlaced)
-    return r;
-  PlacementState& s = placement_state;
-  ComponentDialogValues& v = component_dialog_values;
-  v.dialog_second_width = std::fabs(v.dialog_second_width);
-  find_sextet_params(current_component_state.current_component);
-
-  if (s.clicks_pending >= 3) {
-    first_click(pick);
-    --s.clicks_pending;
-    return kClickPlaced;
-  }
-  if (s.clicks_pending == 2) {
-    const PickedPoint first = first_pick();
-    if (!outer_lines(k, first, pick)) {
-      refuse_unusable_click();
-      return kClickRefused;
-    }
-    --s.clicks_pending;
-    return kClickPlaced;
-  }
-  if (!inner_line(k, pick)) {
-    refuse_unusable_click();
-    return kClickRefused;
-  }
-  return finish_placement_click(kKindSextet);
+  return placement_click(kKindSextet, x_pixel, y_pixel, frame, k, sextet_click);
 }
 
 }  // namespace pelmar

@@ -41,7 +41,7 @@ constexpr std::string_view kNoIntensity =
 constexpr std::string_view kZeroReference =
     "The change cannot be made: a value it would divide by is 0 in a spectrum of the series.";
 
-int series_size() { return std::clamp(fit_control.spectrum_count, 1, kMaxSpectra); }
+int series_size() { return fit_control.series(); }
 ParameterTable& table() { return parameter_table; }
 
 int slot(std::string_view code, int n, std::string_view modes = {}) {

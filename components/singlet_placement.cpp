@@ -10,27 +10,27 @@
 
 namespace pelmar {
 
-int singlet_placement_click(int x_pixel, int y_pixel, const PlotFrameView& frame, int k) {
-  PickedPoint pick;
-  if (const PlacementClick r = begin_placement_click(kKindSinglet, x_pixel, y_pixel, frame, k, pick);
-      r != kClickPlaced)
-    return r;
-  const ComponentDialogValues& v = component_dialog_values;
+namespace {
 
-  find_singlet_params(current_component_state.current_component);
+// A click of the singlet's placement.
+PlacementClick singlet_click(const PickedPoint& pick, int k) {
+  const ComponentDialogValues& v = component_dialog_values;
   const ComponentSlots& slots = component_slots;
   if (is_empty_value(v.dialog_intensity)) {
     double depth = 0.0;
     const float f_det = determining_factor(kKindSinglet, "HI1L", "O",
                                            add_dialog_choices.singlet_ratio_intensity, k);
-    if (!line_depth(k, pick, depth) || !usable_divisor(f_det)) {
-      refuse_unusable_click();
-      return kClickRefused;
-    }
+    if (!line_depth(k, pick, depth) || !usable_divisor(f_det)) return refuse_unusable_click();
     set_in_series(slots.singlet_intensity_slot, static_cast<float>(depth / f_det));
   }
   if (is_empty_value(v.dialog_position)) set_in_series(slots.singlet_position_slot, pick.x);
   return finish_placement_click(kKindSinglet);
+}
+
+}  // namespace
+
+int singlet_placement_click(int x_pixel, int y_pixel, const PlotFrameView& frame, int k) {
+  return placement_click(kKindSinglet, x_pixel, y_pixel, frame, k, singlet_click);
 }
 
 }  // namespace pelmar

@@ -49,7 +49,7 @@ void put(int slot, const SlotContent& c) {
 
 void clear(int slot) { put(slot, SlotContent{}); }
 
-int param_count() { return std::clamp(fit_control.param_count, 0, kMaxSlots); }
+int param_count() { return fit_control.params(); }
 
 }  // namespace
 

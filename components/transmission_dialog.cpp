@@ -31,7 +31,7 @@ constexpr std::array<int, 3> kFields = {kSourceAreaField, kGaussianField, kLoren
 constexpr std::array<int, 3> kFixes = {kSourceAreaFix, kGaussianFix, kLorentzianFix};
 constexpr std::array<int, 3> kBoundButtons = {kSourceAreaBounds, kGaussianBounds, kLorentzianBounds};
 
-int spectra() { return std::clamp(fit_control.spectrum_count, 1, kMaxSpectra); }
+int spectra() { return fit_control.series(); }
 
 int decimals(int i) { return i == 0 ? 6 : display_decimals(); }
 
@@ -80,7 +80,7 @@ void init(Dialog& d, TransmissionWork& w, int k) {
   d.check(kTransmissionYes, on);
   d.check(kTransmissionNo, !on);
   if (on) {
-    const int npar = std::clamp(fit_control.param_count, 0, kMaxSlots);
+    const int npar = fit_control.params();
     for (int slot = std::max(1, npar - 2); slot <= npar; ++slot) {
       for (std::size_t i = 0; i < 3; ++i) {
         if (!(parameter_table.names(slot) == kSourceNames[i])) continue;
@@ -136,7 +136,7 @@ void set_transmission_on(int k, const SourceValue& area, const SourceValue& gaus
   const std::array<const SourceValue*, 3> values = {&area, &gaussian, &lorentzian};
   const bool switching_on = md.transmission_mode == 0;
   if (switching_on) {
-    const int npar = std::clamp(fit_control.param_count, 0, kMaxSlots);
+    const int npar = fit_control.params();
     if (!open_slots_at(npar + 1, 3)) return;
     // The component parameters narrow their widths by the source's Gaussian width and raise
     // their absolute intensities, in every spectrum of the series.
@@ -187,7 +187,7 @@ bool set_transmission_off() {
     g[static_cast<std::size_t>(s - 1)] = g_slot > 0 ? t.values(g_slot, s) : 0.0f;
     l[static_cast<std::size_t>(s - 1)] = l_slot > 0 ? t.values(l_slot, s) : 0.0f;
   }
-  const int npar = std::clamp(fit_control.param_count, 0, kMaxSlots);
+  const int npar = fit_control.params();
   md.transmission_mode = 0;
   remove_slots(std::max(npar - 2, 1), 3);
   md.model_code[6] = ' ';

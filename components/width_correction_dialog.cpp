@@ -58,7 +58,7 @@ void read_field(const Dialog& d, FieldState& f) {
   f.status = read_number_field(text, field, f.value, written);
 }
 
-int spectra() { return std::clamp(fit_control.spectrum_count, 1, kMaxSpectra); }
+int spectra() { return fit_control.series(); }
 
 // SCORR leaves the model: the source parameters behind it move down.
 void remove_scorr() {
@@ -71,7 +71,7 @@ void remove_scorr() {
 // SCORR enters the model in front of the source parameters, with no bounds and no links; true
 // when it was inserted.
 bool insert_scorr() {
-  const int npar = std::clamp(fit_control.param_count, 0, kMaxSlots);
+  const int npar = fit_control.params();
   const int slot = npar - 3 * std::abs(model_description.transmission_mode) + 1;
   if (!open_slots_at(slot, 1)) return false;
   parameter_table.names(slot) = "SCORR";

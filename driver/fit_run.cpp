@@ -30,6 +30,7 @@
 #include "fit/paged_storage.h"
 #include "graphs/result_handles.h"
 #include "model/compile_model.h"
+#include "model/fit_control_check.h"
 #include "model/model_description_file.h"
 #include "model/parameter_file.h"
 #include "model/spectrum_level.h"
@@ -56,9 +57,6 @@ constexpr int kDefaultApproximationMargin = 50;
 // -1 while no run has opened it.
 int work_unit = -1;
 
-int series_count() { return std::clamp(fit_control.spectrum_count, 1, kMaxSpectra); }
-int npar() { return std::clamp(fit_control.param_count, 0, kMaxSlots); }
-
 void error_message(const std::string& text, int icon = platform::kIconError) {
   platform::message_box(text, "Error", platform::kOk, icon);
 }
@@ -69,7 +67,9 @@ void cannot_open_message(const std::string& path) {
 }
 
 void open_protocol_for_append(int k) {
-  unit(protocol_unit(k)).open(protocol_path(k), FileStatus::Unknown, FileAction::Write, true);
+  RecordFile& protocol = unit(protocol_unit(k));
+  if (protocol.open(protocol_path(k), FileStatus::Unknown, FileAction::Write, true) == kIoOk)
+    protocol.write_readable_text();
 }
 
 // The protocols at the start of a run: member 1's goes on from the listing its compilation has
@@ -90,7 +90,7 @@ void remember_par_time() {
 
 // Closes everything the start may have opened and ends the run with stop code 11.
 void fail_start() {
-  for (int k = 1; k <= series_count(); ++k) {
+  for (int k = 1; k <= fit_control.series(); ++k) {
     unit(protocol_unit(k)).close();
     unit(par_unit(k)).close();
     unit(data_unit(k)).close();
@@ -115,7 +115,7 @@ std::string_view par_read_status_text(int status) {
 // with the counters of the fit sequence, or alone.  A file the user accepted as read-only is not
 // written.
 void rewrite_header_records(bool counters) {
-  for (int k = 1; k <= series_count(); ++k) {
+  for (int k = 1; k <= fit_control.series(); ++k) {
     unit(par_unit(k)).close();
     const std::string path = series_files.par_files(k).str();
     if (state_flags.par_read_only_accepted) {
@@ -145,7 +145,7 @@ void check_calibration_file_name() {
 
 // The graph ranges of spectrum c after an evaluation.
 void set_plot_ranges(int c) {
-  const int n = std::clamp(fit_control.point_count, 1, kMaxPoints);
+  const int n = std::max(1, fit_control.points());
   const SpectrumPoints& sp = spectrum_points;
   const float second = n >= 2 ? sp.x(c, 2) : sp.x(c, 1);
   plot_ranges.x_min = std::min(0.0f, 2.0f * sp.x(c, 1) - second);
@@ -173,7 +173,7 @@ void member_failure(const std::string& path, std::string_view text) {
 // and checked before anything is written; a member that fails stops the start with its file named.
 // False after a start failure (message shown).
 bool read_parameter_files() {
-  const int nspec = series_count();
+  const int nspec = fit_control.series();
   BlankText<20> first_code;
   int first_count = 0;
   Array1<ParameterName, kMaxSlots> first_names;
@@ -193,7 +193,7 @@ bool read_parameter_files() {
       member_failure(path, par_read_status_text(run_state.read_status));
       return false;
     }
-    const int count = std::clamp(fit_control.param_count, 0, kMaxSlots);
+    const int count = fit_control.params();
     if (k == 1) {
       first_code = model_description.model_code;
       first_count = count;
@@ -280,14 +280,18 @@ bool check_member_points(int k, int first_count) {
 }
 
 bool read_data_files() {
-  const int nspec = series_count();
+  const int nspec = fit_control.series();
   int first_count = 0;
   for (int k = 1; k <= nspec; ++k) {
     if (!read_member_data(k, false)) return false;
     if (k == 1) first_count = fit_control.point_count;
     if (!check_member_points(k, first_count)) return false;
   }
-  // Every member passed: now a relative spectrum may be brought to level 1.
+  // Every member passed: now a relative spectrum may be brought to level 1, which reads the
+  // members again.  Without one the points read are those a second reading would give.
+  bool rescaled = false;
+  for (int k = 1; k <= nspec; ++k) rescaled = rescaled || may_rescale_to_level_one(k);
+  if (!rescaled) return true;
   for (int k = 1; k <= nspec; ++k)
     if (!read_member_data(k, true)) return false;
   return true;
@@ -318,7 +322,7 @@ bool open_work_storage() {
 }
 
 void open_results_tables() {
-  for (int k = 1; k <= series_count(); ++k) {
+  for (int k = 1; k <= fit_control.series(); ++k) {
     const std::string path = results_table_path(k);
     wait_file_not_in_use(path);
     if (unit(results_unit(k)).open(path, FileStatus::Replace, FileAction::Write) != kIoOk)
@@ -330,7 +334,7 @@ void open_results_tables() {
 // stop test.  The files the run kept open are closed.
 void end_run_at_start() {
   close_paging_file();
-  for (int k = 1; k <= series_count(); ++k) {
+  for (int k = 1; k <= fit_control.series(); ++k) {
     unit(par_unit(k)).close();
     unit(data_unit(k)).close();
     unit(results_unit(k)).close();
@@ -346,8 +350,13 @@ void end_run_at_start() {
 void begin_fit_run() {
   FitControl& fc = fit_control;
   ModelDescription& md = model_description;
-  const int nspec = series_count();
   work_unit = -1;
+  // The series count sizes everything the start opens: it is checked before any file is touched.
+  if (const std::string fault = checked_series_count(fc.spectrum_count); !fault.empty()) {
+    error_message(fault + kStartFailureEnding);
+    return fail_start();
+  }
+  const int nspec = fit_control.series();
   reset_fit_data();
 
   for (int k = 1; k <= nspec; ++k) {
@@ -367,6 +376,11 @@ void begin_fit_run() {
   // The approximation numbers written back must read again: no run counts past the reader's limit.
   fc.alim = std::min(fc.alim, kIntegerControlLimit);
   if (!read_data_files()) return fail_start();
+  // Every member is read: the parameter and point counts the run sizes its work by are checked.
+  if (const std::string fault = checked(fc); !fault.empty()) {
+    error_message(fault);
+    return fail_start();
+  }
 
   if (md.weight_option == 0)
     md.weight_option = 2;
@@ -409,7 +423,7 @@ void begin_fit_run() {
 
 void advance_fit_run() {
   FitControl& fc = fit_control;
-  const int nspec = series_count();
+  const int nspec = fit_control.series();
   // Between two approximations the protocols are complete on disk.
   for (int k = 1; k <= nspec; ++k) {
     unit(protocol_unit(k)).close();
@@ -446,7 +460,7 @@ void advance_fit_run() {
     unit(par_unit(k)).close();
     unit(data_unit(k)).close();
     unit(results_unit(k)).close();
-    if (calibrated && fc.stop_code != kStopMethodFailure) write_fit_results(npar(), k, covariance_matrix(k));
+    if (calibrated && fc.stop_code != kStopMethodFailure) write_fit_results(fit_control.params(), k, covariance_matrix(k));
   }
   remember_par_time();
   release_run_lock();
@@ -457,7 +471,7 @@ void fit_step_report() {
   FitControl& fc = fit_control;
   ModelDescription& md = model_description;
   const ParameterTable& t = parameter_table;
-  const int nspec = series_count();
+  const int nspec = fit_control.series();
   const int c = std::clamp(fit_run_shown_spectrum, 1, nspec);
   const int a0 = t.first_approximation(c);
   const int approximation_no = t.approximation(c);
@@ -480,7 +494,7 @@ void fit_step_report() {
       }
     }
     for (int k = 1; k <= nspec; ++k) {
-      compute_physical_quantities(npar(), k);
+      compute_physical_quantities(fit_control.params(), k);
       write_protocol_header(k, results_unit(k));
       if (write_results_table(k, tool_settings.accuracy_q, tool_settings.accuracy_alpha)) place_result_handles(k);
     }
@@ -517,7 +531,7 @@ void fit_step_report() {
   fc.stop_code = s;
   if (s > 0) {
     for (int k = 1; k <= nspec; ++k) {
-      compute_physical_quantities(npar(), k);
+      compute_physical_quantities(fit_control.params(), k);
       write_protocol_header(k, results_unit(k));
       if (write_results_table(k, tool_settings.accuracy_q, tool_settings.accuracy_alpha)) place_result_handles(k);
       unit(protocol_unit(k)).close();
@@ -536,7 +550,7 @@ void finish_fit_run() {
   repaint_status_strip(kDisplayFitFinished);
   copy_stop_settings();
   close_paging_file();
-  for (int k = 1; k <= series_count(); ++k) {
+  for (int k = 1; k <= fit_control.series(); ++k) {
     unit(protocol_unit(k)).close();
     unit(par_unit(k)).close();
     unit(results_unit(k)).close();

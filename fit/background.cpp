@@ -46,7 +46,7 @@ double background_value(int selector, int b, int k, float x) {
 
   // Double precision on the single-precision inputs: no power of d can overflow.
   const double d = static_cast<double>(x) - bg.spectrum_middle;
-  const int n = std::clamp(fit_control.point_count, 1, kMaxPoints);
+  const int n = std::max(1, fit_control.points());
   const double x1 = spectrum_points.x(k, 1);
   const double xn = spectrum_points.x(k, n);
   auto factor = [&](Factor f) {

@@ -44,7 +44,7 @@ int setup_model_grid(int accuracy_q, int accuracy_alpha) {
   const int q = accuracy_q;
   const int alpha = accuracy_alpha;
   const int model_class = compiled_model.model_class;
-  const int npar = std::clamp(fit_control.param_count, 0, kMaxSlots);
+  const int npar = fit_control.params();
   if (n < 2 || n > kMaxPoints || q < 1 || q > kMaxAccuracySetting || alpha < 1 ||
       alpha > kMaxAccuracySetting || model_class < kClassContinuousDiscreteTransmission ||
       model_class > kClassDiscrete) {

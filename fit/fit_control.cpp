@@ -23,8 +23,6 @@ constexpr int kDefaultNlim = 2;
 constexpr int kDefaultTimlim = 1000;
 constexpr int kDefaultAlimMargin = 50;
 
-int series_count() { return std::clamp(fit_control.spectrum_count, 0, kMaxSpectra); }
-
 }  // namespace
 
 void reset_fit_data() {
@@ -57,7 +55,7 @@ void reset_fit_data() {
   fc.fit_title = " NO NAME";
 
   ParameterTable& t = parameter_table;
-  for (int k = 1; k <= series_count(); ++k) {
+  for (int k = 1; k <= fit_control.series(); ++k) {
     for (int i = 1; i <= kMaxSlots; ++i) {
       t.values(i, k) = 0.0f;
       t.errors(i, k) = 1.0f;
@@ -75,7 +73,7 @@ void reset_fit_data() {
   // Only the task's spectra: a capacity-sized clear of all of them would touch about half a
   // megabyte for a one-spectrum task.
   SpectrumPoints& sp = spectrum_points;
-  for (int k = 1; k <= series_count(); ++k) {
+  for (int k = 1; k <= fit_control.series(); ++k) {
     for (int j = 1; j <= kMaxPoints; ++j) {
       sp.x(k, j) = static_cast<float>(j);
       sp.model(k, j) = 0.0f;
@@ -91,9 +89,9 @@ void reset_fit_data() {
 }
 
 void poisson_weights() {
-  const int n = std::clamp(fit_control.point_count, 0, kMaxPoints);
+  const int n = fit_control.points();
   SpectrumPoints& sp = spectrum_points;
-  for (int k = 1; k <= series_count(); ++k) {
+  for (int k = 1; k <= fit_control.series(); ++k) {
     for (int j = 1; j <= n; ++j) {
       const float z = sp.measured(k, j);
       if (z == 0.0f)
@@ -115,7 +113,7 @@ void init_stop_settings(const ValueCallback& value) {
   } else {
     ms.clock_was_running = true;
   }
-  const int nspec = series_count();
+  const int nspec = fit_control.series();
   if (fc.alim == 0) {
     int largest = nspec >= 1 ? parameter_table.first_approximation(1) : fc.a0;
     for (int k = 2; k <= nspec; ++k)
@@ -144,9 +142,9 @@ void start_fit(const ValueCallback& value, const DerivativeCallback& /*derivativ
   FitControl& fc = fit_control;
   MinimiserState& ms = minimiser_state;
   init_stop_settings(value);
-  const int npar = std::clamp(fc.param_count, 0, kMaxSlots);
+  const int npar = fc.params();
   ms.free_count = 0;
-  for (int k = 1; k <= series_count(); ++k)
+  for (int k = 1; k <= fit_control.series(); ++k)
     for (int i = 1; i <= npar; ++i)
       if (moved_by_fit(parameter_table.errors(i, k), parameter_table.lower(i, k),
                        parameter_table.upper(i, k)))

@@ -148,7 +148,7 @@ void write_parameter_table(int k) {
   fc.approximation_no = parameter_table.approximation(k);
   fc.a0 = parameter_table.first_approximation(k);
   const ParameterTable& t = parameter_table;
-  const int npar = std::min(fc.param_count, kMaxSlots);
+  const int npar = fc.params();
   for (int first = 1; first <= npar; first += kSlotsPerBlock) {
     const int last = std::min(first + kSlotsPerBlock - 1, npar);
     std::vector<FieldArg> names, values, errors;

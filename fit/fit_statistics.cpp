@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <span>
 #include <utility>
 #include <string_view>
@@ -14,7 +15,9 @@
 #include "common/series_files.h"
 #include "common/spectrum_records.h"
 #include "fit/fit_protocol.h"
+#include "fit/model_workspace.h"
 #include "fit/objective.h"
+#include "fit/pass_threads.h"
 #include "fit/single_precision.h"
 #include "numerics/svd.h"
 
@@ -397,9 +400,9 @@ double singular_value_limit(int columns) {
 void fit_statistics(const ValueCallback& value, const DerivativeCallback& derivatives, int k,
                     bool write) {
   if (k < 1 || k > kMaxSpectra) return;
-  const int n = std::clamp(fit_control.param_count, 0, kMaxSlots);
-  const int points = std::clamp(fit_control.point_count, 0, kMaxPoints);
-  const int series = std::max(std::clamp(fit_control.spectrum_count, 1, kMaxSpectra), k);
+  const int n = fit_control.params();
+  const int points = fit_control.points();
+  const int series = std::max(fit_control.series(), k);
   CovarianceMatrix& c = covariance_matrix(k);
   if (n == 0) {
     c.order = 0;
@@ -415,16 +418,26 @@ void fit_statistics(const ValueCallback& value, const DerivativeCallback& deriva
 }
 
 void series_statistics(const ValueCallback& value, const DerivativeCallback& derivatives, bool write) {
-  const int n = std::clamp(fit_control.param_count, 0, kMaxSlots);
-  const int points = std::clamp(fit_control.point_count, 0, kMaxPoints);
-  const int series = std::clamp(fit_control.spectrum_count, 1, kMaxSpectra);
+  const int n = fit_control.params();
+  const int points = fit_control.points();
+  const int series = fit_control.series();
   if (n == 0) {
     for (int k = 1; k <= series; ++k) fit_statistics(value, derivatives, k, write);
     return;
   }
+  // The spectra side by side (each decomposition is the spectrum's own, so the results are the
+  // same on any number of threads); a failure is passed on as the first spectrum that met it.
   std::vector<std::vector<bool>> free(static_cast<std::size_t>(series) + 1);
-  for (int k = 1; k <= series; ++k)
-    free[static_cast<std::size_t>(k)] = form_unscaled_covariance(derivatives, value, k, n, points, series);
+  std::vector<std::exception_ptr> failure(static_cast<std::size_t>(series) + 1);
+  run_tasks(series, spectrum_pass_threads(series), [&](int k) {
+    try {
+      free[static_cast<std::size_t>(k)] = form_unscaled_covariance(derivatives, value, k, n, points, series);
+    } catch (...) {
+      failure[static_cast<std::size_t>(k)] = std::current_exception();
+    }
+  });
+  for (const std::exception_ptr& f : failure)
+    if (f) std::rethrow_exception(f);
   objective_function(value);
   // The pooled variance: the residual sums of all spectra over all their points less every
   // parameter of the series once (a linked slot counts once, in the spectrum it follows).

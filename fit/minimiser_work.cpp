@@ -30,8 +30,8 @@ void copy_linked(const MinimiserWork& work) {
 }  // namespace
 
 void pack_parameters(MinimiserWork& work, bool limits) {
-  const int npar = std::clamp(fit_control.param_count, 0, kMaxSlots);
-  const int nspec = std::clamp(fit_control.spectrum_count, 0, kMaxSpectra);
+  const int npar = fit_control.params();
+  const int nspec = fit_control.series();
   const int nt = npar * nspec;
   if (nt != work.nt || npar != work.npar) limits = true;   // a new shape needs new limits
   work.npar = npar;

@@ -70,7 +70,7 @@ void derive_rows(SpectrumRows& s, int k, const MinimiserWork& work, std::span<co
       const int dest = destination[base + at(i)];
       if (dest >= 0) slot_column[at(i)] = column_of[at(dest)];
     }
-    const int n = std::clamp(fit_control.point_count, 0, kMaxPoints);
+    const int n = fit_control.points();
     s.ld = round_up(static_cast<int>(s.active.size()), kTileRows);
     s.g.assign(at(n) * at(s.ld), 0.0);
     s.weight.resize(at(n));

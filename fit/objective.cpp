@@ -12,8 +12,8 @@
 namespace pelmar {
 
 bool params_within_bounds() {
-  const int nspec = std::clamp(fit_control.spectrum_count, 0, kMaxSpectra);
-  const int npar = std::clamp(fit_control.param_count, 0, kMaxSlots);
+  const int nspec = fit_control.series();
+  const int npar = fit_control.params();
   const ParameterTable& t = parameter_table;
   for (int k = 1; k <= nspec; ++k) {
     for (int i = 1; i <= npar; ++i) {
@@ -30,8 +30,8 @@ bool params_within_bounds() {
 
 float objective_function(const ValueCallback& value) {
   if (!params_within_bounds()) return kBigValue;
-  const int nspec = std::clamp(fit_control.spectrum_count, 0, kMaxSpectra);
-  const int n = std::clamp(fit_control.point_count, 0, kMaxPoints);
+  const int nspec = fit_control.series();
+  const int n = fit_control.points();
   SpectrumPoints& sp = spectrum_points;
   // The spectra side by side, each with its own sum; the total adds them in spectrum order.
   run_tasks(nspec, spectrum_pass_threads(nspec), [&](int k) {

@@ -34,7 +34,7 @@ int background_row(float v) {
 }  // namespace
 
 void place_background_markers(int k) {
-  const int n = std::min(fit_control.point_count, kMaxPoints);
+  const int n = fit_control.points();
   if (k < 1 || k > kMaxSpectra) return;
   // The handles stand on points 3..5 and N−4..N−2: a shorter spectrum gets none.
   if (n < kMinMarkerPoints) {

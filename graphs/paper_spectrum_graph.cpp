@@ -66,7 +66,7 @@ Points take_points(int k, bool paper) {
     }
     p.fit = p.measured;
   } else {
-    const int n = std::clamp(fit_control.point_count, 0, kMaxPoints);
+    const int n = fit_control.points();
     for (int i = 1; i <= n; ++i) {
       if (experiment_only) spectrum_points.model(k, i) = spectrum_points.measured(k, i);
       p.x.push_back(spectrum_points.x(k, i));

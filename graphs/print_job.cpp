@@ -184,7 +184,7 @@ void draw_page_preview(platform::Canvas& c, const platform::Rect& r, const Print
       y.push_back(raw_spectrum.y(i));
     }
   } else {
-    for (int i = 1; i <= std::clamp(fit_control.point_count, 0, kMaxPoints); ++i) {
+    for (int i = 1; i <= fit_control.points(); ++i) {
       x.push_back(spectrum_points.x(k, i));
       y.push_back(spectrum_points.measured(k, i));
     }

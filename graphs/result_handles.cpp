@@ -21,8 +21,6 @@ namespace pelmar {
 
 namespace {
 
-int point_count() { return std::clamp(fit_control.point_count, 0, kMaxPoints); }
-
 int row_of(float v) {
   return value_to_pixel(plot_ranges.y_min, plot_ranges.y_max, plot_frame.frame_bottom - 5, plot_frame.frame_top, v);
 }
@@ -30,7 +28,7 @@ int row_of(float v) {
 }  // namespace
 
 void place_component_handles(int k, int c) {
-  const int n = point_count();
+  const int n = fit_control.points();
   if (k < 1 || k > kMaxSpectra || c < 1 || c > kMaxHandleComponents || n < 1) return;
   std::array<float, 5> positions{};
   const int count = component_handle_values(k, c, positions);

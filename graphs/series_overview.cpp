@@ -68,13 +68,13 @@ void show_series_summary_graph() {
 }
 
 void draw_spectra_overview(platform::Canvas& c, int line_height) {
-  const int count = std::clamp(fit_control.spectrum_count, 1, kMaxSpectra);
+  const int count = fit_control.series();
   if (count == 1) return;
   state_flags.component_mode = false;
   state_flags.modify_mode = false;
   PlotFrame& f = plot_frame;
   f.plot_left = 0;
-  const int n = std::clamp(fit_control.point_count, 0, kMaxPoints);
+  const int n = fit_control.points();
   std::vector<platform::Point> curve(static_cast<std::size_t>(n));
   platform::AlignScope align(c, platform::kAlignLeft | platform::kAlignTop);
   for (int i = 1; i <= count; ++i) {

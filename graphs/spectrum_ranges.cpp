@@ -9,14 +9,8 @@
 
 namespace pelmar {
 
-namespace {
-
-int point_count() { return std::clamp(fit_control.point_count, 0, kMaxPoints); }
-
-}  // namespace
-
 void spectrum_x_range(int k) {
-  const int n = point_count();
+  const int n = fit_control.points();
   if (n < 2) return;
   const auto x = [k](int j) { return spectrum_points.x(k, j); };
   plot_ranges.x_min = std::min(0.0f, x(1) - (x(2) - x(1)));
@@ -28,7 +22,7 @@ void measured_spectrum_ranges(int k) {
   PlotRanges& r = plot_ranges;
   r.y_min = 1.0e15f;
   r.y_max = -1.0e15f;
-  for (int j = 1; j <= point_count(); ++j) {
+  for (int j = 1; j <= fit_control.points(); ++j) {
     r.y_min = std::min(r.y_min, spectrum_points.measured(k, j));
     r.y_max = std::max(r.y_max, spectrum_points.measured(k, j));
   }

@@ -160,7 +160,7 @@ int Compilation::run() {
     data_title_ = v.title;
     data_title_known_ = v.has_first_record;
   } else {
-    point_count_ = std::clamp(fit_control.point_count, 0, kMaxPoints);
+    point_count_ = fit_control.points();
     first_x = spectrum_points.x(k_, 1);
     first_x_known = true;
   }
@@ -428,6 +428,7 @@ int compile_model(int k, int& errors, int& warnings, int& comments, int command,
     scanner.diag_count(kCountErrors) = 1;
     close_files(k);
   } else {
+    unit(kCompileListingUnit).write_readable_text();
     // The parameter file.
     const std::string par_path = series_files.par_files(k).str();
     wait_file_not_in_use(par_path);

@@ -46,7 +46,7 @@ int trailing_slot_count() {
 }
 
 SlotRange component_slot_range() {
-  const int n = std::clamp(fit_control.param_count, 0, kMaxSlots);
+  const int n = fit_control.params();
   const int first = std::max(background_model.background_param_count, 0) + 1;
   return {first, std::max(n - trailing_slot_count(), 0)};
 }

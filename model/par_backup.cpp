@@ -85,7 +85,7 @@ void set_command_enabled(SaveOwner owner, int command, bool enabled) {
 // and source parameters) into name order; every member's values, errors, bounds and series links
 // follow the same permutation, so each stays with its name.
 void sort_component_parameters() {
-  const int n = std::clamp(fit_control.param_count, 0, kMaxSlots);
+  const int n = fit_control.params();
   const int first = std::max(background_model.background_param_count, 0) + 1;
   const int last = n - 3 * std::abs(model_description.transmission_mode) -
                    (model_description.width_correction ? 1 : 0);

@@ -72,13 +72,16 @@ void rescale_to_level_one(int k) {
 
 }  // namespace
 
+bool may_rescale_to_level_one(int k) {
+  const float b1 = parameter_table.values(1, k);
+  return !state_flags.experiment_only_mode && single_background_line() && b1 > 1.0f && b1 < 2.0f &&
+         model_description.approximations_limit > 0;
+}
+
 void read_series_spectrum(int k) {
   if (!read_spectrum_data(k)) return;
   const bool text = state_flags.data_kind_wis || state_flags.data_kind_text;
-  const float b1 = parameter_table.values(1, k);
-  if (!text && !state_flags.experiment_only_mode && single_background_line() && b1 > 1.0f &&
-      b1 < 2.0f && model_description.approximations_limit > 0)
-    rescale_to_level_one(k);
+  if (!text && may_rescale_to_level_one(k)) rescale_to_level_one(k);
 }
 
 }  // namespace pelmar

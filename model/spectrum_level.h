@@ -12,4 +12,8 @@ namespace pelmar {
 // B1.  A parameter file or data file that cannot be written leaves the data and B1 as they were.
 void read_series_spectrum(int k);
 
+// The part of that test the parameter file and the settings decide, before any data is read:
+// false means read_series_spectrum(k) only reads.
+bool may_rescale_to_level_one(int k);
+
 }  // namespace pelmar

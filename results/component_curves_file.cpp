@@ -44,7 +44,7 @@ std::vector<std::string> component_curves_records(int k) {
   std::vector<FieldArg> header(labels.begin(), labels.end());
   append(records, format_records(kHeaderPattern, header));
 
-  for (int i = 1; i <= std::clamp(fit_control.point_count, 0, kMaxPoints); ++i) {
+  for (int i = 1; i <= fit_control.points(); ++i) {
     std::vector<FieldArg> values{FieldArg(spectrum_points.x(k, i))};
     for (int c : marked) values.emplace_back(component_curves(i, k, c));
     values.emplace_back(component_curves(i, k, 0));

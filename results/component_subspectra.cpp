@@ -21,8 +21,6 @@ float mean_background_level = 0.0f;
 
 namespace {
 
-int point_count() { return std::clamp(fit_control.point_count, 0, kMaxPoints); }
-
 float value_of(int slot, int k) { return slot >= 1 && slot <= kMaxSlots ? parameter_table.values(slot, k) : 0.0f; }
 
 // The slot of the parameter that gives the intensity of line `line` of component c, 0 when none.
@@ -53,8 +51,8 @@ void selected_line_part(int k, const std::vector<bool>& selected, const Paramete
   }
 
   const PagingControl& pc = paging_control;
-  f.resize(static_cast<std::size_t>(point_count()));
-  for (int j = 1; j <= point_count(); ++j)
+  f.resize(static_cast<std::size_t>(fit_control.points()));
+  for (int j = 1; j <= fit_control.points(); ++j)
     f[static_cast<std::size_t>(j - 1)] = model_components(0, j, k, transform_work, pc.matrix_rows, pc.matrix_columns);
 }
 

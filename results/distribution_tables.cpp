@@ -48,7 +48,7 @@ struct Member {
 // The grid exponent of a velocity spectrum: ⌊log10(x(N) − x(1)) + 0.5⌋, truncated toward zero;
 // a spectrum whose span is not positive gives 0.
 int grid_exponent(int spectrum) {
-  const int n = std::clamp(fit_control.point_count, 1, kMaxPoints);
+  const int n = std::max(1, fit_control.points());
   const double span = std::fabs(static_cast<double>(spectrum_points.x(spectrum, n)) - spectrum_points.x(spectrum, 1));
   if (!(span > 0.0)) return 0;
   return static_cast<int>(std::trunc(std::log10(span) + 0.5));
@@ -89,7 +89,7 @@ DistributionTable make_table(const std::vector<Member>& members, int first_membe
   area_out = static_cast<float>(area);
 
   const float first = velocity ? static_cast<float>(std::floor(50.0 * static_cast<double>(low)) / 50.0) : low;
-  const int row_limit = 2 * std::clamp(fit_control.point_count, 0, kMaxPoints);
+  const int row_limit = 2 * fit_control.points();
   table.member_values.assign(members.size(), {});
   for (int r = 1; r <= row_limit; ++r) {
     const float x = first + static_cast<float>(r - 1) * step;

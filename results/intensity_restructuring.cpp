@@ -95,7 +95,7 @@ int restructure_intensities(int k) {
   const int sextets = component_counts.sextets();
   const int doublets = component_counts.doublets();
   const int first = background_model.background_param_count + 1;
-  const int last = std::min(fit_control.param_count, kMaxSlots) - trailing_slots();
+  const int last = fit_control.params() - trailing_slots();
   int added = 0;
   for (int i = std::max(first, 1); i <= last; ++i) {
     ParameterName& name = t.names(i);

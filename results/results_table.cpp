@@ -71,6 +71,7 @@ void reopen_model_file_and_protocol(int k) {
   const std::string protocol_path = task_file(k, pr1 ? ".pr1" : ".pr");
   wait_file_not_in_use(protocol_path);
   unit(protocol_unit(k)).open(protocol_path, FileStatus::Unknown, FileAction::Write, true);
+  unit(protocol_unit(k)).write_readable_text();
 }
 
 }  // namespace
@@ -78,7 +79,7 @@ void reopen_model_file_and_protocol(int k) {
 bool write_results_table(int k, int accuracy_q, int accuracy_alpha) {
   if (k < 1 || k > kMaxSpectra) return false;
   const Accuracy accuracy{accuracy_q, accuracy_alpha};
-  const int n = std::min(fit_control.point_count, kMaxPoints);
+  const int n = fit_control.points();
   // Nothing to write without the results table or points.
   if (!unit(results_unit(k)).is_open() || n < 1) return false;
 
@@ -118,7 +119,7 @@ bool write_results_table(int k, int accuracy_q, int accuracy_alpha) {
 
   // The distribution slots, and the fitted values the subspectra change.
   const int b = background_model.background_param_count;
-  scan_distribution_slots(b + 1, std::min(fit_control.param_count, kMaxSlots) - trailing_slots());
+  scan_distribution_slots(b + 1, fit_control.params() - trailing_slots());
   const ParameterSnapshot fitted(k);
 
   // A model with intensity ratios is evaluated with absolute intensities.

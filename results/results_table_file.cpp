@@ -82,7 +82,7 @@ void write_results_table_file(int k, const ParameterValues& values) {
   if (k < 1 || k > kMaxSpectra) return;
   const int n_c = std::min(component_counts.sextets() + component_counts.doublets() + component_counts.singlets(),
                            kMaxComponentCurves);
-  const int n = std::clamp(fit_control.point_count, 0, kMaxPoints);
+  const int n = fit_control.points();
   if (n_c < 1) return;
   const bool velocity = state_flags.velocity_calibrated;
   RecordFile& out = unit(results_unit(k));

@@ -25,8 +25,6 @@ namespace {
 
 SummaryTable& t() { return summary_table; }
 
-int series_size() { return std::clamp(fit_control.spectrum_count, 1, kMaxSpectra); }
-
 RowValue slot_quad(int p, int m) {
   const ParameterTable& pt = parameter_table;
   return {pt.values(p, m), pt.errors(p, m), pt.lower(p, m), pt.upper(p, m)};
@@ -138,9 +136,9 @@ struct NewParameter {
 NewParameter new_parameter(const ParameterName& name, const RowValue& shown,
                            const std::function<RowValue(int)>& source = {}) {
   const int k = summary_view.current_spectrum;
-  NewParameter n{name, std::vector<RowValue>(static_cast<std::size_t>(series_size() + 1), shown)};
+  NewParameter n{name, std::vector<RowValue>(static_cast<std::size_t>(fit_control.series() + 1), shown)};
   if (source && source(k).value == shown.value)
-    for (int m = 1; m <= series_size(); ++m)
+    for (int m = 1; m <= fit_control.series(); ++m)
       if (m != k) n.values[static_cast<std::size_t>(m)] = source(m);
   return n;
 }
@@ -159,7 +157,7 @@ bool append_all(const std::vector<NewParameter>& add) {
     const int slot = first + static_cast<int>(k);
     const RowValue& q = add[k].values[1];
     write_new_parameter(slot, add[k].name, SlotValues{q.value, q.error, q.lower, q.upper});
-    for (int m = 2; m <= series_size(); ++m) put_quad(slot, m, add[k].values[static_cast<std::size_t>(m)]);
+    for (int m = 2; m <= fit_control.series(); ++m) put_quad(slot, m, add[k].values[static_cast<std::size_t>(m)]);
   }
   return true;
 }
@@ -191,7 +189,7 @@ using Absolutes = std::vector<std::vector<RowValue>>;   // [component][spectrum]
 // from own values and from ratios times the determiner's value the names give.  A ratio with no
 // determiner before it counts as absolute.
 Absolutes absolute_intensities(char line) {
-  const int n = rows(), ns = series_size();
+  const int n = rows(), ns = fit_control.series();
   Absolutes a(static_cast<std::size_t>(n + 1), std::vector<RowValue>(static_cast<std::size_t>(ns + 1)));
   const std::string k(1, kind_char());
   const std::string det_modes = t().kind == kKindSextet ? "J" : t().kind == kKindDoublet ? "OT" : "O";
@@ -240,7 +238,7 @@ void apply_intensities() {
       const Absolutes& a = line1 ? a1 : a2;
       const int d = intensity_now(o);
       const char mode = mode_letter(nm);
-      for (int m = 1; m <= series_size(); ++m) {
+      for (int m = 1; m <= fit_control.series(); ++m) {
         if (d > 0) {
           RowValue ref = at(a, d, m);
           if (!line1 && ref.value == 0.0f) ref = at(a1, d, m);
@@ -411,7 +409,7 @@ void line2_pass(std::vector<NewParameter>& add) {
     ParameterName& n1 = parameter_table.names(i1);
     if (t().cell(2, o) < 0 && i2 > 0) {
       // One intensity for both lines: the mean of the two.
-      for (int m = 1; m <= series_size(); ++m) {
+      for (int m = 1; m <= fit_control.series(); ++m) {
         const RowValue a = slot_quad(i1, m), b = slot_quad(i2, m);
         RowValue q;
         q.value = (a.value + b.value) * 0.5f;
@@ -434,7 +432,7 @@ void line2_pass(std::vector<NewParameter>& add) {
       set_mode_letter(n1, det ? 'O' : 'N');
       ParameterName& np = parameter_table.names(rp);
       set_variant(np, 'I');
-      for (int m = 1; m <= series_size(); ++m) {
+      for (int m = 1; m <= fit_control.series(); ++m) {
         const RowValue r = slot_quad(rp, m), v = slot_quad(i1, m);
         RowValue q;
         q.value = r.value * v.value;

@@ -80,7 +80,7 @@ void read_sextet_row(const Dialog& d, int i) {
   if (t().cell(5, i) > 0 && split > 0) {
     float v = 0.0f;
     if (read_number(d.item_text(t().cell(5, i)), v))
-      summary_view.view_value(split) = component_flags.splitting_in_tesla ? v / tesla_now() : v;
+      summary_view.view_value(split) = splitting_shown_in_tesla() ? v / tesla_now() : v;
   }
   store(d, 6, i, cs.sextet_ratio2_slot);
   store(d, 7, i, cs.sextet_ratio3_slot);
@@ -219,8 +219,6 @@ void back_to_component_mode() {
   platform::post_command(kCommandModify);
 }
 
-int series_size() { return std::clamp(fit_control.spectrum_count, 1, kMaxSpectra); }
-
 // The parameter table and count as they were before a write-back, for a save that fails.
 struct SavedTable {
   ParameterTable table;
@@ -272,7 +270,7 @@ void write_back_summary_view() {
     p.upper(s, k) = v.view_upper(s);
     // A value the table changed is the value of every spectrum of the series.
     if (v.view_value(s) != t().value_at_open(s))
-      for (int m = 1; m <= series_size(); ++m) p.values(s, m) = v.view_value(s);
+      for (int m = 1; m <= fit_control.series(); ++m) p.values(s, m) = v.view_value(s);
   }
   fit_control.param_count = v.param_count;
 }
@@ -291,7 +289,7 @@ void summary_ok_or_apply(Dialog& d, bool apply) {
     } else if (!apply_summary_links()) {
       return;   // refused with a message; the table stays open
     }
-    for (int m = 1; m <= series_size(); ++m) {
+    for (int m = 1; m <= fit_control.series(); ++m) {
       if (save_par_with_backup(SaveOwner::kOtherWindow, m, true, true) == 1) continue;
       // The message is shown; the table stays open and the model in memory stays as its files.
       parameter_table = saved.table;

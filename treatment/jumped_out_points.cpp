@@ -119,7 +119,7 @@ int repair_jumped_out_points(int k) {
   std::filesystem::copy_file(path, backup, std::filesystem::copy_options::overwrite_existing, ec);
   if (ec) return refuse_file(backup);
 
-  const int n = std::clamp(fit_control.point_count, 0, kMaxPoints);
+  const int n = fit_control.points();
   if (!model) {
     if (!repair_raw_counts(&raw.y(1), raw_n)) {
       no_points_found(backup);

@@ -143,7 +143,7 @@ int calibration_mark(double x, int n) {
 
 int laser_velocity_calibration(int k) {
   if (k < 1 || k > kMaxSpectra) return 0;
-  const int n = std::clamp(fit_control.point_count, 0, kMaxPoints);
+  const int n = fit_control.points();
   std::array<int, 4> window;
   for (int i = 0; i < 4; ++i) window[static_cast<std::size_t>(i)] = shell.marked_ranges(i + 1);
   // The points of spectrum k are contiguous in the (spectrum, point) arrays.

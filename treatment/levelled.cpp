@@ -44,7 +44,7 @@ int make_levelled_spectrum(int k) {
   const std::string data_file = with_suffix(series_files.data_files(k).str(), "l.exp");
   const std::string par_file = with_suffix(series_files.par_files(k).str(), "l.par");
 
-  const int n = std::min(fit_control.point_count, kMaxPoints);
+  const int n = fit_control.points();
   const float middle = background_model.spectrum_middle;
   std::vector<float> y(static_cast<std::size_t>(std::max(n, 0)));
   for (int i = 1; i <= n; ++i)

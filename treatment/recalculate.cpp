@@ -143,7 +143,7 @@ int normalise_to_baseline(int k) {
   }
 
   const std::string exp_path = series_files.data_files(k).str();
-  const int n = std::min(fit_control.point_count, kMaxPoints);
+  const int n = fit_control.points();
   std::vector<float> y(static_cast<std::size_t>(std::max(n, 0))),
       w(static_cast<std::size_t>(std::max(n, 0)));
   for (int i = 1; i <= n; ++i) {

@@ -62,7 +62,7 @@ bool reference_calibration(ReferenceAbsorber absorber, int k, CalibrationValues&
               "in channels.";
     return false;
   }
-  const int npar = std::clamp(fit_control.param_count, 0, kMaxSlots);
+  const int npar = fit_control.params();
   ReferenceSlots slots;
   if (state_flags.experiment_only_mode || !find_reference_slots(absorber, npar, slots)) {
     refusal = iron ? "The calibration with iron needs a model of one sextet (the α-iron foil)."

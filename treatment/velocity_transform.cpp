@@ -236,7 +236,7 @@ bool level_and_model(int k, bool model, const Conversion& cv, double& b0, std::s
     b0 /= 20.0;
   } else {
     if (!read_model(k, model_code)) return false;
-    const int npar = std::clamp(fit_control.param_count, 0, kMaxSlots);
+    const int npar = fit_control.params();
     int shape = 1, nbg = 0;
     background_of_model(shape, nbg);
     nbg = std::min(nbg, npar);

@@ -188,19 +188,28 @@ TEST(SettingsFile, MissingMemberRecordsLeaveEmptyNamesAndKeepTheCount) {
   EXPECT_EQ(v.members(3).data.view(), "");
 }
 
-TEST(SettingsFile, SpectrumCountIsTakenWithin1To16) {
+// A series count out of 1..16 fails record 18 with a warning naming the file: the reading ends
+// there, the series keeps one member and no member record behind it is read.
+TEST(SettingsFile, ASpectrumCountOutside1To16FailsItsRecordWithAWarning) {
   struct Case {
     const char* record;
-    int count;
-  } cases[] = {{"  0", 1}, {" -5", 1}, {" 40", 16}, {" 16", 16}};
+    int count;  // the count taken; 0: the record is refused
+  } cases[] = {{"  0", 0}, {" -5", 0}, {" 17", 0}, {" 40", 0}, {"  1", 1}, {" 16", 16}};
   TempDir dir;
+  const std::string path = dir.file("s.ini");
   for (const auto& c : cases) {
     auto records = fixture_records();
     records[17] = c.record;
-    write_bytes(dir.file("s.ini"), join(records, 18));
+    write_bytes(path, join(records, records.size()));
     SettingsValues v;
-    read_settings_file(dir.file("s.ini"), v);
-    EXPECT_EQ(v.spectrum_count, c.count) << c.record;
+    testing_support::ScriptedBoxes boxes;
+    if (c.count == 0)
+      boxes.expect("Warning", "File " + path + ":\nNumber of spectra " + std::to_string(std::stoi(c.record)) +
+                                  " is out of the range 1 to 16!");
+    EXPECT_EQ(read_settings_file(path, v), c.count == 0 ? 17 : 18 + 4 * (c.count > 1)) << c.record;
+    EXPECT_EQ(v.spectrum_count, c.count == 0 ? 1 : c.count) << c.record;
+    EXPECT_EQ(v.members(2).task.view(), c.count > 1 ? "s2" : "") << c.record;
+    EXPECT_EQ(v.decimal_comma, true) << "the records before the count are kept";
   }
 }
 

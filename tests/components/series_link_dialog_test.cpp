@@ -35,10 +35,6 @@ class SeriesLinkDialogTest : public ComponentDialogTest {
     series_link_work.determining_spectrum = 0;
     for (int k = 1; k <= 3; ++k) series_files.titles(k) = "spectrum " + std::to_string(k);
   }
-  void TearDown() override {
-    series_files = SeriesFiles{};
-    ComponentDialogTest::TearDown();
-  }
   static void set_values(const std::vector<float>& v) {
     for (int k = 1; k <= 3; ++k) parameter_table.values(kSlot, k) = v[static_cast<std::size_t>(k - 1)];
   }
@@ -63,7 +59,7 @@ class SeriesLinkDialogTest : public ComponentDialogTest {
 TEST_F(SeriesLinkDialogTest, TheMeanTiesEverySpectrumToTheCurrentOneWithTheMeanValue) {
   SeriesCommonValue common;
   const int result = run(2, common, [](Dialog& d) {
-    EXPECT_EQ(d.caption(), "Ztoto\u017en\u011bn\u00ed parametr\u016f");
+    EXPECT_EQ(d.caption(), "Parameter links");
     EXPECT_EQ(d.item_text(kLinkTitleBase + 3), "spectrum 3");
     EXPECT_EQ(background(d, 2), kGrey);   // the current spectrum, in no group yet
     d.user_click(kLinkMeanButton);

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <map>
 
 #include "driver/run_files.h"
 #include "driver_fixture.h"
@@ -144,6 +145,13 @@ struct StartFailure {
 
 class StartFailures : public DriverTask, public testing::WithParamInterface<StartFailure> {};
 
+// A parameter file of 206 parameters, one more than a spectrum holds.
+const std::string kTooManyParameters = [] {
+  std::string text = "000100\r\ntitle\r\n";
+  for (int i = 1; i <= kMaxSlots + 1; ++i) text += "P" + std::to_string(i) + " = 1,\r\n";
+  return text + "@\r\n";
+}();
+
 TEST_P(StartFailures, EndTheRunWithCode11BeforeAnyBackup) {
   const StartFailure& f = GetParam();
   use_tasks({"fe3-295k", "fe3-80k"});
@@ -179,9 +187,40 @@ INSTANTIATE_TEST_SUITE_P(
                      "Errors reading parameter file.\n\nComputation will be terminated!"},
         StartFailure{"ParameterFileWithoutParameters", "fe3-80k.par", "000100\r\ntitle\r\n@\r\n",
                      "Zero number of parameters or their constrains."},
+        StartFailure{"ParameterFileWithTooManyParameters", "fe3-80k.par", kTooManyParameters.c_str(),
+                     "Maximum number of parameters or their constrains exceeded.\n\nComputation will be terminated!"},
         StartFailure{"DataFileWithTooManyPoints", "fe3-295k.exp", " 4096 too long\r\n 1\r\n 0\r\n",
-                     "Inacceptable number of experimental points.\n\nComputation will be terminated!"}),
+                     "Inacceptable number of experimental points.\n\nComputation will be terminated!"},
+        StartFailure{"DataFileWithOnePointTooMany", "fe3-80k.exp", " 2049 too long\r\n 1\r\n 0\r\n",
+                     "Inacceptable number of experimental points.\n\nComputation will be terminated!"},
+        StartFailure{"DataFileWithoutPoints", "fe3-80k.exp", "   0 none\r\n",
+                     "Error in the number of points declaration.\n\nComputation will be terminated!"}),
     [](const testing::TestParamInfo<StartFailure>& info) { return std::string(info.param.name); });
+
+// A series count out of 1..16 is refused before the start touches any file of the series.
+TEST_F(FitRun, ASeriesCountOutside1To16EndsTheStartBeforeAnyFileIsWritten) {
+  use_tasks({"fe3-295k", "fe3-80k"});
+  ASSERT_EQ(compile(), 0);
+  const auto folder = [&] {
+    std::map<std::string, std::string> bytes;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+      bytes[entry.path().filename().string()] = read_bytes(entry.path().string());
+    return bytes;
+  };
+  const auto before = folder();
+  for (int count : {0, -1, 17, 40}) {
+    fit_control.spectrum_count = count;
+    fit_control.stop_code = kStopNone;
+    {
+      ScriptedBoxes boxes;
+      boxes.expect("Error", "Number of spectra " + std::to_string(count) +
+                                " is out of the range 1 to 16!\n\nComputation will be terminated!");
+      begin_fit_run();
+    }
+    EXPECT_EQ(fit_control.stop_code, kStopUnknown) << count;
+    EXPECT_EQ(folder(), before) << count;
+  }
+}
 
 TEST_F(FitRun, ACancelledWaitForAFileInUseIsAStartFailure) {
   use_tasks({"fe3-295k", "fe3-80k"});

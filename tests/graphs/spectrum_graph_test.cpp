@@ -37,22 +37,16 @@ class SpectrumGraph : public testing::Test {
 
   void SetUp() override {
     platform::reset_hooks();
-    state_flags = StateFlags{};
     state_flags.experiment_only_mode = false;
     state_flags.velocity_calibrated = true;
-    current_component_state = CurrentComponent{};
-    component_selection = ComponentSelection{};
-    total_components = 0;
     comparison_spectrum.comparison_count = 0;
     shell.marked_ranges.fill(0);
-    plot_frame = PlotFrame{};
     plot_frame.toolbar_height = 22;
     plot_frame.frame_top = 54;
     plot_frame.frame_bottom = 600;
     plot_frame.axis_row = 680;
     plot_frame.plot_right = 1000;
     plot_frame.table_width = 112;
-    plot_ranges = PlotRanges{};
     series_files.titles(1) = "alpha iron";
     fit_control.param_count = 10;
     parameter_table.approximation(1) = 7;
@@ -132,8 +126,35 @@ TEST_F(SpectrumGraph, TheFirstTitleLineHoldsTheApproximationAndTheSumsInTheirFie
   EXPECT_EQ(first[0].points[0], (platform::Point{10, 22 + 8}));   // plot_right/100, toolbar + (54 − 22)/4
   const auto second = canvas.texts_containing("Measurement: alpha iron");
   ASSERT_EQ(second.size(), 1u);
-  EXPECT_EQ(second[0].points[0].x, 400);   // 2·plot_right/5
+  // 2·plot_right/5 = 400 lies under the approximation title (65 characters of 7 pixels from 10):
+  // the measurement follows it after one blank.
+  EXPECT_EQ(second[0].points[0].x, 10 + 65 * 7 + 7);
   EXPECT_EQ(second[0].align, platform::kAlignLeft | platform::kAlignTop);
+
+  // Narrower windows: the titles never run over each other nor over the right edge; the
+  // measurement is cut first, then the approximation title.
+  const struct {
+    int right;
+    const char* measurement;
+  } narrow[] = {{640, "Measurement: alpha iron"}, {600, "Measurement: al..."}, {480, ""}, {300, ""}};
+  for (const auto& n : narrow) {
+    plot_frame.plot_right = n.right;
+    canvas.clear();
+    draw_spectrum_graph(canvas, 1, cell);
+    const auto a = canvas.texts_containing("Approximation:");
+    ASSERT_EQ(a.size(), 1u) << n.right;
+    const int a_end = a[0].points[0].x + canvas.text_width(a[0].text);
+    EXPECT_LE(a_end, n.right) << n.right;
+    const auto m = canvas.texts_containing("Measurement:");
+    if (n.measurement[0] == '\0') {
+      EXPECT_TRUE(m.empty()) << n.right;
+      continue;
+    }
+    ASSERT_EQ(m.size(), 1u) << n.right;
+    EXPECT_EQ(m[0].text, n.measurement);
+    EXPECT_GE(m[0].points[0].x, a_end) << n.right;
+    EXPECT_LE(m[0].points[0].x + canvas.text_width(m[0].text), n.right) << n.right;
+  }
 }
 
 TEST_F(SpectrumGraph, AVelocityWindowGetsHalfUnitAndUnitLinesWithLabelsKeptInside) {
