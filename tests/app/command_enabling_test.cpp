@@ -12,6 +12,7 @@
 #include "common/model_description.h"
 #include "common/model_records.h"
 #include "common/parameter_table.h"
+#include "common/record_reset.h"
 #include "common/state_records.h"
 #include "model/model_columns.h"
 #include "platform/frame.h"
@@ -29,49 +30,25 @@ bool button_on(int id) { return platform::frame_state().button_enabled(id); }
 
 class CommandEnabling : public testing::Test {
  protected:
-  // The shared records the rules read, put back after the test.
-  FitControl saved_fit_ = fit_control;
-  StateFlags saved_flags_ = state_flags;
-  ModelDescription saved_model_ = model_description;
-  BackgroundModel saved_background_ = background_model;
-  ComponentCounts saved_counts_ = component_counts;
-  RunState saved_run_ = run_state;
-  int saved_total_ = total_components;
-
+  // Each case of a table calls SetUp again: it starts from the start state of the records.
   void SetUp() override {
+    reset_shared_records();
     platform::reset_hooks();
     platform::frame_state().add_menu(resources::main_menu());
     platform::frame_state().add_toolbar(resources::main_toolbar());
     for (int id = 200; id <= 205; ++id) platform::frame_state().add_button(id, "", {}, false);
-    state_flags = StateFlags{};
     state_flags.experiment_only_mode = false;
-    current_component_state = CurrentComponent{};
-    component_selection = ComponentSelection{};
-    component_counts = ComponentCounts{};
-    component_relations = ComponentRelations{};
-    distribution_parameter_slots = DistributionParameterSlots{};
     parameter_table.series_link.data.fill(0);
     fit_control.spectrum_count = 2;
     fit_control.param_count = 20;
     model_description.approximations_limit = 50;
     model_description.model_code = "000004";
     background_model.background_shape = 1;
-    total_components = 0;
     run_state.fit_run_state = -1;
     shell_state.current_spectrum = 1;
   }
   void TearDown() override {
     platform::reset_hooks();
-    fit_control = saved_fit_;
-    state_flags = saved_flags_;
-    model_description = saved_model_;
-    background_model = saved_background_;
-    component_counts = saved_counts_;
-    run_state = saved_run_;
-    total_components = saved_total_;
-    current_component_state = CurrentComponent{};
-    component_selection = ComponentSelection{};
-    distribution_parameter_slots = DistributionParameterSlots{};
     shell_state.current_spectrum = 1;
   }
   void counts(int sextets, int doublets, int singlets) {

@@ -24,23 +24,11 @@ namespace pelmar {
 class CommandFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_fit_ = fit_control;
-    saved_model_ = model_description;
-    saved_total_ = total_components;
-    saved_current_ = current_component_state;
     reset_command_handlers();
     platform::reset_hooks();
-    series_files = SeriesFiles{};
-    component_selection = ComponentSelection{};
   }
   void TearDown() override {
     for (int id = 0; platform::take_posted_command(id);) {}
-    fit_control = saved_fit_;
-    model_description = saved_model_;
-    total_components = saved_total_;
-    current_component_state = saved_current_;
-    component_selection = ComponentSelection{};
-    series_files = SeriesFiles{};
     shell_state.current_spectrum = 1;
     platform::reset_hooks();
     reset_command_handlers();
@@ -62,12 +50,6 @@ class CommandFixture : public ::testing::Test {
   testing_support::TempDir dir;
   std::string chosen;
   std::vector<std::string> titles;
-
- private:
-  FitControl saved_fit_;
-  ModelDescription saved_model_;
-  int saved_total_ = 0;
-  CurrentComponent saved_current_;
 };
 
 }  // namespace pelmar

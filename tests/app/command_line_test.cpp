@@ -33,7 +33,6 @@ TEST(CommandLine, AQuotedPathNamesTheDataFileTaskAndParameterFile) {
 }
 
 TEST(CommandLine, IgnoredForASeriesOfSeveralMembersOrWhenEmpty) {
-  series_files = SeriesFiles{};
   fit_control.spectrum_count = 2;
   series_files.data_files(1) = "/kept.exp";
   EXPECT_FALSE(apply_command_line("\"/data/sample.exp\""));

@@ -18,6 +18,7 @@
 #include "common/model_description.h"
 #include "common/model_records.h"
 #include "common/parameter_table.h"
+#include "common/record_reset.h"
 #include "common/series_files.h"
 #include "common/state_records.h"
 #include "components/component_placement.h"
@@ -40,33 +41,26 @@ using testing_support::TempDir;
 
 class ComponentCommands : public ::testing::Test {
  protected:
+  // Each case of a table calls SetUp again: it starts from the start state of the records.
   void SetUp() override {
+    reset_shared_records();
     reset_command_handlers();
     install_component_commands();
     install_summary_commands();
     platform::reset_hooks();
     platform::hooks().set_cursor = [this](int cursor, bool, bool) { last_cursor = cursor; };
-    shell_state = ShellState{};
     shell_state.current_spectrum = 1;
-    series_files = SeriesFiles{};
     series_files.task_names(1) = "snp";
     series_files.par_files(1) = dir.file("snp.par");
     series_files.par_folder = dir.path().string();
-    parameter_table = ParameterTable{};
     parameter_table.names(1) = "B1R1";
     parameter_table.values(1, 1) = 1.0f;
-    fit_control = FitControl{};
     fit_control.param_count = 1;
     fit_control.spectrum_count = 1;
-    component_counts = ComponentCounts{};
-    background_model = BackgroundModel{};
     background_model.background_param_count = 1;
-    model_description = ModelDescription{};
     model_description.model_code = "000000";
-    state_flags = StateFlags{};
     plot_ranges.x_min = -4.0f;
     plot_ranges.x_max = 4.0f;
-    reset_component_records();
   }
   void TearDown() override {
     platform::reset_hooks();
@@ -74,7 +68,6 @@ class ComponentCommands : public ::testing::Test {
     platform::clear_dialog_users();
     for (int command = 0; platform::take_posted_command(command);) {
     }
-    reset_component_records();
   }
   TempDir dir;
   int last_cursor = -1;

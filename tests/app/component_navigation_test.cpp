@@ -26,23 +26,15 @@ class Navigation : public ::testing::Test {
     platform::reset_hooks();
     reset_command_handlers();
     install_navigation_commands();
-    shell_state = ShellState{};
-    state_flags = StateFlags{};
-    fit_control = FitControl{};
     fit_control.spectrum_count = 1;
-    component_counts = ComponentCounts{};
     component_counts.component_counts(3) = 3;   // three singlets
     total_components = 3;
-    component_selection = ComponentSelection{};
-    current_component_state = CurrentComponent{};
   }
   void TearDown() override {
     for (int c = 0; platform::take_posted_command(c);) {
     }
     reset_command_handlers();
     platform::reset_hooks();
-    component_counts = ComponentCounts{};
-    total_components = 0;
   }
   static std::vector<int> visit(int command, int steps) {
     std::vector<int> v;

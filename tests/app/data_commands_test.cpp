@@ -44,11 +44,6 @@ class DataCommands : public ::testing::Test {
     platform::hooks().set_button_enabled = [this](int id, bool on) { buttons[id] = on; };
     platform::hooks().set_caption = [this](const std::string& c) { caption = c; };
     shell_state.current_spectrum = 1;
-    series_files = SeriesFiles{};
-    state_flags = StateFlags{};
-    run_state = RunState{};
-    raw_spectrum = RawSpectrum{};
-    comparison_spectrum = ComparisonSpectrum{};
   }
   void TearDown() override {
     EXPECT_EQ(platform::unexpected_dialogs(), 0);

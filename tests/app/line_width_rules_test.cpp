@@ -27,7 +27,6 @@ class LineWidthRules : public ::testing::Test {
     const std::vector<std::string> names = {
         "B1R1    ", "HI1S01I ", "P01S01F ", "P01S01I ", "S01S01I ", "S02S01I ", "HI1D01N ", "P01D01N ",
         "P01D01Q ", "S01D01N ", "HI1L01N ", "P01L01N ", "S01L01N ", "SRCS    ", "SRCWG   ", "SRCWL   "};
-    parameter_table = ParameterTable{};
     for (std::size_t i = 0; i < names.size(); ++i) {
       const int slot = static_cast<int>(i) + 1;
       parameter_table.names(slot) = names[i];
@@ -49,7 +48,6 @@ class LineWidthRules : public ::testing::Test {
   }
   void TearDown() override {
     model_description.transmission_mode = 0;
-    component_counts = ComponentCounts{};
   }
   static float& v(int slot) { return parameter_table.values(slot, 1); }
   static void place(int command, int component, int pending, float w) {

@@ -40,8 +40,6 @@ class PickMode : public ::testing::Test {
     install_mouse_commands();
     platform::hooks().set_menu_enabled = [this](int id, bool on) { menu[id] = on; };
     shell_state.current_spectrum = 1;
-    placement_state = PlacementState{};
-    state_flags = StateFlags{};
     state_flags.experiment_only_mode = true;
     state_flags.calibration_spectrum = true;
     shell.measuring_time = 1.0;
@@ -50,7 +48,6 @@ class PickMode : public ::testing::Test {
       spectrum_points.x(1, j) = static_cast<float>(j);
       spectrum_points.measured(1, j) = static_cast<float>(100 + 5 * std::abs(j - 256));
     }
-    plot_frame = PlotFrame{};
     plot_frame.plot_left = 0;
     plot_frame.plot_right = 512;
     plot_frame.map_top = 50;

@@ -23,10 +23,7 @@ class PrintBox : public testing::Test {
   void SetUp() override {
     platform::reset_hooks();
     platform::clear_dialog_users();
-    shell_state = ShellState{};
-    state_flags = StateFlags{};
     state_flags.velocity_calibrated = true;
-    distribution_parameter_slots = DistributionParameterSlots{};
   }
   void TearDown() override {
     EXPECT_EQ(platform::unexpected_dialogs(), 0);

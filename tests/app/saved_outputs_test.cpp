@@ -43,7 +43,6 @@ class SavedOutputs : public CommandFixture {
     series_files.titles(2) = "SNP 295 K";
     series_files.titles(1) = "another member";
     model_description.model_code = "000100";
-    fit_control = FitControl{};
     fit_control.spectrum_count = 2;
     fit_control.param_count = 5;
     const char* names[] = {"B1R1", "HI1D01S", "P01D01Q", "P01D01S", "S01D01S"};
@@ -59,10 +58,6 @@ class SavedOutputs : public CommandFixture {
     parameter_table.lower(4, 2) = -1.0f;       // the shift bounded from below
     parameter_table.first_approximation(2) = 0;
     parameter_table.approximation(2) = 0;
-  }
-  void TearDown() override {
-    parameter_table = ParameterTable{};
-    CommandFixture::TearDown();
   }
 };
 

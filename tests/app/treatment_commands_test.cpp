@@ -38,7 +38,6 @@ class TreatmentCommands : public ::testing::Test {
     platform::reset_hooks();
     platform::hooks().set_menu_enabled = [this](int id, bool on) { menu[id] = on; };
     shell_state.current_spectrum = 1;
-    series_files = SeriesFiles{};
   }
   void TearDown() override {
     platform::reset_hooks();
@@ -69,7 +68,6 @@ TEST_F(TreatmentCommands, TransformShowsTheVelocitySpectrumOrSaysItWasNotDone) {
   EXPECT_FLOAT_EQ(plot_ranges.y_min, 1.0f);
   EXPECT_EQ(run_state.display_state, kDisplayMain);   // the task's spectrum, not the imported channels
   EXPECT_FLOAT_EQ(component_dialog_values.default_line_width, 2.94f * 0.05f);   // now in mm/s
-  component_dialog_values = ComponentDialogValues{};
 
   ScriptedBoxes boxes;
   boxes.expect("Error", "Error in file").expect("Error", "Transformation will not be done!");

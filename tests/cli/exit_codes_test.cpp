@@ -13,23 +13,17 @@
 #include "cli/fit_command.h"
 #include "platform/hooks.h"
 #include "support/temp_dir.h"
+#include "support/examples.h"
+#include "support/count_of.h"
 
 namespace pelmar {
 namespace {
 
+using testing_support::count_of;
+using testing_support::example;
 using testing_support::read_bytes;
 using testing_support::TempDir;
 using testing_support::write_bytes;
-
-std::string example(const std::string& name) {
-  return std::string(PELMAR_FIXTURES) + "/../../examples/" + name;
-}
-
-int count_of(const std::string& text, const std::string& fragment) {
-  int n = 0;
-  for (std::size_t p = text.find(fragment); p != std::string::npos; p = text.find(fragment, p + 1)) ++n;
-  return n;
-}
 
 // The doublet example's data file with its first record declaring `points` points.
 std::string declared(const std::string& points) {

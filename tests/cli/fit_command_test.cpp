@@ -35,17 +35,17 @@
 #include "support/file_size_limit.h"
 #include "support/sextet_counts.h"
 #include "support/temp_dir.h"
+#include "support/examples.h"
+#include "support/count_of.h"
 
 namespace pelmar {
 namespace {
 
+using testing_support::count_of;
+using testing_support::example;
 using testing_support::read_bytes;
 using testing_support::TempDir;
 using testing_support::write_bytes;
-
-std::string example(const std::string& name) {
-  return std::string(PELMAR_FIXTURES) + "/../../examples/" + name;
-}
 
 // Copies the example tasks into the folder; their parameter files as arguments.
 std::vector<std::string> copy_tasks(const TempDir& dir, const std::vector<std::string>& tasks) {
@@ -66,12 +66,6 @@ int fit(std::vector<std::string> args, std::string* output = nullptr) {
   const std::string out = testing::internal::GetCapturedStdout();
   if (output != nullptr) *output = out;
   return code;
-}
-
-int count_of(const std::string& text, const std::string& fragment) {
-  int n = 0;
-  for (std::size_t p = text.find(fragment); p != std::string::npos; p = text.find(fragment, p + 1)) ++n;
-  return n;
 }
 
 std::string first_record(const std::string& path) {

@@ -18,17 +18,15 @@
 #include "cli/fit_command.h"
 #include "platform/hooks.h"
 #include "support/temp_dir.h"
+#include "support/examples.h"
 
 namespace pelmar {
 namespace {
 
+using testing_support::example;
 using testing_support::read_bytes;
 using testing_support::TempDir;
 using testing_support::write_bytes;
-
-std::string example(const std::string& name) {
-  return std::string(PELMAR_FIXTURES) + "/../../examples/" + name;
-}
 
 constexpr int kCannotRun = 77;
 

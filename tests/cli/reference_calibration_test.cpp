@@ -20,17 +20,15 @@
 #include "results/physical_quantities.h"
 #include "support/temp_dir.h"
 #include "treatment/calibration_file.h"
+#include "support/examples.h"
 
 namespace pelmar {
 namespace {
 
+using testing_support::example;
 using testing_support::read_bytes;
 using testing_support::TempDir;
 using testing_support::write_bytes;
-
-std::string example(const std::string& name) {
-  return std::string(PELMAR_FIXTURES) + "/../../examples/" + name;
-}
 
 void copy_example(const TempDir& dir, const std::string& stem, const std::string& as) {
   for (const char* ext : {".exp", ".par"})

@@ -15,17 +15,15 @@
 #include "platform/hooks.h"
 #include "results/physical_quantities.h"
 #include "support/temp_dir.h"
+#include "support/examples.h"
 
 namespace pelmar {
 namespace {
 
+using testing_support::example;
 using testing_support::read_bytes;
 using testing_support::TempDir;
 using testing_support::write_bytes;
-
-std::string example(const std::string& name) {
-  return std::string(PELMAR_FIXTURES) + "/../../examples/" + name;
-}
 
 int run(int (*command)(int, char**), std::vector<std::string> args, std::string* output = nullptr) {
   std::vector<char*> argv;

@@ -15,17 +15,15 @@
 #include "cli/check_command.h"
 #include "cli/fit_command.h"
 #include "support/temp_dir.h"
+#include "support/examples.h"
 
 namespace pelmar {
 namespace {
 
+using testing_support::example;
 using testing_support::read_bytes;
 using testing_support::TempDir;
 using testing_support::write_bytes;
-
-std::string example(const std::string& name) {
-  return std::string(PELMAR_FIXTURES) + "/../../examples/" + name;
-}
 
 // The doublet example's parameter file with its parameter records replaced: name and the rest of
 // the record after "=", in file order.

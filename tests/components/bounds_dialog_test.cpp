@@ -20,12 +20,10 @@ using testing_support::ScriptedBoxes;
 
 class BoundsDialogTest : public ::testing::Test {
  protected:
-  void SetUp() override { reset_component_records(); }
   void TearDown() override {
     EXPECT_EQ(platform::unexpected_dialogs(), 0);
     EXPECT_EQ(platform::pending_dialog_users(), 0);
     platform::clear_dialog_users();
-    reset_component_records();
   }
   static void open_with(float lower, float upper, platform::DialogUser user) {
     component_dialog_values.bound_lower = lower;

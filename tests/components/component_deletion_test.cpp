@@ -40,10 +40,7 @@ float value_of(const std::string& name, int k) {
   return 0.0f;
 }
 
-class ComponentDeletion : public ::testing::Test {
- protected:
-  void TearDown() override { reset_model_records(); }
-};
+class ComponentDeletion : public ::testing::Test {};
 
 TEST_F(ComponentDeletion, TheMiddleOfThreeIndependentSingletsGoesAndTheThirdTakesNumberTwo) {
   load({{"B1R1", "HI1L01N", "HI1L02N", "HI1L03N", "P01L01N", "P01L02N", "P01L03N", "S01L01N", "S01L02N",

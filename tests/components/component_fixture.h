@@ -22,6 +22,7 @@
 #include "platform/hooks.h"
 #include "results/physical_quantities.h"
 #include "series_fixture.h"
+#include "support/examples.h"
 
 namespace pelmar::testing_support {
 
@@ -30,7 +31,6 @@ namespace pelmar::testing_support {
 class ComponentDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_model_records();
     shell.display_format = "(f12.6,a)";
     plot_ranges.x_min = -10.0f;
     plot_ranges.x_max = 10.0f;
@@ -39,10 +39,6 @@ class ComponentDialogTest : public ::testing::Test {
     EXPECT_EQ(platform::unexpected_dialogs(), 0);
     EXPECT_EQ(platform::pending_dialog_users(), 0);
     platform::clear_dialog_users();
-    plot_ranges = PlotRanges{};
-    shell = ShellCells{};
-    state_flags = StateFlags{};
-    reset_model_records();
   }
   static void x_range(float low, float high) {
     plot_ranges.x_min = low;
@@ -56,7 +52,6 @@ inline constexpr PlotFrameView kPlacementFrame{100, 500, 50, 455};
 class PlacementTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    reset_model_records();
     plot_ranges.x_min = -4.0f;
     plot_ranges.x_max = 4.0f;
     plot_ranges.y_min = 9000.0f;
@@ -64,13 +59,8 @@ class PlacementTest : public ::testing::Test {
     plot_ranges.x_step = 0.5f;
   }
   void TearDown() override {
-    plot_ranges = PlotRanges{};
-    plot_frame = PlotFrame{};
-    state_flags = StateFlags{};
-    series_files = SeriesFiles{};
     for (int command = 0; platform::take_posted_command(command);) {
     }
-    reset_model_records();
   }
 };
 
@@ -146,11 +136,6 @@ inline int count_named(const std::string& code, int n, const std::string& modes)
 // A field of an Add dialog holding the number v, free and without bounds.
 inline AcceptedField typed(float v) { return {true, v, false, 0.0f, 0.0f}; }
 
-// A file of the examples folder.
-inline std::string example(const std::string& name) {
-  return std::string(PELMAR_FIXTURES) + "/../../examples/" + name;
-}
-
 // The command-line fit with its arguments; its printed output to `output` when asked.
 inline int run_fit(std::vector<std::string> args, std::string* output = nullptr) {
   std::vector<char*> argv;
@@ -185,7 +170,6 @@ class ClickFitTest : public ::testing::Test {
   void TearDown() override {
     EXPECT_EQ(platform::unexpected_dialogs(), 0);
     platform::clear_dialog_users();
-    reset_component_records();
   }
 };
 

@@ -20,15 +20,6 @@ using namespace testing_support;
 
 class ComponentShift : public ::testing::Test {
  protected:
-  void SetUp() override {
-    state_flags = StateFlags{};
-    component_selection = ComponentSelection{};
-  }
-  void TearDown() override {
-    reset_model_records();
-    state_flags = StateFlags{};
-    component_selection = ComponentSelection{};
-  }
   // Singlets 1..n with an intensity, a position and (unless tied in width) a width each.
   static void load_singlets(int n, const std::vector<int>& intensity_ref = {}) {
     std::vector<std::string> v = {"B1R1"};

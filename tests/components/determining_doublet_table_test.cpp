@@ -37,10 +37,8 @@ class DeterminingDoubletTableTest : public ::testing::Test {
   void TearDown() override {
     EXPECT_EQ(platform::unexpected_dialogs(), 0);
     platform::clear_dialog_users();
-    state_flags = StateFlags{};
     for (int command = 0; platform::take_posted_command(command);) {
     }
-    reset_model_records();
   }
   // Four doublets with one width and shift and half splitting; doublet 4 with a width per line.
   static void four_doublets() {

@@ -47,10 +47,8 @@ class DeterminingSextetTableTest : public ::testing::Test {
   void TearDown() override {
     EXPECT_EQ(platform::unexpected_dialogs(), 0);
     platform::clear_dialog_users();
-    state_flags = StateFlags{};
     for (int command = 0; platform::take_posted_command(command);) {
     }
-    reset_model_records();
   }
 };
 

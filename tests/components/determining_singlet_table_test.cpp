@@ -37,9 +37,6 @@ class DeterminingSingletTableTest : public ::testing::Test {
   void TearDown() override {
     EXPECT_EQ(platform::unexpected_dialogs(), 0);
     platform::clear_dialog_users();
-    state_flags = StateFlags{};
-    determining_list = DeterminingList{};
-    reset_model_records();
   }
   // Three independent singlets with own widths in a model of singlets only.
   static void three_independent() {

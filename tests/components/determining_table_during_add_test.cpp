@@ -108,7 +108,6 @@ class DeterminingTableDuringAddTest : public ::testing::TestWithParam<KindCase (
   void TearDown() override {
     EXPECT_EQ(platform::unexpected_dialogs(), 0);
     platform::clear_dialog_users();
-    reset_model_records();
   }
 };
 

@@ -48,10 +48,7 @@ std::vector<std::string> doublet_model(int n, int first_distribution) {
   return v;
 }
 
-class DoubletInsertionTest : public ::testing::Test {
- protected:
-  void TearDown() override { reset_model_records(); }
-};
+class DoubletInsertionTest : public ::testing::Test {};
 
 TEST_F(DoubletInsertionTest, AllFieldsTypedGiveTheParametersAndNoClick) {
   load_series({"B1R1"}, 0, 0, false, false);

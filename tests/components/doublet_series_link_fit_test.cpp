@@ -85,8 +85,6 @@ class DoubletSeriesLinkFit : public ClickFitTest {
   }
   void TearDown() override {
     drain_posted();
-    shell = ShellCells{};
-    plot_ranges = PlotRanges{};
     ClickFitTest::TearDown();
   }
 };

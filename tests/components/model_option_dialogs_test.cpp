@@ -30,16 +30,12 @@ using platform::push_dialog_user;
 class ModelOptionDialogs : public ::testing::Test {
  protected:
   void SetUp() override {
-    state_flags = StateFlags{};
     state_flags.experiment_only_mode = false;
-    placement_state = PlacementState{};
   }
   void TearDown() override {
     EXPECT_EQ(platform::unexpected_dialogs(), 0);
     EXPECT_EQ(platform::pending_dialog_users(), 0);
     platform::clear_dialog_users();
-    reset_model_records();
-    state_flags = StateFlags{};
   }
   // A model of the shape's background coefficients and one singlet.
   static void load_shape(int shape, std::vector<std::string> background) {
@@ -115,7 +111,6 @@ TEST_F(ModelOptionDialogs, TheSameShapeOrCancelChangesNothing) {
 }
 
 TEST_F(ModelOptionDialogs, BeforeAModelAShapeAsksForItsClicksAndOkWithoutOneWaits) {
-  reset_model_records();
   state_flags.experiment_only_mode = true;
   background_model.background_shape = 0;
   push_dialog_user("BGBOX", [](Dialog& d) {

@@ -65,7 +65,6 @@ TEST(ParameterNamesTest, GlobalNumbersAndFindingAParameter) {
   // The trailing parameters are never component parameters.
   EXPECT_EQ(component_slot_range().first, 2);
   EXPECT_EQ(component_slot_range().last, 10);
-  reset_model_records();
 }
 
 }  // namespace

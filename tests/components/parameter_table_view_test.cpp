@@ -46,13 +46,6 @@ class ParameterTableViewTest : public ::testing::Test {
     component_area_shares.share_in_kind(3) = 0.25f;
     component_area_shares.share_in_spectrum(3) = 0.125f;
   }
-  void TearDown() override {
-    state_flags = StateFlags{};
-    component_area_shares = ComponentAreaShares{};
-    component_labels.fill(ComponentLabel{});
-    determining_list = DeterminingList{};
-    reset_model_records();
-  }
 };
 
 TEST_F(ParameterTableViewTest, ATiedSingletShowsItsRatioAndTheDerivedValuesInGrey) {
@@ -142,12 +135,6 @@ class KindTableTest : public ::testing::Test {
       parameter_table.errors(i, 1) = 0.01f;
       parameter_table.series_link(i, 1) = 0;
     }
-  }
-  void TearDown() override {
-    state_flags = StateFlags{};
-    component_area_shares = ComponentAreaShares{};
-    determining_list = DeterminingList{};
-    reset_model_records();
   }
 };
 

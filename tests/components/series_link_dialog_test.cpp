@@ -35,10 +35,6 @@ class SeriesLinkDialogTest : public ComponentDialogTest {
     series_link_work.determining_spectrum = 0;
     for (int k = 1; k <= 3; ++k) series_files.titles(k) = "spectrum " + std::to_string(k);
   }
-  void TearDown() override {
-    series_files = SeriesFiles{};
-    ComponentDialogTest::TearDown();
-  }
   static void set_values(const std::vector<float>& v) {
     for (int k = 1; k <= 3; ++k) parameter_table.values(kSlot, k) = v[static_cast<std::size_t>(k - 1)];
   }

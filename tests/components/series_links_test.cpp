@@ -20,7 +20,6 @@ class SeriesLinksTest : public ::testing::Test {
       parameter_table.errors(kSlot, k) = 0.5f * static_cast<float>(k);
     }
   }
-  void TearDown() override { reset_model_records(); }
   static constexpr int kSlot = 8;
   static void set_work(int l1, int l2, int l3) {
     series_link_work.link_work(kSlot, 1) = l1;

@@ -58,10 +58,7 @@ void load_sextets(const std::vector<std::string>& slot_names, int sextets) {
   total_components = sextets;
 }
 
-class SextetInsertionTest : public ::testing::Test {
- protected:
-  void TearDown() override { reset_model_records(); }
-};
+class SextetInsertionTest : public ::testing::Test {};
 
 TEST_F(SextetInsertionTest, AllFieldsTypedGiveTheParametersInEverySpectrumAndNoClick) {
   load_sextets({"B1R1"}, 0);

@@ -26,10 +26,7 @@ SingletRequest empty_request(bool by_ratio, bool own_width) {
   return q;
 }
 
-class SingletInsertionTest : public ::testing::Test {
- protected:
-  void TearDown() override { reset_model_records(); }
-};
+class SingletInsertionTest : public ::testing::Test {};
 
 TEST_F(SingletInsertionTest, ByRatioToTheFirstOfTwoCandidatesRenumbersTheSingletsBehindIt) {
   load_singlet_series();

@@ -17,7 +17,6 @@ using namespace testing_support;
 class SlotEditsTest : public ::testing::Test {
  protected:
   void SetUp() override { load_singlet_series(); }
-  void TearDown() override { reset_model_records(); }
 };
 
 TEST_F(SlotEditsTest, OpeningSlotsMovesTheTrailingParametersWithAllTheirData) {

@@ -23,16 +23,16 @@
 #include "driver/fit_run.h"
 #include "model/compile_model.h"
 #include "support/temp_dir.h"
+#include "support/examples.h"
+#include "support/count_of.h"
 
 namespace pelmar::driver_testing {
 
+using testing_support::count_of;
+using testing_support::example;
 using testing_support::read_bytes;
 using testing_support::TempDir;
 using testing_support::write_bytes;
-
-inline std::string example_file(const std::string& name) {
-  return std::string(PELMAR_FIXTURES) + "/../../examples/" + name;
-}
 
 inline bool exists(const std::string& path) {
   std::error_code ec;
@@ -53,25 +53,8 @@ inline std::vector<std::string> records_of(const std::string& path) {
   return out;
 }
 
-inline int count_of(const std::string& text, const std::string& fragment) {
-  int n = 0;
-  for (std::size_t p = text.find(fragment); p != std::string::npos; p = text.find(fragment, p + 1)) ++n;
-  return n;
-}
-
 class DriverTask : public testing::Test {
  protected:
-  void SetUp() override {
-    fit_control = FitControl{};
-    parameter_table = ParameterTable{};
-    model_description = ModelDescription{};
-    state_flags = StateFlags{};
-    shell = ShellCells{};
-    run_state = RunState{};
-    tool_settings = ToolSettings{};
-    series_files = SeriesFiles{};
-    fit_run_shown_spectrum = 1;
-  }
   void TearDown() override {
     for (int u = 1; u <= kMaxUnits; ++u) unit(u).close();
   }
@@ -84,8 +67,8 @@ class DriverTask : public testing::Test {
     fit_control.spectrum_count = n;
     for (int k = 1; k <= n; ++k) {
       const std::string& t = tasks[static_cast<std::size_t>(k - 1)];
-      write_bytes(file(t + ".exp"), read_bytes(example_file(t + ".exp")));
-      write_bytes(file(t + ".par"), read_bytes(example_file(t + ".par")));
+      write_bytes(file(t + ".exp"), read_bytes(example(t + ".exp")));
+      write_bytes(file(t + ".par"), read_bytes(example(t + ".par")));
       series_files.task_names(k) = t;
       series_files.data_files(k) = file(t + ".exp");
       series_files.par_files(k) = file(t + ".par");

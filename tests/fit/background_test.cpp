@@ -24,15 +24,11 @@ constexpr float kP[4] = {100.0f, 2.0f, -3.0f, 0.5f};
 class Background : public testing::Test {
  protected:
   void SetUp() override {
-    fit_control = FitControl{};
-    parameter_table = ParameterTable{};
     fit_control.point_count = 11;
     for (int j = 1; j <= 11; ++j) spectrum_points.x(kSpectrum, j) = kX1 + static_cast<float>(j - 1);
     for (int b = 1; b <= 4; ++b) parameter_table.values(b, kSpectrum) = kP[b - 1];
-    background_model = BackgroundModel{};
     background_model.spectrum_middle = kMiddle;
   }
-  void TearDown() override { background_model = BackgroundModel{}; }
   void use(int shape, int mode = kBackgroundRelative) {
     background_model.background_shape = shape;
     background_model.background_mode = mode;

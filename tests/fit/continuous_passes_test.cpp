@@ -61,19 +61,8 @@ constexpr double kSextet[6] = {-(0.5 + 1.5 * kRatio), -(0.5 + 0.5 * kRatio), -(0
 
 class ContinuousPasses : public testing::Test {
  protected:
-  void SetUp() override {
-    fit_control = FitControl{};
-    parameter_table = ParameterTable{};
-    background_model = BackgroundModel{};
-    model_description = ModelDescription{};
-    compiled_model = CompiledModel{};
-    paging_control = PagingControl{};
-  }
   void TearDown() override {
     close_paged_storage(true);
-    paging_control = PagingControl{};
-    compiled_model = CompiledModel{};
-    model_description = ModelDescription{};
   }
 
   void spectrum(int n, float x1, float xn) {

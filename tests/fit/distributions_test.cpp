@@ -32,9 +32,6 @@ constexpr double kPi = std::numbers::pi;
 class ContinuousLines : public testing::Test {
  protected:
   void SetUp() override {
-    parameter_table = ParameterTable{};
-    model_description = ModelDescription{};
-    background_model = BackgroundModel{};
     const float values[] = {1.0f, 0.28f, 0.6f, 0.7f, 0.15f, 3.3f, 0.45f, 0.05f, 0.004f, 0.9f};
     for (int i = 1; i <= 10; ++i) {
       params(i) = values[i - 1];
@@ -55,11 +52,6 @@ class ContinuousLines : public testing::Test {
         {{{2, 1, 1.0}}, {{3, 1, 0.5}}, {}, {{5, 1, 1.0}, {6, 0, -0.25}}, {}},
     };
     build_mixed_model(layout, kClassContinuousDiscrete);
-  }
-  void TearDown() override {
-    compiled_model = CompiledModel{};
-    model_description = ModelDescription{};
-    background_model = BackgroundModel{};
   }
 
   struct Line { double g, a, x0, d; };

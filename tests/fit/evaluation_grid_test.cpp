@@ -18,14 +18,8 @@ namespace {
 class Grid : public testing::Test {
  protected:
   void SetUp() override {
-    fit_control = FitControl{};
-    paging_control = PagingControl{};
     compiled_model.model_class = kClassDiscrete;
     fit_control.param_count = 7;
-  }
-  void TearDown() override {
-    compiled_model.model_class = 0;
-    paging_control = PagingControl{};
   }
   // Spectrum 1 of n points from a to b in equal steps.
   void spectrum(int n, float a, float b) {

@@ -26,9 +26,6 @@ using fit_testing::DiscreteModelLayout;
 class DiscreteLines : public testing::Test {
  protected:
   void SetUp() override {
-    parameter_table = ParameterTable{};
-    model_description = ModelDescription{};
-    background_model = BackgroundModel{};
     const float values[] = {0, 0, 0.2f, 0.3f, 0.8f, 1.1f, 4.0f, 0.9f, 0.25f, 0.004f};
     for (int i = 1; i <= 10; ++i) {
       params(i) = values[i - 1];
@@ -46,10 +43,6 @@ class DiscreteLines : public testing::Test {
         {{{4, 1, 1.0}}, {}, {}, {{7, 1, 0.5}}},
     };
     build_discrete_model(layout, kClassDiscrete);
-  }
-  void TearDown() override {
-    compiled_model = CompiledModel{};
-    model_description = ModelDescription{};
   }
 
   // The lines written out from the parameter values.

@@ -22,14 +22,7 @@ using fit_testing::simpson;
 constexpr double kPiD = std::numbers::pi;
 constexpr double kLn2 = std::numbers::ln2;
 
-class LineShapes : public testing::Test {
- protected:
-  void SetUp() override {
-    model_description = ModelDescription{};
-    background_model = BackgroundModel{};
-  }
-  void TearDown() override { SetUp(); }
-};
+class LineShapes : public testing::Test {};
 
 LineRecord line_record(float g0, float a, float x0, float d = 0.0f, float c = 0.0f) {
   LineRecord r;

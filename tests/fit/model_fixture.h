@@ -71,20 +71,10 @@ inline std::vector<DiscreteLine> sextet_lines(const SextetSlots& s) {
 class ModelFixture : public testing::Test {
  protected:
   void SetUp() override {
-    fit_control = FitControl{};
-    parameter_table = ParameterTable{};
-    background_model = BackgroundModel{};
-    component_counts = ComponentCounts{};
-    model_description = ModelDescription{};
-    compiled_model = CompiledModel{};
-    paging_control = PagingControl{};
     next_slot = 1;
   }
   void TearDown() override {
     close_paged_storage(true);
-    paging_control = PagingControl{};
-    compiled_model = CompiledModel{};
-    model_description = ModelDescription{};
   }
 
   // `count` spectra of n points from a to b.

@@ -27,12 +27,10 @@ using testing_support::TempDir;
 class PagedStorage : public testing::Test {
  protected:
   void SetUp() override {
-    paging_control = PagingControl{};
     paging_control.memory_capacity = kTransformWorkLength;
   }
   void TearDown() override {
     close_paged_storage(true);
-    paging_control = PagingControl{};
   }
   std::string path() const { return dir.file(kPagingFileName); }
   // A fresh buffer per test (the shared one could hold another test's matrix).

@@ -14,7 +14,6 @@ namespace {
 
 class Transmission : public testing::Test {
  protected:
-  void TearDown() override { model_description = ModelDescription{}; }
   static double apply(int transmission_mode, double s, double* slope) {
     model_description.transmission_mode = transmission_mode;
     double v = s;

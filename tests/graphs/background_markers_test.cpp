@@ -14,9 +14,6 @@ namespace {
 class BackgroundMarkers : public testing::Test {
  protected:
   void SetUp() override {
-    saved_shell_ = shell;
-    saved_background_ = background_model;
-    saved_points_ = fit_control.point_count;
     // Frame 100..900 x 50..455: y_min 0 lies on row 450, y_max 400 on row 50.
     plot_frame.table_width = 100;
     plot_frame.plot_right = 900;
@@ -27,17 +24,7 @@ class BackgroundMarkers : public testing::Test {
     fit_control.point_count = 10;
     const double b1[10] = {90, 95, 100, 101, 102, 150, 200, 200, 203, 500};
     for (int j = 1; j <= 10; ++j) model_value_cache.background_factor(2, j) = b1[j - 1];
-    placement_state = PlacementState{};
-    handle_positions = HandlePositions{};
   }
-  void TearDown() override {
-    shell = saved_shell_;
-    background_model = saved_background_;
-    fit_control.point_count = saved_points_;
-  }
-  ShellCells saved_shell_;
-  BackgroundModel saved_background_;
-  int saved_points_ = 0;
 };
 
 TEST_F(BackgroundMarkers, ShapesThreeAndSixGetASecondHandleAtTheRightEnd) {

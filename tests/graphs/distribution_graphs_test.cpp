@@ -36,10 +36,8 @@ class DistributionGraph : public testing::Test {
 
   void SetUp() override {
     platform::reset_hooks();
-    state_flags = StateFlags{};
     component_counts.component_counts(1) = 4;
     DistributionParameterSlots& s = distribution_parameter_slots;
-    s = DistributionParameterSlots{};
     s.distribution_sextet = 1;
     s.field_coefficient_slot = 5;
     parameter_table.values(5, 1) = 1.0f;
@@ -56,7 +54,6 @@ class DistributionGraph : public testing::Test {
     plot_ranges.field_range_low = 2.0f;
     plot_ranges.field_range_high = 10.0f;
     plot_ranges.field_distribution_area = 2.0f;
-    plot_frame = PlotFrame{};
     plot_frame.toolbar_height = 22;
     plot_frame.frame_top = 54;
     plot_frame.frame_bottom = 600;
@@ -133,7 +130,6 @@ TEST_F(DistributionGraph, ChannelAxisLabelsAndAZeroDistribution) {
 }
 
 TEST_F(DistributionGraph, PrintedGroupWithDotsAndEnvelope) {
-  print_layout = PrintLayout{};
   print_layout.pixels_per_inch_y = 96;
   print_layout.area_left = 100;
   print_layout.area_right = 900;

@@ -37,13 +37,8 @@ class PaperGraph : public testing::Test {
 
   void SetUp() override {
     platform::reset_hooks();
-    state_flags = StateFlags{};
     state_flags.experiment_only_mode = false;
-    current_component_state = CurrentComponent{};
     current_component_state.current_kind = 1;
-    component_selection = ComponentSelection{};
-    total_components = 0;
-    plot_ranges = PlotRanges{};
     series_files.titles(1) = "alpha iron";
     parameter_table.approximation(1) = 7;
     parameter_table.residual_sum(1) = 60.5;

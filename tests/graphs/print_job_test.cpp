@@ -58,12 +58,10 @@ class PrintJobTest : public testing::Test {
 
   void SetUp() override {
     platform::reset_hooks();
-    state_flags = StateFlags{};
     state_flags.velocity_calibrated = true;
     series_files.task_names(1) = "alfe";
     fit_control.point_count = 0;
     fit_control.param_count = 0;
-    plot_frame = PlotFrame{};
     plot_frame.frame_top = 54;
     plot_frame.frame_bottom = 600;
     plot_frame.axis_row = 680;

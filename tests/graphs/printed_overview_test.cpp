@@ -42,7 +42,6 @@ class PrintedOverview : public results_testing::ReportModel {
   void SetUp() override {
     ReportModel::SetUp();
     platform::reset_hooks();
-    print_layout = PrintLayout{};
     print_layout.pixels_per_inch_x = print_layout.pixels_per_inch_y = 96;
     print_layout.area_left = 50;
     print_layout.area_right = 750;

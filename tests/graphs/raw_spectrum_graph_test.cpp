@@ -28,16 +28,13 @@ class RawSpectrumGraph : public testing::Test {
 
   void SetUp() override {
     reset_raw_middle_line_count();
-    plot_frame = PlotFrame{};
     plot_frame.toolbar_height = 22;
     plot_frame.frame_top = 54;
     plot_frame.frame_bottom = 605;
     plot_frame.axis_row = 680;
     plot_frame.plot_left = 112;   // left by Modify mode: the raw view starts at 0
     plot_frame.plot_right = 1000;
-    plot_ranges = PlotRanges{};
     series_files.titles(1) = "Fe foil 25um";
-    raw_spectrum = RawSpectrum{};
   }
 
   // A channel sweep of n channels: counts 1000 + channel, the sweep ends piled up to 10^7.

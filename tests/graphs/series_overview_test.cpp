@@ -46,11 +46,9 @@ TEST(SeriesOverview, TilesOfTheLayouts) {
 
 TEST(SeriesOverview, TwoSpectraInTheirTiles) {
   platform::reset_hooks();
-  state_flags = StateFlags{};
   state_flags.modify_mode = true;
   fit_control.spectrum_count = 2;
   fit_control.point_count = 3;
-  plot_frame = PlotFrame{};
   plot_frame.toolbar_height = 40;
   plot_frame.axis_row = 800;
   plot_frame.plot_right = 1600;

@@ -37,22 +37,16 @@ class SpectrumGraph : public testing::Test {
 
   void SetUp() override {
     platform::reset_hooks();
-    state_flags = StateFlags{};
     state_flags.experiment_only_mode = false;
     state_flags.velocity_calibrated = true;
-    current_component_state = CurrentComponent{};
-    component_selection = ComponentSelection{};
-    total_components = 0;
     comparison_spectrum.comparison_count = 0;
     shell.marked_ranges.fill(0);
-    plot_frame = PlotFrame{};
     plot_frame.toolbar_height = 22;
     plot_frame.frame_top = 54;
     plot_frame.frame_bottom = 600;
     plot_frame.axis_row = 680;
     plot_frame.plot_right = 1000;
     plot_frame.table_width = 112;
-    plot_ranges = PlotRanges{};
     series_files.titles(1) = "alpha iron";
     fit_control.param_count = 10;
     parameter_table.approximation(1) = 7;

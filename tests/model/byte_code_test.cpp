@@ -87,8 +87,7 @@ std::vector<DerivativeEntry> derivative_list(const CompiledModel& cm, int offset
 
 class ByteCodeTest : public ::testing::Test {
  protected:
-  void SetUp() override { testing_support::reset_model_state(); }
-  void TearDown() override { testing_support::reset_model_state(); }
+  void TearDown() override { testing_support::close_units(); }
 
   MatrixRun matrix(std::vector<int> counts, std::vector<std::string> names, int bpc) {
     MatrixSetup setup;

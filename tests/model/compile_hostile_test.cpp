@@ -21,8 +21,8 @@ using testing_support::write_member;
 
 class CompileHostileTest : public ::testing::Test {
  protected:
-  void SetUp() override { testing_support::reset_compile_state(); }
-  void TearDown() override { testing_support::reset_compile_state(); }
+  void SetUp() override { testing_support::use_standard_matrix(); }
+  void TearDown() override { testing_support::close_units(); }
   TempDir dir;
 };
 

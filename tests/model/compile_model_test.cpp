@@ -36,8 +36,8 @@ std::string fixture(std::string_view name) { return read_bytes(compiler_fixture(
 
 class CompileModelTest : public ::testing::Test {
  protected:
-  void SetUp() override { testing_support::reset_compile_state(); }
-  void TearDown() override { testing_support::reset_compile_state(); }
+  void SetUp() override { testing_support::use_standard_matrix(); }
+  void TearDown() override { testing_support::close_units(); }
 
   // A task of member k from fixture files (or texts) in the test folder.
   void member(int k, const std::string& task, const std::string& exp, const std::string& par) {

@@ -96,11 +96,13 @@ inline CompileRun compile_member(int k, int command = 0, int q = 1, int alpha = 
   return run;
 }
 
+// The shipped standard matrix file as the one the settings name.
+inline void use_standard_matrix() { series_files.model_spec_path_settings = shipped_standard_matrix(); }
+
+// The start state of a compilation of its own within a test.
 inline void reset_compile_state() {
   reset_model_state();
-  series_reference = SeriesReference{};
-  clear_compiled_model(compiled_model);
-  series_files.model_spec_path_settings = shipped_standard_matrix();
+  use_standard_matrix();
 }
 
 }  // namespace pelmar::testing_support

@@ -13,7 +13,6 @@ namespace {
 class ComponentLookupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing_support::reset_model_state();
     const std::vector<std::string> names = {
         "B1R1",
         // sextet 1 (global 1): widths per line pair, quadrupole shift, distribution
@@ -38,7 +37,7 @@ class ComponentLookupTest : public ::testing::Test {
     component_counts.component_counts(2) = 2;
     component_counts.component_counts(3) = 1;
   }
-  void TearDown() override { testing_support::reset_model_state(); }
+  void TearDown() override { testing_support::close_units(); }
 };
 
 TEST_F(ComponentLookupTest, SextetSlots) {

@@ -32,8 +32,7 @@ struct Verified {
 
 class DataVerificationTest : public ::testing::Test {
  protected:
-  void SetUp() override { testing_support::reset_model_state(); }
-  void TearDown() override { testing_support::reset_model_state(); }
+  void TearDown() override { testing_support::close_units(); }
 
   // Verifies `bytes` (no file at all when `missing`) as member `member` of `members`.
   Verified verify(const std::string& bytes, int q = 1, int alpha = 1, int member = 1, int members = 1,

@@ -17,8 +17,7 @@ using testing_support::TempDir;
 
 class HostileInputTest : public ::testing::Test {
  protected:
-  void SetUp() override { testing_support::reset_model_state(); }
-  void TearDown() override { testing_support::reset_model_state(); }
+  void TearDown() override { testing_support::close_units(); }
   TempDir dir;
 };
 

@@ -35,8 +35,7 @@ std::string standard(const std::vector<std::string>& specifications) {
 
 class MatrixGeneratorTest : public ::testing::Test {
  protected:
-  void SetUp() override { testing_support::reset_model_state(); }
-  void TearDown() override { testing_support::reset_model_state(); }
+  void TearDown() override { testing_support::close_units(); }
 
   MatrixRun compile(std::vector<int> counts, std::vector<std::string> names, std::string standard_text) {
     MatrixSetup setup;

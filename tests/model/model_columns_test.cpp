@@ -19,17 +19,7 @@ using testing_support::TempDir;
 
 class ModelColumnsTest : public ::testing::Test {
  protected:
-  void SetUp() override { reset(); }
-  void TearDown() override { reset(); }
-  static void reset() {
-    testing_support::reset_model_state();
-    component_relations = ComponentRelations{};
-    determining_list = DeterminingList{};
-    line_intensity_column.fill(0);
-    component_labels.fill(ComponentLabel{});
-    clear_distribution_fields();
-    total_components = 0;
-  }
+  void TearDown() override { testing_support::close_units(); }
 
   MatrixRun compile(std::vector<int> counts, std::vector<std::string> names) {
     MatrixSetup setup;

@@ -25,11 +25,7 @@ constexpr int kProtocol = 51;
 
 class ModelDescriptionCopyTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    testing_support::reset_model_state();
-    evaluation_grid = EvaluationGrid{};
-  }
-  void TearDown() override { testing_support::reset_model_state(); }
+  void TearDown() override { testing_support::close_units(); }
 
   std::vector<std::string> copy(const std::string& description, int q = 1, int alpha = 1) {
     write_bytes(dir.file("task.m"), description);

@@ -11,6 +11,7 @@
 #include "common/model_description.h"
 #include "common/model_records.h"
 #include "common/parameter_table.h"
+#include "common/record_reset.h"
 #include "common/record_file.h"
 #include "common/series_files.h"
 #include "common/state_records.h"
@@ -20,19 +21,15 @@
 
 namespace pelmar::testing_support {
 
-inline void reset_model_state() {
+// Closes every file unit, so that no file of a test's folder is held open when the folder goes.
+inline void close_units() {
   for (int u = 1; u <= kMaxUnits; ++u) unit(u).close();
-  scanner = ScannerState{};
-  fit_control = FitControl{};
-  parameter_table = ParameterTable{};
-  model_description = ModelDescription{};
-  background_model = BackgroundModel{};
-  component_counts = ComponentCounts{};
-  component_slots = ComponentSlots{};
-  first_ratio_doublet = 0;
-  state_flags = StateFlags{};
-  run_state = RunState{};
-  series_files = SeriesFiles{};
+}
+
+// The start state of a case of its own within a test: no unit open and the shared records reset.
+inline void reset_model_state() {
+  close_units();
+  reset_shared_records();
 }
 
 inline std::string fixture_path(std::string_view name) {

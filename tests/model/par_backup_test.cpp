@@ -36,7 +36,6 @@ struct CommandState {
 class ParBackupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing_support::reset_model_state();
     series_files.par_folder = dir.path().string();
     series_files.task_names(1) = "task";
     series_files.par_files(1) = dir.file("task.par");
@@ -46,7 +45,7 @@ class ParBackupTest : public ::testing::Test {
     parameter_table.names(1) = "B1R1";
     commands.install();
   }
-  void TearDown() override { testing_support::reset_model_state(); }
+  void TearDown() override { testing_support::close_units(); }
 
   bool exists(const char* name) const { return std::filesystem::exists(dir.file(name)); }
 

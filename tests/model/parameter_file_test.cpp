@@ -24,8 +24,7 @@ using testing_support::TempDir;
 
 class ParameterFileTest : public ::testing::Test {
  protected:
-  void SetUp() override { testing_support::reset_model_state(); }
-  void TearDown() override { testing_support::reset_model_state(); }
+  void TearDown() override { testing_support::close_units(); }
 
   // Writes member 1's file as the save does (record 1, then the rest) and returns its bytes.
   std::string write_member1() {

@@ -20,8 +20,7 @@ constexpr int kListing = 61;
 
 class ScannerTest : public ::testing::Test {
  protected:
-  void SetUp() override { testing_support::reset_model_state(); }
-  void TearDown() override { testing_support::reset_model_state(); }
+  void TearDown() override { testing_support::close_units(); }
 
   // Makes the records the scanner's input; listing_sign chooses the listing mode.
   void input(const std::vector<std::string>& records, int listing_sign = 0) {

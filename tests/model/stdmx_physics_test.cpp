@@ -24,8 +24,7 @@ constexpr double kSnOuter = 0.82594, kSnMiddle = 0.60865, kSnInner = 1.0 - kSnMi
 
 class StandardMatrixTest : public ::testing::Test {
  protected:
-  void SetUp() override { testing_support::reset_model_state(); }
-  void TearDown() override { testing_support::reset_model_state(); }
+  void TearDown() override { testing_support::close_units(); }
 
   MatrixRun compile(std::vector<int> counts, std::vector<std::string> names) {
     MatrixSetup setup;

@@ -19,8 +19,7 @@ using testing_support::TempDir;
 
 class TextRoutinesTest : public ::testing::Test {
  protected:
-  void SetUp() override { testing_support::reset_model_state(); }
-  void TearDown() override { testing_support::reset_model_state(); }
+  void TearDown() override { testing_support::close_units(); }
   TempDir dir;
 };
 

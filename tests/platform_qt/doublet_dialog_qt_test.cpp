@@ -30,24 +30,16 @@ class DoubletDialogQt : public QtPlatform {
  protected:
   void SetUp() override {
     QtPlatform::SetUp();
-    parameter_table = ParameterTable{};
     parameter_table.names(1) = "B1R1";
-    fit_control = FitControl{};
     fit_control.param_count = 1;
     fit_control.spectrum_count = 1;
-    component_counts = ComponentCounts{};
-    background_model = BackgroundModel{};
     background_model.background_param_count = 1;
-    model_description = ModelDescription{};
     shell.display_format = "(f12.6,a)";
     plot_ranges.x_min = -4.0f;
     plot_ranges.x_max = 4.0f;
-    reset_component_records();
   }
   void TearDown() override {
     set_dialog_shown_callback({});
-    reset_component_records();
-    plot_ranges = PlotRanges{};
     QtPlatform::TearDown();
   }
 };

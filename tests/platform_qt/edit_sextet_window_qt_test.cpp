@@ -32,13 +32,6 @@ using namespace resources;
 
 class EditSextetWindowQt : public MainViewWindow {
  protected:
-  void SetUp() override {
-    MainViewWindow::SetUp();
-    state_flags = StateFlags{};
-    placement_state = PlacementState{};
-    current_component_state = CurrentComponent{};
-    component_flags = ComponentFlags{};
-  }
   void TearDown() override {
     set_dialog_shown_callback({});
     MainViewWindow::TearDown();

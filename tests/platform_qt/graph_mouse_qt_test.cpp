@@ -55,10 +55,6 @@ class GraphMouseQt : public MainViewWindow {
 
   void SetUp() override {
     MainViewWindow::SetUp();
-    state_flags = StateFlags{};
-    placement_state = PlacementState{};
-    current_component_state = CurrentComponent{};
-    zoom_rectangle = ZoomRectangle{};
     hooks().message_box = [this](const MessageBoxRequest& r) {
       messages.push_back(r.text);
       return default_answer(r);

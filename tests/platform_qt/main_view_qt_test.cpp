@@ -111,8 +111,9 @@ TEST_F(MainViewQt, TheFittedSpectrumPrintedToPdf) {
   open_task();
   compute(true);
   compute(false);
-  const std::string pdf = std::string(PELMAR_TEST_OUTPUT) + "/alpha_fe_print.pdf";
-  std::filesystem::remove(pdf);
+  // Printed in the test's own folder (the whole executable may run beside its suites), then kept
+  // beside the screenshots.
+  const std::string pdf = dir.file("alpha_fe_print.pdf");
   set_print_dialog_stand_in([&pdf](QPrinter& printer) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString(pdf));
@@ -126,6 +127,9 @@ TEST_F(MainViewQt, TheFittedSpectrumPrintedToPdf) {
   EXPECT_TRUE(shell_state.print_spectrum);
   EXPECT_FALSE(shell_state.landscape_layout);
   ASSERT_TRUE(std::filesystem::exists(pdf));
+  std::error_code kept;
+  std::filesystem::copy_file(pdf, std::string(PELMAR_TEST_OUTPUT) + "/alpha_fe_print.pdf",
+                             std::filesystem::copy_options::overwrite_existing, kept);
   const std::string text_file = dir.file("page1.txt");
   ASSERT_EQ(std::system(("pdftotext -f 1 -l 1 -layout '" + pdf + "' '" + text_file + "'").c_str()), 0);
   const std::string page1 = testing_support::read_bytes(text_file);

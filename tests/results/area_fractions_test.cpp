@@ -20,10 +20,6 @@ constexpr double kHalfPi = 3.1415927410125732 / 2;
 
 class AreaFractions : public ::testing::Test {
  protected:
-  void SetUp() override {
-    parameter_table = ParameterTable{};
-    component_area_shares = ComponentAreaShares{};
-  }
   void load(const ModelSpec& spec, std::initializer_list<float> values) {
     builder_.build(spec);
     fit_control.param_count = spec.n;

@@ -29,27 +29,13 @@ ComponentLabel label(char kind, int number) {
 class ComponentCurvesFile : public testing::Test {
  protected:
   void SetUp() override {
-    saved_fit_ = fit_control;
-    saved_total_ = total_components;
-    component_selection = ComponentSelection{};
     fit_control.point_count = 3;
     const float x[] = {-1.5f, 0.0f, 2.25f};
     for (int i = 1; i <= 3; ++i) spectrum_points.x(kK, i) = x[i - 1];
   }
-  void TearDown() override {
-    fit_control = saved_fit_;
-    total_components = saved_total_;
-    component_selection = ComponentSelection{};
-    for (int c = 0; c <= 50; ++c)
-      for (int i = 1; i <= 3; ++i) component_curves(i, kK, c) = 0.0f;
-  }
 
   static constexpr int kK = 2;   // the spectrum written: not the first one of the series
   testing_support::TempDir dir_;
-
- private:
-  FitControl saved_fit_;
-  int saved_total_ = 0;
 };
 
 TEST_F(ComponentCurvesFile, TwoMarkedComponentsAndTheSum) {
@@ -120,7 +106,6 @@ TEST_F(ComponentCurvesFile, CellsBeyondFortyGoOnInTheNextRecord) {
 }
 
 TEST_F(ComponentCurvesFile, AFileThatCannotBeCreatedIsNamed) {
-  total_components = 0;
   const std::string blocker = dir_.file("plain");
   { std::FILE* f = std::fopen(blocker.c_str(), "w"); std::fclose(f); }
   testing_support::ScriptedBoxes boxes;

@@ -31,15 +31,6 @@ namespace {
 class ComponentSubspectra : public testing::Test {
  protected:
   void SetUp() override {
-    saved_fit_ = fit_control;
-    saved_shell_ = shell;
-    saved_counts_ = component_counts;
-    saved_background_ = background_model;
-    parameter_table = ParameterTable{};
-    compiled_model = CompiledModel{};
-    model_description = ModelDescription{};
-    paging_control = PagingControl{};
-    line_intensity_column.fill(0);
     background_model.background_param_count = 1;
     background_model.background_shape = 1;
     background_model.background_mode = 1;
@@ -47,13 +38,6 @@ class ComponentSubspectra : public testing::Test {
   }
   void TearDown() override {
     close_paged_storage(true);
-    paging_control = PagingControl{};
-    compiled_model = CompiledModel{};
-    line_intensity_column.fill(0);
-    fit_control = saved_fit_;
-    shell = saved_shell_;
-    component_counts = saved_counts_;
-    background_model = saved_background_;
   }
   void name(int slot, const char* text, float value) {
     parameter_table.names(slot) = text;
@@ -69,10 +53,6 @@ class ComponentSubspectra : public testing::Test {
   }
 
   testing_support::TempDir dir_;
-  FitControl saved_fit_;
-  ShellCells saved_shell_;
-  ComponentCounts saved_counts_;
-  BackgroundModel saved_background_;
 };
 
 TEST_F(ComponentSubspectra, ALorentzianComponentOnAFlatBackground) {

@@ -18,22 +18,8 @@ namespace {
 class IntensityRestructuring : public testing::Test {
  protected:
   void SetUp() override {
-    saved_fit_ = fit_control;
-    saved_counts_ = component_counts;
-    saved_background_ = background_model;
-    saved_description_ = model_description;
-    parameter_table = ParameterTable{};
-    determining_list = DeterminingList{};
     background_model.background_param_count = 1;
-    component_counts = ComponentCounts{};
     component_counts.component_kind_count = 3;
-  }
-  void TearDown() override {
-    determining_list = DeterminingList{};
-    fit_control = saved_fit_;
-    component_counts = saved_counts_;
-    background_model = saved_background_;
-    model_description = saved_description_;
   }
   void parameters(std::initializer_list<std::pair<const char*, float>> list) {
     int slot = 0;
@@ -49,11 +35,6 @@ class IntensityRestructuring : public testing::Test {
   }
   std::string name(int slot) const { return std::string(parameter_table.names(slot).trimmed()); }
   float value(int slot) const { return parameter_table.values(slot, 2); }
-
-  FitControl saved_fit_;
-  ComponentCounts saved_counts_;
-  BackgroundModel saved_background_;
-  ModelDescription saved_description_;
 };
 
 TEST_F(IntensityRestructuring, ADoubletTiedToADoubletWithALineTwoIntensityGetsItsOwn) {

@@ -136,9 +136,6 @@ class PhysicalQuantitiesTest : public ::testing::Test {
   static constexpr double kC = 0.05, kSc = 0.0002, kM = 256.5, kSm = 0.05;
 
   void SetUp() override {
-    parameter_table = ParameterTable{};
-    model_description = ModelDescription{};
-    state_flags = StateFlags{};
     state_flags.velocity_calibrated = false;
     state_flags.isotope_fe57 = true;
     calibration_path_ = dir_.file("fe.cal");

@@ -43,9 +43,6 @@ class ReportModel : public testing::Test {
   static constexpr int kParams = 13;
 
   void SetUp() override {
-    saved_files_ = std::make_unique<SeriesFiles>(series_files);
-    saved_flags_ = state_flags;
-    saved_letters_ = matrix_model.kind_letters;
     set_protocol_time_source(&report_time);
 
     series_files.data_folder = dir_.path().string() + "/";
@@ -62,7 +59,6 @@ class ReportModel : public testing::Test {
                                   "S01S01I", "S02S01I", "HI1D01S", "P01D01S", "P01D01Q", "S01D01S"};
     const float values[kParams] = {1000, 0.04f, 0.5f, 0.25f, 262, 78, 2, 6, 5, 0.05f, 250, 10, 8};
     const double variances[kParams] = {1, 1e-6, 1e-4, 1e-4, 0.04, 0.09, 0.01, 0.01, 0.04, 4e-6, 0.0025, 0.0036, 0.0049};
-    parameter_table = ParameterTable{};
     covariance_ = std::make_unique<CovarianceMatrix>();
     covariance_->order = kParams;
     for (int i = 1; i <= kParams; ++i) {
@@ -99,9 +95,6 @@ class ReportModel : public testing::Test {
 
   void TearDown() override {
     set_protocol_time_source(nullptr);
-    series_files = *saved_files_;
-    state_flags = saved_flags_;
-    matrix_model.kind_letters = saved_letters_;
   }
 
   const CovarianceMatrix& covariance() const { return *covariance_; }
@@ -109,9 +102,6 @@ class ReportModel : public testing::Test {
 
   testing_support::TempDir dir_;
   std::unique_ptr<CovarianceMatrix> covariance_;
-  std::unique_ptr<SeriesFiles> saved_files_;
-  StateFlags saved_flags_;
-  BlankText<kKindLettersLength> saved_letters_;
 };
 
 }  // namespace pelmar::results_testing

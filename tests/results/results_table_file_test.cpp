@@ -41,14 +41,7 @@ std::vector<std::string> records_of(const std::string& bytes) {
 class ResultsTableFile : public testing::Test {
  protected:
   void SetUp() override {
-    saved_flags_ = state_flags;
-    saved_fit_ = fit_control;
-    saved_counts_ = component_counts;
-    saved_background_ = background_model;
-    compiled_model = CompiledModel{};
-    parameter_table = ParameterTable{};
     values_ = std::make_unique<ParameterValues>();
-    plot_ranges = PlotRanges{};
     background_model.background_param_count = 1;
     state_flags.isotope_fe57 = true;
     // The titles as the fit data reset sets them.
@@ -59,10 +52,6 @@ class ResultsTableFile : public testing::Test {
   }
   void TearDown() override {
     unit(results_unit(1)).close();
-    state_flags = saved_flags_;
-    fit_control = saved_fit_;
-    component_counts = saved_counts_;
-    background_model = saved_background_;
   }
 
   // Parameter `slot` named `name` with the value v in spectrum 1 and in the values handed over.
@@ -93,10 +82,6 @@ class ResultsTableFile : public testing::Test {
 
   testing_support::TempDir dir_;
   std::unique_ptr<ParameterValues> values_;
-  StateFlags saved_flags_;
-  FitControl saved_fit_;
-  ComponentCounts saved_counts_;
-  BackgroundModel saved_background_;
 };
 
 TEST_F(ResultsTableFile, OneSextetWithAFieldDistributionOnAVelocityScale) {
@@ -137,7 +122,6 @@ TEST_F(ResultsTableFile, OneSextetWithAFieldDistributionOnAVelocityScale) {
 TEST_F(ResultsTableFile, AChannelTableWithoutDistributionsAndTwoComponents) {
   state_flags.velocity_calibrated = false;
   points(3, 1.0f, 1.0f);
-  component_counts = ComponentCounts{};
   component_counts.component_kind_count = 3;
   component_counts.component_counts(3) = 2;
   component_labels(1) = {' ', ' ', 'L', ':', '_', '_', '1', '\0'};
@@ -213,7 +197,6 @@ TEST_F(ResultsTableFile, SeveralMembersWithTheirSumAndTheRowLimit) {
 TEST_F(ResultsTableFile, BothDistributionsSideBySide) {
   state_flags.velocity_calibrated = false;
   points(4, 1.0f, 1.0f);
-  component_counts = ComponentCounts{};
   component_counts.component_kind_count = 3;
   component_counts.component_counts(1) = 1;
   component_counts.component_counts(2) = 1;

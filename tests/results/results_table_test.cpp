@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -40,22 +39,12 @@ struct Parameter {
   float value;
 };
 
-// Fresh records for a compilation, with the standard matrix file of the program.
-void reset_state() {
-  reset_model_state();
-  series_reference = SeriesReference{};
-  clear_compiled_model(compiled_model);
-  const std::string matrix = shipped_standard_matrix();
-  std::snprintf(series_files.model_spec_path_settings.data(), PathText::size(), "%s", matrix.c_str());
-}
-
 class ResultsTable : public testing::Test {
  protected:
-  void SetUp() override { reset_state(); }
+  void SetUp() override { use_standard_matrix(); }
   void TearDown() override {
     close_paged_storage(true);
-    paging_control = PagingControl{};
-    reset_state();
+    close_units();
   }
 
   // The task "two" (and for a series "two2", ...) with its data file (16 points from −8 mm/s)

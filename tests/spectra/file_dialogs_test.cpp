@@ -24,8 +24,6 @@ class FileDialogs : public ::testing::Test {
   FileDialogResult answer;   // what the next dialog returns
 
   void SetUp() override {
-    series_files = SeriesFiles{};
-    file_dialog_paths = FileDialogPaths{};
     series_files.task_names(1) = "run7";
     series_files.data_files(1) = "/data/run7.exp";
     series_files.par_files(1) = "/work/run7.par";

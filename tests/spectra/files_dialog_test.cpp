@@ -63,13 +63,8 @@ class FilesDialog : public testing::Test {
     platform::frame_state().add_menu(resources::main_menu());
     platform::frame_state().add_toolbar(resources::main_toolbar());
     for (int id = 200; id <= 205; ++id) platform::frame_state().add_button(id, "", {}, true);
-    series_files = SeriesFiles{};
     series_files.editor_path = "gedit";
-    file_dialog_paths = FileDialogPaths{};
-    state_flags = StateFlags{};
     state_flags.experiment_only_mode = false;
-    run_state = RunState{};
-    raw_spectrum = RawSpectrum{};
     edit_title = "";
     title_buffer = "";
     shell.watched_data_time = 0;

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "common/record_reset.h"
 #include "common/series_files.h"
 #include "common/spectrum_records.h"
 #include "spectra/binary_fixtures.h"
@@ -41,10 +42,10 @@ std::string mcs_bytes(const McsHeader& h, const std::vector<std::int32_t>& count
 
 class McsReader : public testing::Test {
  protected:
+  // Each case of a table calls SetUp again: it starts from the start state of the records.
   void SetUp() override {
-    imported_channels = ImportedChannels{};
+    reset_shared_records();
     for (int i = 1; i <= kMaxRawPoints; ++i) imported_channels.counts(i) = 99;   // an earlier import
-    series_files = SeriesFiles{};
     series_files.task_names(1) = "probe";
     series_files.data_files(1) = dir.file("probe.exp");
     series_files.mcs_sample_id = "old sample";

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "common/record_reset.h"
 #include "common/series_files.h"
 #include "common/spectrum_records.h"
 #include "spectra/binary_fixtures.h"
@@ -31,10 +32,10 @@ std::vector<std::int32_t> sequence(int count) {   // 1, 2, 3, ...
 
 class MsReader : public testing::Test {
  protected:
+  // Each case of a table calls SetUp again: it starts from the start state of the records.
   void SetUp() override {
-    imported_channels = ImportedChannels{};
+    reset_shared_records();
     for (int i = 1; i <= kMaxRawPoints; ++i) imported_channels.counts(i) = 99;
-    series_files = SeriesFiles{};
     series_files.task_names(1) = "run7";
     series_files.titles(1) = "old title";
     series_files.mcs_sample_id = "old sample";

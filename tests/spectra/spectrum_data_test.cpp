@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
 #include <vector>
 
 #include "common/fit_control.h"
 #include "common/model_description.h"
 #include "common/parameter_table.h"
 #include "common/record_file.h"
+#include "common/record_reset.h"
 #include "common/series_files.h"
 #include "common/spectrum_records.h"
 #include "common/state_records.h"
@@ -29,20 +29,11 @@ enum class Kind { Exp, Txt, Wis };
 
 class SpectrumData : public testing::Test {
  protected:
+  // Each case of a table calls SetUp again: it starts from the start state of the records.
   void SetUp() override {
-    // The records are large: reset them in place.
-    auto fresh_points = std::make_unique<SpectrumPoints>();
-    spectrum_points = *fresh_points;
-    auto fresh_table = std::make_unique<ParameterTable>();
-    parameter_table = *fresh_table;
-    fit_control = FitControl{};
+    reset_shared_records();
     fit_control.point_count = 77;
-    series_files = SeriesFiles{};
     series_files.task_names(1) = "probe";
-    state_flags = StateFlags{};
-    shell = ShellCells{};
-    run_state = RunState{};
-    model_description = ModelDescription{};
   }
   void TearDown() override {
     for (int k = 1; k <= kMaxSpectra; ++k) unit(data_unit(k)).close();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/record_reset.h"
 #include "common/series_files.h"
 #include "common/state_records.h"
 #include "spectra/binary_fixtures.h"
@@ -23,11 +24,11 @@ std::string lines(int count, int first, int step) {   // one count per record
 
 class TextDataReader : public testing::Test {
  protected:
+  // Each case of a table calls SetUp again: it starts from the start state of the records.
   void SetUp() override {
-    series_files = SeriesFiles{};
+    reset_shared_records();
     series_files.task_names(1) = "probe";
     series_files.data_files(1) = "x/probe.exp";
-    state_flags = StateFlags{};
     state_flags.experiment_only_mode = false;
     shell.measuring_time = 7.0;
     state_flags.calibration_spectrum = true;

@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "common/record_reset.h"
 #include "common/series_files.h"
 #include "common/spectrum_records.h"
 #include "spectra/binary_fixtures.h"
@@ -35,10 +36,10 @@ std::string web_bytes(std::int32_t n, float offset, float scale, const std::vect
 
 class WebReader : public testing::Test {
  protected:
+  // Each case of a table calls SetUp again: it starts from the start state of the records.
   void SetUp() override {
-    imported_channels = ImportedChannels{};
+    reset_shared_records();
     for (int i = 1; i <= kMaxRawPoints; ++i) imported_channels.counts(i) = 99;
-    series_files = SeriesFiles{};
     series_files.task_names(1) = "probe";
     series_files.mcs_sample_id = "old sample";
     series_files.mcs_detector_id = "old detector";

@@ -19,6 +19,7 @@
 #include "support/scripted_boxes.h"
 #include "support/temp_dir.h"
 #include "resources/command_ids.h"
+#include "support/examples.h"
 
 namespace pelmar {
 namespace {
@@ -26,10 +27,6 @@ namespace {
 using namespace testing_support;
 using platform::Dialog;
 using platform::push_dialog_user;
-
-std::string example(const std::string& name) {
-  return std::string(PELMAR_FIXTURES) + "/../../examples/" + name;
-}
 
 // The example's parameter file with records replaced (name -> whole record).
 std::string edited(std::string bytes, const std::map<std::string, std::string>& records) {
@@ -53,8 +50,6 @@ class SummaryApplyTest : public ::testing::Test {
   }
   void TearDown() override {
     restore_summary_state();
-    series_files = SeriesFiles{};
-    component_flags = ComponentFlags{};
   }
 
   // The magnetite example as member k of a series (task "m<k>"), loaded as its file says.

@@ -92,14 +92,13 @@ inline std::vector<int> take_commands() {
 }
 
 // The end of a summary test: checks that no dialog came unasked, then drops the scripted users
-// and puts back the hooks, the host, an empty command queue and the bare model.
+// and puts back the hooks, the host and an empty command queue.
 inline void restore_summary_state() {
   EXPECT_EQ(platform::unexpected_dialogs(), 0);
   platform::clear_dialog_users();
   platform::reset_hooks();
   reset_summary_host();
   take_commands();
-  load_model({{"B1R1", 1.0f}}, 0, 0, 0);
 }
 
 }  // namespace pelmar::testing_support

@@ -22,7 +22,6 @@ class SummaryGridTest : public ::testing::Test {
  protected:
   void TearDown() override {
     restore_summary_state();
-    state_flags = StateFlags{};
   }
 
   // Sextet 1 determines the intensity of sextet 2 (ratio 0.5) and has a quadrupole shift; sextet

@@ -100,10 +100,6 @@ class SummaryLinksTest : public ::testing::Test {
   void TearDown() override {
     EXPECT_EQ(platform::pending_dialog_users(), 0);
     restore_summary_state();
-    series_files = SeriesFiles{};
-    component_flags = ComponentFlags{};
-    plot_ranges = PlotRanges{};
-    shell = ShellCells{};
   }
 
   // The loaded model as the parameter file of task "t" (written once, so that saves keep a

@@ -54,12 +54,7 @@ class FoldCommand : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::reset_hooks();
-    tool_settings = ToolSettings{};
     for (int i = 1; i <= 26; ++i) tool_settings.fold_points(i) = 250.5f;
-    series_files = SeriesFiles{};
-    file_dialog_paths = FileDialogPaths{};
-    raw_spectrum = RawSpectrum{};
-    state_flags = StateFlags{};
     folder = dir.path().string() + "/";
     series_files.data_folder = folder;
     file_dialog_paths.binary_folder = folder;

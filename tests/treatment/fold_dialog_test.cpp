@@ -29,11 +29,8 @@ class FoldDialog : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::reset_hooks();
-    tool_settings = ToolSettings{};
     for (int i = 1; i <= 26; ++i) tool_settings.fold_points(i) = 512.5f;
     tool_settings.spectrometer_index = 1;
-    series_files = SeriesFiles{};
-    raw_spectrum = RawSpectrum{};
     path = dir.file("sweep.exp");
     series_files.data_files(1) = path;
     write_sweep(1024);

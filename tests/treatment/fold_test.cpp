@@ -164,12 +164,6 @@ TEST(Fold, PointsAndRangesThatWouldReadOutsideThePaddedSweepAreRefused) {
 class FoldSpectrum : public ::testing::Test {
  protected:
   void SetUp() override {
-    series_files = SeriesFiles{};
-    raw_spectrum = RawSpectrum{};
-    tool_settings = ToolSettings{};
-    state_flags = StateFlags{};
-    shell = ShellCells{};
-    run_state = RunState{};
     path = dir.file("sweep.exp");
     series_files.data_files(1) = path;
     series_files.titles(1) = "Fe foil";

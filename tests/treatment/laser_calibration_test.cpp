@@ -164,7 +164,6 @@ int run_geometry_dialog(std::vector<std::pair<int, std::string>> typed, int* foc
 }
 
 TEST(GeometryCorrection, DialogComputesTheCorrectionOrReportsEachBadField) {
-  geometry_correction = GeometryCorrection{};
   shell.measuring_time = 12.5;
   using namespace resources;
   EXPECT_EQ(run_geometry_dialog({{kLaserSourceDiameter, "8"}, {kLaserAbsorberDiameter, "12"},
@@ -189,7 +188,6 @@ TEST(GeometryCorrection, DialogComputesTheCorrectionOrReportsEachBadField) {
 
 TEST(GeometryCorrection, ResultBoxAppliesTheCorrectionAndTheFileHoldsTheCorrectedConstant) {
   TempDir dir;
-  laser_calibration = LaserCalibration{};
   laser_calibration.calibration_constant = 0.1234567f;
   laser_calibration.constant_error = 0.0001234f;
   laser_calibration.calibration_middle = 512.56789f;

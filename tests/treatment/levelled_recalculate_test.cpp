@@ -29,13 +29,7 @@ class ModelTreatment : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::reset_hooks();
-    series_files = SeriesFiles{};
-    state_flags = StateFlags{};
     state_flags.experiment_only_mode = false;
-    parameter_table = ParameterTable{};
-    spectrum_points = SpectrumPoints{};
-    fit_control = FitControl{};
-    model_description = ModelDescription{};
     model_description.model_code = "000100";
     folder = dir.path().string() + "/";
     series_files.task_names(1) = "sample";

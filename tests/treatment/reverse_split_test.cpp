@@ -33,11 +33,6 @@ class Treatment : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::reset_hooks();
-    series_files = SeriesFiles{};
-    raw_spectrum = RawSpectrum{};
-    state_flags = StateFlags{};
-    shell = ShellCells{};
-    run_state = RunState{};
     // A folder with a "." in its name: only the file name carries the marks.
     folder = dir.path().string() + "/run.v1/";
     std::filesystem::create_directory(folder);
@@ -289,10 +284,7 @@ TEST_F(Treatment, WithAModelTheFileKeepsItsNameAndTheModelIsMirrored) {
   series_files.par_files(1) = folder + "sample.par";
   series_files.par_folder = folder;
   state_flags.experiment_only_mode = false;
-  spectrum_points = SpectrumPoints{};
   for (int i = 1; i <= 3; ++i) spectrum_points.weight(1, i) = 100.0f * static_cast<float>(i);
-  parameter_table = ParameterTable{};
-  model_description = ModelDescription{};
   model_description.model_code = "000001";
   background_model.background_shape = 1;
   background_model.background_param_count = 1;
