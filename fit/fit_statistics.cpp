@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <span>
 #include <utility>
 #include <string_view>
@@ -14,7 +15,9 @@
 #include "common/series_files.h"
 #include "common/spectrum_records.h"
 #include "fit/fit_protocol.h"
+#include "fit/model_workspace.h"
 #include "fit/objective.h"
+#include "fit/pass_threads.h"
 #include "fit/single_precision.h"
 #include "numerics/svd.h"
 
@@ -422,9 +425,19 @@ void series_statistics(const ValueCallback& value, const DerivativeCallback& der
     for (int k = 1; k <= series; ++k) fit_statistics(value, derivatives, k, write);
     return;
   }
+  // The spectra side by side (each decomposition is the spectrum's own, so the results are the
+  // same on any number of threads); a failure is passed on as the first spectrum that met it.
   std::vector<std::vector<bool>> free(static_cast<std::size_t>(series) + 1);
-  for (int k = 1; k <= series; ++k)
-    free[static_cast<std::size_t>(k)] = form_unscaled_covariance(derivatives, value, k, n, points, series);
+  std::vector<std::exception_ptr> failure(static_cast<std::size_t>(series) + 1);
+  run_tasks(series, spectrum_pass_threads(series), [&](int k) {
+    try {
+      free[static_cast<std::size_t>(k)] = form_unscaled_covariance(derivatives, value, k, n, points, series);
+    } catch (...) {
+      failure[static_cast<std::size_t>(k)] = std::current_exception();
+    }
+  });
+  for (const std::exception_ptr& f : failure)
+    if (f) std::rethrow_exception(f);
   objective_function(value);
   // The pooled variance: the residual sums of all spectra over all their points less every
   // parameter of the series once (a linked slot counts once, in the spectrum it follows).
