@@ -56,7 +56,7 @@ const platform::DialogProc& about_box_procedure() {
       d.set_item_text(kAboutDescription, resources::file_description());
       d.set_item_text(kAboutNotice, resources::legal_notice());
       d.set_item_text(kAboutVersion, resources::product_version());
-      d.set_item_text(kAboutFor, "for Linux");
+      d.set_item_text(kAboutFor, resources::platform_line());
     };
     p.on_command = [](platform::Dialog& d, int id, int) {
       if (id == 1 || id == 2) d.end_dialog(1);

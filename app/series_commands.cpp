@@ -6,6 +6,7 @@
 #include "app/command_table.h"
 #include "app/main_window.h"
 #include "app/series_list_file.h"
+#include "app/settings_dialog.h"
 #include "app/shell_state.h"
 #include "common/component_state.h"
 #include "common/failed_writes.h"
@@ -47,6 +48,7 @@ void load_series_command() {
     platform::message_box("File " + path + " names more than 16 spectra: only the first 16 are loaded.",
                           "Warning", platform::kOk, platform::kIconWarning);
 
+  keep_task_before_series_list();
   SeriesFiles& s = series_files;
   for (int k = 1; k <= kMaxSpectra; ++k) {
     s.data_files(k) = "";

@@ -3,8 +3,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -127,9 +129,6 @@ void error_box(const std::string& text) {
 struct DialogMemory {
   int list_index = 0;
   int last_control = 0;
-  // The numbers in force when the dialog opened: a value that failed its check is not left in
-  // force when the dialog ends without success.
-  int approximations = 0, timlim = 0, q = 1, alpha = 1;
 };
 DialogMemory memory;
 
@@ -138,16 +137,58 @@ DialogMemory memory;
 // gives none; the dialog then shows this one instead of a 0 that its own check refuses.
 int remembered_time_limit = 0;
 
+// Everything the dialog and its OK may change, as the dialog found it when it opened.  OK stores
+// the fields before it checks them and reads the parameter files once they pass; a dialog that
+// ends without success puts all of it back, so the window goes on with the task it shows.
+struct OpeningState {
+  SeriesFiles files = series_files;
+  FileDialogPaths paths = file_dialog_paths;
+  FitControl fit = fit_control;
+  ModelDescription model = model_description;
+  ParameterTable table = parameter_table;
+  std::array<std::string, 16> par_file_list = shell_state.par_file_list;
+  int current_spectrum = shell_state.current_spectrum;
+  bool force_recompile = shell_state.force_recompile;
+  int run_counter = run_state.run_counter;
+  int read_status = run_state.read_status;
+  int accuracy_q = tool_settings.accuracy_q, accuracy_alpha = tool_settings.accuracy_alpha;
+  bool experiment_only = state_flags.experiment_only_mode;
+  bool calibration_present = state_flags.calibration_file_present;
+  bool kind_text = state_flags.data_kind_text, kind_wis = state_flags.data_kind_wis;
+  bool read_only_accepted = state_flags.par_read_only_accepted;
+  int time_limit_remembered = remembered_time_limit;
+
+  void restore() const {
+    series_files = files;
+    file_dialog_paths = paths;
+    fit_control = fit;
+    model_description = model;
+    parameter_table = table;
+    shell_state.par_file_list = par_file_list;
+    shell_state.current_spectrum = current_spectrum;
+    shell_state.force_recompile = force_recompile;
+    run_state.run_counter = run_counter;
+    run_state.read_status = read_status;
+    tool_settings.accuracy_q = accuracy_q;
+    tool_settings.accuracy_alpha = accuracy_alpha;
+    state_flags.experiment_only_mode = experiment_only;
+    state_flags.calibration_file_present = calibration_present;
+    state_flags.data_kind_text = kind_text;
+    state_flags.data_kind_wis = kind_wis;
+    state_flags.par_read_only_accepted = read_only_accepted;
+    remembered_time_limit = time_limit_remembered;
+  }
+};
+std::unique_ptr<OpeningState> opening;
+std::unique_ptr<OpeningState> before_series_list;   // the task shown before a list was loaded
+
 FileDialogHelp file_dialog_help(const char* text) {
   return [text] { show_help_popup(text, kFileDialogHelpPoint); };
 }
 
 void on_init(Dialog& d) {
   memory = DialogMemory{};
-  memory.approximations = model_description.approximations_limit;
-  memory.timlim = fit_control.timlim;
-  memory.q = tool_settings.accuracy_q;
-  memory.alpha = tool_settings.accuracy_alpha;
+  opening = before_series_list ? std::move(before_series_list) : std::make_unique<OpeningState>();
   SeriesFiles& s = series_files;
   if (!s.data_files(1).view().empty() && s.par_files(1).view().empty()) {
     s.par_files(1) = with_extension(s.data_files(1).str(), "par");
@@ -526,17 +567,13 @@ void on_ok(Dialog& d) {
       offer_history_deletion(s.par_files(shell_state.current_spectrum).str());
     if (model_description.approximations_limit != 0) ++run_state.run_counter;
   }
+  opening.reset();
   d.end_dialog(1);
 }
 
 void end_without_success(Dialog& d) {
-  auto keep = [](int& value, int low, int high, int previous) {
-    if (value < low || value > high) value = previous;
-  };
-  keep(model_description.approximations_limit, 0, 999999999, memory.approximations);
-  keep(fit_control.timlim, 1, 999999999, memory.timlim);
-  keep(tool_settings.accuracy_q, 1, 8, memory.q);
-  keep(tool_settings.accuracy_alpha, 1, 8, memory.alpha);
+  if (opening) opening->restore();
+  opening.reset();
   d.end_dialog(0);
 }
 
@@ -767,5 +804,7 @@ void settings_command() {
 }
 
 void install_settings_command() { set_command_handler(kCommandSettings, settings_command); }
+
+void keep_task_before_series_list() { before_series_list = std::make_unique<OpeningState>(); }
 
 }  // namespace pelmar

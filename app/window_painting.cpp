@@ -48,11 +48,15 @@ int backup_question_view = 0;
 
 TextCell window_cell() { return {ui_handles.line_height, ui_handles.char_width}; }
 
-// A line of the status position: x = 18 characters, its top half a line above the status line.
+// A line of the status position: x = 18 characters, its top half a line above the status line,
+// shortened where it would run under the push buttons (the leftmost lies 54 characters from the
+// right edge).
 void status_text(Canvas& c, std::string_view text, platform::Colour colour) {
   const platform::Colour previous = c.set_text_colour(colour);
   platform::AlignScope align(c, platform::kAlignLeft | platform::kAlignTop);
-  c.text_out(18 * ui_handles.char_width, ui_handles.status_line_top - ui_handles.line_height / 2, text);
+  const int cw = ui_handles.char_width;
+  const int room = ui_handles.client_width - 55 * cw - 18 * cw;
+  c.text_out(18 * cw, ui_handles.status_line_top - ui_handles.line_height / 2, c.text_within(text, room));
   c.set_text_colour(previous);
 }
 
@@ -293,7 +297,7 @@ void resize_check() {
 }  // namespace
 
 std::string start_screen_line() {
-  return std::string(resources::file_description()) + " " + "for Windows 2k/XP/Vista/W7/W8/W10" + " - " +
+  return std::string(resources::file_description()) + " " + std::string(resources::platform_line()) + " - " +
          std::string(resources::internal_name());
 }
 

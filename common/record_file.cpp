@@ -186,6 +186,7 @@ int RecordFile::open(const std::string& path, FileStatus status, FileAction acti
   path_ = path;
   write_failed_ = false;
   sync_ = false;
+  readable_ = false;
   can_read_ = action != FileAction::Write;
   can_write_ = action != FileAction::Read;
   last_was_write_ = false;
@@ -204,6 +205,7 @@ int RecordFile::open_bytes(std::string_view bytes) {
   path_ = "(bytes)";
   write_failed_ = false;
   sync_ = false;
+  readable_ = false;
   can_read_ = true;
   can_write_ = false;
   last_was_write_ = false;
@@ -232,7 +234,63 @@ int RecordFile::prepare_write() {
   return kIoOk;
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at the start of bytes (shortest form, no
+// surrogates, at most U+10FFFF), 0 when there is none.
+std::size_t utf8_sequence(std::string_view bytes) {
+  const auto byte = [&bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  const unsigned char lead = byte(0);
+  std::size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;   // the range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (bytes.size() < length || byte(1) < low || byte(1) > high) return 0;
+  for (std::size_t i = 2; i < length; ++i)
+    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+  return length;
+}
+
+}  // namespace
+
+std::string readable_text(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size() + 8);
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if (c < 0x80) {
+      text += bytes[i++];
+    } else if (const std::size_t n = utf8_sequence(bytes.substr(i)); n > 0) {
+      text.append(bytes.substr(i, n));
+      i += n;
+    } else {
+      text += static_cast<char>(0xC0 | (c >> 6));
+      text += static_cast<char>(0x80 | (c & 0x3F));
+      ++i;
+    }
+  }
+  return text;
+}
+
 int RecordFile::write_record(std::string_view text) {
+  if (readable_) {
+    const std::string utf8 = readable_text(text);
+    readable_ = false;   // the converted record goes the plain way
+    const int status = write_record(utf8);
+    readable_ = true;
+    return status;
+  }
   if (const int status = prepare_write(); status != kIoOk) return status;
   if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() ||
       std::fwrite("\r\n", 1, 2, file_) != 2)
@@ -362,6 +420,7 @@ int RecordFile::close(bool delete_file) {
   at_end_ = false;
   write_failed_ = false;
   sync_ = false;
+  readable_ = false;
   return status;
 }
 
@@ -380,6 +439,7 @@ void RecordFile::discard() {
   at_end_ = false;
   write_failed_ = false;
   sync_ = false;
+  readable_ = false;
 }
 
 RecordFile& unit(int number) {

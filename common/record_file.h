@@ -68,6 +68,10 @@ class RecordFile {
   void discard();
   // The replacement is flushed to the disk before it is renamed (for the user's own files).
   void sync_on_close() { sync_ = true; }
+  // The records written until the file is closed are text for people to read (protocols,
+  // listings): written as UTF-8 (see readable_text).  Files the program reads back keep their
+  // bytes.
+  void write_readable_text() { readable_ = true; }
 
  private:
   friend RecordFile& unit(int number);
@@ -81,6 +85,7 @@ class RecordFile {
   std::string memory_;             // the bytes of open_bytes
   bool write_failed_ = false;      // a write since opening failed
   bool sync_ = false;
+  bool readable_ = false;
 
   std::FILE* file_ = nullptr;
   std::string path_;
@@ -91,6 +96,11 @@ class RecordFile {
   bool needs_line_end_ = false;    // appending after a last record without its line end
   bool never_opens_ = false;       // the unit for numbers outside 1..kMaxUnits
 };
+
+// A record as UTF-8 text: what is UTF-8 already stays as it is (titles typed on this system);
+// every other byte above 7F is read as Latin-1, the single-byte text the program's own tables
+// hold (the plus-minus sign B1), and becomes its UTF-8 form.
+std::string readable_text(std::string_view bytes);
 
 // The files whose writing failed since the last call (each once, in the order met): the
 // messages of a run name them.

@@ -65,7 +65,7 @@ struct ComponentFlags {
   bool table_for_add = false;     // the determining table is asked by an Add dialog
   bool doublet_individual_widths = false;   // the asking doublet has a width per line
   bool sextet_individual_widths = false;    // the asking sextet has a width for lines 2 to 5
-  bool splitting_in_tesla = false;          // the sextet dialogs show the splitting in tesla
+  bool splitting_in_tesla = true;           // the splitting is shown in tesla (velocity scale only)
   bool dist_width_in_tesla = false;         // ... and the distribution width
   bool summary_choice_pending = false;
 };

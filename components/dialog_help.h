@@ -22,14 +22,11 @@ inline std::string_view common_help(int id) {
 // The "=" buttons of the edit dialogs, and the "Mean value for all spectra" button (799) of the
 // series-link dialog, whose help requests reach the edit dialog that opened it.
 inline constexpr std::string_view kSeriesLinkHelp =
-    "Po klepnut\u00ed na toto tla\u010d\u00edtko se otev\u0159e dialog, kde je mo\u017en\u00e9 "
-    "zadat ztoto\u017en\u011bn\u00ed dan\u00e9ho parametru s odpov\u00eddj\u00edc\u00edm "
-    "parametrem \u010di parametry dal\u0161\u00edho sepktra \u010di spekter ze s\u00e9rie "
-    "m\u011b\u0159en\u00ed.";
+    "Opens a dialogue where this parameter can be linked with the corresponding parameter or "
+    "parameters of other spectra of the measurement series.";
 inline constexpr std::string_view kMeanValueHelp =
-    "Provede se ztoto\u017en\u011bn\u00ed tohoto parametru pro v\u0161echna spektra "
-    "s\u00e9rie a v\u0161ude se dosad\u00ed pr\u016fm\u011brn\u00e1 hodnota dan\u00e9ho "
-    "parametru.";
+    "Links this parameter for all spectra of the series and puts the mean value of the parameter "
+    "everywhere.";
 inline constexpr int kMeanValueButton = 799;
 
 // The help of an edit dialog's control: the series-link text for its "=" buttons, the mean-value

@@ -155,7 +155,7 @@ platform::DialogTemplate series_link_template(int n) {
   const int value_x = static_cast<int>(65 * cw) + left;
   platform::DialogTemplate t;
   t.name = "SeriesLinks";
-  t.caption = "Ztoto\u017en\u011bn\u00ed parametr\u016f";
+  t.caption = "Parameter links";
   t.pixel_units = true;
   t.centred = true;
   t.cx = static_cast<int>(70.5 * cw) + static_cast<int>(11.4 * cw) + 8;

@@ -67,7 +67,9 @@ void cannot_open_message(const std::string& path) {
 }
 
 void open_protocol_for_append(int k) {
-  unit(protocol_unit(k)).open(protocol_path(k), FileStatus::Unknown, FileAction::Write, true);
+  RecordFile& protocol = unit(protocol_unit(k));
+  if (protocol.open(protocol_path(k), FileStatus::Unknown, FileAction::Write, true) == kIoOk)
+    protocol.write_readable_text();
 }
 
 // The protocols at the start of a run: member 1's goes on from the listing its compilation has

@@ -95,18 +95,28 @@ void residual_pass(Mapping& m) {
 
 std::string title_number(double v, int decimals) { return format_fixed(v, 10, decimals) + "  "; }
 
+// The approximation title at the left, the measurement at two fifths of the width; in a narrow
+// window the measurement moves right of the approximation title and both are cut at the right
+// edge, so that neither runs over the other.
 void title_lines(Canvas& c, const Mapping& m, int top) {
   platform::AlignScope align(c, platform::kAlignLeft | platform::kAlignTop);
   const int k = m.k;
+  const int right = m.f.plot_right;
+  int measurement_x = (2 * right) / 5;
   if (!state_flags.experiment_only_mode) {
-    c.text_out(m.f.plot_right / 100, top,
-               approximation_title(parameter_table.approximation(k), parameter_table.residual_sum(k), m.n,
-                                   fit_control.param_count));
+    const int x = right / 100;
+    const std::string title = c.text_within(
+        approximation_title(parameter_table.approximation(k), parameter_table.residual_sum(k), m.n,
+                            fit_control.param_count),
+        right - x);
+    c.text_out(x, top, title);
+    if (!title.empty()) measurement_x = std::max(measurement_x, x + c.text_width(title) + c.text_width(" "));
   }
   std::string measurement = "Measurement: " + std::string(series_files.titles(k).view());
   if (state_flags.comparison_shown)
     measurement += "  (" + std::string(comparison_spectrum.comparison_title.view()) + ")";
-  c.text_out((2 * m.f.plot_right) / 5, top, measurement);
+  const std::string shown = c.text_within(measurement, right - measurement_x);
+  if (!shown.empty()) c.text_out(measurement_x, top, shown);
 }
 
 // The band of three standard deviations about the zero row of the residuals.

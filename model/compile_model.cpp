@@ -428,6 +428,7 @@ int compile_model(int k, int& errors, int& warnings, int& comments, int command,
     scanner.diag_count(kCountErrors) = 1;
     close_files(k);
   } else {
+    unit(kCompileListingUnit).write_readable_text();
     // The parameter file.
     const std::string par_path = series_files.par_files(k).str();
     wait_file_not_in_use(par_path);

@@ -54,4 +54,19 @@ void Canvas::line_to(int x, int y) {
   position_ = {x, y};
 }
 
+std::string Canvas::text_within(std::string_view text, int width) const {
+  if (text_width(text) <= width) return std::string(text);
+  std::size_t end = text.size();
+  while (end > 0) {
+    do {
+      --end;   // back to the start of a character
+    } while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80);
+    std::string cut(text.substr(0, end));
+    while (!cut.empty() && cut.back() == ' ') cut.pop_back();
+    cut += "...";
+    if (text_width(cut) <= width) return cut;
+  }
+  return text_width("...") <= width ? std::string("...") : std::string();
+}
+
 }  // namespace pelmar::platform

@@ -117,6 +117,9 @@ class Canvas {
   // Metrics of the selected font on this surface, and the advance of a text.
   virtual TextMetrics metrics() const = 0;
   virtual int text_width(std::string_view text) const = 0;
+  // The text as it fits into `width` pixels: whole, else cut at a character and ended by "..."
+  // (nothing when not even that fits).
+  std::string text_within(std::string_view text, int width) const;
   // Pixels per inch of the surface (96 on the screen).
   virtual int pixels_per_inch() const { return 96; }
 

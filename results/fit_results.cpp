@@ -256,8 +256,10 @@ void write_fit_results(int n, int k, const CovarianceMatrix& c) {
   const std::string sheet_path = task_file(k, ".csv");
   wait_file_not_in_use(protocol_path);
   unit(protocol).open(protocol_path, FileStatus::Unknown, FileAction::Write, true);
+  unit(protocol).write_readable_text();
   wait_file_not_in_use(sheet_path);
   unit(sheet).open(sheet_path, FileStatus::Replace, FileAction::Write);
+  unit(sheet).write_readable_text();
   auto close_both = [&] {
     unit(protocol).close();
     unit(sheet).close();

@@ -9,7 +9,8 @@
 
 namespace pelmar {
 
-// The plus-minus sign before an error: byte B1 of the Windows code page.
+// The plus-minus sign before an error: byte B1 of the Windows code page in the fixed-width
+// fields (one character, one byte); the protocol file gets its UTF-8 form.
 inline constexpr char kPlusMinus = '\xB1';
 
 // Four lines of 13 fields of 12 characters: values; first errors; second values or second

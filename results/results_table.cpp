@@ -71,6 +71,7 @@ void reopen_model_file_and_protocol(int k) {
   const std::string protocol_path = task_file(k, pr1 ? ".pr1" : ".pr");
   wait_file_not_in_use(protocol_path);
   unit(protocol_unit(k)).open(protocol_path, FileStatus::Unknown, FileAction::Write, true);
+  unit(protocol_unit(k)).write_readable_text();
 }
 
 }  // namespace

@@ -8,7 +8,8 @@
 # -O1, which keeps every sanitizer check and assert() and runs the fuzzers far faster than -O0,
 # with line tables only so that a report still names file and line; the tests' own sources
 # at -O0 without the fuzzer's coverage.  The plain build carries no debug information (nobody
-# debugs it, and it compiles faster without) and builds the tests' own sources at -O1.
+# debugs it, and it compiles faster without) and builds the tests' own sources at -O0 too: they
+# compile in half the time of -O1, and the system's code they call keeps -O2.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -17,14 +18,15 @@ jobs=$(nproc)
 # processors keep the processors busy.
 build_jobs=$((2 * jobs))
 
-# run_tests TREE: every test of the tree, started with an empty home of their own, and then
-# a failure when the run left anything in the source tree or in that home.  Twice as many tests
-# as processors run at a time: the window tests spend much of their time waiting.
+# run_tests TREE [CTEST OPTION...]: every test of the tree, started with an empty home of their
+# own, and then a failure when the run left anything in the source tree or in that home.  Twice as
+# many tests as processors run at a time: the window tests spend much of their time waiting.
 run_tests() {
-  local state=$1/leftovers
+  local tree=$1 state=$1/leftovers
+  shift
   bash scripts/check_leftovers.sh start "$state"
   env -u XDG_CONFIG_HOME HOME="$state/home" \
-    ctest --test-dir "$1" --output-on-failure --no-tests=error -j $((2 * jobs))
+    ctest --test-dir "$tree" --output-on-failure --no-tests=error -j $((2 * jobs)) "$@"
   bash scripts/check_leftovers.sh check "$state"
 }
 
@@ -34,7 +36,7 @@ bash scripts/check_dependencies.sh
 bash scripts/check_format.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
-      -DPELMAR_WERROR=ON -DPELMAR_BUILD_TESTS=ON -DPELMAR_PRECOMPILE_HEADERS=ON -DPELMAR_TEST_OPTIMIZATION=-O1 >/dev/null
+      -DPELMAR_WERROR=ON -DPELMAR_BUILD_TESTS=ON -DPELMAR_PRECOMPILE_HEADERS=ON -DPELMAR_TEST_OPTIMIZATION=-O0 >/dev/null
 cmake --build build -j "$build_jobs"
 run_tests build
 
@@ -42,6 +44,9 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYP
       -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DPELMAR_TEST_OPTIMIZATION=-O0 \
       -DPELMAR_BUILD_FUZZ=ON -DPELMAR_BUILD_TESTS=ON -DPELMAR_BUILD_GUI=ON -DPELMAR_PRECOMPILE_HEADERS=ON >/dev/null
 cmake --build build-fuzz -j "$build_jobs"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-fuzz
+# Under the sanitizers every test runs once, suite by suite; the plain tree's shuffled run of each
+# executable has already shown that no test depends on what another one left behind.
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  run_tests build-fuzz --exclude-regex '[.]Shuffled$'
 
 bash scripts/fuzz.sh 20

@@ -106,7 +106,7 @@ void open_sextet_row(platform::Dialog& d, int i) {
   }
   const int split = own_slot(cs.sextet_splitting_slot, "P01S", i);
   float field = view_value_of(split);
-  if (component_flags.splitting_in_tesla) field *= tesla_factor_now();
+  if (splitting_shown_in_tesla()) field *= tesla_factor_now();
   set_free(5, i, split);
   make_cell(d, 5, i, CellStyle::kEditable, position_text(field));
   // 6, 7: line ratios, the determiner's when the row is tied.
@@ -269,6 +269,8 @@ void open_singlet_row(platform::Dialog& d, int i) {
 
 }  // namespace
 
+bool splitting_shown_in_tesla() { return state_flags.velocity_calibrated && component_flags.splitting_in_tesla; }
+
 std::string column_head(int kind, int j) {
   const bool absolute = summary_table.ratio_column_shown;
   switch (kind) {
@@ -277,7 +279,7 @@ std::string column_head(int kind, int j) {
                                     "Hyperfine induction", "Int. ratio 2:1", "Int. ratio 3:1",
                                     "Linewidth 1 and 6", "Linewidth 2 to 5", "Distribut. width"};
       if (j == 1 && absolute) return "Intensity absolute";
-      if (j == 5 && component_flags.splitting_in_tesla) return "Hyperfine induct. [T]";
+      if (j == 5 && splitting_shown_in_tesla()) return "Hyperfine induct. [T]";
       if (j == 10 && component_flags.dist_width_in_tesla) return "Distribut. width [T]";
       return j >= 1 && j <= 10 ? heads[j] : "";
     }

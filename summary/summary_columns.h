@@ -13,6 +13,10 @@ namespace pelmar {
 // The head of column j of the table's kind, with its variants.
 std::string column_head(int kind, int j);
 
+// Whether the sextet table shows the hyperfine induction in tesla: on a velocity scale, unless
+// the user switched the column to mm/s.
+bool splitting_shown_in_tesla();
+
 // The cells of row i as the table opens (row values, cell styles, texts, free flags), and the
 // snapshot of its relation columns.
 void open_row_cells(platform::Dialog& d, int i);

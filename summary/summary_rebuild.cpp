@@ -130,7 +130,7 @@ void sextet_cells(Dialog& d, int i) {
     make_cell(d, 4, i, CellStyle::kReadOnly, f12_6(0.0f));
   }
   float field = view_value_of(cs.sextet_splitting_slot);
-  if (component_flags.splitting_in_tesla) field *= tesla_now();
+  if (splitting_shown_in_tesla()) field *= tesla_now();
   set_free(5, i, cs.sextet_splitting_slot);
   make_cell(d, 5, i, CellStyle::kEditable, position_text(field));
   const bool tied_r = ratio_ref(i) > 0;

@@ -108,6 +108,7 @@ bool& applied_flag(int kind);
 
 // Control ids of the table: the buttons keep the system's ids; heads, number boxes, cells and
 // bands get new ids from kFirstMadeControl on at every opening.
+inline constexpr int kSummaryStatus = 794;   // the line that tells the mode and how to leave it
 inline constexpr int kSummaryApply = 795;
 inline constexpr int kSummaryWidths = 796;
 inline constexpr int kSummaryRatios = 797;

@@ -86,6 +86,31 @@ void make_button(Dialog& d, int id, const char* text, int x, int y) {
   d.add_control({id, ControlKind::PushButton, text, x, y, l.cell_width, l.cell_height, 0});
 }
 
+// The status line beside the mode button: which mode the table is in and how to reach the other,
+// in the free columns of the button row (a shorter text where the full one has no room).
+std::string status_text(int room_chars) {
+  const SummaryTable& s = t();
+  if (s.view_only) return {};
+  const std::string full = s.edit_mode ? "Press Links to change links." : "Press Edit to type values.";
+  if (static_cast<int>(full.size()) <= room_chars) return full;
+  const std::string brief = s.edit_mode ? "Links: change links" : "Edit: type values";
+  return static_cast<int>(brief.size()) <= room_chars ? brief : std::string();
+}
+
+int status_room = 0;   // characters the status line holds
+
+void make_status(Dialog& d, int y) {
+  const SummaryTable& s = t();
+  const TableLayout& l = s.layout;
+  int free_columns = s.shown_column_count - 2;   // between the mode button and the widths button
+  if (s.kind == 1) free_columns = s.shown_column_count - 5 - (distribution_fields.distribution_sextet > 0 ? 1 : 0);
+  const int left = l.table_left + l.column_pitch;
+  const int width = std::max(free_columns * l.column_pitch - (l.column_pitch - l.cell_width), 0);
+  status_room = s.char_width > 0 ? width / s.char_width : 0;
+  d.add_control({kSummaryStatus, ControlKind::Static, status_text(status_room), left, y, width, l.cell_height,
+                 platform::kStyleNoFocus});
+}
+
 void make_buttons(Dialog& d) {
   const SummaryTable& s = t();
   const TableLayout& l = s.layout;
@@ -97,6 +122,7 @@ void make_buttons(Dialog& d) {
   make_button(d, kSummaryApply, "Apply", (s.shown_column_count - 1) * l.column_pitch / 2 + l.table_left,
               yb + (n + 1) * l.row_pitch);
   make_button(d, kSummaryMode, s.edit_mode ? "Links" : "Edit", l.table_left, yb + n * l.row_pitch);
+  make_status(d, yb + n * l.row_pitch);
   const char* widths = component_flags.width_link_mode ? "Individ. w." : "Common w.";
   if (s.kind == kKindSextet) {
     const int under = s.shown_column_count - 2 - (distribution_fields.distribution_sextet > 0 ? 1 : 0);
@@ -129,6 +155,7 @@ void replace_buttons(Dialog& d) {
     bool enabled;
   };
   std::vector<Kept> kept;
+  if (d.find(kSummaryStatus) != nullptr) d.remove_control(kSummaryStatus);   // made again for the new width
   for (int id : {static_cast<int>(platform::kIdOk), static_cast<int>(platform::kIdCancel), kSummaryApply, kSummaryMode,
                  kSummaryWidths, kSummaryRatios}) {
     const platform::ControlState* c = d.find(id);
@@ -209,6 +236,7 @@ void switch_mode(Dialog& d) {
   s.edit_mode = !s.edit_mode;
   set_caption(d);
   d.set_item_text(kSummaryMode, s.edit_mode ? "Links" : "Edit");
+  d.set_item_text(kSummaryStatus, status_text(status_room));
   if (s.edit_mode) {
     d.enable_item(kSummaryWidths, false);
     if (s.kind == kKindSextet) d.enable_item(kSummaryRatios, false);

@@ -80,7 +80,7 @@ void read_sextet_row(const Dialog& d, int i) {
   if (t().cell(5, i) > 0 && split > 0) {
     float v = 0.0f;
     if (read_number(d.item_text(t().cell(5, i)), v))
-      summary_view.view_value(split) = component_flags.splitting_in_tesla ? v / tesla_now() : v;
+      summary_view.view_value(split) = splitting_shown_in_tesla() ? v / tesla_now() : v;
   }
   store(d, 6, i, cs.sextet_ratio2_slot);
   store(d, 7, i, cs.sextet_ratio3_slot);

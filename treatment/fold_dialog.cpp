@@ -1,6 +1,7 @@
 #include "treatment/fold_dialog.h"
 
 #include <string_view>
+#include <vector>
 
 #include "common/field_format.h"
 #include "common/series_files.h"
@@ -97,8 +98,24 @@ Letter take_letter(Dialog& d) {
 
 std::string letter_text() { return std::string(1, static_cast<char>(tool_settings.spectrometer_index + 64)); }
 
+// The number of channels of the sweep to fold (member 1's data file), 0 when it cannot be read.
+int sweep_channels() {
+  std::vector<float> x(kMaxRawPoints + 1), y(kMaxRawPoints + 1);
+  TitleText title;
+  int n = 0;
+  if (read_exp_file(series_files.data_files(1).str(), title, n, x.data(), y.data(), kMaxRawPoints) != 1) return 0;
+  return n;
+}
+
+int channels_of_sweep = 0;   // of the sweep the open dialog folds
+
+// The point the dialog proposes: the stored point of the spectrometer, or the middle of the
+// sweep when the stored point lies outside it (a point stored for a sweep of another length).
 std::string point_text() {
-  return format_fixed(tool_settings.fold_points(tool_settings.spectrometer_index), 10, 3);
+  float point = tool_settings.fold_points(tool_settings.spectrometer_index);
+  const int n = channels_of_sweep;
+  if (n > 0 && (point < 1.0f || point > static_cast<float>(n))) point = 0.5f * static_cast<float>(n + 1);
+  return format_fixed(point, 10, 3);
 }
 
 // The letter field takes upper-case letters: lower-case ones are shown as capitals, and a
@@ -199,6 +216,7 @@ DialogProc folding_dialog_proc() {
   p.on_init = [](Dialog& d) {
     int& letter = tool_settings.spectrometer_index;
     if (letter < 1 || letter > 26) letter = 1;
+    channels_of_sweep = sweep_channels();
     d.set_item_text(r::kFoldLetter, letter_text());
     d.set_item_text(r::kFoldPoint, point_text());
     const bool compute = tool_settings.fold_points(letter) == 0.0f;

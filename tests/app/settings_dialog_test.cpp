@@ -19,6 +19,7 @@
 #include "common/fit_control.h"
 #include "common/model_description.h"
 #include "common/model_records.h"
+#include "common/parameter_table.h"
 #include "common/plot_ranges.h"
 #include "common/series_files.h"
 #include "common/spectrum_records.h"
@@ -30,6 +31,7 @@
 #include "platform/frame.h"
 #include "platform/window.h"
 #include "resources/command_ids.h"
+#include "resources/component_dialogs.h"
 #include "spectra/file_dialogs.h"
 #include "support/scripted_boxes.h"
 
@@ -336,6 +338,127 @@ TEST_F(SettingsSeries, ALoadedListOpensEachMemberInItsOwnFolder) {
                              {a + ".exp", a + ".par"}, {b + ".exp", b + ".par"}}))
         << c.second_folder;
   }
+}
+
+// The task in the window as the user sees it: its files, its numbers and its parameters.
+struct ShownTask {
+  std::vector<std::pair<std::string, std::string>> files;
+  std::string task, calibration;
+  int members = 0, approximations = 0, time_limit = 0, q = 0, alpha = 0, run_counter = 0;
+  bool experiment_only = false;
+  std::vector<float> values;
+  bool operator==(const ShownTask&) const = default;
+};
+
+// Cancel after an OK that failed leaves the task the dialog found, whatever the OK stored before
+// its checks (a series browsed for, the limits, a calibration file); an Add then goes on with that
+// task in the window.
+TEST_F(SettingsSeries, CancelAfterAFailedOkKeepsTheTaskTheDialogFound) {
+  const std::string a = member("run", "a"), b = member("run", "b");
+  platform::push_dialog_user("SetBox", [this](platform::Dialog& d) {
+    d.user_type(kSetData, base() + ".exp");
+    d.user_type(kSetPar, base() + ".par");
+    d.user_type(kSetApproximations, "20");
+    d.user_type(kSetTime, "300");
+    d.user_click(1);
+  });
+  run_command(kCommandSettings);
+  for (int command = 0; platform::take_posted_command(command);) run_command(command);
+  while (idle_pass()) {}
+  ASSERT_NE(run_state.display_state, kDisplayStart);
+  auto shown = [this] {
+    ShownTask t{members(), series_files.task_names(1).str(), series_files.calibration_file.str(),
+                fit_control.spectrum_count, model_description.approximations_limit, fit_control.timlim,
+                tool_settings.accuracy_q, tool_settings.accuracy_alpha, run_state.run_counter,
+                state_flags.experiment_only_mode, {}};
+    for (int i = 1; i <= fit_control.param_count; ++i) t.values.push_back(parameter_table.values(i, 1));
+    return t;
+  };
+  const ShownTask before = shown();
+  ASSERT_EQ(before.members, 1);
+  ASSERT_GT(before.values.size(), 1u);
+
+  struct Case {
+    const char* what;
+    std::function<void(platform::Dialog&)> user;
+    std::vector<std::string> messages;
+  };
+  const Case cases[] = {
+      {"a series browsed for, approximations 7, Q 9",
+       [](platform::Dialog& d) {
+         d.user_click(kSetDataBrowse);
+         d.user_type(kSetApproximations, "7");
+         d.user_type(kSetQ, "9");
+       },
+       {"Error in the value of \"Q\" parameter!"}},
+      {"another task typed, time 0, a calibration file missing",
+       [&a](platform::Dialog& d) {
+         d.user_type(kSetData, a + ".exp");
+         d.user_focus(kSetTime);
+         d.user_type(kSetTime, "0");
+         d.user_type(kSetAlpha, "7");
+         d.user_type(kSetCalibration, a + ".cal");
+       },
+       {"Error in the value of computing time limit!", "Calibration file not found!"}},
+      {"a data file missing, every number good",
+       [&b](platform::Dialog& d) {
+         d.user_type(kSetData, b + "-missing.exp");
+         d.user_type(kSetApproximations, "5");
+         d.user_type(kSetQ, "3");
+       },
+       {"File of experimental data not found!"}},
+  };
+  for (const Case& c : cases) {
+    platform::hooks().file_dialog = [&](const platform::FileDialogRequest&) {
+      platform::FileDialogResult result;
+      result.chosen = true;
+      result.paths = {a + ".exp", b + ".exp"};
+      return result;
+    };
+    ScriptedBoxes boxes;
+    for (const std::string& m : c.messages) boxes.expect("Error", m);
+    const int result = run([&c](platform::Dialog& d) {
+      c.user(d);
+      d.user_click(1);
+      EXPECT_TRUE(d.is_open());
+      d.user_click(2);
+    });
+    EXPECT_EQ(result, 0) << c.what;
+    EXPECT_EQ(shown(), before) << c.what;
+  }
+  // A series list loaded and its Settings cancelled: the task shown before the list stays.
+  const std::string list = dir.file("series.srs");
+  write_bytes(list, a + ".exp\r\n" + a + ".par\r\n" + b + ".exp\r\n" + b + ".par\r\n");
+  platform::hooks().file_dialog = [&](const platform::FileDialogRequest&) {
+    platform::FileDialogResult result;
+    result.chosen = true;
+    result.paths = {list};
+    return result;
+  };
+  ASSERT_TRUE(run_command(kCommandLoadSeries));
+  {
+    ScriptedBoxes boxes;
+    boxes.expect("Question", "Do you want to clean after the last task?", platform::kIdNo);
+    platform::push_dialog_user("SetBox", [](platform::Dialog& d) { d.user_escape(); });
+    for (int command = 0; platform::take_posted_command(command);) run_command(command);
+  }
+  EXPECT_EQ(shown(), before);
+
+  // An Add goes on with the task shown: the component is placed, the model computed again, no
+  // message, the window keeps the task.
+  ScriptedBoxes none;
+  platform::push_dialog_user("SINGLBOX", [](platform::Dialog& d) {
+    d.user_type(resources::kSingletIntensityField, "0.05");
+    d.user_type(resources::kSingletPositionField, "0.5");
+    d.user_click(1);
+  });
+  ASSERT_TRUE(run_command(kCommandAddSinglet));
+  for (int command = 0; platform::take_posted_command(command);) run_command(command);
+  while (idle_pass()) {}
+  EXPECT_NE(run_state.display_state, kDisplayStart);
+  EXPECT_EQ(fit_control.spectrum_count, 1);
+  EXPECT_EQ(series_files.data_files(1).str(), base() + ".exp");
+  EXPECT_GT(fit_control.param_count, static_cast<int>(before.values.size()));   // the singlet's
 }
 
 }  // namespace

@@ -108,6 +108,33 @@ TEST_F(WindowPainting, TheTransientStatesDrawOneLineIntoTheStripAndFallBackToThe
   EXPECT_EQ(status_strip_rect(), (platform::Rect{15 * 7, 752 - 8, 1024 - 35 * 7, 752 - 8 + 16}));
 }
 
+// In a narrow window a status line stops before the leftmost push button (54 characters from
+// the right edge), shortened with "..."; a wide window shows it whole.
+TEST_F(WindowPainting, TheStatusLineKeepsClearOfThePushButtons) {
+  const std::string text = kSingularMatrixText;   // 53 characters
+  const struct {
+    int width;
+    std::string shown;
+  } cases[] = {
+      {1024, text},
+      {(18 + 53 + 55) * 7, text},
+      {(18 + 30 + 55) * 7, "The normal equations matrix..."},   // 30 characters
+      {(18 + 2 + 55) * 7, ""},
+  };
+  for (const auto& c : cases) {
+    platform::hooks().client_rect = [&c] { return platform::Rect{0, 0, c.width, 600}; };
+    platform::hooks().invalidate(nullptr, true);
+    platform::hooks().update_now();   // the first paint at a new size lays the window out
+    surface().clear();
+    repaint_status_strip(4);
+    std::string shown;
+    for (const DrawOp& t : surface().of_kind(DrawOp::Kind::Text))
+      if (t.points[0] == status_position()) shown = t.text;
+    EXPECT_EQ(shown, c.shown) << c.width;
+    EXPECT_LE(18 * 7 + surface().text_width(shown), c.width - 54 * 7) << c.width;
+  }
+}
+
 TEST_F(WindowPainting, TheStartScreenIsGreenWithoutAPictureAndGreysTheSeriesCommands) {
   platform::frame_state().set_menu_enabled(146, true);
   run_state.display_state = 1;

@@ -51,6 +51,38 @@ TEST(RecordFile, WritesRecordsWithCrLfAndKeepsEveryByte) {
   EXPECT_EQ(read_all(f), (std::vector<std::string>{"abc", "", std::string("x\xB1y\0z", 5)}));
 }
 
+// Text for reading: UTF-8 stays, any other byte above 7F is a Latin-1 character.
+TEST(RecordFile, ReadableTextIsUtf8AndKeepsWhatIsUtf8Already) {
+  const struct {
+    std::string bytes, utf8;
+  } cases[] = {
+      {"plain ASCII;\t", "plain ASCII;\t"},
+      {" \xB1 0.01234", " \xC2\xB1 0.01234"},                     // the plus-minus of the tables
+      {"\xCE\xB1-Fe \xC2\xB1", "\xCE\xB1-Fe \xC2\xB1"},              // alpha and plus-minus in UTF-8
+      {"\xE2\x80\x93 \xF0\x9F\x98\x80", "\xE2\x80\x93 \xF0\x9F\x98\x80"},   // three and four bytes
+      {"caf\xE9 \xB1", "caf\xC3\xA9 \xC2\xB1"},                    // Latin-1 bytes
+      {"end \xCE", "end \xC3\x8E"},                               // a sequence cut off
+      {"\xC0\x80 \xED\xA0\x80", "\xC3\x80\xC2\x80 \xC3\xAD\xC2\xA0\xC2\x80"},   // overlong, surrogate
+  };
+  for (const auto& c : cases) EXPECT_EQ(readable_text(c.bytes), c.utf8) << c.bytes;
+
+  // A file written as readable text converts every record until it is closed; the next opening
+  // keeps the bytes again.
+  TempDir dir;
+  const std::string path = dir.file("out.pr");
+  RecordFile f;
+  ASSERT_EQ(f.open(path, FileStatus::Replace, FileAction::Write), kIoOk);
+  f.write_readable_text();
+  EXPECT_EQ(f.write_record(" \xB1 1"), kIoOk);
+  EXPECT_EQ(f.write_record("\xCE\xB1"), kIoOk);
+  EXPECT_EQ(f.close(), kIoOk);
+  EXPECT_EQ(read_bytes(path), " \xC2\xB1 1\r\n\xCE\xB1\r\n");
+  ASSERT_EQ(f.open(path, FileStatus::Unknown, FileAction::Write, true), kIoOk);
+  EXPECT_EQ(f.write_record("\xB1"), kIoOk);
+  EXPECT_EQ(f.close(), kIoOk);
+  EXPECT_EQ(read_bytes(path), " \xC2\xB1 1\r\n\xCE\xB1\r\n\xB1\r\n");
+}
+
 TEST(RecordFile, ReadsLfCrLfAndAnUnterminatedLastRecord) {
   TempDir dir;
   const std::string path = dir.file("in.txt");

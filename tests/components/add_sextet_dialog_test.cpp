@@ -277,8 +277,8 @@ TEST_F(AddSextetDialogTest, HelpTextsOfTheAddAndTheEditDialog) {
   EXPECT_EQ(sextet_box_help(kSextetPrompt), "No help subject is associated with this item.");
   EXPECT_EQ(sextet_box_help(kSextetSplittingLink), "No help subject is associated with this item.");
   EXPECT_EQ(sextet_box_help(799), "No help subject is associated with this item.");
-  EXPECT_EQ(sextet_box_help(kSextetSplittingLink, true).substr(0, 15), "Po klepnut\u00ed na");
-  EXPECT_NE(sextet_box_help(799, true).find("pr\u016fm\u011brn\u00e1 hodnota"), std::string_view::npos);
+  EXPECT_EQ(sextet_box_help(kSextetSplittingLink, true).substr(0, 32), "Opens a dialogue where this para");
+  EXPECT_NE(sextet_box_help(799, true).find("the mean value of the parameter"), std::string_view::npos);
   EXPECT_EQ(fixed_text(123456.0f, 12, 6), "************");
 }
 

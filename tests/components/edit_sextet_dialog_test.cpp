@@ -260,14 +260,16 @@ TEST_F(EditSextetDialogTest, AChangeBeyondTheParameterLimitIsRefusedBeforeAnythi
 }
 
 TEST_F(EditSextetDialogTest, TheUnitsFollowTheIsotopeAndTheCalibration) {
+  // On a velocity scale the splitting opens in tesla and the switch turns it to mm/s; on the
+  // channel scale there is no tesla.
   struct Case {
     const char* what;
     bool calibrated, fe57;
-    const char *splitting, *in_tesla;   // in_tesla "" when the switch is disabled
+    const char *opening, *switched;   // switched "" when the switch is disabled
   };
   const std::vector<Case> cases = {
-      {"57Fe in mm/s", true, true, "    1.000000", "    8.427827"},
-      {"119Sn in mm/s", true, false, "    1.000000", "    1.207400"},
+      {"57Fe in mm/s", true, true, "    8.427827", "    1.000000"},
+      {"119Sn in mm/s", true, false, "    1.207400", "    1.000000"},
       {"channels", false, true, "      1.0000", ""},
   };
   for (const Case& c : cases) {
@@ -278,13 +280,13 @@ TEST_F(EditSextetDialogTest, TheUnitsFollowTheIsotopeAndTheCalibration) {
     state_flags.velocity_calibrated = c.calibrated;
     shell.display_format = c.calibrated ? "(f12.6,a)" : "(f12.4,a)";
     ASSERT_EQ(run([&c](Dialog& d) {
-                EXPECT_EQ(d.item_text(kSextetSplittingField), c.splitting);
-                EXPECT_EQ(d.is_enabled(kSextetSplittingTesla), *c.in_tesla != '\0');
+                EXPECT_EQ(d.item_text(kSextetSplittingField), c.opening);
+                EXPECT_EQ(d.is_enabled(kSextetSplittingTesla), *c.switched != '\0');
                 d.user_click(kSextetDistribution);
-                EXPECT_EQ(d.is_enabled(kSextetDistributionTesla), *c.in_tesla != '\0');
-                if (*c.in_tesla == '\0') return;
+                EXPECT_EQ(d.is_enabled(kSextetDistributionTesla), *c.switched != '\0');
+                if (*c.switched == '\0') return;
                 d.user_click(kSextetSplittingTesla);
-                EXPECT_EQ(d.item_text(kSextetSplittingField), c.in_tesla);
+                EXPECT_EQ(d.item_text(kSextetSplittingField), c.switched);
               }),
               0);
   }

@@ -59,7 +59,7 @@ class SeriesLinkDialogTest : public ComponentDialogTest {
 TEST_F(SeriesLinkDialogTest, TheMeanTiesEverySpectrumToTheCurrentOneWithTheMeanValue) {
   SeriesCommonValue common;
   const int result = run(2, common, [](Dialog& d) {
-    EXPECT_EQ(d.caption(), "Ztoto\u017en\u011bn\u00ed parametr\u016f");
+    EXPECT_EQ(d.caption(), "Parameter links");
     EXPECT_EQ(d.item_text(kLinkTitleBase + 3), "spectrum 3");
     EXPECT_EQ(background(d, 2), kGrey);   // the current spectrum, in no group yet
     d.user_click(kLinkMeanButton);

@@ -126,8 +126,35 @@ TEST_F(SpectrumGraph, TheFirstTitleLineHoldsTheApproximationAndTheSumsInTheirFie
   EXPECT_EQ(first[0].points[0], (platform::Point{10, 22 + 8}));   // plot_right/100, toolbar + (54 − 22)/4
   const auto second = canvas.texts_containing("Measurement: alpha iron");
   ASSERT_EQ(second.size(), 1u);
-  EXPECT_EQ(second[0].points[0].x, 400);   // 2·plot_right/5
+  // 2·plot_right/5 = 400 lies under the approximation title (65 characters of 7 pixels from 10):
+  // the measurement follows it after one blank.
+  EXPECT_EQ(second[0].points[0].x, 10 + 65 * 7 + 7);
   EXPECT_EQ(second[0].align, platform::kAlignLeft | platform::kAlignTop);
+
+  // Narrower windows: the titles never run over each other nor over the right edge; the
+  // measurement is cut first, then the approximation title.
+  const struct {
+    int right;
+    const char* measurement;
+  } narrow[] = {{640, "Measurement: alpha iron"}, {600, "Measurement: al..."}, {480, ""}, {300, ""}};
+  for (const auto& n : narrow) {
+    plot_frame.plot_right = n.right;
+    canvas.clear();
+    draw_spectrum_graph(canvas, 1, cell);
+    const auto a = canvas.texts_containing("Approximation:");
+    ASSERT_EQ(a.size(), 1u) << n.right;
+    const int a_end = a[0].points[0].x + canvas.text_width(a[0].text);
+    EXPECT_LE(a_end, n.right) << n.right;
+    const auto m = canvas.texts_containing("Measurement:");
+    if (n.measurement[0] == '\0') {
+      EXPECT_TRUE(m.empty()) << n.right;
+      continue;
+    }
+    ASSERT_EQ(m.size(), 1u) << n.right;
+    EXPECT_EQ(m[0].text, n.measurement);
+    EXPECT_GE(m[0].points[0].x, a_end) << n.right;
+    EXPECT_LE(m[0].points[0].x + canvas.text_width(m[0].text), n.right) << n.right;
+  }
 }
 
 TEST_F(SpectrumGraph, AVelocityWindowGetsHalfUnitAndUnitLinesWithLabelsKeptInside) {

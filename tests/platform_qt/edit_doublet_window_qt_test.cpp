@@ -62,7 +62,7 @@ TEST_F(EditDoubletWindowQt, ChangeLinksTheSplittingWithTheMeanAndFittingKeepsOne
       QTest::mouseClick(d.control(1), Qt::LeftButton);
     } else {
       links_shown = true;
-      EXPECT_EQ(d.windowTitle().toStdString(), "Ztoto\u017en\u011bn\u00ed parametr\u016f");
+      EXPECT_EQ(d.windowTitle().toStdString(), "Parameter links");
       // A press on spectrum 2's value forms a group around the current spectrum; the mean then
       // ties both.
       QTest::mouseClick(d.control(kLinkValueBase + 2), Qt::LeftButton);

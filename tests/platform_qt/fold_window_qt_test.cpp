@@ -1,5 +1,6 @@
-// The Fold command in the real main window: the accelerator opens the folding dialog on Qt, the
-// user types the folding point and asks for the search, and the data file is folded.
+// The Fold command in the real main window: the accelerator opens the folding dialog on Qt, which
+// proposes the sweep's middle in place of a stored point outside the sweep; the user asks for the
+// search, and the data file is folded.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -43,7 +44,7 @@ TEST_F(FoldWindowQt, AltFFoldsTheSweepAtTheSearchedPoint) {
   series_files.data_files(1) = path;
   series_files.task_names(1) = "sweep";
   series_files.titles(1) = "sweep";
-  tool_settings.fold_points(1) = 512.5f;
+  tool_settings.fold_points(1) = 640.5f;   // stored for a longer sweep: outside this one
   hooks().set_menu_enabled(83, true);   // as after an import
 
   std::vector<std::string> boxes;
@@ -57,9 +58,7 @@ TEST_F(FoldWindowQt, AltFFoldsTheSweepAtTheSearchedPoint) {
     EXPECT_EQ(d.windowTitle(), "Folding");
     auto* point = qobject_cast<QLineEdit*>(d.control(resources::kFoldPoint));
     ASSERT_NE(point, nullptr);
-    EXPECT_EQ(point->text(), "   512.500");
-    point->selectAll();
-    QTest::keyClicks(point, "300.5");
+    EXPECT_EQ(point->text(), "   300.500");   // the sweep's middle proposed, taken as it is
     QTest::mouseClick(d.control(resources::kFoldComputeYes), Qt::LeftButton);
     EXPECT_TRUE(d.control(resources::kFoldStepCount)->isEnabled());
     QTest::mouseClick(d.control(1), Qt::LeftButton);

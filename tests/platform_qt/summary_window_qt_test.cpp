@@ -1,9 +1,11 @@
 // The sextet summary table in the real main window, as a new user meets it on the magnetite
-// example: Summary > Sextets shows both sextets; in editing mode a width typed into its cell and
+// example: Summary > Sextets shows both sextets, the hyperfine induction in tesla and a status
+// line that says how to start editing; in editing mode a width typed into its cell and
 // Apply rewrite the parameter file, the main window recomputes (Zero) and the table reopens at the
 // start of that run, where OK confirms the change and enables Undo.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <cstdlib>
@@ -31,7 +33,7 @@ class SummaryWindowQt : public MainViewWindow {
   void open_example(const char* example, const std::string& name) {
     copy_example(example, name);
     open_task(name);
-    reset_component_records();   // as a fresh start: the splitting shown in mm/s
+    reset_component_records();   // as a fresh start: the hyperfine induction shown in tesla
     main_window_host()->resize(1200, 800);
     QCoreApplication::processEvents();
     compute(true);
@@ -52,10 +54,21 @@ TEST_F(SummaryWindowQt, SextetsSummaryEditAWidthApplyRecomputeAndConfirm) {
       QLineEdit* width = cell(d, 8, 1);
       ASSERT_NE(width, nullptr);
       EXPECT_EQ(width->text().toStdString(), "    0.330000");
-      EXPECT_EQ(cell(d, 5, 2)->text().toStdString(), "    5.400000");
+      // The splitting of 5.4 mm/s in tesla from the start (5.4 x 8.427827), with the head saying so.
+      EXPECT_EQ(cell(d, 5, 2)->text().toStdString(), "   45.510265");
+      auto* head = qobject_cast<QLabel*>(d.control(summary_table.head(5)));
+      ASSERT_NE(head, nullptr);
+      EXPECT_EQ(head->text().toStdString(), "Hyperfine induct. [T]");
+      // Links mode says how to start editing, without covering a button of its row.
+      auto* status = qobject_cast<QLabel*>(d.control(kSummaryStatus));
+      ASSERT_NE(status, nullptr);
+      EXPECT_EQ(status->text().toStdString(), "Press Edit to type values.");
+      for (int id : {kSummaryMode, kSummaryWidths, kSummaryRatios})
+        EXPECT_FALSE(status->geometry().intersects(d.control(id)->geometry())) << id;
       d.grab().save(QString::fromStdString(std::string(PELMAR_TEST_OUTPUT) + "/sextets_summary.png"));
       QTest::mouseClick(d.control(kSummaryMode), Qt::LeftButton);
       EXPECT_EQ(d.windowTitle().toStdString(), "Sextets summary: editing");
+      EXPECT_EQ(status->text().toStdString(), "Press Links to change links.");
       width = cell(d, 8, 1);   // the cells are made again to take the focus and typing
       width->selectAll();
       QTest::keyClicks(width, "0.2875");

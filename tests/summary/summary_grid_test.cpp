@@ -51,14 +51,23 @@ TEST_F(SummaryGridTest, SextetCellsShowOwnDerivedAndDeterminersValues) {
       const char* text;
       bool read_only;
     };
+    // Column 5: the splitting of 3.9 mm/s as the hyperfine induction in tesla.
     const Expect cells[] = {
-        {1, 1, "    0.200000", false}, {3, 1, "    0.270000", false}, {4, 1, "    0.200000", false},
-        {5, 1, "    3.900000", false}, {6, 1, "    0.600000", false}, {8, 1, "    0.300000", false},
-        {9, 1, "    0.300000", true},   // one width for all lines
-        {1, 2, "    0.100000", true},   // 0.5 of sextet 1's 0.2
-        {2, 2, "    0.500000", false}, {4, 2, "    0.000000", true},   // no quadrupole shift
-        {8, 2, "    0.360000", false}, {9, 2, "    0.400000", false},
-        {1, 3, "    0.050000", false}, {8, 3, "    0.360000", true}, {9, 3, "    0.400000", true},
+        {1, 1, "    0.200000", false},
+        {3, 1, "    0.270000", false},
+        {4, 1, "    0.200000", false},
+        {5, 1, "   32.868526", false},
+        {6, 1, "    0.600000", false},
+        {8, 1, "    0.300000", false},
+        {9, 1, "    0.300000", true},  // one width for all lines
+        {1, 2, "    0.100000", true},  // 0.5 of sextet 1's 0.2
+        {2, 2, "    0.500000", false},
+        {4, 2, "    0.000000", true},  // no quadrupole shift
+        {8, 2, "    0.360000", false},
+        {9, 2, "    0.400000", false},
+        {1, 3, "    0.050000", false},
+        {8, 3, "    0.360000", true},
+        {9, 3, "    0.400000", true},
     };
     for (const Expect& e : cells) {
       EXPECT_EQ(cell_text(d, e.column, e.row), e.text) << "row " << e.row << " column " << e.column;

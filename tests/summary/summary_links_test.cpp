@@ -536,16 +536,76 @@ TEST_F(SummaryLinksTest, HeadsSwitchBetweenMillimetresPerSecondAndTesla) {
   load_model(sextets({1.0f}), 1, 0, 0);
   state_flags.isotope_fe57 = true;
   push_dialog_user(kSextetSummaryName, [](Dialog& d) {
-    d.user_press(summary_table.head(5));
+    // The table opens in tesla: 5 mm/s x 8.427827 T/(mm/s).
     EXPECT_EQ(d.find(summary_table.head(5))->text, "Hyperfine induct. [T]");
     EXPECT_EQ(cell_text(d, 5, 1), "   42.139133");
-    d.user_click(kSummaryMode);   // in editing mode too
     d.user_press(summary_table.head(5));
     EXPECT_EQ(d.find(summary_table.head(5))->text, "Hyperfine induction");
     EXPECT_EQ(cell_text(d, 5, 1), "    5.000000");
+    d.user_click(kSummaryMode);   // in editing mode too
+    d.user_press(summary_table.head(5));
+    EXPECT_EQ(d.find(summary_table.head(5))->text, "Hyperfine induct. [T]");
+    EXPECT_EQ(cell_text(d, 5, 1), "   42.139133");
     d.user_click(platform::kIdCancel);
   });
   EXPECT_EQ(show_sextet_summary_editor(1), 0);
+  // On a channel scale there is no tesla: the column shows the splitting as stored.
+  state_flags.velocity_calibrated = false;
+  push_dialog_user(kSextetSummaryName, [](Dialog& d) {
+    EXPECT_EQ(d.find(summary_table.head(5))->text, "Hyperfine induction");
+    EXPECT_EQ(cell_text(d, 5, 1).find("42.1"), std::string::npos) << cell_text(d, 5, 1);
+    d.user_click(platform::kIdCancel);
+  });
+  EXPECT_EQ(show_sextet_summary_editor(1), 0);
+}
+
+// The status line beside the mode button tells the button that leads to the other mode, and keeps
+// clear of the buttons of its row: it is left empty where the columns leave it no room.
+TEST_F(SummaryLinksTest, TheStatusLineTellsHowToStartEditing) {
+  struct Case {
+    const char* table;
+    std::vector<Slot> slots;
+    int sextets, singlets;
+    const char* links_text;
+    const char* edit_text;
+  };
+  const Case cases[] = {
+      {kSextetSummaryName, sextets({1.0f, 2.0f}), 2, 0, "Press Edit to type values.",
+       "Press Links to change links."},
+      {kSingletSummaryName,
+       {{"B1R1", 1.0f}, {"HI1L01N", 0.5f}, {"P01L01N", 0.2f}, {"S01L01N", 0.3f}, {"HI1L02N", 0.4f},
+        {"P01L02N", -0.2f}, {"S01L02N", 0.35f}},
+       0, 2, "", ""},   // one free column under three: no room for a line
+  };
+  auto rect_of = [](const Dialog& d, int id) {
+    for (const auto& c : d.dialog_template().controls)
+      if (c.id == id) return platform::Rect{c.x, c.y, c.x + c.cx, c.y + c.cy};
+    return platform::Rect{};
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    load_model(c.slots, c.sextets, 0, c.singlets);
+    push_dialog_user(c.table, [&](Dialog& d) {
+      EXPECT_EQ(d.item_text(kSummaryStatus), c.links_text);
+      const platform::Rect status = rect_of(d, kSummaryStatus);
+      const int room = (status.right - status.left) / summary_table.char_width;
+      EXPECT_LE(static_cast<int>(std::string(c.edit_text).size()), room);
+      for (int id : {kSummaryMode, kSummaryWidths, kSummaryRatios, static_cast<int>(platform::kIdOk)}) {
+        const platform::Rect b = rect_of(d, id);
+        if (b.right == b.left) continue;
+        const bool apart = b.right <= status.left || status.right <= b.left || b.bottom <= status.top ||
+                           status.bottom <= b.top;
+        EXPECT_TRUE(apart) << id;
+      }
+      d.user_click(kSummaryMode);
+      EXPECT_EQ(d.item_text(kSummaryStatus), c.edit_text);
+      d.user_click(kSummaryMode);
+      EXPECT_EQ(d.item_text(kSummaryStatus), c.links_text);
+      d.user_click(platform::kIdCancel);
+    });
+    const int result = c.sextets > 0 ? show_sextet_summary_editor(1) : show_singlet_summary_editor(1);
+    EXPECT_EQ(result, 0);
+  }
 }
 
 // A press in one table leaves nothing for the next: the singlet table OK after a sextet table

@@ -59,7 +59,7 @@ TEST_F(FoldDialog, OpensWithTheLettersPointAndComputeOnlyWhenNoPointIsStored) {
     push_dialog_user("FoldBox", [&](Dialog& d) {
       EXPECT_EQ(d.dialog_template().caption, "Folding");
       EXPECT_EQ(d.item_text(r::kFoldLetter), "B");
-      EXPECT_EQ(d.item_text(r::kFoldPoint), k.compute ? "     0.000" : "   512.500");
+      EXPECT_EQ(d.item_text(r::kFoldPoint), "   512.500");   // no point stored: the sweep's middle
       EXPECT_EQ(d.item_text(r::kFoldStep), "    0.0400");
       EXPECT_EQ(d.item_text(r::kFoldStepCount), "1000");
       EXPECT_EQ(d.is_checked(r::kFoldComputeYes), k.compute);
@@ -72,6 +72,44 @@ TEST_F(FoldDialog, OpensWithTheLettersPointAndComputeOnlyWhenNoPointIsStored) {
     });
     EXPECT_EQ(folding_dialog(), 0);
   }
+}
+
+// A stored point outside the sweep (kept for a sweep of another length) gives way to the sweep's
+// middle, (n + 1) / 2 in channels numbered from 1; a point inside it is proposed as stored.  The
+// letter typed proposes the same way; the stored points stay as they were.
+TEST_F(FoldDialog, AStoredPointOutsideTheSweepProposesItsMiddle) {
+  struct Case {
+    int channels;
+    float stored_a, stored_c;
+    const char* proposed_a;
+    const char* proposed_c;
+  };
+  for (const Case& c : {Case{1024, 512.5f, 515.25f, "   512.500", "   515.250"},
+                        Case{512, 512.5f, 300.25f, "   256.500", "   300.250"},
+                        Case{512, 256.75f, 0.0f, "   256.750", "   256.500"},
+                        Case{700, 1024.0f, 700.0f, "   350.500", "   700.000"}}) {
+    SCOPED_TRACE(c.channels);
+    write_sweep(c.channels);
+    tool_settings.spectrometer_index = 1;
+    tool_settings.fold_points(1) = c.stored_a;
+    tool_settings.fold_points(3) = c.stored_c;
+    push_dialog_user("FoldBox", [&c](Dialog& d) {
+      EXPECT_EQ(d.item_text(r::kFoldPoint), c.proposed_a);
+      d.user_type(r::kFoldLetter, "C");
+      EXPECT_EQ(d.item_text(r::kFoldPoint), c.proposed_c);
+      d.user_escape();
+    });
+    EXPECT_EQ(folding_dialog(), 0);
+    EXPECT_EQ(tool_settings.fold_points(1), c.stored_a);
+    EXPECT_EQ(tool_settings.fold_points(3), c.stored_c);
+  }
+  // The proposal is what Fold takes: the 512-channel sweep folds about its middle.
+  write_sweep(512);
+  tool_settings.spectrometer_index = 1;
+  tool_settings.fold_points(1) = 512.5f;
+  push_dialog_user("FoldBox", [](Dialog& d) { d.user_click(1); });
+  EXPECT_EQ(folding_dialog(), 1);
+  EXPECT_EQ(tool_settings.fold_points(1), 256.5f);
 }
 
 TEST_F(FoldDialog, TypingALetterChoosesTheSpectrometerEvenWhenCancelled) {
