@@ -131,8 +131,11 @@ void zero() {
   platform::post_command(kCommandFitting);
 }
 
-// The Fitting button and Enter: a fit with the limit that Zero put aside, when Zero left 0.
+// The Fitting button and Enter: a fit with the limit that Zero put aside, when Zero left 0.  Enter
+// arrives also while the button is disabled (no task, no model, a fit running): then it does
+// nothing, as the button would.
 void fitting_button() {
+  if (!platform::frame_state().button_enabled(kCommandFittingButton)) return;
   ModelDescription& md = model_description;
   if (md.approximations_limit == 0 && shell.saved_approximations_limit > 0)
     md.approximations_limit = shell.saved_approximations_limit;

@@ -259,29 +259,13 @@ void open_distribution(Dialog& d, int k) {
   enable_items(d, {kDoubletSplittingCoefficientField, kDoubletSplittingCoefficientFix}, false);
 }
 
-// The width a first doublet starts from: sextet 1's, else singlet 1's, else the default.
-float first_doublet_width(int k) {
-  float w = component_dialog_values.default_line_width;
-  if (component_counts.sextets() > 0) {
-    component_slots.sextet_width_slot = 0;
-    find_sextet_params(1);
-    if (component_slots.sextet_width_slot > 0) w = parameter_table.values(component_slots.sextet_width_slot, k);
-  } else if (component_counts.singlets() > 0) {
-    component_slots.singlet_width_slot = 0;
-    find_singlet_params(component_counts.sextets() + component_counts.doublets() + 1);
-    if (component_slots.singlet_width_slot > 0)
-      w = parameter_table.values(component_slots.singlet_width_slot, k);
-  }
-  return w;
-}
-
 void open_widths(Dialog& d, State& s, int k) {
   const int nd = component_counts.doublets();
   const ComponentFlags& f = component_flags;
   float w1 = component_dialog_values.default_line_width, w2 = w1;
   if (nd == 0) {
     force_own_width(d);
-    w1 = w2 = first_doublet_width(k);
+    w1 = w2 = first_component_width(kKindDoublet, k);
   } else {
     const int r = nd;
     const bool own = wr(r) < 1 || !f.width_link_mode ||

@@ -210,22 +210,6 @@ void open_ratios(Dialog& d, int n, int k) {
   d.enable_item(kSextetRatio3Bounds, d.is_enabled(kSextetRatio3Field) && !d.is_checked(kSextetRatio3Fix));
 }
 
-// The width a first sextet starts from: the first doublet's, else the first singlet's, else the
-// default line width.
-float first_sextet_width(int k) {
-  float w = component_dialog_values.default_line_width;
-  if (component_counts.doublets() > 0) {
-    component_slots.doublet_width_slot = 0;
-    find_doublet_params(1);
-    if (component_slots.doublet_width_slot > 0) w = parameter_table.values(component_slots.doublet_width_slot, k);
-  } else if (component_counts.singlets() > 0) {
-    component_slots.singlet_width_slot = 0;
-    find_singlet_params(component_counts.doublets() + 1);
-    if (component_slots.singlet_width_slot > 0) w = parameter_table.values(component_slots.singlet_width_slot, k);
-  }
-  return w;
-}
-
 void open_widths(Dialog& d, State& s, int n, int k) {
   const ComponentFlags& f = component_flags;
   float w1 = component_dialog_values.default_line_width, w2 = w1;
@@ -234,7 +218,7 @@ void open_widths(Dialog& d, State& s, int n, int k) {
   if (n == 0) {
     check_own_widths(d);
     enable_items(d, {kSextetWidthSame, kSextetWidthOwn}, false);
-    w1 = w2 = first_sextet_width(k);
+    w1 = w2 = first_component_width(kKindSextet, k);
   } else {
     const ComponentSlots& c = component_slots;
     s.s02s_slot = c.sextet_width2_slot;

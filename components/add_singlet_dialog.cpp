@@ -53,23 +53,6 @@ void set_width_text(Dialog& d, float width) {
   d.set_item_text(kSingletWidthField, fixed_text(width, 12, display_decimals()));
 }
 
-// The width a first singlet starts from: the first sextet's, else the first doublet's.
-float first_component_width(int k) {
-  const int ns = component_counts.sextets(), nd = component_counts.doublets();
-  if (ns > 0) {
-    component_slots.sextet_width_slot = 0;
-    find_sextet_params(1);
-    if (component_slots.sextet_width_slot > 0)
-      return parameter_table.values(component_slots.sextet_width_slot, k);
-  } else if (nd > 0) {
-    component_slots.doublet_width_slot = 0;
-    find_doublet_params(ns + 1);
-    if (component_slots.doublet_width_slot > 0)
-      return parameter_table.values(component_slots.doublet_width_slot, k);
-  }
-  return component_dialog_values.default_line_width;
-}
-
 void open(Dialog& d, State& s, int k) {
   ComponentEditing& cc = current_component_record;
   const RelationTable& in = component_relations.IntensityRef;
@@ -103,7 +86,7 @@ void open(Dialog& d, State& s, int k) {
     d.check(kSingletWidthOwn, true);
     d.enable_item(kSingletWidthSame, false);
     d.enable_item(kSingletWidthOwn, false);
-    width = first_component_width(k);
+    width = first_component_width(kKindSinglet, k);
   } else if (wr(n, 3) < 1) {
     d.check(kSingletWidthOwn, true);
     find_singlet_params(total_components);

@@ -100,13 +100,7 @@ int placement_click(int kind, int x_pixel, int y_pixel, const PlotFrameView& fra
   ComponentDialogValues& v = component_dialog_values;
   v.default_line_width = std::fabs(v.default_line_width);
   const PickedPoint pick = pick_point(x_pixel, y_pixel, frame, k);
-  const int c = current_component_state.current_component;
-  if (kind == kKindSextet)
-    find_sextet_params(c);
-  else if (kind == kKindDoublet)
-    find_doublet_params(c);
-  else
-    find_singlet_params(c);
+  find_component_params(kind, current_component_state.current_component);
   return rule(pick, k);
 }
 

@@ -27,6 +27,14 @@ inline bool is_empty_value(float v) { return v < kEmptyValueLimit; }
 // velocity scale, channels on the channel scale).
 float default_line_width_for(bool fe57, bool velocity_scale);
 
+// The slots of component c (a global number) of a kind found into component_slots.
+void find_component_params(int kind, int c);
+
+// The width in spectrum k a kind's first component starts from: the own width of the first
+// component of the first other kind with components (sextets, doublets, singlets in this order);
+// the default line width when that one has no own width or no other kind has components.
+float first_component_width(int kind, int k);
+
 struct ComponentDialogValues {
   float dialog_intensity = 0.0f;
   float dialog_second_intensity = 0.0f;   // second-line intensity or line ratio

@@ -3,6 +3,8 @@
 // approximation limit, STOP asks a running fit to stop once.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -155,6 +157,25 @@ TEST_F(Compute, StopSetsTheOperatorCodeOnceAndOnlyOverNoOtherCode) {
   fit_control.stop_code = kStopTimeLimit;
   run_command(200);
   EXPECT_EQ(fit_control.stop_code, kStopTimeLimit);
+}
+
+TEST_F(Compute, EnterDoesNothingWhileTheFittingButtonIsDisabled) {
+  set_up_task();
+  const std::string protocol = file(".pr");
+  std::remove(protocol.c_str());
+  platform::hooks().set_button_enabled(201, false);
+  shell_state.force_recompile = true;
+  const int idle = run_state.fit_run_state;
+  run_command(201);
+  EXPECT_EQ(run_state.fit_run_state, idle);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_FALSE(std::ifstream(protocol).good()) << "no listing is written";
+  // Enabled, the same key starts the fit.
+  platform::hooks().set_button_enabled(201, true);
+  run_command(201);
+  EXPECT_EQ(run_state.fit_run_state, 1);
+  run_to_end();
+  EXPECT_EQ(run_state.fit_run_state, 0);
 }
 
 }  // namespace
