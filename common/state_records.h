@@ -15,6 +15,9 @@ struct RunState {
   int display_state = 0;    // 0..7
   int read_status = 0;      // status of the last data read
   int run_counter = 0;      // numbers the history copies of the parameter file
+  // Member 1's compilation has just begun the protocol the next run goes on in: the protocols of
+  // the other members begin anew with it, so that each holds the runs member 1's holds.
+  bool protocol_begun = false;
 };
 
 // Display states requested by the files and numerics.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "common/failed_writes.h"
 #include "common/file_wait.h"
@@ -72,10 +73,11 @@ void open_protocol_for_append(int k) {
     protocol.write_readable_text();
 }
 
-// The protocols at the start of a run: member 1's goes on from the listing its compilation has
-// just written; the other members' start anew, so each protocol holds the one run as member 1's.
-void open_protocol_for_run(int k) {
-  if (k == 1) return open_protocol_for_append(k);
+// The protocols at the start of a run: member 1's goes on from what it holds (the listing its
+// compilation has just written, or the runs of the fit sequence so far); the other members' begin
+// anew when member 1's did, so that each protocol holds the runs member 1's holds.
+void open_protocol_for_run(int k, bool begun) {
+  if (k == 1 || !begun) return open_protocol_for_append(k);
   unit(protocol_unit(k)).open(protocol_path(k), FileStatus::Replace, FileAction::Write);
 }
 
@@ -359,9 +361,10 @@ void begin_fit_run() {
   const int nspec = fit_control.series();
   reset_fit_data();
 
+  const bool begun = std::exchange(run_state.protocol_begun, false);
   for (int k = 1; k <= nspec; ++k) {
     if (wait_file_not_in_use(protocol_path(k)) < 0) return fail_start();
-    open_protocol_for_run(k);
+    open_protocol_for_run(k, begun);
   }
   if (!read_parameter_files()) return fail_start();
   // One run per task: the run holds member 1's parameter file until it ends.

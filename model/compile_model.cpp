@@ -429,6 +429,9 @@ int compile_model(int k, int& errors, int& warnings, int& comments, int command,
     close_files(k);
   } else {
     unit(kCompileListingUnit).write_readable_text();
+    if (k == 1)
+      run_state.protocol_begun =
+          listing_path == task_file(1, model_description.approximations_limit > 0 ? ".pr" : ".pr1");
     // The parameter file.
     const std::string par_path = series_files.par_files(k).str();
     wait_file_not_in_use(par_path);

@@ -113,6 +113,13 @@ TEST_F(SeriesWindowQt, EveryProtocolHoldsTheLastRunAndCleanRemovesEveryMembersFi
     EXPECT_EQ(runs_in(dir.file(std::string(name) + ".pr")), 1) << name;
   }
   EXPECT_NE(read_bytes(dir.file("a2.pr")).find("alpha-Fe"), std::string::npos);
+  // Fitting again without a compilation goes on in the fit sequence: every protocol adds the run.
+  finish_compute_command(fit_control.param_count, 1, 99);
+  run_to_end();
+  ASSERT_EQ(run_state.fit_run_state, 0);
+  for (const char* name : kMembers) {
+    EXPECT_EQ(runs_in(dir.file(std::string(name) + ".pr")), 2) << name;
+  }
 
   // The auxiliary files each member has after the fits: the zero-run protocol and the backup.
   for (const char* name : kMembers)
