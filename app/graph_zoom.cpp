@@ -45,14 +45,17 @@ void start_zoom(platform::Point at) {
   z.zoom_anchor_x = z.zoom_corner_x = at.x;
   z.zoom_anchor_y = z.zoom_corner_y = at.y;
   z.zoom_saved = false;
-  platform::hooks().draw_on_window([&z](platform::Canvas& c) { z.zoom_saved = c.save_pixels(covered(z), z.saved); });
+  platform::hooks().draw_on_window([](platform::Canvas& c) {
+    ZoomRectangle& z = zoom_rectangle;
+    z.zoom_saved = c.save_pixels(covered(z), z.saved);
+  });
 }
 
 void stretch_zoom(platform::Point at) {
-  ZoomRectangle& z = zoom_rectangle;
-  if (!z.zoom_saved) return;
-  const PlotFrame& f = plot_frame;
-  platform::hooks().draw_on_window([&z, &f, at](platform::Canvas& c) {
+  if (!zoom_rectangle.zoom_saved) return;
+  platform::hooks().draw_on_window([at](platform::Canvas& c) {
+    ZoomRectangle& z = zoom_rectangle;
+    const PlotFrame& f = plot_frame;
     put_back(c);
     z.zoom_corner_x = std::clamp(at.x, f.plot_left, std::max(f.plot_left, f.plot_right));
     z.zoom_corner_y = std::clamp(at.y, f.map_top, std::max(f.map_top, f.map_bottom - 5));

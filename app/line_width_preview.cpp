@@ -96,8 +96,8 @@ bool start_line_width_preview(platform::Point at, int j) {
 }
 
 void follow_line_width_preview(platform::Point at) {
-  LinePreview& p = line_preview;
-  platform::hooks().draw_on_window([&p, at](platform::Canvas& c) {
+  platform::hooks().draw_on_window([at](platform::Canvas& c) {
+    LinePreview& p = line_preview;
     put_back(c);
     placement_state.press_x = at.x;
     placement_state.press_y = at.y;

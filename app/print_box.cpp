@@ -51,7 +51,6 @@ std::string_view help_text(int id) {
 }  // namespace
 
 int run_print_box() {
-  ShellState& s = shell_state;
   auto checked = std::make_shared<int>(0);
   // A part box that is enabled is checked from its flag (and counted); a disabled one keeps its
   // check mark.
@@ -64,7 +63,8 @@ int run_print_box() {
     if (flag) ++*checked;
   };
   platform::DialogProc p;
-  p.on_init = [&s, checked, part](Dialog& d) {
+  p.on_init = [checked, part](Dialog& d) {
+    const ShellState& s = shell_state;
     *checked = 0;
     const DistributionParameterSlots& slots = distribution_parameter_slots;
     part(d, kPrintSpectrum, true, s.print_spectrum);
@@ -74,7 +74,8 @@ int run_print_box() {
     d.check(kPrintNewPage, s.new_page_portrait);
     d.enable_item(kPrintNewPage, !s.landscape_layout && *checked >= 2);
   };
-  p.on_command = [&s, checked](Dialog& d, int id, int) {
+  p.on_command = [checked](Dialog& d, int id, int) {
+    ShellState& s = shell_state;
     if (id == kPrintNewPage) {
       s.new_page_portrait = d.is_checked(kPrintNewPage);
       return;
