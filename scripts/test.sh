@@ -40,8 +40,9 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS
 cmake --build build -j "$build_jobs"
 run_tests build
 
+# clang's warnings are errors too: it sees some that gcc does not (a lambda capture nobody needs).
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
-      -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DPELMAR_TEST_OPTIMIZATION=-O0 \
+      -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DPELMAR_TEST_OPTIMIZATION=-O0 -DPELMAR_WERROR=ON \
       -DPELMAR_BUILD_FUZZ=ON -DPELMAR_BUILD_TESTS=ON -DPELMAR_BUILD_GUI=ON -DPELMAR_PRECOMPILE_HEADERS=ON >/dev/null
 cmake --build build-fuzz -j "$build_jobs"
 # Under the sanitizers every test runs once, suite by suite; the plain tree's shuffled run of each
