@@ -277,6 +277,17 @@ class SettingsSeries : public SettingsDialog {
       list.emplace_back(series_files.data_files(k).str(), series_files.par_files(k).str());
     return list;
   }
+  // A series list of the members a and b, which the file dialog of the next command chooses.
+  void offer_series_list(const std::string& a, const std::string& b) {
+    const std::string list = dir.file("series.srs");
+    write_bytes(list, a + ".exp\r\n" + a + ".par\r\n" + b + ".exp\r\n" + b + ".par\r\n");
+    platform::hooks().file_dialog = [list](const platform::FileDialogRequest&) {
+      platform::FileDialogResult result;
+      result.chosen = true;
+      result.paths = {list};
+      return result;
+    };
+  }
 };
 
 // Several data files chosen at once make a series whose parameter files lie beside them; OK
@@ -310,14 +321,7 @@ TEST_F(SettingsSeries, ALoadedListOpensEachMemberInItsOwnFolder) {
   };
   for (const Case& c : {Case{"same", "same"}, Case{"one", "two"}}) {
     const std::string a = member(c.first_folder, "a"), b = member(c.second_folder, "b");
-    const std::string list = dir.file("series.srs");
-    write_bytes(list, a + ".exp\r\n" + a + ".par\r\n" + b + ".exp\r\n" + b + ".par\r\n");
-    platform::hooks().file_dialog = [&](const platform::FileDialogRequest&) {
-      platform::FileDialogResult result;
-      result.chosen = true;
-      result.paths = {list};
-      return result;
-    };
+    offer_series_list(a, b);
     ASSERT_TRUE(run_command(kCommandLoadSeries));
     int posted = 0;
     ASSERT_TRUE(platform::take_posted_command(posted));
@@ -427,14 +431,7 @@ TEST_F(SettingsSeries, CancelAfterAFailedOkKeepsTheTaskTheDialogFound) {
     EXPECT_EQ(shown(), before) << c.what;
   }
   // A series list loaded and its Settings cancelled: the task shown before the list stays.
-  const std::string list = dir.file("series.srs");
-  write_bytes(list, a + ".exp\r\n" + a + ".par\r\n" + b + ".exp\r\n" + b + ".par\r\n");
-  platform::hooks().file_dialog = [&](const platform::FileDialogRequest&) {
-    platform::FileDialogResult result;
-    result.chosen = true;
-    result.paths = {list};
-    return result;
-  };
+  offer_series_list(a, b);
   ASSERT_TRUE(run_command(kCommandLoadSeries));
   {
     ScriptedBoxes boxes;
