@@ -148,19 +148,7 @@ TEST_F(FitWindowQt, TheCloseBoxDuringAFitStopsItAndFinishesItsFiles) {
     questions.push_back(r.caption + ": " + r.text);
     return kIdNo;   // the cleaning of the task at the end: keep every file
   };
-  set_dialog_shown_callback([this](RenderedDialog& d) {
-    d.activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
-    auto* data = qobject_cast<QComboBox*>(d.control(kSetData));
-    data->setFocus();
-    QTest::keyClicks(data, QString::fromStdString(dir.file("alpha-fe.exp")));
-    auto* par = qobject_cast<QComboBox*>(d.control(kSetPar));
-    par->setFocus();
-    QTest::keyClicks(par, QString::fromStdString(dir.file("alpha-fe.par")));
-    QTest::mouseClick(d.control(1), Qt::LeftButton);
-  });
-  main_window_host()->menu_action(98)->trigger();
-  QCoreApplication::processEvents();
+  open_task(dir.file("alpha-fe.exp"), dir.file("alpha-fe.par"));
   run_loop();   // Zero
   QTest::mouseClick(main_window_host()->button(201), Qt::LeftButton);
   for (int pass = 0; pass < 3; ++pass) {
