@@ -104,8 +104,11 @@ void scale_normal_equations(IterationWork& iw) {
     }
     iw.s[at(a - 1)] = d;
     iw.e[at(a - 1)] /= d;
+    // A zero stays the same zero (every scale is positive), so only the others are divided: a
+    // series of independent spectra has mostly zeros above the diagonal.
     double* column = iw.h.data() + packed_index(1, a);
-    for (int b = 1; b < a; ++b) column[b - 1] = column[b - 1] / iw.s[at(b - 1)] / d;
+    for (int b = 1; b < a; ++b)
+      if (column[b - 1] != 0.0) column[b - 1] = column[b - 1] / iw.s[at(b - 1)] / d;
   }
 }
 

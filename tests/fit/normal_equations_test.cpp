@@ -1,7 +1,8 @@
 // The normal equations of an approximation against the plain point-by-point sums: a series with
 // fixed slots, slots linked to another spectrum's, a slot folded twice into one position, points
-// without weight and orders that are no multiple of the kernel's tiles; on one thread and on
-// several the sums are equal to the last bit.
+// without weight and orders that are no multiple of the kernel's tiles, and a series of spectra
+// that share no position, with more points than the rows added at a time; on one thread, on as
+// many threads as spectra and on more, the sums are equal to the last bit.
 #include "fit/normal_equations.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,6 @@ namespace pelmar {
 namespace {
 
 constexpr int kSpectra = 3;
-constexpr int kPoints = 37;
 
 // A derivative that is not smooth in any index, so that a misplaced element shows.
 double derivative(int k, int j, int i) { return std::sin(1.3 * k + 0.7 * j * i + 0.11 * i) + (i == 2 ? 0.0 : 0.01 * j); }
@@ -30,10 +30,10 @@ struct Series {
   int solved = 0;
 };
 
-// npar slots per spectrum: in spectrum 1 slot 3 fixed; spectra 2 and 3 link slot 1 to spectrum
-// 1, spectrum 3 also slot 5 to spectrum 2 (its source is free) and slot 4 to spectrum 1's fixed
-// slot 3 (no position); slot 6 of spectrum 2 shares the position of its slot 2.
-Series make_series(int npar) {
+// npar slots per spectrum: in spectrum 1 slot 3 fixed; when linked, spectra 2 and 3 link slot 1
+// to spectrum 1, spectrum 3 also slot 5 to spectrum 2 (its source is free) and slot 4 to
+// spectrum 1's fixed slot 3 (no position); slot 6 of spectrum 2 shares the position of its slot 2.
+Series make_series(int npar, bool linked) {
   Series s;
   MinimiserWork& w = s.work;
   w.npar = npar;
@@ -43,10 +43,12 @@ Series make_series(int npar) {
   w.links.assign(static_cast<std::size_t>(w.nt), 0);
   auto m = [npar](int k, int i) { return static_cast<std::size_t>((k - 1) * npar + i - 1); };
   w.errors[m(1, 3)] = 0.0f;
-  w.links[m(2, 1)] = 1;
-  w.links[m(3, 1)] = 1;
-  w.links[m(3, 5)] = 2;
-  w.links[m(3, 4)] = 1;
+  if (linked) {
+    w.links[m(2, 1)] = 1;
+    w.links[m(3, 1)] = 1;
+    w.links[m(3, 5)] = 2;
+    w.links[m(3, 4)] = 1;
+  }
   s.destination.assign(static_cast<std::size_t>(w.nt), -1);
   std::vector<int> position(static_cast<std::size_t>(w.nt), -1);
   for (int p = 0; p < w.nt; ++p)
@@ -62,10 +64,10 @@ Series make_series(int npar) {
   return s;
 }
 
-void set_points() {
-  fit_control.point_count = kPoints;
+void set_points(int points) {
+  fit_control.point_count = points;
   for (int k = 1; k <= kSpectra; ++k) {
-    for (int j = 1; j <= kPoints; ++j) {
+    for (int j = 1; j <= points; ++j) {
       spectrum_points.weight(k, j) = j % 7 == 3 ? 0.0f : 1.0f / static_cast<float>(j + k);
       spectrum_points.measured(k, j) = 1.0f + 0.01f * static_cast<float>(j);
       spectrum_points.model(k, j) = 1.0f + 0.012f * static_cast<float>(j * k % 5);
@@ -77,7 +79,7 @@ void set_points() {
 void plain_sums(const Series& s, std::vector<double>& h, std::vector<double>& e) {
   const int npar = s.work.npar;
   for (int k = 1; k <= kSpectra; ++k) {
-    for (int j = 1; j <= kPoints; ++j) {
+    for (int j = 1; j <= fit_control.point_count; ++j) {
       const double w = spectrum_points.weight(k, j);
       if (w == 0.0) continue;
       std::vector<double> g(static_cast<std::size_t>(s.solved), 0.0);
@@ -104,13 +106,20 @@ const DerivativeCallback rows = [](const ValueCallback&, int npar, int, const Po
 };
 
 TEST(NormalEquations, EqualThePlainSumsToTheLastBitOnAnyNumberOfThreads) {
-  for (const int npar : {6, 11, 23}) {
-    const Series s = make_series(npar);
-    set_points();
+  struct Case {
+    int npar;
+    bool linked;
+    int points;
+  };
+  for (const Case c : {Case{6, true, 37}, Case{11, true, 37}, Case{23, true, 37}, Case{11, true, 600},
+                       Case{6, false, 37}, Case{23, false, 600}}) {
+    const Series s = make_series(c.npar, c.linked);
+    set_points(c.points);
     std::vector<double> h_plain(packed_length(s.solved), 0.0), e_plain(static_cast<std::size_t>(s.solved), 0.0);
     plain_sums(s, h_plain, e_plain);
-    for (const char* threads : {"1", "3"}) {
-      SCOPED_TRACE(testing::Message() << npar << " slots, " << threads << " threads");
+    for (const char* threads : {"1", "3", "8"}) {
+      SCOPED_TRACE(testing::Message() << c.npar << " slots, " << (c.linked ? "linked, " : "") << c.points
+                                      << " points, " << threads << " threads");
       ASSERT_EQ(setenv("PELMAR_THREADS", threads, 1), 0);
       std::vector<double> h(packed_length(s.solved), 0.0), e(static_cast<std::size_t>(s.solved), 0.0);
       const bool formed = form_normal_equations(s.work, s.destination, s.solved, h, e, no_value, rows);
