@@ -49,6 +49,7 @@ struct IterationWork {
   std::vector<double> delta;      // correction, per packed index
   std::vector<double> delta_newton;
   std::vector<int> destination;   // per packed index: solved position receiving its derivative
+  std::vector<int> envelope;      // of H, and so of R above it (packed_envelope)
 };
 
 IterationWork g_work;
@@ -117,12 +118,12 @@ bool factorize(IterationWork& iw) {
   MinimiserState& ms = minimiser_state;
   const int nf = static_cast<int>(iw.free_index.size());
   int status = kCholeskyOk;
-  cholesky_shifted(iw.h.data(), nf, iw.r.data(), ms.lambda, ms.cholesky_tol, status);
+  cholesky_shifted(iw.h.data(), nf, iw.r.data(), ms.lambda, ms.cholesky_tol, status, &iw.envelope);
   if (status == kCholeskySmallPivot) {
     // Small pivot: shift by the tolerance once; a second small pivot is accepted as it is.
     ms.lambda = ms.cholesky_tol;
     status = kCholeskyOk;
-    cholesky_shifted(iw.h.data(), nf, iw.r.data(), ms.lambda, ms.cholesky_tol, status);
+    cholesky_shifted(iw.h.data(), nf, iw.r.data(), ms.lambda, ms.cholesky_tol, status, &iw.envelope);
     if (status == kCholeskySmallPivot) status = kCholeskyOk;
   }
   if (status == kCholeskyFailed) return false;
@@ -138,7 +139,7 @@ bool factorize(IterationWork& iw) {
 double solve_correction(IterationWork& iw) {
   const int nf = static_cast<int>(iw.free_index.size());
   std::copy(iw.e.begin(), iw.e.end(), iw.dhat.begin());
-  if (nf > 0) cholesky_solve(iw.dhat.data(), nf, 1, iw.r.data(), iw.r.size(), 3);
+  if (nf > 0) cholesky_solve_envelope(iw.dhat.data(), nf, iw.r.data(), iw.r.size(), iw.envelope, 3);
   double g0 = 0.0;
   for (int a = 0; a < nf; ++a) g0 -= iw.dhat[at(a)] * iw.e[at(a)];
   std::fill(iw.delta.begin(), iw.delta.end(), 0.0);
@@ -155,7 +156,7 @@ float first_marquardt_lambda(IterationWork& iw, float lambda_min) {
     iw.y[at(p)] = iw.s[at(p)] * iw.delta[at(iw.free_index[at(p)])];
     a += iw.y[at(p)] * iw.y[at(p)];
   }
-  if (nf > 0) cholesky_solve(iw.y.data(), nf, 1, iw.r.data(), iw.r.size(), 2);
+  if (nf > 0) cholesky_solve_envelope(iw.y.data(), nf, iw.r.data(), iw.r.size(), iw.envelope, 2);
   double b = 0.0;
   for (int p = 0; p < nf; ++p) b += iw.y[at(p)] * iw.y[at(p)];
   const float lambda = b != 0.0 ? to_single(a / b) : lambda_min;
@@ -164,12 +165,14 @@ float first_marquardt_lambda(IterationWork& iw, float lambda_min) {
 
 // Diagonal entry a (1-based) of (R^T R)^-1: |R^-T e_a|^2, by forward substitution from row a.
 // first is the envelope of R: an element i whose column has no non-zero element in the rows
-// a..reach that can hold a non-zero y is 0, and is left out of the sum.
-double inverse_diagonal(IterationWork& iw, const std::vector<int>& first, int a) {
+// a..reach that can hold a non-zero y is 0, and is left out of the sum; once no column from i on
+// (lowest_first, their least first row) reaches that far, neither are the rest.
+double inverse_diagonal(IterationWork& iw, const std::vector<int>& first, const std::vector<int>& lowest_first, int a) {
   const int nf = static_cast<int>(iw.free_index.size());
   double sum = 0.0;
   int reach = a;
   for (int i = a; i <= nf; ++i) {
+    if (i > a && lowest_first[at(i)] > reach) break;
     const int from = std::max(a, first[at(i)]);
     if (i > a && from > reach) {
       iw.y[at(i - 1)] = 0.0;
@@ -207,8 +210,10 @@ void estimate_errors(IterationWork& iw, MinimiserWork& w, float f0) {
     const double sigma = n > ms.free_count ? std::sqrt(std::max(f, 0.0) / (n - ms.free_count))
                                            : 1.0;
     const std::vector<int> first = packed_envelope(iw.r.data(), nf);
+    std::vector<int> lowest_first(at(nf) + 2, nf + 1);
+    for (int c = nf; c >= 1; --c) lowest_first[at(c)] = std::min(first[at(c)], lowest_first[at(c + 1)]);
     for (int a = 1; a <= nf; ++a) {
-      const double x = inverse_diagonal(iw, first, a);
+      const double x = inverse_diagonal(iw, first, lowest_first, a);
       set_estimate(iw.free_index[at(a - 1)], sigma * std::sqrt(std::fabs(x)) / iw.s[at(a - 1)]);
     }
   }

@@ -26,14 +26,21 @@ std::vector<int> packed_envelope(const double* a, int n) {
   std::vector<int> first(static_cast<std::size_t>(std::max(n, 0)) + 1, 0);
   for (int c = 1; c <= n; ++c) {
     const double* column = a + packed_index(1, c);
+    // Runs of eight zeros are passed over at once (the test of a run vectorises).
     int r = 1;
+    for (; r + 8 <= c; r += 8) {
+      bool nonzero = false;
+      for (int q = 0; q < 8; ++q) nonzero |= column[r - 1 + q] != 0.0;
+      if (nonzero) break;
+    }
     while (r < c && column[r - 1] == 0.0) ++r;
     first[static_cast<std::size_t>(c)] = r;
   }
   return first;
 }
 
-void cholesky_shifted(const double* h, int n, double* r, float& lambda, float tol, int& status) {
+void cholesky_shifted(const double* h, int n, double* r, float& lambda, float tol, int& status,
+                      std::vector<int>* envelope) {
   if (n < 1) return;
   const double tolerance = std::fabs(static_cast<double>(tol));
   bool shifted = false;
@@ -43,6 +50,11 @@ void cholesky_shifted(const double* h, int n, double* r, float& lambda, float to
   // sums leave out those exact zeros (a block-diagonal H costs its blocks only).
   const std::vector<int> first = packed_envelope(h, n);
   auto first_of = [&first](int c) { return first[static_cast<std::size_t>(c)]; };
+  // lowest_first[c]: the least first row of the columns c..n; none of them reaches row j once
+  // it is beyond j.
+  std::vector<int> lowest_first(static_cast<std::size_t>(n) + 2, n + 1);
+  for (int c = n; c >= 1; --c)
+    lowest_first[static_cast<std::size_t>(c)] = std::min(first_of(c), lowest_first[static_cast<std::size_t>(c) + 1]);
   for (;;) {
     pack_shifted(h, n, r, shift);
     bool restart = false;
@@ -50,6 +62,7 @@ void cholesky_shifted(const double* h, int n, double* r, float& lambda, float to
       const double* col_j = r + packed_index(1, j);
       double inverse = 0.0;
       for (int c = j; c <= n; ++c) {
+        if (lowest_first[static_cast<std::size_t>(c)] > j) break;
         if (first_of(c) > j) continue;
         double* col_c = r + packed_index(1, c);
         double f = col_c[j - 1];
@@ -84,6 +97,7 @@ void cholesky_shifted(const double* h, int n, double* r, float& lambda, float to
     if (!restart) break;
   }
   status = shifted ? kCholeskyShifted : (small_pivot ? kCholeskySmallPivot : kCholeskyOk);
+  if (envelope != nullptr) *envelope = first;
 }
 
 int cholesky_solve(double* b, int n, int nrhs, const double* r, std::size_t packed_len, int mode,
@@ -117,6 +131,50 @@ int cholesky_solve(double* b, int n, int nrhs, const double* r, std::size_t pack
         for (int k = 0; k < c - 1; ++k) x[k] -= col[k] * xc;
       }
     }
+  }
+  return 0;
+}
+
+int cholesky_solve_envelope(double* x, int n, const double* r, std::size_t packed_len, const std::vector<int>& first,
+                            int mode, int* zero_index) {
+  if (n < 1 || mode < 1 || mode > 3 || packed_len < packed_length(n) || first.size() < static_cast<std::size_t>(n) + 1)
+    return cholesky_solve(x, n, 1, r, packed_len, mode, zero_index);
+  const std::size_t length = static_cast<std::size_t>(n);
+  static thread_local std::vector<double> saved;
+  saved.assign(x, x + length);
+  // A left-out product is ±0 times x_k: it leaves every value alone but -0 (which it may turn to
+  // +0) and a sum it would have made NaN (x_k not finite).  A -0 that is not there at the start
+  // of a sweep only ever comes from a division, into a value no later product of the sweep
+  // reaches: every sum of exact zeros is +0.
+  auto plain = [&] {
+    std::copy(saved.begin(), saved.end(), x);
+    return cholesky_solve(x, n, 1, r, packed_len, mode, zero_index);
+  };
+  auto has_minus_zero = [&] {
+    return std::any_of(x, x + length, [](double v) { return v == 0.0 && std::signbit(v); });
+  };
+  auto all_finite = [&] { return std::all_of(x, x + length, [](double v) { return std::isfinite(v); }); };
+  auto first_row = [&first](int c) { return first[static_cast<std::size_t>(c)]; };
+  if (has_minus_zero()) return plain();
+  if (mode & 2) {
+    for (int i = 1; i <= n; ++i) {
+      const double* col = r + packed_index(1, i);
+      double s = x[i - 1];
+      for (int k = first_row(i) - 1; k < i - 1; ++k) s -= col[k] * x[k];
+      if (col[i - 1] == 0.0) return plain();
+      x[i - 1] = s / col[i - 1];
+    }
+    if (!all_finite() || has_minus_zero()) return plain();
+  }
+  if (mode & 1) {
+    for (int c = n; c >= 1; --c) {
+      const double* col = r + packed_index(1, c);
+      if (col[c - 1] == 0.0) return plain();
+      x[c - 1] /= col[c - 1];
+      const double xc = x[c - 1];
+      for (int k = first_row(c) - 1; k < c - 1; ++k) x[k] -= col[k] * xc;
+    }
+    if (!all_finite()) return plain();
   }
   return 0;
 }

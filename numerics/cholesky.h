@@ -32,8 +32,10 @@ inline constexpr int kCholeskyFailed = -1;     // no factor with a shift below 1
 // h); the shift starts as lambda.  A pivot F <= tol*|diagonal with shift| is small when positive;
 // when not positive the factorization starts again with the shift |F| + 10*tol, and at least
 // twice the previous shift, which is stored in lambda; a shift of 1000 or more gives up.
-// The magnitude of tol is used.  With n < 1 nothing is done and status is left as it is.
-void cholesky_shifted(const double* h, int n, double* r, float& lambda, float tol, int& status);
+// The magnitude of tol is used.  With n < 1 nothing is done and status is left as it is.  With
+// `envelope`, it receives packed_envelope(h, n), under which the elements of r are those of h.
+void cholesky_shifted(const double* h, int n, double* r, float& lambda, float tol, int& status,
+                      std::vector<int>* envelope = nullptr);
 
 // Solves with the packed factor r (A = R^T R) for nrhs right-hand sides stored by columns in b
 // (column length n), in place: mode 2 solves R^T y = b, mode 1 solves R x = y, mode 3 both.
@@ -41,5 +43,13 @@ void cholesky_shifted(const double* h, int n, double* r, float& lambda, float to
 // solution is then incomplete); -1 when n, nrhs, the packed length or the mode is invalid.
 int cholesky_solve(double* b, int n, int nrhs, const double* r, std::size_t packed_len, int mode,
                    int* zero_index = nullptr);
+
+// cholesky_solve for one right-hand side x, leaving out the products with the elements of r above
+// `first` (rows 1..first[c] - 1 of column c, which must be zero, as above packed_envelope), so
+// that a block-diagonal r costs its blocks only.  The solution is the same to the last bit: a
+// left-out product could change a value only when it is not finite or when it would be
+// subtracted from -0, and in those cases the whole solution is formed as cholesky_solve forms it.
+int cholesky_solve_envelope(double* x, int n, const double* r, std::size_t packed_len, const std::vector<int>& first,
+                            int mode, int* zero_index = nullptr);
 
 }  // namespace pelmar

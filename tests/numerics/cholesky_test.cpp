@@ -1,12 +1,17 @@
 // The shifted Cholesky factorization: its status table, the shift restarts, and the triangular
-// solutions, against factors and solutions worked out by hand.
+// solutions, against factors and solutions worked out by hand; the solutions that leave out the
+// zeros above the envelope against the full ones, bit for bit.
 #include "numerics/cholesky.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
+
+#include "platform/fp_trap.h"
 
 namespace pelmar {
 namespace {
@@ -138,6 +143,78 @@ TEST(CholeskySolve, ZeroDiagonalAndInvalidArguments) {
   EXPECT_EQ(cholesky_solve(b, 2, 0, r.data(), r.size(), 3), -1);
   EXPECT_EQ(cholesky_solve(b, 2, 1, r.data(), r.size(), 4), -1);
   EXPECT_EQ(cholesky_solve(b, 2, 1, r.data(), 2, 3), -1);   // too short for order 2
+}
+
+
+// Blocks of 3, 4 and 3 on the diagonal, and a last column that reaches back into the second
+// block, as a parameter shared by two spectra does.
+std::vector<double> block_matrix(int& n) {
+  n = 11;
+  std::vector<double> full(static_cast<std::size_t>(n * n), 0.0);
+  auto set = [&](int i, int j, double v) {
+    full[static_cast<std::size_t>((i - 1) * n + j - 1)] = v;
+    full[static_cast<std::size_t>((j - 1) * n + i - 1)] = v;
+  };
+  const int starts[] = {1, 4, 8};
+  const int sizes[] = {3, 4, 3};
+  for (int b = 0; b < 3; ++b)
+    for (int i = starts[b]; i < starts[b] + sizes[b]; ++i)
+      for (int j = starts[b]; j <= i; ++j) set(i, j, i == j ? 4.0 + 0.1 * i : 0.3 + 0.07 * (i - j) - 0.02 * j);
+  for (int i = 5; i <= 10; ++i) set(i, 11, 0.15 * (i % 3) - 0.1);
+  set(11, 11, 5.0);
+  return pack(full, n);
+}
+
+bool same_bits(const std::vector<double>& a, const std::vector<double>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+TEST(CholeskySolve, LeavingOutTheZerosAboveTheEnvelopeGivesTheSameBits) {
+  int n = 0;
+  const std::vector<double> h = block_matrix(n);
+  std::vector<double> r(h.size());
+  std::vector<int> envelope;
+  float lambda = 0.0f;
+  int status = 99;
+  cholesky_shifted(h.data(), n, r.data(), lambda, kTol, status, &envelope);
+  ASSERT_EQ(status, kCholeskyOk);
+  EXPECT_EQ(envelope, packed_envelope(h.data(), n));
+  EXPECT_EQ(envelope[11], 5);
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* what;
+    std::vector<double> b;
+  };
+  const std::vector<Case> cases = {
+      {"values", {1.0, -2.0, 0.5, 3.0, -1.0, 0.25, 2.0, -0.75, 1.5, -3.0, 0.1}},
+      {"+0 where a block is zero", {0.0, 0.0, 0.0, 3.0, -1.0, 0.25, 2.0, 0.0, 0.0, 0.0, 0.1}},
+      {"-0 in the right-hand side", {1.0, -0.0, 0.5, 3.0, -1.0, 0.25, -0.0, -0.75, 1.5, -3.0, -0.0}},
+      {"infinity", {1.0, -2.0, inf, 3.0, -1.0, 0.25, 2.0, -0.75, 1.5, -3.0, 0.1}},
+      {"NaN", {1.0, -2.0, 0.5, 3.0, -1.0, 0.25, 2.0, -0.75, nan, -3.0, 0.1}},
+      {"overflow on the way", {1e308, -1e308, 1e308, 3.0, -1.0, 0.25, 2.0, -0.75, 1.5, -3.0, 1e308}},
+  };
+  // Infinity and NaN are compared with the traps off (the program ends at them).
+  platform::enable_fp_traps(false);
+  for (const Case& c : cases) {
+    for (const int mode : {1, 2, 3}) {
+      SCOPED_TRACE(testing::Message() << c.what << ", mode " << mode);
+      std::vector<double> full = c.b, left_out = c.b;
+      const int full_result = cholesky_solve(full.data(), n, 1, r.data(), r.size(), mode);
+      EXPECT_EQ(cholesky_solve_envelope(left_out.data(), n, r.data(), r.size(), envelope, mode), full_result);
+      EXPECT_TRUE(same_bits(full, left_out));
+    }
+  }
+  platform::enable_fp_traps(true);
+  // A zero diagonal element stops both solutions at the same element with the same values.
+  std::vector<double> singular = r;
+  singular[packed_index(6, 6)] = 0.0;
+  std::vector<double> full = cases[0].b, left_out = cases[0].b;
+  int full_index = 0, left_out_index = 0;
+  EXPECT_EQ(cholesky_solve(full.data(), n, 1, singular.data(), singular.size(), 3, &full_index), 1);
+  EXPECT_EQ(cholesky_solve_envelope(left_out.data(), n, singular.data(), singular.size(), envelope, 3, &left_out_index), 1);
+  EXPECT_EQ(left_out_index, full_index);
+  EXPECT_TRUE(same_bits(full, left_out));
 }
 
 }  // namespace
