@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <span>
 #include <vector>
 
 #include "common/fit_control.h"
@@ -50,6 +51,11 @@ struct IterationWork {
   std::vector<double> delta_newton;
   std::vector<int> destination;   // per packed index: solved position receiving its derivative
   std::vector<int> envelope;      // of H, and so of R above it (packed_envelope)
+  // Per column c = 1..: the first row of H the sums can reach (a spectrum's derivatives meet its
+  // own positions only), so that rows above it stay zero; and that of the approximation before,
+  // whose elements are the only ones to clear for the next sums.
+  std::vector<int> zero_above;
+  std::vector<int> written_from;
 };
 
 IterationWork g_work;
@@ -70,7 +76,6 @@ bool allocate(IterationWork& iw, const MinimiserWork& w) {
       iw.free_index.push_back(m);
     }
     const int nf = static_cast<int>(iw.free_index.size());
-    iw.h.assign(packed_length(nf), 0.0);
     iw.r.resize(packed_length(nf));
     iw.e.assign(at(nf), 0.0);
     iw.s.assign(at(nf), 1.0);
@@ -86,6 +91,28 @@ bool allocate(IterationWork& iw, const MinimiserWork& w) {
       else if (w.free(m))
         iw.destination[at(m)] = iw.free_pos[at(m)];
     }
+    iw.zero_above.resize(at(nf) + 1);
+    for (int c = 0; c <= nf; ++c) iw.zero_above[at(c)] = c;
+    for (int k = 0; k < w.nspec; ++k) {
+      const auto slots = std::span<const int>(iw.destination).subspan(at(k * w.npar), at(w.npar));
+      int least = nf;
+      for (int dest : slots)
+        if (dest >= 0) least = std::min(least, dest);
+      for (int dest : slots)
+        if (dest >= 0) iw.zero_above[at(dest + 1)] = std::min(iw.zero_above[at(dest + 1)], least + 1);
+    }
+    // H starts at zero: outside the rows the approximation before could write it still is.
+    const std::size_t length = packed_length(nf);
+    if (iw.h.size() == length && iw.written_from.size() == at(nf) + 1) {
+      for (int c = 1; c <= nf; ++c) {
+        double* column = iw.h.data() + packed_index(1, c);
+        std::fill(column + iw.written_from[at(c)] - 1, column + c, 0.0);
+      }
+    } else {
+      iw.written_from.clear();
+      iw.h.assign(length, 0.0);
+    }
+    iw.written_from = iw.zero_above;
     return true;
   } catch (const std::bad_alloc&) {
     return false;
@@ -108,7 +135,7 @@ void scale_normal_equations(IterationWork& iw) {
     // A zero stays the same zero (every scale is positive), so only the others are divided: a
     // series of independent spectra has mostly zeros above the diagonal.
     double* column = iw.h.data() + packed_index(1, a);
-    for (int b = 1; b < a; ++b)
+    for (int b = iw.zero_above[at(a)]; b < a; ++b)
       if (column[b - 1] != 0.0) column[b - 1] = column[b - 1] / iw.s[at(b - 1)] / d;
   }
 }
@@ -118,12 +145,13 @@ bool factorize(IterationWork& iw) {
   MinimiserState& ms = minimiser_state;
   const int nf = static_cast<int>(iw.free_index.size());
   int status = kCholeskyOk;
-  cholesky_shifted(iw.h.data(), nf, iw.r.data(), ms.lambda, ms.cholesky_tol, status, &iw.envelope);
+  cholesky_shifted(iw.h.data(), nf, iw.r.data(), ms.lambda, ms.cholesky_tol, status, &iw.envelope, &iw.zero_above);
   if (status == kCholeskySmallPivot) {
     // Small pivot: shift by the tolerance once; a second small pivot is accepted as it is.
     ms.lambda = ms.cholesky_tol;
     status = kCholeskyOk;
-    cholesky_shifted(iw.h.data(), nf, iw.r.data(), ms.lambda, ms.cholesky_tol, status, &iw.envelope);
+    cholesky_shifted(iw.h.data(), nf, iw.r.data(), ms.lambda, ms.cholesky_tol, status, &iw.envelope,
+                     &iw.zero_above);
     if (status == kCholeskySmallPivot) status = kCholeskyOk;
   }
   if (status == kCholeskyFailed) return false;
@@ -209,7 +237,8 @@ void estimate_errors(IterationWork& iw, MinimiserWork& w, float f0) {
   } else {
     const double sigma = n > ms.free_count ? std::sqrt(std::max(f, 0.0) / (n - ms.free_count))
                                            : 1.0;
-    const std::vector<int> first = packed_envelope(iw.r.data(), nf);
+    // R is H above the envelope of H, and so zero above zero_above.
+    const std::vector<int> first = packed_envelope(iw.r.data(), nf, iw.zero_above);
     std::vector<int> lowest_first(at(nf) + 2, nf + 1);
     for (int c = nf; c >= 1; --c) lowest_first[at(c)] = std::min(first[at(c)], lowest_first[at(c + 1)]);
     for (int a = 1; a <= nf; ++a) {

@@ -22,12 +22,16 @@ void pack_shifted(const double* h, int n, double* r, double shift) {
 
 }  // namespace
 
-std::vector<int> packed_envelope(const double* a, int n) {
+namespace {
+
+// First non-zero row of each column, the scan of column c starting at row from(c).
+template <typename From>
+std::vector<int> envelope_from(const double* a, int n, From from) {
   std::vector<int> first(static_cast<std::size_t>(std::max(n, 0)) + 1, 0);
   for (int c = 1; c <= n; ++c) {
     const double* column = a + packed_index(1, c);
     // Runs of eight zeros are passed over at once (the test of a run vectorises).
-    int r = 1;
+    int r = std::clamp(from(c), 1, c);
     for (; r + 8 <= c; r += 8) {
       bool nonzero = false;
       for (int q = 0; q < 8; ++q) nonzero |= column[r - 1 + q] != 0.0;
@@ -39,8 +43,20 @@ std::vector<int> packed_envelope(const double* a, int n) {
   return first;
 }
 
+}  // namespace
+
+std::vector<int> packed_envelope(const double* a, int n) {
+  return envelope_from(a, n, [](int) { return 1; });
+}
+
+std::vector<int> packed_envelope(const double* a, int n, const std::vector<int>& zero_above) {
+  return envelope_from(a, n, [&zero_above](int c) {
+    return static_cast<std::size_t>(c) < zero_above.size() ? zero_above[static_cast<std::size_t>(c)] : 1;
+  });
+}
+
 void cholesky_shifted(const double* h, int n, double* r, float& lambda, float tol, int& status,
-                      std::vector<int>* envelope) {
+                      std::vector<int>* envelope, const std::vector<int>* zero_above) {
   if (n < 1) return;
   const double tolerance = std::fabs(static_cast<double>(tol));
   bool shifted = false;
@@ -48,7 +64,7 @@ void cholesky_shifted(const double* h, int n, double* r, float& lambda, float to
   double shift = lambda;
   // The factor has the envelope of H: above a column's first non-zero element it is 0, and the
   // sums leave out those exact zeros (a block-diagonal H costs its blocks only).
-  const std::vector<int> first = packed_envelope(h, n);
+  const std::vector<int> first = zero_above != nullptr ? packed_envelope(h, n, *zero_above) : packed_envelope(h, n);
   auto first_of = [&first](int c) { return first[static_cast<std::size_t>(c)]; };
   // lowest_first[c]: the least first row of the columns c..n; none of them reaches row j once
   // it is beyond j.

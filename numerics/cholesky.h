@@ -21,6 +21,8 @@ inline std::size_t packed_length(int n) {
 // non-zero element of column c, c itself when there is none above the diagonal.  A Cholesky
 // factor has the envelope of its matrix.
 std::vector<int> packed_envelope(const double* a, int n);
+// The same when rows 1..zero_above[c] - 1 of each column c are known to be zero: they are not read.
+std::vector<int> packed_envelope(const double* a, int n, const std::vector<int>& zero_above);
 
 // Status of cholesky_shifted.
 inline constexpr int kCholeskyOk = 0;
@@ -33,9 +35,10 @@ inline constexpr int kCholeskyFailed = -1;     // no factor with a shift below 1
 // when not positive the factorization starts again with the shift |F| + 10*tol, and at least
 // twice the previous shift, which is stored in lambda; a shift of 1000 or more gives up.
 // The magnitude of tol is used.  With n < 1 nothing is done and status is left as it is.  With
-// `envelope`, it receives packed_envelope(h, n), under which the elements of r are those of h.
+// `envelope`, it receives packed_envelope(h, n), under which the elements of r are those of h;
+// with `zero_above`, the rows of h it names as zero (as packed_envelope) are not read for it.
 void cholesky_shifted(const double* h, int n, double* r, float& lambda, float tol, int& status,
-                      std::vector<int>* envelope = nullptr);
+                      std::vector<int>* envelope = nullptr, const std::vector<int>* zero_above = nullptr);
 
 // Solves with the packed factor r (A = R^T R) for nrhs right-hand sides stored by columns in b
 // (column length n), in place: mode 2 solves R^T y = b, mode 1 solves R x = y, mode 3 both.

@@ -176,9 +176,12 @@ TEST(CholeskySolve, LeavingOutTheZerosAboveTheEnvelopeGivesTheSameBits) {
   std::vector<int> envelope;
   float lambda = 0.0f;
   int status = 99;
-  cholesky_shifted(h.data(), n, r.data(), lambda, kTol, status, &envelope);
+  // Rows known to be zero (the blocks' first rows, the last column from row 4) are not read.
+  const std::vector<int> zero_above = {0, 1, 1, 1, 4, 4, 4, 4, 8, 8, 8, 4};
+  cholesky_shifted(h.data(), n, r.data(), lambda, kTol, status, &envelope, &zero_above);
   ASSERT_EQ(status, kCholeskyOk);
   EXPECT_EQ(envelope, packed_envelope(h.data(), n));
+  EXPECT_EQ(envelope, packed_envelope(h.data(), n, zero_above));
   EXPECT_EQ(envelope[11], 5);
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
