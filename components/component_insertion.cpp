@@ -8,7 +8,9 @@
 #include "common/state_records.h"
 #include "components/component_records.h"
 #include "components/component_ties.h"
+#include "components/doublet_insertion.h"
 #include "components/parameter_names.h"
+#include "components/sextet_insertion.h"
 #include "components/slot_edits.h"
 #include "model/component_lookup.h"
 #include "model/model_columns.h"
@@ -27,6 +29,7 @@ bool& reopen_summary(int kind) {
 // What the insertion procedure takes from the kind itself.
 struct KindInsertion {
   TieCodes codes;                 // the parameters a tie concerns
+  WidthNames widths;
   std::string_view no_candidate;  // the message when no component can be determining
   int clicks;                     // the placement clicks when not every value was given
   int& (*distribution)();         // where the model keeps its first distribution component
@@ -34,12 +37,12 @@ struct KindInsertion {
 };
 
 const KindInsertion& kind_insertion(int kind) {
-  static const KindInsertion sextets{{'S', "HI1S", 'J', "HP2S", "HP3S", 'S', 'T', "S01S", "S02S", 'I'},
+  static const KindInsertion sextets{kSextetTieCodes, kSextetWidthNames,
                                      "No sextet can be the determining one for this relation!",
                                      3,
                                      []() -> int& { return distribution_fields.distribution_sextet; },
                                      find_sextet_params};
-  static const KindInsertion doublets{{'D', "HI1D", 'T', "HP2D", "", 'N', 'O', "S01D", "S02D", 'N'},
+  static const KindInsertion doublets{kDoubletTieCodes, kDoubletWidthNames,
                                       "No doublet can be the determining one for this relation!",
                                       2,
                                       []() -> int& { return distribution_fields.distribution_doublet; },
@@ -66,6 +69,15 @@ void hand_over_values(const PlacementValues& x) {
   v.dialog_splitting_coefficient = x.splitting_coefficient.value;
 }
 
+ParameterSink new_parameters_of(int n) {
+  return [n](std::string_view code, char mode, const SlotValues& v) {
+    const int slot = open_component_slots(1);
+    if (slot > 0) write_new_parameter(slot, component_name(code, n, mode), v);
+  };
+}
+
+SlotValues field_slot_values(const AcceptedField& f) { return accepted_slot_values(f, f.value, true); }
+
 float given_value(const AcceptedField& f) { return f.given ? f.value : 0.0f; }
 
 SlotValues half_slot_values(const AcceptedField& f) {
@@ -77,23 +89,23 @@ SlotValues half_slot_values(const AcceptedField& f) {
 
 void put_widths(const ParameterSink& put, const WidthNames& names, bool two, const AcceptedField& width,
                 const AcceptedField& width2) {
-  put(names.width1, two ? names.split1 : names.single, accepted_slot_values(width, width.value, true));
-  if (two) put(names.width2, names.split2, accepted_slot_values(width2, width2.value, true));
+  put(names.width1, two ? names.split1 : names.single, field_slot_values(width));
+  if (two) put(names.width2, names.split2, field_slot_values(width2));
 }
 
 void put_distribution(const ParameterSink& put, const DistributionNames& names, char splitting_mode,
                       const AcceptedField& width, const AcceptedField& shift_coefficient,
                       const AcceptedField& splitting_coefficient, bool first) {
-  put(names.width, names.mode, accepted_slot_values(width, width.value, true));
-  put(names.coefficient, names.mode, accepted_slot_values(shift_coefficient, shift_coefficient.value, true));
+  put(names.width, names.mode, field_slot_values(width));
+  put(names.coefficient, names.mode, field_slot_values(shift_coefficient));
   if (first) {
-    SlotValues v = accepted_slot_values(splitting_coefficient, splitting_coefficient.value, true);
+    SlotValues v = field_slot_values(splitting_coefficient);
     v.error = 0.0f;  // the splitting coefficient is always fixed
     put(names.coefficient, splitting_mode, v);
   }
 }
 
-void mark_determining(const TieCodes& x, int d, char letter) {
+void mark_determining(const TieCodes& x, const WidthNames& w, int d, char letter) {
   const TiedRelations t = tied_relations(letter);
   const SlotRange r = component_slot_range();
   for (int i = r.first; i <= r.last; ++i) {
@@ -104,7 +116,7 @@ void mark_determining(const TieCodes& x, int d, char letter) {
     if (t.intensity && code == x.intensity) set_mode_letter(name, x.intensity_mode);
     if (t.ratio && (code == x.ratio2 || code == x.ratio3) && mode == x.ratio_plain)
       set_mode_letter(name, x.ratio_mode);
-    if (t.width && (code == x.width1 || (code == x.width2 && mode == x.width2_plain)))
+    if (t.width && (code == w.width1 || (code == w.width2 && mode == w.split2)))
       set_mode_letter(name, determining_mode(mode));
   }
 }
@@ -175,7 +187,7 @@ int insert_component(int kind, const InsertionFacts& facts, const BoundSteps& x,
   // Names: the determining component's tied parameters get the determining mode letters; the
   // components from p on move up by one.
   undo();
-  if (d > 0) mark_determining(y.codes, d, letter);
+  if (d > 0) mark_determining(y.codes, y.widths, d, letter);
   renumber_components(names, p, 1);
   write_tie_relations(kind, p, d, letter, n, facts.takes_ratio, facts.takes_width);
 

@@ -17,21 +17,26 @@
 
 namespace pelmar {
 
-// The parameters of a kind that carry the relations of a tie, and the mode letters the
-// determining component's parameters take.
+// The parameters of a kind that carry the intensity and line-ratio relations of a tie, and the
+// mode letters a determining component's parameters take (its widths: WidthNames below).
 struct TieCodes {
   char kind_letter = ' ';                    // of the names: 'S' sextet, 'D' doublet
   std::string_view intensity;                // the first intensity ...
-  char intensity_mode = ' ';                 // ... takes this letter
+  char intensity_mode = ' ';                 // ... takes this letter when a new component is tied
   std::string_view ratio2, ratio3;           // the line ratios ("" none) with the plain letter ...
   char ratio_plain = ' ', ratio_mode = ' ';  // ... take the determining letter
-  std::string_view width1, width2;           // the first width (any letter) and the second with the
-  char width2_plain = ' ';                   // plain letter take the determining form of their letter
+};
+
+// The widths of a kind: with one width `width1` has the letter `single`; with two, `width1` has
+// `split1` and `width2` has `split2`.
+struct WidthNames {
+  std::string_view width1, width2;
+  char single = ' ', split1 = ' ', split2 = ' ';
 };
 
 // The determining component d's parameters of the relations the letter ties take the
-// determining mode letters.
-void mark_determining(const TieCodes& codes, int d, char letter);
+// determining mode letters (its first width whatever its letter, its second with the plain one).
+void mark_determining(const TieCodes& codes, const WidthNames& widths, int d, char letter);
 
 // The relation tables of the kind after the new component p was tied to d (0: none) by the
 // letter; a ratio or width taken without a tie (`takes_ratio`, `takes_width`) is component 1's.
@@ -102,18 +107,20 @@ using ParameterSink = std::function<void(std::string_view code, char mode, const
 // Writes the new parameters of component p one after another, from slot `slot` on.
 ParameterSink new_parameters_from(int p, int slot);
 
+// Writes each new parameter of component n in a slot opened for it behind the last component
+// parameter (none when no slot can be opened).
+ParameterSink new_parameters_of(int n);
+
+// The content of a new parameter as its field was accepted, with the field's bounds.
+SlotValues field_slot_values(const AcceptedField& f);
+
 // The value of a field left to the mouse is 0 in the model until the click.
 float given_value(const AcceptedField& f);
 
 // A shift or splitting the model holds as half of what the dialog shows.
 SlotValues half_slot_values(const AcceptedField& f);
 
-// The widths of a kind: with one width `width1` has the letter `single`; with two, `width1` has
-// `split1` and `width2` has `split2`.
-struct WidthNames {
-  std::string_view width1, width2;
-  char single = ' ', split1 = ' ', split2 = ' ';
-};
+// The widths of a new component (WidthNames above).
 void put_widths(const ParameterSink& put, const WidthNames& names, bool two, const AcceptedField& width,
                 const AcceptedField& width2);
 

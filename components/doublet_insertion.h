@@ -16,6 +16,8 @@
 
 namespace pelmar {
 
+// The parameters a tie of doublets concerns.
+inline constexpr TieCodes kDoubletTieCodes{'D', "HI1D", 'T', "HP2D", "", 'N', 'O'};
 // The names of a doublet's widths (one for all lines, or two) and of its distribution parameters.
 inline constexpr WidthNames kDoubletWidthNames{"S01D", "S02D", 'S', 'N', 'N'};
 inline constexpr DistributionNames kDoubletDistributionNames{"DS1D", "DK1D", 'S'};

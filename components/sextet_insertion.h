@@ -13,6 +13,8 @@
 
 namespace pelmar {
 
+// The parameters a tie of sextets concerns.
+inline constexpr TieCodes kSextetTieCodes{'S', "HI1S", 'J', "HP2S", "HP3S", 'S', 'T'};
 // The names of a sextet's widths (one for all lines, or two) and of its distribution parameters.
 inline constexpr WidthNames kSextetWidthNames{"S01S", "S02S", 'I', 'S', 'I'};
 inline constexpr DistributionNames kSextetDistributionNames{"DS1S", "DK1S", 'I'};
