@@ -148,12 +148,11 @@ bool positions_given(const Dialog& d) {
 }
 
 void intensity_hint(Dialog& d, const State& s) {
-  d.set_item_text(kSextetIntensityGroup,
-                  s.intensity_label + (has_text(d, kSextetIntensityField) ? "" : std::string(kClickSuffix)));
+  show_click_label(d, kSextetIntensityGroup, s.intensity_label, !has_text(d, kSextetIntensityField));
 }
 
 void position_hint(Dialog& d, const State& s) {
-  d.set_item_text(kSextetPositionGroup, s.position_label + (positions_given(d) ? "" : std::string(kClickSuffix)));
+  show_click_label(d, kSextetPositionGroup, s.position_label, !positions_given(d));
 }
 
 void prompt_rule(Dialog& d) {

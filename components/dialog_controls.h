@@ -4,6 +4,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -17,6 +18,11 @@ inline constexpr std::string_view kClickSuffix = " - can be set by mouse click";
 inline constexpr std::string_view kDragSuffix = " - can be set by horizontal mouse drag";
 
 inline bool has_text(const platform::Dialog& d, int id) { return !d.item_text(id).empty(); }
+
+// A group's label, with kClickSuffix while the mouse may still set its value.
+inline void show_click_label(platform::Dialog& d, int group, const std::string& label, bool left_to_click) {
+  d.set_item_text(group, label + (left_to_click ? std::string(kClickSuffix) : ""));
+}
 
 // The "<>" button of a field: enabled while the field is enabled, holds text and its fix box is
 // clear.
