@@ -507,8 +507,7 @@ void on_button(Dialog& d, State& s, int id, int k) {
       break;
     }
     case kDoubletWidthFix:
-      update_bounds_button(d, kDoubletWidthField, id, kDoubletWidthBounds);
-      update_bounds_button(d, kDoubletWidth2Field, id, kDoubletWidth2Bounds);
+      update_bounds_buttons(d, id, {{kDoubletWidthField, kDoubletWidthBounds}, {kDoubletWidth2Field, kDoubletWidth2Bounds}});
       break;
     case kDoubletWidthSame:
       if (!checked) break;

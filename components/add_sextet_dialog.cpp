@@ -512,12 +512,7 @@ void on_button(Dialog& d, State& s, int id, int /*k*/) {
       fix_rule(d, kSextetWidthFix, kSextetWidth2Field, kSextetWidth2Bounds);
       break;
     case kSextetWidthFix:
-      if (checked) {
-        enable_items(d, {kSextetWidthBounds, kSextetWidth2Bounds}, false);
-      } else {
-        d.enable_item(kSextetWidthBounds, has_text(d, kSextetWidthField) && d.is_enabled(kSextetWidthField));
-        d.enable_item(kSextetWidth2Bounds, has_text(d, kSextetWidth2Field) && d.is_enabled(kSextetWidth2Field));
-      }
+      update_bounds_buttons(d, id, {{kSextetWidthField, kSextetWidthBounds}, {kSextetWidth2Field, kSextetWidth2Bounds}});
       break;
     case kSextetQuadrupole:
       if (checked) {

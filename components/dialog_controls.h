@@ -30,6 +30,11 @@ inline void update_bounds_button(platform::Dialog& d, int field, int fix, int bu
   d.enable_item(button, d.is_enabled(field) && has_text(d, field) && !d.is_checked(fix));
 }
 
+// The "<>" buttons of the fields that share one fix box (the two widths).
+inline void update_bounds_buttons(platform::Dialog& d, int fix, std::initializer_list<std::pair<int, int>> fields) {
+  for (const auto& [field, button] : fields) update_bounds_button(d, field, fix, button);
+}
+
 // Checks `id` and clears the other radio buttons of its group.
 inline void check_radio(platform::Dialog& d, int id, std::initializer_list<int> group) {
   for (int other : group) d.check(other, other == id);
