@@ -50,6 +50,40 @@ const KindInsertion& kind_insertion(int kind) {
   return kind == kKindSextet ? sextets : doublets;
 }
 
+// The determining component d's parameters of the relations the letter ties take the
+// determining mode letters (its first width whatever its letter, its second with the plain one).
+void mark_determining(const TieCodes& x, const WidthNames& w, int d, char letter) {
+  const TiedRelations t = tied_relations(letter);
+  const SlotRange r = component_slot_range();
+  for (int i = r.first; i <= r.last; ++i) {
+    ParameterName& name = parameter_table.names(i);
+    if (kind_letter(name) != x.kind_letter || name_number(name) != d) continue;
+    const std::string_view code = quantity_code(name);
+    const char mode = mode_letter(name);
+    if (t.intensity && code == x.intensity) set_mode_letter(name, x.intensity_mode);
+    if (t.ratio && (code == x.ratio2 || code == x.ratio3) && mode == x.ratio_plain)
+      set_mode_letter(name, x.ratio_mode);
+    if (t.width && (code == w.width1 || (code == w.width2 && mode == w.split2)))
+      set_mode_letter(name, determining_mode(mode));
+  }
+}
+
+// The relation tables of the kind after the new component p was tied to d (0: none) by the
+// letter; a ratio or width taken without a tie (`takes_ratio`, `takes_width`) is component 1's.
+// `n` is the kind's count before the insertion.
+void write_tie_relations(int kind, int p, int d, char letter, int n, bool takes_ratio, bool takes_width) {
+  insert_relation_entries(kind, p, n);
+  ComponentRelations& c = component_relations;
+  const TiedRelations t = tied_relations(letter);
+  if (d > 0) {
+    if (t.intensity) c.IntensityRef(d, kind) = -1, c.IntensityRef(p, kind) = d;
+    if (t.ratio) c.RatioRef(d, kind) = -1, c.RatioRef(p, kind) = d;
+    if (t.width) c.WidthRef(d, kind) = -1, c.WidthRef(p, kind) = d;
+  }
+  if (takes_ratio && !t.ratio) c.RatioRef(p, kind) = 1;
+  if (takes_width && !t.width) c.WidthRef(p, kind) = 1;
+}
+
 }  // namespace
 
 ParameterSink new_parameters_from(int p, int slot) {
@@ -103,35 +137,6 @@ void put_distribution(const ParameterSink& put, const DistributionNames& names, 
     v.error = 0.0f;  // the splitting coefficient is always fixed
     put(names.coefficient, splitting_mode, v);
   }
-}
-
-void mark_determining(const TieCodes& x, const WidthNames& w, int d, char letter) {
-  const TiedRelations t = tied_relations(letter);
-  const SlotRange r = component_slot_range();
-  for (int i = r.first; i <= r.last; ++i) {
-    ParameterName& name = parameter_table.names(i);
-    if (kind_letter(name) != x.kind_letter || name_number(name) != d) continue;
-    const std::string_view code = quantity_code(name);
-    const char mode = mode_letter(name);
-    if (t.intensity && code == x.intensity) set_mode_letter(name, x.intensity_mode);
-    if (t.ratio && (code == x.ratio2 || code == x.ratio3) && mode == x.ratio_plain)
-      set_mode_letter(name, x.ratio_mode);
-    if (t.width && (code == w.width1 || (code == w.width2 && mode == w.split2)))
-      set_mode_letter(name, determining_mode(mode));
-  }
-}
-
-void write_tie_relations(int kind, int p, int d, char letter, int n, bool takes_ratio, bool takes_width) {
-  insert_relation_entries(kind, p, n);
-  ComponentRelations& c = component_relations;
-  const TiedRelations t = tied_relations(letter);
-  if (d > 0) {
-    if (t.intensity) c.IntensityRef(d, kind) = -1, c.IntensityRef(p, kind) = d;
-    if (t.ratio) c.RatioRef(d, kind) = -1, c.RatioRef(p, kind) = d;
-    if (t.width) c.WidthRef(d, kind) = -1, c.WidthRef(p, kind) = d;
-  }
-  if (takes_ratio && !t.ratio) c.RatioRef(p, kind) = 1;
-  if (takes_width && !t.width) c.WidthRef(p, kind) = 1;
 }
 
 int insert_component(int kind, const InsertionFacts& facts, const BoundSteps& x, int k,

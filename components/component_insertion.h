@@ -34,15 +34,6 @@ struct WidthNames {
   char single = ' ', split1 = ' ', split2 = ' ';
 };
 
-// The determining component d's parameters of the relations the letter ties take the
-// determining mode letters (its first width whatever its letter, its second with the plain one).
-void mark_determining(const TieCodes& codes, const WidthNames& widths, int d, char letter);
-
-// The relation tables of the kind after the new component p was tied to d (0: none) by the
-// letter; a ratio or width taken without a tie (`takes_ratio`, `takes_width`) is component 1's.
-// `n` is the kind's count before the insertion.
-void write_tie_relations(int kind, int p, int d, char letter, int n, bool takes_ratio, bool takes_width);
-
 // What the request of an insertion says that the procedure reads.
 struct InsertionFacts {
   bool distribution = false;   // the new component has a distribution

@@ -134,10 +134,10 @@ int doublet_parameter_count(const DoubletRequest& q) {
 int add_doublet(const DoubletRequest& q, int k, const DeterminingChooser& choose) {
   static constexpr KindSteps<DoubletRequest> steps{before_choice, doublet_relation_letter, is_candidate,
                                                    doublet_parameter_count, write_parameters, hand_over};
-  // A ratio or width taken without a tie is doublet 1's, the only doublet determining it.
   const bool second = has_line2_intensity(q) || has_own_ratio(q);
   const bool complete =
       q.intensity.given && q.position.given && q.position2.given && (!second || q.intensity2.given);
+  // A ratio or width taken without a tie is doublet 1's, the only doublet determining it.
   return insert_component(kDoublet, steps, q,
                           {q.distribution, first_distribution_doublet(), takes_ratio(q), q.width_same, complete},
                           k, choose);

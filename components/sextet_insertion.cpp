@@ -119,9 +119,9 @@ int sextet_parameter_count(const SextetRequest& q) {
 int add_sextet(const SextetRequest& q, int k, const DeterminingChooser& choose) {
   static constexpr KindSteps<SextetRequest> steps{before_choice, sextet_relation_letter, is_candidate,
                                                   sextet_parameter_count, write_parameters, hand_over};
-  // Ratios or widths taken without a choice are sextet 1's (the link modes).
   const bool complete =
       q.intensity.given && q.shift.given && q.splitting.given && (!q.quadrupole || q.quadrupole_shift.given);
+  // Ratios or widths taken without a choice are sextet 1's (the link modes).
   return insert_component(kSextet, steps, q,
                           {q.distribution, first_distribution_sextet(), q.ratio_same, q.width_same, complete}, k,
                           choose);
