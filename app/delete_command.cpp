@@ -100,7 +100,10 @@ void delete_one_component(int k, int kind) {
     for (int c = 1; c <= std::min(left, kSelectionRows); ++c) component_selection(c, k) = 0;
     if (component_counts.component_counts(kind) == 0) {
       --current.current_component;
-      h.set_menu_enabled(kind == 1 ? 93 : kind == 2 ? 94 : 95, false);
+      const int summary = kind == kKindSextet    ? kCommandSextetSummary
+                          : kind == kKindDoublet ? kCommandDoubletSummary
+                                                 : kCommandSingletSummary;
+      h.set_menu_enabled(summary, false);
     }
     const int shown = n > 1 ? current.current_component - 1 : current.current_component;
     current_component_record.saved_current_component = shown;

@@ -74,8 +74,8 @@ void make_current(int c, int k) {
     return;
   }
   placement_state.marker_count = kDragHandlesPerKind[kind - 1];
-  if (kind == 1) find_sextet_params(c);
-  else if (kind == 2) find_doublet_params(c);
+  if (kind == kKindSextet) find_sextet_params(c);
+  else if (kind == kKindDoublet) find_doublet_params(c);
   else find_singlet_params(c);
   platform::Hooks& h = platform::hooks();
   h.set_menu_enabled(kCommandPreviousComponent, true);

@@ -151,7 +151,16 @@ int read_settings_records(RecordFile& file, SettingsValues& v) {
   text(in, v.last_text_file);
   text(in, v.last_binary_file);
   text(in, v.members(1).title);
-  integer(in, "(I3)", v.spectrometer_index);
+  // The spectrometer is a letter A..Z: an index outside 1..26 is a damaged record, like one that
+  // is no number (it picks the folding point of that spectrometer).
+  int spectrometer = v.spectrometer_index;
+  integer(in, "(I3)", spectrometer);
+  if (spectrometer >= 1 && spectrometer <= static_cast<int>(v.fold_points.size())) {
+    v.spectrometer_index = spectrometer;
+  } else if (!in.failed()) {
+    in.fail();
+    --in.count;
+  }
   if (in.next(record)) {
     // Value by value: the values before a bad one are kept.
     for (std::size_t i = 0; i < v.fold_points.size(); ++i) {

@@ -3,6 +3,7 @@
 #include "app/command_table.h"
 #include "app/message_loop.h"
 #include "app/shell_state.h"
+#include "common/component_state.h"
 #include "platform/hooks.h"
 #include "resources/command_ids.h"
 #include "summary/summary_records.h"
@@ -14,8 +15,8 @@ namespace pelmar {
 namespace {
 
 bool& shell_applied_flag(int kind) {
-  if (kind == 1) return shell_state.show_sextets_summary;
-  if (kind == 2) return shell_state.show_doublets_summary;
+  if (kind == kKindSextet) return shell_state.show_sextets_summary;
+  if (kind == kKindDoublet) return shell_state.show_doublets_summary;
   return shell_state.show_singlets_summary;
 }
 

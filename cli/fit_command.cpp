@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cli/check_command.h"
+#include "common/component_state.h"
 #include "common/failed_writes.h"
 #include "common/fit_control.h"
 #include "common/model_description.h"
@@ -249,9 +250,9 @@ void print_quantity(const char* what, const Quantity& q, const char* unit_text) 
 
 const char* kind_name(int kind) {
   switch (kind) {
-    case 1: return "sextet";
-    case 2: return "doublet";
-    case 3: return "singlet";
+    case kKindSextet: return "sextet";
+    case kKindDoublet: return "doublet";
+    case kKindSinglet: return "singlet";
     default: return "component";
   }
 }
@@ -290,7 +291,7 @@ void print_results() {
       const ComponentQuantities& cq = q.components[static_cast<std::size_t>(c)];
       std::printf(" %s %d\n", kind_name(cq.kind), cq.component);
       print_quantity("isomer shift", cq.isomer_shift, "mm/s");
-      print_quantity(cq.kind == 1 ? "quadrupole shift" : "quadrupole splitting", cq.quadrupole, "mm/s");
+      print_quantity(cq.kind == kKindSextet ? "quadrupole shift" : "quadrupole splitting", cq.quadrupole, "mm/s");
       print_quantity("magnetic splitting", cq.magnetic_splitting, "mm/s");
       print_quantity("hyperfine field", cq.hyperfine_induction, "T");
       print_quantity("distribution width", cq.distribution_width, "mm/s");

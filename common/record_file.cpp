@@ -227,7 +227,11 @@ int RecordFile::prepare_write() {
     line_end_missing = std::fgetc(file_) != '\n';
   }
   if (fseeko(file_, pos, SEEK_SET) != 0) return fail_write();
-  if (ftruncate(fileno(file_), pos) != 0) return fail_write();
+  // Cut only a file that goes on past here: a truncation of a new file, even to its own length,
+  // makes the file system start writing it out at its close, which costs every file a disk request.
+  struct stat st {};
+  if (::fstat(fileno(file_), &st) != 0) return fail_write();
+  if (st.st_size > pos && ftruncate(fileno(file_), pos) != 0) return fail_write();
   if (line_end_missing && std::fwrite("\r\n", 1, 2, file_) != 2) return fail_write();
   last_was_write_ = true;
   at_end_ = false;

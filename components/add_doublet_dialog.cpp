@@ -139,7 +139,7 @@ void line_widths_from(Dialog& d, int r) {
 void update_intensity_label(Dialog& d, const State& s) {
   const bool second_empty = d.is_enabled(kDoubletIntensity2Field) && !has_text(d, kDoubletIntensity2Field);
   const bool suffix = !has_text(d, kDoubletIntensityField) || second_empty;
-  d.set_item_text(kDoubletIntensityGroup, s.intensity_label + (suffix ? std::string(kClickSuffix) : ""));
+  show_click_label(d, kDoubletIntensityGroup, s.intensity_label, suffix);
 }
 
 void set_prompt(Dialog& d, bool needed) {
@@ -507,8 +507,7 @@ void on_button(Dialog& d, State& s, int id, int k) {
       break;
     }
     case kDoubletWidthFix:
-      update_bounds_button(d, kDoubletWidthField, id, kDoubletWidthBounds);
-      update_bounds_button(d, kDoubletWidth2Field, id, kDoubletWidth2Bounds);
+      update_bounds_buttons(d, id, {{kDoubletWidthField, kDoubletWidthBounds}, {kDoubletWidth2Field, kDoubletWidth2Bounds}});
       break;
     case kDoubletWidthSame:
       if (!checked) break;
@@ -624,7 +623,7 @@ void on_field(Dialog& d, const State& s, int id) {
       update_bounds_button(d, id, first ? kDoubletPositionFix : kDoubletPosition2Fix,
                            first ? kDoubletPositionBounds : kDoubletPosition2Bounds);
       const bool empty = !has_text(d, kDoubletPositionField) || !has_text(d, kDoubletPosition2Field);
-      d.set_item_text(kDoubletPositionGroup, s.position_label + (empty ? std::string(kClickSuffix) : ""));
+      show_click_label(d, kDoubletPositionGroup, s.position_label, empty);
       set_prompt(d, positions_or_intensity_empty(d));
       break;
     }

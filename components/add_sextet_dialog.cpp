@@ -110,6 +110,39 @@ void force_independent_intensity(Dialog& d) {
 }
 void check_own_ratios(Dialog& d) { check_radio(d, kSextetRatioOwn, {kSextetRatioSame, kSextetRatioOwn}); }
 void check_own_widths(Dialog& d) { check_radio(d, kSextetWidthOwn, {kSextetWidthSame, kSextetWidthOwn}); }
+
+// The line ratios and the widths: the relation, whether some sextet determines it, its link mode
+// and its pair of radio buttons.
+struct Relation {
+  Ref ref;
+  bool (*determiner)();
+  bool ComponentFlags::*link_mode;
+  int same, own;
+};
+const Relation kRatios{ra, ratio_determiner, &ComponentFlags::ratio_link_mode, kSextetRatioSame, kSextetRatioOwn};
+const Relation kWidths{wr, width_determiner, &ComponentFlags::width_link_mode, kSextetWidthSame, kSextetWidthOwn};
+
+// The other relation and the intensity may be tied again once the relation x is tied.
+void after_same(Dialog& d, const Relation& other) {
+  enable_items(d, {kSextetByRatio, kSextetIntensityIndependent, other.same, other.own}, true);
+}
+
+void own_unless_free(Dialog& d, const Relation& x, Ref beside);
+
+// Once the relation x is the new sextet's own, the intensity is independent and the other
+// relation its own where no sextet could determine them beside x.
+void after_own(Dialog& d, const Relation& x, const Relation& other) {
+  if (!intensity_determiner() && !some_free(in, x.ref)) force_independent_intensity(d);
+  own_unless_free(d, other, x.ref);
+}
+
+// The relation is the new sextet's own, its buttons fixed so, when no sextet could determine it
+// beside the relation `beside` (outside its link mode, some sextet would have to determine it).
+void own_unless_free(Dialog& d, const Relation& x, Ref beside) {
+  if ((x.determiner() && !(component_flags.*x.link_mode)) || some_free(x.ref, beside)) return;
+  check_radio(d, x.own, {x.same, x.own});
+  enable_items(d, {x.same, x.own}, false);
+}
 void check_split(Dialog& d, bool split) {
   check_radio(d, split ? kSextetWidthsSplit : kSextetWidthsCommon, {kSextetWidthsCommon, kSextetWidthsSplit});
 }
@@ -148,12 +181,11 @@ bool positions_given(const Dialog& d) {
 }
 
 void intensity_hint(Dialog& d, const State& s) {
-  d.set_item_text(kSextetIntensityGroup,
-                  s.intensity_label + (has_text(d, kSextetIntensityField) ? "" : std::string(kClickSuffix)));
+  show_click_label(d, kSextetIntensityGroup, s.intensity_label, !has_text(d, kSextetIntensityField));
 }
 
 void position_hint(Dialog& d, const State& s) {
-  d.set_item_text(kSextetPositionGroup, s.position_label + (positions_given(d) ? "" : std::string(kClickSuffix)));
+  show_click_label(d, kSextetPositionGroup, s.position_label, !positions_given(d));
 }
 
 void prompt_rule(Dialog& d) {
@@ -420,7 +452,6 @@ void distribution_rule(Dialog& d, State& s) {
 
 void on_button(Dialog& d, State& s, int id, int /*k*/) {
   const bool checked = d.is_checked(id);
-  const ComponentFlags& f = component_flags;
   switch (id) {
     case kSextetByRatio:
       if (!checked) break;
@@ -429,14 +460,8 @@ void on_button(Dialog& d, State& s, int id, int /*k*/) {
       break;
     case kSextetIntensityIndependent:
       if (!checked) break;
-      if ((!ratio_determiner() || f.ratio_link_mode) && !some_free(ra, in)) {
-        check_own_ratios(d);
-        enable_items(d, {kSextetRatioSame, kSextetRatioOwn}, false);
-      }
-      if ((!width_determiner() || f.width_link_mode) && !some_free(wr, in)) {
-        check_own_widths(d);
-        enable_items(d, {kSextetWidthSame, kSextetWidthOwn}, false);
-      }
+      own_unless_free(d, kRatios, in);
+      own_unless_free(d, kWidths, in);
       set_intensity_fix_caption(d, false);
       break;
     case kSextetRatioSame:
@@ -444,18 +469,14 @@ void on_button(Dialog& d, State& s, int id, int /*k*/) {
       enable_items(d, {kSextetRatio2Fix, kSextetRatio2Field, kSextetRatio2Bounds, kSextetRatio3Fix,
                        kSextetRatio3Field, kSextetRatio3Bounds},
                    false);
-      enable_items(d, {kSextetByRatio, kSextetIntensityIndependent, kSextetWidthSame, kSextetWidthOwn}, true);
+      after_same(d, kWidths);
       break;
     case kSextetRatioOwn:
       if (!checked) break;
       enable_items(d, {kSextetRatio2Fix, kSextetRatio2Field, kSextetRatio3Fix, kSextetRatio3Field}, true);
       fix_rule(d, kSextetRatio2Fix, kSextetRatio2Field, kSextetRatio2Bounds);
       fix_rule(d, kSextetRatio3Fix, kSextetRatio3Field, kSextetRatio3Bounds);
-      if (!intensity_determiner() && !some_free(in, ra)) force_independent_intensity(d);
-      if ((!width_determiner() || f.width_link_mode) && !some_free(wr, ra)) {
-        check_own_widths(d);
-        enable_items(d, {kSextetWidthSame, kSextetWidthOwn}, false);
-      }
+      after_own(d, kRatios, kWidths);
       break;
     case kSextetWidthSame:
       if (!checked) break;
@@ -463,7 +484,7 @@ void on_button(Dialog& d, State& s, int id, int /*k*/) {
       enable_items(d, {kSextetWidthField, kSextetWidth2Field, kSextetWidthBounds, kSextetWidth2Bounds,
                        kSextetWidthsCommon, kSextetWidthsSplit, kSextetWidthFix},
                    false);
-      enable_items(d, {kSextetByRatio, kSextetIntensityIndependent, kSextetRatioSame, kSextetRatioOwn}, true);
+      after_same(d, kRatios);
       break;
     case kSextetWidthOwn:
       if (!checked) break;
@@ -473,11 +494,7 @@ void on_button(Dialog& d, State& s, int id, int /*k*/) {
         d.enable_item(kSextetWidth2Field, true);
         fix_rule(d, kSextetWidthFix, kSextetWidth2Field, kSextetWidth2Bounds);
       }
-      if (!intensity_determiner() && !some_free(in, wr)) force_independent_intensity(d);
-      if ((!ratio_determiner() || f.ratio_link_mode) && !some_free(ra, wr)) {
-        check_own_ratios(d);
-        enable_items(d, {kSextetRatioSame, kSextetRatioOwn}, false);
-      }
+      after_own(d, kWidths, kRatios);
       break;
     case kSextetWidthsCommon: {
       if (!checked) break;
@@ -495,12 +512,7 @@ void on_button(Dialog& d, State& s, int id, int /*k*/) {
       fix_rule(d, kSextetWidthFix, kSextetWidth2Field, kSextetWidth2Bounds);
       break;
     case kSextetWidthFix:
-      if (checked) {
-        enable_items(d, {kSextetWidthBounds, kSextetWidth2Bounds}, false);
-      } else {
-        d.enable_item(kSextetWidthBounds, has_text(d, kSextetWidthField) && d.is_enabled(kSextetWidthField));
-        d.enable_item(kSextetWidth2Bounds, has_text(d, kSextetWidth2Field) && d.is_enabled(kSextetWidth2Field));
-      }
+      update_bounds_buttons(d, id, {{kSextetWidthField, kSextetWidthBounds}, {kSextetWidth2Field, kSextetWidth2Bounds}});
       break;
     case kSextetQuadrupole:
       if (checked) {

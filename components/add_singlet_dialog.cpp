@@ -186,17 +186,16 @@ void on_button(Dialog& d, State& s, int id, int /*k*/) {
 void on_field(Dialog& d, const State& s, int id) {
   switch (id) {
     case kSingletIntensityField:
-      d.set_item_text(kSingletIntensityGroup,
-                      s.intensity_label + (has_text(d, id) ? "" : std::string(kClickSuffix)));
-      update_bounds_button(d, id, kSingletIntensityFix, kSingletIntensityBounds);
+    case kSingletPositionField: {
+      // The fields the click sets: the group label says so while the field is empty.
+      const bool intensity = id == kSingletIntensityField;
+      show_click_label(d, intensity ? kSingletIntensityGroup : kSingletPositionGroup,
+                       intensity ? s.intensity_label : s.position_label, !has_text(d, id));
+      update_bounds_button(d, id, intensity ? kSingletIntensityFix : kSingletPositionFix,
+                           intensity ? kSingletIntensityBounds : kSingletPositionBounds);
       update_prompt(d);
       break;
-    case kSingletPositionField:
-      d.set_item_text(kSingletPositionGroup,
-                      s.position_label + (has_text(d, id) ? "" : std::string(kClickSuffix)));
-      update_bounds_button(d, id, kSingletPositionFix, kSingletPositionBounds);
-      update_prompt(d);
-      break;
+    }
     case kSingletWidthField:
       d.set_item_text(kSingletWidthGroup, s.width_label + std::string(kDragSuffix));
       update_bounds_button(d, id, kSingletWidthFix, kSingletWidthBounds);

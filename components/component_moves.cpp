@@ -21,6 +21,14 @@ namespace {
 
 int series_size() { return fit_control.series(); }
 
+int slot_of(std::string_view code, int n) {
+  return n >= 1 && !code.empty() ? find_component_parameter(code, n) : 0;
+}
+void set_letter(int slot, char mode) {
+  if (slot > 0) set_mode_letter(parameter_table.names(slot), mode);
+}
+char letter_of(int slot) { return mode_letter(parameter_table.names(slot)); }
+
 }  // namespace
 
 struct ModelSnapshot::Content {
@@ -155,6 +163,112 @@ void convert_intensity(int slot, int reference, bool to_ratio, int k_written, bo
     const float before = s == k_written && keep_written && !to_ratio && r != 0.0f ? v / r : v;
     t.errors(slot, s) = converted_error(fixed, t.values(slot, s), before, e, r, e_r);
   }
+}
+
+namespace {
+
+// Where the run of components tied in one of the relations named ends: the first component from
+// `from` on that is tied in none of them, or last + 1.
+int end_of_tied_run(const RelationEntries& r, int from, int last, const TiedRelations& t) {
+  auto tied = [&](int m) {
+    return (t.intensity && r.in(m) >= 1) || (t.ratio && r.ra(m) >= 1) || (t.width && r.wr(m) >= 1);
+  };
+  int m = from;
+  while (m <= last && tied(m)) ++m;
+  return m;
+}
+
+// A tie leaves the edited component n where it stands when a relation outside the tie holds it
+// there (a tie in a line ratio or width link mode does not).
+bool held_by_other_relations(const RelationEntries& r, int n, const TiedRelations& t) {
+  const ComponentFlags& f = component_flags;
+  return (!t.intensity && r.in(n) != 0) || (!t.ratio && r.ra(n) != 0 && !f.ratio_link_mode) ||
+         (!t.width && r.wr(n) != 0 && !f.width_link_mode);
+}
+
+// The letters of component n's intensity and line ratios in the relations named: their
+// determining forms, or their plain forms.
+void set_intensity_and_ratio_letters(const TieCodes& codes, int n, const TiedRelations& which, bool determining) {
+  if (which.intensity) {
+    const int own = slot_of(codes.intensity, n);
+    if (own > 0) set_letter(own, determining ? determining_mode(letter_of(own)) : plain_mode(letter_of(own)));
+  }
+  if (which.ratio)
+    for (std::string_view code : {codes.ratio2, codes.ratio3})
+      set_letter(slot_of(code, n), determining ? codes.ratio_mode : codes.ratio_plain);
+}
+
+void mark_tie_determiner(const TieCodes& codes, const WidthNames& widths, int d, const TiedRelations& t,
+                         bool two_widths_before) {
+  set_intensity_and_ratio_letters(codes, d, t, true);
+  if (!t.width) return;
+  const int w1 = slot_of(widths.width1, d), w2 = slot_of(widths.width2, d);
+  if (two_widths_before && w2 == 0 && w1 > 0) {
+    set_letter(w1, determining_mode(widths.split1));
+    open_copy_of_slot(w1, component_name(widths.width2, d, determining_mode(widths.split2)));
+  } else {
+    if (w1 > 0) set_letter(w1, determining_mode(letter_of(w1)));
+    set_letter(w2, determining_mode(widths.split2));
+  }
+}
+
+// The component before n, determining in the relations `which` of `ref`, gets its plain letters
+// back when n was its only dependent.
+void release_determiner(const TieCodes& codes, const WidthNames& widths, int (*ref)(int), int n,
+                        const TiedRelations& which) {
+  const int before = n - 1;
+  if (ref(before) != -1 || ref(n + 1) >= 1) return;
+  set_intensity_and_ratio_letters(codes, before, which, false);
+  if (!which.width) return;
+  const int w2 = slot_of(widths.width2, before);
+  set_letter(slot_of(widths.width1, before), w2 > 0 ? widths.split1 : widths.single);
+  set_letter(w2, widths.split2);
+}
+
+}  // namespace
+
+void scale_in_series(std::initializer_list<int> slots, const std::function<float(int s)>& factor) {
+  ParameterTable& t = parameter_table;
+  for (int slot : slots) {
+    if (slot == 0) continue;
+    for (int s = 1; s <= series_size(); ++s) {
+      const float f = factor(s);
+      t.values(slot, s) *= f;
+      t.lower(slot, s) *= f;
+      t.upper(slot, s) *= f;
+    }
+  }
+}
+
+int tie_in_edit(const EditTieKind& x, int n, int first, int last, int k, char letter, bool two_widths_before,
+                const DeterminingChooser& choose, const std::function<bool(int d)>& intensity_allowed,
+                const std::function<void(int d)>& intensity_to_ratio) {
+  const TiedRelations t = tied_relations(letter);
+  const int d =
+      determining_for_tie(x.kind, n, first, last, k, t.intensity, t.ratio, t.width, letter, choose, x.no_candidate);
+  if (d < 0) return 0;
+  if (d == 0) return 1;  // the choice was cancelled: the tie is dropped
+  if (t.intensity && !intensity_allowed(d)) return 0;
+  flag_summary_reopen(x.kind);
+  const int end = end_of_tied_run(x.entries, d + 1, last, t);
+  mark_tie_determiner(x.codes, x.widths, d, t, two_widths_before);
+  if (t.intensity) intensity_to_ratio(d);
+  for (std::string_view code : {x.codes.ratio2, x.codes.ratio3})
+    if (t.ratio) blank_slot(slot_of(code, n));
+  for (std::string_view code : {x.widths.width1, x.widths.width2})
+    if (t.width) blank_slot(slot_of(code, n));
+  if (!held_by_other_relations(x.entries, n, t)) x.move(n, n < d ? end - 1 : end, k);
+  return 1;
+}
+
+int untie_in_edit(const EditTieKind& x, int n, int last, int k, char letter) {
+  const TiedRelations u = tied_relations(letter);
+  if (u.intensity) release_determiner(x.codes, x.widths, x.entries.in, n, {true, false, false});
+  if (u.ratio) release_determiner(x.codes, x.widths, x.entries.ra, n, {false, true, false});
+  if (u.width) release_determiner(x.codes, x.widths, x.entries.wr, n, {false, false, true});
+  const int q = end_of_tied_run(x.entries, n + 1, last, u) - 1;
+  x.move(n, q, k);
+  return q;
 }
 
 }  // namespace pelmar

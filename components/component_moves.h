@@ -5,12 +5,15 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string_view>
 #include <vector>
 
 #include "common/parameter_table.h"
 #include "components/accepted_field.h"
+#include "components/component_insertion.h"
+#include "components/component_ties.h"
 
 namespace pelmar {
 
@@ -74,5 +77,44 @@ void convert_intensity(int slot, int reference, bool to_ratio, int k_written, bo
 
 // The slot's value is not 0 in any spectrum of the series.
 bool nonzero_in_series(int slot);
+
+// The relation entries of a kind as an edit reads them: intensity, line ratio, width.
+struct RelationEntries {
+  int (*in)(int);
+  int (*ra)(int);
+  int (*wr)(int);
+};
+
+// The values and bounds of the slots (0: none) in every spectrum s of the series times factor(s).
+void scale_in_series(std::initializer_list<int> slots, const std::function<float(int s)>& factor);
+
+// What an edit's tie and untie take from the kind (sextets, doublets).
+struct EditTieKind {
+  int kind = 0;
+  TieCodes codes;
+  WidthNames widths;
+  RelationEntries entries;
+  std::string_view no_candidate;                    // the message when no component can be determining
+  void (*move)(int from, int to, int k) = nullptr;  // renumbers the edited component, makes it current
+};
+
+// An edit's tie of component n (of the group first..last) in the relations of the letter: the
+// determining component d chosen (refused when `intensity_allowed`(d) says so for a tied
+// intensity, after its message), the kind's summary table asked for, d's parameters of the tied
+// relations given the determining letters (when the widths are tied, n had two widths and d has
+// one, d's width takes the letter of a determining first width of two and a copy of it becomes
+// d's second width), n's intensity made a ratio by `intensity_to_ratio`(d), n's own line ratios
+// and widths of the tie blanked, and n moved behind d and the run tied to d unless a relation
+// outside the tie holds it.  1 done (also when the choice was cancelled: the tie is dropped), 0
+// refused.
+int tie_in_edit(const EditTieKind& x, int n, int first, int last, int k, char letter, bool two_widths_before,
+                const DeterminingChooser& choose, const std::function<bool(int d)>& intensity_allowed,
+                const std::function<void(int d)>& intensity_to_ratio);
+
+// An edit's untie of component n (of a group ending at last) in the relations of the letter: each
+// determining component in front of n that loses its last dependent gets its plain letters back,
+// and n moves to the end of the run tied with it.  Its intensity is the caller's, before; its own
+// parameters of the untied relations are the caller's, after.  Returns n's new number.
+int untie_in_edit(const EditTieKind& x, int n, int last, int k, char letter);
 
 }  // namespace pelmar

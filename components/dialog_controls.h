@@ -4,6 +4,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -18,10 +19,20 @@ inline constexpr std::string_view kDragSuffix = " - can be set by horizontal mou
 
 inline bool has_text(const platform::Dialog& d, int id) { return !d.item_text(id).empty(); }
 
+// A group's label, with kClickSuffix while the mouse may still set its value.
+inline void show_click_label(platform::Dialog& d, int group, const std::string& label, bool left_to_click) {
+  d.set_item_text(group, label + (left_to_click ? std::string(kClickSuffix) : ""));
+}
+
 // The "<>" button of a field: enabled while the field is enabled, holds text and its fix box is
 // clear.
 inline void update_bounds_button(platform::Dialog& d, int field, int fix, int button) {
   d.enable_item(button, d.is_enabled(field) && has_text(d, field) && !d.is_checked(fix));
+}
+
+// The "<>" buttons of the fields that share one fix box (the two widths).
+inline void update_bounds_buttons(platform::Dialog& d, int fix, std::initializer_list<std::pair<int, int>> fields) {
+  for (const auto& [field, button] : fields) update_bounds_button(d, field, fix, button);
 }
 
 // Checks `id` and clears the other radio buttons of its group.

@@ -9,6 +9,7 @@
 #include "common/model_records.h"
 #include "common/parameter_table.h"
 #include "common/state_records.h"
+#include "components/component_insertion.h"
 #include "components/component_records.h"
 #include "components/component_ties.h"
 #include "components/parameter_names.h"
@@ -50,90 +51,36 @@ bool is_candidate(int j, char letter, const DoubletRequest& q) {
   return !full || doublet_has("HI2D", j) == (q.lines == DoubletLines::kAbsolute);
 }
 
-// D's parameters of the tied relations take the determining mode letters.
-void mark_determining(int d, char letter) {
-  const TiedRelations t = tied_relations(letter);
-  const SlotRange r = component_slot_range();
-  for (int i = r.first; i <= r.last; ++i) {
-    ParameterName& name = parameter_table.names(i);
-    if (kind_letter(name) != 'D' || name_number(name) != d) continue;
-    const std::string_view code = quantity_code(name);
-    const char mode = mode_letter(name);
-    if (t.intensity && code == "HI1D") set_mode_letter(name, 'T');
-    if (t.ratio && code == "HP2D" && mode == 'N') set_mode_letter(name, 'O');
-    if (t.width && (code == "S01D" || (code == "S02D" && mode == 'N')))
-      set_mode_letter(name, determining_mode(mode));
-  }
-}
-
-// The relation tables after the new doublet p was tied to d (0: none).
-void write_relations(const DoubletRequest& q, int p, int d, char letter, int nd) {
-  insert_relation_entries(kDoublet, p, nd);
-  ComponentRelations& c = component_relations;
-  const TiedRelations t = tied_relations(letter);
-  if (d > 0) {
-    if (t.intensity) c.IntensityRef(d, kDoublet) = -1, c.IntensityRef(p, kDoublet) = d;
-    if (t.ratio) c.RatioRef(d, kDoublet) = -1, c.RatioRef(p, kDoublet) = d;
-    if (t.width) c.WidthRef(d, kDoublet) = -1, c.WidthRef(p, kDoublet) = d;
-  }
-  // A ratio or width taken without a tie is doublet 1's, the only doublet determining it.
-  if (takes_ratio(q) && !t.ratio) c.RatioRef(p, kDoublet) = 1;
-  if (q.width_same && !t.width) c.WidthRef(p, kDoublet) = 1;
-}
+// The table of the choice offers the doublets of the new one's width structure.
+void before_choice(const DoubletRequest& q) { component_flags.doublet_individual_widths = q.individual_widths; }
 
 // The new parameters of doublet p in the slots from `slot` on, in their order.
 void write_parameters(const DoubletRequest& q, int p, int slot, bool first_distribution) {
-  auto put = [&slot, p](std::string_view code, char mode, const SlotValues& v) {
-    write_new_parameter(slot++, component_name(code, p, mode), v);
-  };
-  auto value = [](const AcceptedField& f) { return f.given ? f.value : 0.0f; };
+  const ParameterSink put = new_parameters_from(p, slot);
   if (q.by_ratio)
-    put("HR1D", 'S', accepted_slot_values(q.intensity, value(q.intensity), true));
+    put("HR1D", 'S', accepted_slot_values(q.intensity, given_value(q.intensity), true));
   else
-    put("HI1D", has_line2_intensity(q) ? 'N' : 'S',
-        accepted_slot_values(q.intensity, value(q.intensity), true));
-  if (has_line2_intensity(q))
-    put("HI2D", 'N', accepted_slot_values(q.intensity2, value(q.intensity2), true));
-  if (has_own_ratio(q)) put("HP2D", 'N', accepted_slot_values(q.intensity2, value(q.intensity2), true));
-  put("P01D", q.independent_lines ? 'N' : 'S',
-      accepted_slot_values(q.position, value(q.position), true));
-  if (q.independent_lines) {
-    put("P02D", 'N', accepted_slot_values(q.position2, value(q.position2)));
-  } else {
-    // The model holds half the splitting the dialog shows.
-    AcceptedField half = q.position2;
-    half.lower *= 0.5f;
-    half.upper *= 0.5f;
-    put("P01D", 'Q', accepted_slot_values(half, 0.5f * value(q.position2)));
-  }
-  if (!q.width_same) {
-    put("S01D", q.individual_widths ? 'N' : 'S', accepted_slot_values(q.width, q.width.value, true));
-    if (q.individual_widths)
-      put("S02D", 'N', accepted_slot_values(q.width2, q.width2.value, true));
-  }
-  if (q.distribution) {
-    put("DS1D", 'S', accepted_slot_values(q.distribution_width, q.distribution_width.value, true));
-    put("DK1D", 'S', accepted_slot_values(q.shift_coefficient, q.shift_coefficient.value, true));
-    if (first_distribution) {
-      SlotValues v = accepted_slot_values(q.splitting_coefficient, q.splitting_coefficient.value, true);
-      v.error = 0.0f;   // the splitting coefficient is always fixed
-      put("DK1D", 'Q', v);
-    }
-  }
+    put("HI1D", has_line2_intensity(q) ? 'N' : 'S', accepted_slot_values(q.intensity, given_value(q.intensity), true));
+  if (has_line2_intensity(q)) put("HI2D", 'N', accepted_slot_values(q.intensity2, given_value(q.intensity2), true));
+  if (has_own_ratio(q)) put("HP2D", 'N', accepted_slot_values(q.intensity2, given_value(q.intensity2), true));
+  put("P01D", q.independent_lines ? 'N' : 'S', accepted_slot_values(q.position, given_value(q.position), true));
+  if (q.independent_lines)
+    put("P02D", 'N', accepted_slot_values(q.position2, given_value(q.position2)));
+  else
+    put("P01D", 'Q', half_slot_values(q.position2));  // the model holds half the splitting
+  if (!q.width_same) put_widths(put, kDoubletWidthNames, q.individual_widths, q.width, q.width2);
+  if (q.distribution)
+    put_distribution(put, kDoubletDistributionNames, 'Q', q.distribution_width, q.shift_coefficient,
+                     q.splitting_coefficient, first_distribution);
 }
 
 // What the placement reads: the values left to the clicks and the dialog's choices.
 void hand_over(const DoubletRequest& q) {
+  hand_over_values({q.intensity, q.position, q.position2, q.width, q.width2, q.individual_widths, q.shift_coefficient,
+                    q.splitting_coefficient});
   ComponentDialogValues& v = component_dialog_values;
-  v.dialog_intensity = value_or_empty(q.intensity);
   v.dialog_second_intensity = value_or_empty(q.intensity2);
-  v.dialog_position = value_or_empty(q.position);
-  v.dialog_second_position = value_or_empty(q.position2);
-  v.default_line_width = q.width.value;
-  v.dialog_second_width = q.individual_widths ? q.width2.value : q.width.value;
   v.dialog_qs_distribution_width = q.distribution_width.value;
-  v.dialog_shift_coefficient = q.shift_coefficient.value;
-  v.dialog_splitting_coefficient = q.splitting_coefficient.value;
   AddDialogChoices& c = add_dialog_choices;
   c.doublet_own_intensity = !q.by_ratio;
   c.doublet_individual_intensities = q.lines == DoubletLines::kAbsolute;
@@ -185,82 +132,15 @@ int doublet_parameter_count(const DoubletRequest& q) {
 }
 
 int add_doublet(const DoubletRequest& q, int k, const DeterminingChooser& choose) {
-  current_component_record.saved_current_component = current_component_state.current_component;
-  const int ns = component_counts.sextets();
-  const int nd = component_counts.doublets();
-  const int qd = first_distribution_doublet();
-
-  // The default place f and the group the determining doublet is taken from.  A doublet
-  // without a distribution goes in front of the distribution doublets; the table of the choice
-  // shows them already renumbered.
-  const bool in_front = !q.distribution && qd > 0;
-  const int f = in_front ? qd : nd + 1;
-  const int group_first = q.distribution && qd > 0 ? qd : 1;
-  const int group_last = f - 1;
-  current_component_state.current_component = ns + f;
-  if (in_front) renumber_components('D', qd, 1);
-  auto undo = [&] {
-    if (in_front) renumber_components('D', qd + 1, -1);
-  };
-
-  // The determining doublet; the table offers the doublets of the new one's width structure.
-  component_flags.doublet_individual_widths = q.individual_widths;
-  const char letter = doublet_relation_letter(q);
-  int d = 0;
-  bool table_shown = false;
-  if (letter != ' ') {
-    std::vector<int> candidates;
-    for (int j = group_first; j <= group_last; ++j)
-      if (is_candidate(j, letter, q)) candidates.push_back(j);
-    table_shown = candidates.size() > 1;
-    d = choose_determining(candidates, k, letter, choose,
-                           "No doublet can be the determining one for this relation!");
-    if (d == 0) {
-      undo();
-      return 0;
-    }
-  }
-
-  // The place.
-  const int p = d > 0 ? place_behind(kDoublet, d, f, letter) : f;
-  current_component_state.current_component = ns + p;
-
-  // The limits.
-  const int count = doublet_parameter_count(q);
-  if (!insertion_fits(nd, count)) {
-    undo();
-    return 0;
-  }
-
-  // Names: the determining doublet's tied parameters get the determining mode letters; the
-  // doublets from p on move up by one.
-  undo();
-  if (d > 0) mark_determining(d, letter);
-  renumber_components('D', p, 1);
-  write_relations(q, p, d, letter, nd);
-
-  // Counts, and the new parameters behind the last component parameter.
-  const int first = count_new_component(kDoublet, count);
-  write_parameters(q, p, first, qd == 0);
-  if (q.distribution && qd == 0) distribution_fields.distribution_doublet = ns + p;
-  if (in_front) distribution_fields.distribution_doublet = ns + qd + 1;
-
-  // Summaries and the hand-off to the mouse.
-  state_flags.reopen_doublets_summary = true;
-  state_flags.summary_reopen = false;
-  if (!table_shown) {
-    state_flags.reopen_sextets_summary = false;
-    state_flags.reopen_singlets_summary = false;
-  }
-  hand_over(q);
+  static constexpr KindSteps<DoubletRequest> steps{before_choice, doublet_relation_letter, is_candidate,
+                                                   doublet_parameter_count, write_parameters, hand_over};
   const bool second = has_line2_intensity(q) || has_own_ratio(q);
-  const bool complete = q.intensity.given && q.position.given && q.position2.given &&
-                        (!second || q.intensity2.given);
-  placement_state.clicks_pending = complete ? 0 : 2;
-  placement_state.marker_count = placement_state.clicks_pending;
-  if (complete) write_component_count(kDoublet, component_counts.doublets());
-  find_doublet_params(current_component_state.current_component);
-  return 1;
+  const bool complete =
+      q.intensity.given && q.position.given && q.position2.given && (!second || q.intensity2.given);
+  // A ratio or width taken without a tie is doublet 1's, the only doublet determining it.
+  return insert_component(kDoublet, steps, q,
+                          {q.distribution, first_distribution_doublet(), takes_ratio(q), q.width_same, complete},
+                          k, choose);
 }
 
 }  // namespace pelmar

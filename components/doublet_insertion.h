@@ -12,8 +12,15 @@
 #include <vector>
 
 #include "components/accepted_field.h"
+#include "components/component_insertion.h"
 
 namespace pelmar {
+
+// The parameters a tie of doublets concerns.
+inline constexpr TieCodes kDoubletTieCodes{'D', "HI1D", 'T', "HP2D", "", 'N', 'O'};
+// The names of a doublet's widths (one for all lines, or two) and of its distribution parameters.
+inline constexpr WidthNames kDoubletWidthNames{"S01D", "S02D", 'S', 'N', 'N'};
+inline constexpr DistributionNames kDoubletDistributionNames{"DS1D", "DK1D", 'S'};
 
 // The line intensities of the new doublet.
 enum class DoubletLines {

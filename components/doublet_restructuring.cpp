@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,17 +52,6 @@ int slot(std::string_view code, int n, std::string_view modes = {}) {
 void set_letter(int s, char mode) {
   if (s > 0) set_mode_letter(table().names(s), mode);
 }
-void to_determining(int s) {
-  if (s > 0) set_letter(s, determining_mode(mode_letter(table().names(s))));
-}
-void to_plain(int s, char plain) {
-  if (s > 0) set_letter(s, plain);
-}
-
-// The relations a tie or an untie concerns.
-struct Relations {
-  bool h = false, r = false, w = false;
-};
 
 // Names that keep their numbers in every renumbering: the model's splitting coefficient, the
 // shared line ratio and the shared widths while every doublet takes them from doublet 1.
@@ -77,13 +67,7 @@ void move_doublet(int from, int to, int k) {
   make_current_component(kDoublet, to, k);
 }
 
-// A new parameter of the doublet numbered n, with the same values in every spectrum.
-void add_parameter(std::string_view code, int n, char mode, const SlotValues& v) {
-  const int s = open_component_slots(1);
-  if (s > 0) write_new_parameter(s, component_name(code, n, mode), v);
-}
-
-SlotValues field_values(const AcceptedField& f) { return accepted_slot_values(f, f.value, true); }
+const EditTieKind kTies{kDoublet, kDoubletTieCodes, kDoubletWidthNames, {in, ra, wr}, kNoCandidate, move_doublet};
 
 void refuse(std::string_view text) {
   platform::message_box(std::string(text), "Error", platform::kOk, platform::kIconWarning);
@@ -115,121 +99,52 @@ void intensity_to_ratio(const DoubletChange& c, int own, int own2, int det) {
   }
 }
 
-int tie(const DoubletChange& c, const Relations& t, char letter, const DeterminingChooser& choose) {
-  const int d = c.d, k = c.k;
-  const int D = determining_for_tie(kDoublet, d, c.first, c.last, k, t.h, t.r, t.w, letter, choose, kNoCandidate);
-  if (D < 0) return kDoubletRefused;
-  if (D == 0) return kDoubletDone;   // the choice was cancelled: the tie is dropped
-  const int own = slot("HI1D", d), own2 = slot("HI2D", d);
-  const int det_intensity = slot("HI1D", D);
-  if (t.h && !nonzero_in_series(det_intensity)) {
+int tie(const DoubletChange& c, char letter, const DeterminingChooser& choose) {
+  const int d = c.d;
+  auto allowed = [](int D) {
+    if (nonzero_in_series(slot("HI1D", D))) return true;
     refuse(kZeroReference);
-    return kDoubletRefused;
-  }
-  flag_summary_reopen(kDoublet);
-  auto entry_in_t = [&t](int m) {
-    return (t.h && in(m) >= 1) || (t.r && ra(m) >= 1) || (t.w && wr(m) >= 1);
+    return false;
   };
-  int b = D + 1;
-  while (b <= c.last && entry_in_t(b)) ++b;
-
-  // The determining doublet's parameters of the tied relations.
-  if (t.h) to_determining(det_intensity);
-  if (t.r) set_letter(slot("HP2D", D), 'O');
-  if (t.w) {
-    const int w1 = slot("S01D", D), w2 = slot("S02D", D);
-    if (c.before.two_widths && w2 == 0 && w1 > 0) {
-      set_letter(w1, 'O');
-      open_copy_of_slot(w1, component_name("S02D", D, 'O'));
-    } else {
-      to_determining(w1);
-      set_letter(w2, 'O');
-    }
-  }
-
-  // The doublet's own parameters of the tied relations.
-  if (t.h && own > 0) {
+  auto to_ratio = [&](int D) {
+    const int own = slot("HI1D", d), own2 = slot("HI2D", d);
+    if (own == 0) return;
     intensity_to_ratio(c, own, own2, slot("HI1D", D));
     table().names(own)[1] = 'R';
     if (own2 > 0) blank_slot(own2);
-  }
-  if (t.r) blank_slot(slot("HP2D", d));
-  if (t.w) {
-    blank_slot(slot("S01D", d));
-    blank_slot(slot("S02D", d));
-  }
-
-  // Behind the determining doublet, unless a relation outside the tie holds it where it is.
-  const ComponentFlags& f = component_flags;
-  const bool held = (!t.h && in(d) != 0) || (!t.r && ra(d) != 0 && !f.ratio_link_mode) ||
-                    (!t.w && wr(d) != 0 && !f.width_link_mode);
-  if (!held) move_doublet(d, d < D ? b - 1 : b, k);
-  return kDoubletDone;
+  };
+  return tie_in_edit(kTies, d, c.first, c.last, c.k, letter, c.before.two_widths, choose, allowed, to_ratio) == 1
+             ? kDoubletDone
+             : kDoubletRefused;
 }
 
 // --- Untying ---------------------------------------------------------------------------------
 
-void give_up(int (*ref)(int), int d, const Relations& which) {
-  const int before = d - 1;
-  if (ref(before) != -1 || ref(d + 1) >= 1) return;
-  ParameterTable& t = table();
-  if (which.h) {
-    const int s = slot("HI1D", before);
-    if (s > 0) to_plain(s, plain_mode(mode_letter(t.names(s))));
-  }
-  if (which.r) to_plain(slot("HP2D", before), 'N');
-  if (which.w) {
-    const int w2 = slot("S02D", before);
-    to_plain(slot("S01D", before), w2 > 0 ? 'N' : 'S');
-    to_plain(w2, 'N');
-  }
-}
-
-int untie(const DoubletChange& c, const Relations& u) {
+int untie(const DoubletChange& c, char letter) {
+  const TiedRelations u = tied_relations(letter);
   const int d = c.d, k = c.k;
   flag_summary_reopen(kDoublet);
-  if (u.h) {
+  if (u.intensity) {
     const int own = slot("HR1D", d);
     const int det = slot("HI1D", in(d));
     if (own > 0 && det > 0) convert_intensity(own, det, false, k, true, c.intensity.fixed);
-    give_up(in, d, {true, false, false});
   }
-  if (u.r) give_up(ra, d, {false, true, false});
-  if (u.w) give_up(wr, d, {false, false, true});
-  auto entry_in_u = [&u](int m) {
-    return (u.h && in(m) >= 1) || (u.r && ra(m) >= 1) || (u.w && wr(m) >= 1);
-  };
-  int b = d + 1;
-  while (b <= c.last && entry_in_u(b)) ++b;
-  if (u.h) {
-    const int own = slot("HR1D", d);
+  const int n = untie_in_edit(kTies, d, c.last, k, letter);
+  if (u.intensity) {
+    const int own = slot("HR1D", n);
     if (own > 0) table().names(own)[1] = 'I';
   }
-  move_doublet(d, b - 1, k);
-  const int n = b - 1;
-  if (u.r) add_parameter("HP2D", n, 'N', field_values(c.intensity2));
-  if (u.w) {
-    add_parameter("S01D", n, c.after.two_widths ? 'N' : 'S', field_values(c.width));
-    if (c.after.two_widths) add_parameter("S02D", n, 'N', field_values(c.width2));
-  }
+  const ParameterSink add = new_parameters_of(n);
+  if (u.ratio) add("HP2D", 'N', field_slot_values(c.intensity2));
+  if (u.width) put_widths(add, kDoubletWidthNames, c.after.two_widths, c.width, c.width2);
   return kDoubletDone;
 }
 
 // --- Distribution ----------------------------------------------------------------------------
 
-// The intensities of the doublet in every spectrum times `factor(s)`.
-template <typename Factor>
-void scale_intensities(int n, Factor factor) {
-  ParameterTable& t = table();
-  for (int s0 : {slot("HI1D", n), slot("HR1D", n), slot("HI2D", n)}) {
-    if (s0 == 0) continue;
-    for (int s = 1; s <= series_size(); ++s) {
-      const float f = factor(s);
-      t.values(s0, s) *= f;
-      t.lower(s0, s) *= f;
-      t.upper(s0, s) *= f;
-    }
-  }
+// The intensities of the doublet (of both lines) in every spectrum s times factor(s).
+void scale_intensities(int n, const std::function<float(int s)>& factor) {
+  scale_in_series({slot("HI1D", n), slot("HR1D", n), slot("HI2D", n)}, factor);
 }
 
 int distribution_off(const DoubletChange& c) {
@@ -272,13 +187,8 @@ int distribution_on(const DoubletChange& c) {
   scale_intensities(d, [&](int) { return (dist / 10.0f + w) / w; });
   AcceptedField width_field = c.distribution_width;
   width_field.value = dist;
-  add_parameter("DS1D", d, 'S', field_values(width_field));
-  add_parameter("DK1D", d, 'S', field_values(c.shift_coefficient));
-  if (first_in_model) {
-    SlotValues q = field_values(c.splitting_coefficient);
-    q.error = 0.0f;
-    add_parameter("DK1D", d, 'Q', q);
-  }
+  put_distribution(new_parameters_of(d), kDoubletDistributionNames, 'Q', width_field, c.shift_coefficient,
+                   c.splitting_coefficient, first_in_model);
   if (const int own = slot("S01D", d); own > 0)
     for (int s = 1; s <= series_size(); ++s) table().values(own, s) = s == k ? w : table().values(own, s);
   move_doublet(d, doublets(), k);
@@ -358,10 +268,10 @@ void lines(const DoubletChange& c) {
     int ratio = 0;
     if (a.lines == 0) {
       const float l = t.lower(i1n, k), u = t.upper(i1n, k);
-      SlotValues v = field_values(c.intensity2);
+      SlotValues v = field_slot_values(c.intensity2);
       v.lower = u != 0.0f ? l / u : 0.0f;
       v.upper = l != 0.0f ? u / l : 0.0f;
-      add_parameter("HP2D", n, 'N', v);
+      new_parameters_of(n)("HP2D", 'N', v);
       ratio = slot("HP2D", n);
       for (int s = 1; s <= series_size(); ++s)
         if (s != k) table().values(ratio, s) = 1.0f;
@@ -507,20 +417,20 @@ int restructure_doublet(const DoubletChange& c, const DeterminingChooser& choose
   const bool same_lines = a.lines == b.lines, relative = b.lines == 2;
 
   int result = kDoubletDone;
-  if (h_tie && !r && !w && same_lines) result = tie(c, {true, false, false}, 'H', choose);
-  else if (h_untie && !r && !w && same_lines) result = untie(c, {true, false, false});
-  else if (h_tie && w_tie && !r && same_lines) result = tie(c, {true, false, true}, 'W', choose);
-  else if (h_untie && w_untie && !r && same_lines) result = untie(c, {true, false, true});
-  else if (h_tie && r_tie && !w && same_lines) result = tie(c, {true, true, false}, 'Z', choose);
-  else if (h_untie && r_untie && !w && relative) result = untie(c, {true, true, false});
-  else if (r_tie && !h && !w && relative) result = tie(c, {false, true, false}, 'R', choose);
-  else if (r_untie && !h && !w && relative) result = untie(c, {false, true, false});
-  else if (r_tie && w_tie && !h && relative) result = tie(c, {false, true, true}, 'X', choose);
-  else if (r_untie && w_untie && !h && relative) result = untie(c, {false, true, true});
-  else if (h_tie && r_tie && w_tie && same_lines) result = tie(c, {true, true, true}, 'Y', choose);
-  else if (h_untie && r_untie && w_untie && relative) result = untie(c, {true, true, true});
-  else if (w_tie && !h && !r && same_lines) result = tie(c, {false, false, true}, 'S', choose);
-  else if (w_untie && !h && !r && same_lines) result = untie(c, {false, false, true});
+  if (h_tie && !r && !w && same_lines) result = tie(c, 'H', choose);
+  else if (h_untie && !r && !w && same_lines) result = untie(c, 'H');
+  else if (h_tie && w_tie && !r && same_lines) result = tie(c, 'W', choose);
+  else if (h_untie && w_untie && !r && same_lines) result = untie(c, 'W');
+  else if (h_tie && r_tie && !w && same_lines) result = tie(c, 'Z', choose);
+  else if (h_untie && r_untie && !w && relative) result = untie(c, 'Z');
+  else if (r_tie && !h && !w && relative) result = tie(c, 'R', choose);
+  else if (r_untie && !h && !w && relative) result = untie(c, 'R');
+  else if (r_tie && w_tie && !h && relative) result = tie(c, 'X', choose);
+  else if (r_untie && w_untie && !h && relative) result = untie(c, 'X');
+  else if (h_tie && r_tie && w_tie && same_lines) result = tie(c, 'Y', choose);
+  else if (h_untie && r_untie && w_untie && relative) result = untie(c, 'Y');
+  else if (w_tie && !h && !r && same_lines) result = tie(c, 'S', choose);
+  else if (w_untie && !h && !r && same_lines) result = untie(c, 'S');
   else if (!h && !w && a.distribution && !b.distribution) result = distribution_off(c);
   else if (!h && !w && !a.distribution && b.distribution) result = distribution_on(c);
   if (result == kDoubletRefused) return result;

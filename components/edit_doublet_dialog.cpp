@@ -780,15 +780,6 @@ void on_button(Dialog& d, State& s, int id, int /*k*/) {
       if (checked) on_positions(d, s, id == kDoubletIndependentLines);
       break;
     case kDoubletDistribution: on_distribution(d, s, checked); break;
-    case kDoubletIntensityBounds: edit_field_bounds(s.intensity); break;
-    case kDoubletIntensity2Bounds: edit_field_bounds(s.second); break;
-    case kDoubletWidthBounds: edit_field_bounds(s.width); break;
-    case kDoubletWidth2Bounds: edit_field_bounds(s.width2); break;
-    case kDoubletPositionBounds: edit_field_bounds(s.shift); break;
-    case kDoubletPosition2Bounds: edit_field_bounds(s.splitting); break;
-    case kDoubletDistributionWidthBounds: edit_field_bounds(s.dist_width); break;
-    case kDoubletShiftCoefficientBounds: edit_field_bounds(s.shift_coefficient); break;
-    case kDoubletSplittingCoefficientBounds: edit_field_bounds(s.splitting_coefficient); break;
     case kDoubletIntensityLink:
       on_link(d, s, s.intensity,
               {kDoubletByRatio, kDoubletIntensityIndependent, kDoubletLinesSame, kDoubletLinesAbsolute,
@@ -835,7 +826,9 @@ void on_button(Dialog& d, State& s, int id, int /*k*/) {
                kDoubletSplittingCoefficientBounds},
               {kDoubletSplittingCoefficientField, kDoubletSplittingCoefficientFix});
       break;
-    default: break;
+    default:
+      edit_bounds_of_button(id, {&s.intensity, &s.second, &s.width, &s.width2, &s.shift, &s.splitting, &s.dist_width, &s.shift_coefficient, &s.splitting_coefficient});
+      break;
   }
   paint(d, s);
 }

@@ -52,6 +52,15 @@ void open_edit_field(platform::Dialog& d, EditField& f, int k) {
 
 void edit_field_bounds(EditField& f) { edit_bound_pair(f.lower, f.upper); }
 
+bool edit_bounds_of_button(int id, std::initializer_list<EditField*> fields, void (*edit)(EditField&)) {
+  for (EditField* f : fields)
+    if (f->bounds == id) {
+      edit(*f);
+      return true;
+    }
+  return false;
+}
+
 bool series_link_follows(int slot, int k) {
   return valid(slot) && series_link_work.link_work(slot, k) > 0;
 }

@@ -44,6 +44,12 @@ bool link_button_usable(int slot, int k);
 // The "<>" button: the pair through the bounds dialog.
 void edit_field_bounds(EditField& f);
 
+// The "<>" button `id` of one of the fields: its pair through `edit` (a dialog whose held pairs
+// are in stored units shows them in the field's units).  False when `id` is no field's "<>"
+// button.
+bool edit_bounds_of_button(int id, std::initializer_list<EditField*> fields,
+                           void (*edit)(EditField&) = edit_field_bounds);
+
 // The "=" button: the determining spectrum of the saved links, then the series-link dialog.
 // Returns its result; with 1 the field shows, when spectrum k follows another one, the common
 // value or the determining spectrum's value, else the common value while k determines, else its

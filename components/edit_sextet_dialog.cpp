@@ -714,6 +714,7 @@ void on_distribution(Dialog& d, State& s, bool on) {
 // --- "<>" and "=" -----------------------------------------------------------------------------
 
 // The held pair (stored units) shown and edited in the field's unit.
+// The held pair is in stored units; the bounds dialog shows it in the field's units.
 void on_bounds(EditField& f) {
   const float scale = f.scale != 0.0f ? f.scale : 1.0f;
   float lo = f.lower * scale, up = f.upper * scale;
@@ -803,17 +804,6 @@ void on_button(Dialog& d, State& s, int id, int /*k*/) {
       if (checked) on_ratio_own(d, s);
       break;
     case kSextetDistribution: on_distribution(d, s, checked); break;
-    case kSextetIntensityBounds: on_bounds(s.intensity); break;
-    case kSextetRatio2Bounds: on_bounds(s.ratio2); break;
-    case kSextetRatio3Bounds: on_bounds(s.ratio3); break;
-    case kSextetWidthBounds: on_bounds(s.width); break;
-    case kSextetWidth2Bounds: on_bounds(s.width2); break;
-    case kSextetQuadrupoleBounds: on_bounds(s.quadrupole); break;
-    case kSextetSplittingBounds: on_bounds(s.splitting); break;
-    case kSextetShiftBounds: on_bounds(s.shift); break;
-    case kSextetDistributionWidthBounds: on_bounds(s.dist_width); break;
-    case kSextetShiftCoefficientBounds: on_bounds(s.shift_coefficient); break;
-    case kSextetSplittingCoefficientBounds: on_bounds(s.splitting_coefficient); break;
     case kSextetIntensityLink:
       on_link(d, s, s.intensity, {kSextetByRatio, kSextetIntensityIndependent}, s.intensity_radios);
       break;
@@ -827,7 +817,10 @@ void on_button(Dialog& d, State& s, int id, int /*k*/) {
     case kSextetDistributionWidthLink: on_link(d, s, s.dist_width, {}, false); break;
     case kSextetShiftCoefficientLink: on_link(d, s, s.shift_coefficient, {}, false); break;
     case kSextetSplittingCoefficientLink: on_link(d, s, s.splitting_coefficient, {}, false); break;
-    default: break;
+    default:
+      edit_bounds_of_button(id, {&s.intensity, &s.ratio2, &s.ratio3, &s.width, &s.width2, &s.quadrupole, &s.splitting, &s.shift, &s.dist_width, &s.shift_coefficient, &s.splitting_coefficient},
+                            on_bounds);
+      break;
   }
   paint(d, s);
 }

@@ -223,9 +223,6 @@ void on_button(Dialog& d, State& s, int id, int /*k*/) {
     case kSingletWidthOwn:
       if (d.is_checked(id)) on_relation(d, s, id);
       break;
-    case kSingletIntensityBounds: edit_field_bounds(s.intensity); break;
-    case kSingletWidthBounds: edit_field_bounds(s.width); break;
-    case kSingletPositionBounds: edit_field_bounds(s.position); break;
     case kSingletIntensityLink:
       on_link(d, s, s.intensity, {kSingletByRatio, kSingletIntensityIndependent}, s.intensity_radios);
       break;
@@ -233,7 +230,9 @@ void on_button(Dialog& d, State& s, int id, int /*k*/) {
       on_link(d, s, s.width, {kSingletWidthSame, kSingletWidthOwn}, s.width_radios);
       break;
     case kSingletPositionLink: on_link(d, s, s.position, {}, false); break;
-    default: break;
+    default:
+      edit_bounds_of_button(id, {&s.intensity, &s.width, &s.position});
+      break;
   }
   paint_link_colours(d, {&s.intensity, &s.width, &s.position}, s.k);
 }

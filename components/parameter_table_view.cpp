@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 
 #include "common/field_format.h"
 #include "common/fit_control.h"
@@ -157,8 +158,97 @@ int width_rows(Rows& r, int yw, int k, const WidthSlots& w, bool two_widths, boo
   return y;
 }
 
+// How a kind writes and colours its intensity rows: the own ratio of a tied component, and the
+// absolute line-1 intensity of one that is not tied.
+struct IntensityFields {
+  std::string (*ratio)(float);
+  platform::Colour (*ratio_colour)(int slot, int k);
+  std::string (*absolute)(float);
+  platform::Colour (*absolute_colour)(int slot, int k);
+};
+
+std::string line1_intensity(float v) { return line_intensity(1, v); }
+
+// Sextets show links on the ratio, singlets on the absolute intensity, doublets nowhere.
+constexpr IntensityFields kSextetIntensity{p6, fixed_free_linked, line1_intensity, fixed_free};
+constexpr IntensityFields kDoubletIntensity{p6, fixed_free, v7, fixed_free};
+constexpr IntensityFields kSingletIntensity{v7, fixed_free, v7, fixed_free_linked};
+
+struct IntensityHead {
+  int absolute_row = 0;  // the row of "  absolute"; the line-1 intensity is one row below
+  float line1 = 0;       // the line-1 intensity shown there (0 without an own intensity)
+};
+
+// "Intensity -"; for a tied component `ratio_label` and its own intensity (the ratio) below it;
+// "  absolute" (grey when tied) and the line-1 intensity: the own value times the determiner's
+// (grey) when tied, else the own value.
+IntensityHead intensity_rows(Rows& r, int k, const IntensityFields& f, int own, int determiner, bool tied,
+                             const std::string& ratio_label) {
+  const int h = r.h();
+  const ParameterTable& t = parameter_table;
+  r.add(h / 2, "Intensity -", kTableLabelColour);
+  IntensityHead head{(3 * h) / 2, 0};
+  if (tied) {
+    r.add((3 * h) / 2, ratio_label, kTableLabelColour);
+    if (own > 0) r.add((5 * h) / 2, f.ratio(t.values(own, k)), f.ratio_colour(own, k));
+    head.absolute_row = (7 * h) / 2;
+  }
+  r.add(head.absolute_row, "  absolute", tied ? kDerivedColour : kTableLabelColour);
+  if (own > 0) {
+    head.line1 = tied ? t.values(own, k) * t.values(determiner, k) : t.values(own, k);
+    r.add(head.absolute_row + h, f.absolute(head.line1), tied ? kDerivedColour : f.absolute_colour(own, k));
+  }
+  return head;
+}
+
+// "Isomer shift" and the component's own shift (centre, or line-1 position) below it.
+void shift_rows(Rows& r, int k, int slot, platform::Colour (*colour)(int slot, int k)) {
+  r.add(9 * r.h(), "Isomer shift", kTableLabelColour);
+  if (slot > 0) r.add(10 * r.h(), position_field(parameter_table.values(slot, k)), colour(slot, k));
+}
+
 int relation(const RelationTable& table, int n, int kind) {
   return n >= 1 && n <= kMaxKindComponents ? table(n, kind) : 0;
+}
+
+// A kind's determining parameters: quantity code and the mode letters that mark it determining
+// (an empty code where the kind has no such parameter).
+struct DeterminerCode {
+  std::string_view code, modes;
+};
+struct DeterminerCodes {
+  DeterminerCode intensity, intensity2, ratio2, ratio3, width1, width2;
+};
+constexpr DeterminerCodes kSextetDeterminers{{"HI1S", "J"}, {}, {"HP2S", "T"}, {"HP3S", "T"}, {"S01S", "JT"}, {"S02S", "J"}};
+constexpr DeterminerCodes kDoubletDeterminers{{"HI1D", "TO"}, {"HI2D", "O"}, {"HP2D", "O"}, {}, {"S01D", "TO"}, {"S02D", "O"}};
+constexpr DeterminerCodes kSingletDeterminers{{"HI1L", "O"}, {}, {}, {}, {"S01L", "O"}, {}};
+
+// The components component m (a number within the kind) takes its intensity, line ratios and
+// widths from (numbers within the kind, 0 none), and the slots of their determining parameters
+// (0 where the parameter is not found).
+struct Determiners {
+  int intensity_ref = 0, ratio_ref = 0, width_ref = 0;
+  int intensity = 0, intensity2 = 0, ratio2 = 0, ratio3 = 0, width1 = 0, width2 = 0;
+  // Tied in intensity: the determining intensity exists and stands before the component.
+  bool tied(int m) const { return intensity > 0 && intensity_ref < m; }
+};
+
+Determiners determiners_of(int kind, int m, const DeterminerCodes& codes) {
+  const ComponentRelations& rel = component_relations;
+  Determiners d;
+  d.intensity_ref = relation(rel.IntensityRef, m, kind);
+  d.ratio_ref = relation(rel.RatioRef, m, kind);
+  d.width_ref = relation(rel.WidthRef, m, kind);
+  auto slot = [](const DeterminerCode& p, int n) {
+    return n > 0 && !p.code.empty() ? find_component_parameter(p.code, n, p.modes) : 0;
+  };
+  d.intensity = slot(codes.intensity, d.intensity_ref);
+  d.intensity2 = slot(codes.intensity2, d.intensity_ref);
+  d.ratio2 = slot(codes.ratio2, d.ratio_ref);
+  d.ratio3 = slot(codes.ratio3, d.ratio_ref);
+  d.width1 = slot(codes.width1, d.width_ref);
+  d.width2 = slot(codes.width2, d.width_ref);
+  return d;
 }
 
 void sextet_rows(Rows& r, int k, int c) {
@@ -166,31 +256,13 @@ void sextet_rows(Rows& r, int k, int c) {
   find_sextet_params(c);
   const ComponentSlots& s = component_slots;
   const ParameterTable& t = parameter_table;
-  const ComponentRelations& rel = component_relations;
-  const int w = relation(rel.IntensityRef, c, 1);
-  const int di = w > 0 ? find_component_parameter("HI1S", w, "J") : 0;
-  const int pr = relation(rel.RatioRef, c, 1);
-  const int d2 = pr > 0 ? find_component_parameter("HP2S", pr, "T") : 0;
-  const int d3 = pr > 0 ? find_component_parameter("HP3S", pr, "T") : 0;
-  const int dw = relation(rel.WidthRef, c, 1);
-  const int dw1 = dw > 0 ? find_component_parameter("S01S", dw, "JT") : 0;
-  const int dw2 = dw > 0 ? find_component_parameter("S02S", dw, "J") : 0;
-  const bool tied = di > 0 && w < c;
-  const int own = s.sextet_intensity_slot;
+  const Determiners det = determiners_of(kKindSextet, c, kSextetDeterminers);
+  const int d2 = det.ratio2, d3 = det.ratio3, dw1 = det.width1, dw2 = det.width2;
 
-  r.add(h / 2, "Intensity -", kTableLabelColour);
-  int y = (3 * h) / 2;
-  if (tied) {
-    r.add((3 * h) / 2, "  ratio" + bracketed(w), kTableLabelColour);
-    if (own > 0) r.add((5 * h) / 2, p6(t.values(own, k)), fixed_free_linked(own, k));
-    y = (7 * h) / 2;
-  }
-  r.add(y, "  absolute", tied ? kDerivedColour : kTableLabelColour);
-  y += h;
-  if (own > 0) {
-    if (tied) r.add(y, line_intensity(1, t.values(own, k) * t.values(di, k)), kDerivedColour);
-    else r.add(y, line_intensity(1, t.values(own, k)), fixed_free(own, k));
-  }
+  int y = intensity_rows(r, k, kSextetIntensity, s.sextet_intensity_slot, det.intensity, det.tied(c),
+                         "  ratio" + bracketed(det.intensity_ref))
+              .absolute_row +
+          h;
   if (s.sextet_line2_intensity_slot > 0) {
     y += h;
     r.add(y, line_intensity(2, t.values(s.sextet_line2_intensity_slot, k)), fixed_free(s.sextet_line2_intensity_slot, k));
@@ -215,9 +287,7 @@ void sextet_rows(Rows& r, int k, int c) {
   if (s.sextet_ratio3_slot > 0) r.add(y, line_ratio(3, t.values(s.sextet_ratio3_slot, k)), fixed_free_linked(s.sextet_ratio3_slot, k));
   else if (d3 > 0) r.add(y, line_ratio(3, t.values(d3, k)), above);
 
-  r.add(9 * h, "Isomer shift", kTableLabelColour);
-  if (s.sextet_shift_slot > 0)
-    r.add(10 * h, position_field(t.values(s.sextet_shift_slot, k)), fixed_free_linked(s.sextet_shift_slot, k));
+  shift_rows(r, k, s.sextet_shift_slot, fixed_free_linked);
   y = 10 * h;
   if (s.sextet_quadrupole_slot > 0) {
     r.add(y + h, "Quadrup. shift", kTableLabelColour);
@@ -250,34 +320,14 @@ void doublet_rows(Rows& r, int k, int c) {
   find_doublet_params(c);
   const ComponentSlots& s = component_slots;
   const ParameterTable& t = parameter_table;
-  const ComponentRelations& rel = component_relations;
-  const int iref = relation(rel.IntensityRef, m, 2);
-  const int w = iref > 0 ? ns + iref : 0;
-  const int di = iref > 0 ? find_component_parameter("HI1D", iref, "TO") : 0;
-  const int di2 = iref > 0 ? find_component_parameter("HI2D", iref, "O") : 0;
-  const int rref = relation(rel.RatioRef, m, 2);
-  const int pr = rref > 0 ? ns + rref : 0;
-  const int dr = rref > 0 ? find_component_parameter("HP2D", rref, "O") : 0;
-  const int wref = relation(rel.WidthRef, m, 2);
-  const int dw1 = wref > 0 ? find_component_parameter("S01D", wref, "TO") : 0;
-  const int dw2 = wref > 0 ? find_component_parameter("S02D", wref, "O") : 0;
-  const bool tied = di > 0 && w < c;
+  const Determiners det = determiners_of(kKindDoublet, m, kDoubletDeterminers);
+  const int di2 = det.intensity2, dr = det.ratio2, dw1 = det.width1, dw2 = det.width2;
   const int own = s.doublet_intensity_slot;
 
-  r.add(h / 2, "Intensity -", kTableLabelColour);
-  int y0 = (3 * h) / 2;
-  if (tied) {
-    r.add((3 * h) / 2, "  ratio", kTableLabelColour);
-    if (own > 0) r.add((5 * h) / 2, p6(t.values(own, k)), fixed_free(own, k));
-    y0 = (7 * h) / 2;
-  }
-  r.add(y0, "  absolute", tied ? kDerivedColour : kTableLabelColour);
-  float line1 = 0;
-  if (own > 0) {
-    line1 = tied ? t.values(own, k) * t.values(di, k) : t.values(own, k);
-    r.add(y0 + h, v7(line1), tied ? kDerivedColour : fixed_free(own, k));
-  }
-  if (di2 > 0 && w < c && own > 0) r.add(y0 + 2 * h, v7(t.values(own, k) * t.values(di2, k)), kDerivedColour);
+  const IntensityHead head = intensity_rows(r, k, kDoubletIntensity, own, det.intensity, det.tied(m), "  ratio");
+  const int y0 = head.absolute_row;
+  const float line1 = head.line1;
+  if (di2 > 0 && det.intensity_ref < m && own > 0) r.add(y0 + 2 * h, v7(t.values(own, k) * t.values(di2, k)), kDerivedColour);
   if (s.doublet_line2_intensity_slot > 0)
     r.add(y0 + 2 * h, v7(t.values(s.doublet_line2_intensity_slot, k)), fixed_free(s.doublet_line2_intensity_slot, k));
   if (s.doublet_ratio_slot > 0) {
@@ -286,15 +336,13 @@ void doublet_rows(Rows& r, int k, int c) {
     r.add(y0 + 3 * h, "  ratio", kTableLabelColour);
     r.add(y0 + 4 * h, line_ratio(2, t.values(ratio, k)), fixed_free(ratio, k));
   } else if (dr > 0) {
-    const bool own_determiner = c == pr;
+    const bool own_determiner = m == det.ratio_ref;
     r.add(y0 + 2 * h, v7(line1 * t.values(dr, k)), kDerivedColour);
     r.add(y0 + 3 * h, "  ratio", own_determiner ? kTableLabelColour : kDerivedColour);
     r.add(y0 + 4 * h, line_ratio(2, t.values(dr, k)), own_determiner ? fixed_free(dr, k) : kDerivedColour);
   }
 
-  r.add(9 * h, "Isomer shift", kTableLabelColour);
-  if (s.doublet_position_slot > 0)
-    r.add(10 * h, position_field(t.values(s.doublet_position_slot, k)), fixed_free(s.doublet_position_slot, k));
+  shift_rows(r, k, s.doublet_position_slot, fixed_free);
   const bool by_line = state_flags.doublet_positions_by_line_flag;
   if (!by_line) r.add(11 * h, "Quadrupole spl.", kTableLabelColour);
   if (const int second = s.doublet_second_position_slot; second > 0) {
@@ -317,43 +365,12 @@ void singlet_rows(Rows& r, int k, int c) {
   const int m = c - offset;
   find_singlet_params(c);
   const ComponentSlots& s = component_slots;
-  const int iref = m >= 1 && m <= kMaxKindComponents ? component_relations.IntensityRef(m, 3) : 0;
-  const int wref = m >= 1 && m <= kMaxKindComponents ? component_relations.WidthRef(m, 3) : 0;
-  const int w = iref > 0 ? offset + iref : 0;
-  const int di = iref > 0 ? find_component_parameter("HI1L", iref, "O") : 0;
-  const int dw = wref > 0 ? find_component_parameter("S01L", wref, "O") : 0;
-  const bool tied = di > 0 && w < c;
-  const ParameterTable& t = parameter_table;
+  const Determiners det = determiners_of(kKindSinglet, m, kSingletDeterminers);
 
-  r.add(h / 2, "Intensity -", kTableLabelColour);
-  int y0 = (3 * h) / 2;
-  if (tied) {
-    r.add((3 * h) / 2, "  ratio", kTableLabelColour);
-    if (s.singlet_intensity_slot > 0)
-      r.add((5 * h) / 2, v7(t.values(s.singlet_intensity_slot, k)), fixed_free(s.singlet_intensity_slot, k));
-    y0 = (7 * h) / 2;
-  }
-  r.add(y0, "  absolute", tied ? kDerivedColour : kTableLabelColour);
-  if (s.singlet_intensity_slot > 0) {
-    const int i = s.singlet_intensity_slot;
-    if (tied) {
-      r.add(y0 + h, v7(t.values(i, k) * t.values(di, k)), kDerivedColour);
-    } else {
-      r.add(y0 + h, v7(t.values(i, k)), fixed_free_linked(i, k));
-    }
-  }
-  r.add(9 * h, "Isomer shift", kTableLabelColour);
-  if (s.singlet_position_slot > 0)
-    r.add(10 * h, position_field(t.values(s.singlet_position_slot, k)),
-          fixed_free_linked(s.singlet_position_slot, k));
-  const bool own_width = s.singlet_width_slot > 0;
-  r.add((29 * h) / 2, "Line width", own_width ? kTableLabelColour : kDerivedColour);
-  if (own_width) {
-    r.add((31 * h) / 2, v7(t.values(s.singlet_width_slot, k)), fixed_free_linked(s.singlet_width_slot, k));
-  } else if (dw > 0) {
-    r.add((31 * h) / 2, v7(t.values(dw, k)), kDerivedColour);
-  }
-  correction_rows(r, (31 * h) / 2, k);
+  intensity_rows(r, k, kSingletIntensity, s.singlet_intensity_slot, det.intensity, det.tied(m), "  ratio");
+  shift_rows(r, k, s.singlet_position_slot, fixed_free_linked);
+  const int y = width_rows(r, (29 * h) / 2, k, {s.singlet_width_slot, 0, det.width1, 0}, false, true);
+  correction_rows(r, y, k);
   share_rows(r, c, " - in singlets");
 }
 
@@ -393,6 +410,22 @@ void refresh_determining_lists() {
   distribution_fields.distribution_sextet = 0;
   int counters[9] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
   Array1<int, kMaxKindComponents> ratio2, ratio3;
+  // The determining intensities and first widths of every kind: each goes to its kind's column of
+  // the list (as a global number), and its slot to the kind's cell when it is the current one's.
+  struct ListedDeterminer {
+    DeterminerCode code;
+    bool width;  // a first width, else an intensity
+    int kind, offset;
+    int* slot;
+  };
+  const ListedDeterminer listed_determiners[] = {
+      {kSextetDeterminers.intensity, false, kKindSextet, 0, &ds.sextet_determining_intensity_slot},
+      {kDoubletDeterminers.intensity, false, kKindDoublet, ns, &ds.doublet_determining_intensity_slot},
+      {kSingletDeterminers.intensity, false, kKindSinglet, ns + nd, &ds.singlet_determining_intensity_slot},
+      {kSextetDeterminers.width1, true, kKindSextet, 0, &ds.sextet_determining_width_slot},
+      {kDoubletDeterminers.width1, true, kKindDoublet, ns, &ds.doublet_determining_width_slot},
+      {kSingletDeterminers.width1, true, kKindSinglet, ns + nd, &ds.singlet_determining_width_slot},
+  };
   const SlotRange range = component_slot_range();
   for (int i = range.first; i <= range.last; ++i) {
     const ParameterName& name = parameter_table.names(i);
@@ -400,32 +433,24 @@ void refresh_determining_lists() {
     const int n = name_number(name);
     const char mode = mode_letter(name);
     if (n < 1) continue;
-    if (code == "HI1S" && mode == 'J') {
-      append(l.intensity_determining_list, 1, n, counters[0]);
-      if (n == c) ds.sextet_determining_intensity_slot = i;
-    } else if (code == "HI1D" && (mode == 'T' || mode == 'O')) {
-      append(l.intensity_determining_list, 2, ns + n, counters[1]);
-      if (ns + n == c) ds.doublet_determining_intensity_slot = i;
-    } else if (code == "HI1L" && mode == 'O') {
-      append(l.intensity_determining_list, 3, ns + nd + n, counters[2]);
-      if (ns + nd + n == c) ds.singlet_determining_intensity_slot = i;
+    const auto listed = std::find_if(std::begin(listed_determiners), std::end(listed_determiners),
+                                     [&](const ListedDeterminer& x) {
+                                       return code == x.code.code && x.code.modes.find(mode) != std::string_view::npos;
+                                     });
+    if (listed != std::end(listed_determiners)) {
+      const int global = listed->offset + n;
+      int& counter = counters[(listed->width ? 6 : 0) + listed->kind - 1];
+      if (listed->width) append(l.width_determining_list, listed->kind, global, counter);
+      else append(l.intensity_determining_list, listed->kind, global, counter);
+      if (global == c) *listed->slot = i;
     } else if (code == "HP2D" && mode == 'O') {
       append(l.doublet_ratio_determining_list, ns + n, counters[3]);
     } else if (code == "HP2S" && mode == 'T') {
       append(ratio2, n, counters[4]);
     } else if (code == "HP3S" && mode == 'T') {
       append(ratio3, n, counters[5]);
-    } else if (code == "S01S" && (mode == 'J' || mode == 'T')) {
-      append(l.width_determining_list, 1, n, counters[6]);
-      if (n == c) ds.sextet_determining_width_slot = i;
     } else if (code == "S02S" && mode == 'J') {
       if (n == c) ds.sextet_determining_width2_slot = i;
-    } else if (code == "S01D" && (mode == 'T' || mode == 'O')) {
-      append(l.width_determining_list, 2, ns + n, counters[7]);
-      if (ns + n == c) ds.doublet_determining_width_slot = i;
-    } else if (code == "S01L" && mode == 'O') {
-      append(l.width_determining_list, 3, ns + nd + n, counters[8]);
-      if (ns + nd + n == c) ds.singlet_determining_width_slot = i;
     } else if (code == "DK1S" && (mode == 'F' || mode == 'C')) {
       state_flags.isotope_fe57 = mode == 'F';
       distribution_fields.distribution_sextet = n;

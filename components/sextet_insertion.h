@@ -8,9 +8,16 @@
 #pragma once
 
 #include "components/accepted_field.h"
+#include "components/component_insertion.h"
 #include "results/physical_quantities.h"   // the tesla per mm/s of each isotope
 
 namespace pelmar {
+
+// The parameters a tie of sextets concerns.
+inline constexpr TieCodes kSextetTieCodes{'S', "HI1S", 'J', "HP2S", "HP3S", 'S', 'T'};
+// The names of a sextet's widths (one for all lines, or two) and of its distribution parameters.
+inline constexpr WidthNames kSextetWidthNames{"S01S", "S02S", 'I', 'S', 'I'};
+inline constexpr DistributionNames kSextetDistributionNames{"DS1S", "DK1S", 'I'};
 
 // Tesla per mm/s of the magnetic splitting, by isotope.
 float tesla_factor(bool fe57);

@@ -56,11 +56,6 @@ void refuse(std::string_view text) {
   platform::message_box(std::string(text), "Error", platform::kOk, platform::kIconWarning);
 }
 
-// The relations a tie or an untie concerns.
-struct Relations {
-  bool h = false, r = false, w = false;
-};
-
 // Names that keep their numbers in a renumbering: the model's coefficient for the splitting
 // (unless `with_coefficient`), and the shared ratios and widths of sextet 1 while every sextet
 // takes them from it.
@@ -78,12 +73,7 @@ void move_sextet(int from, int to, int k, bool coefficient_moves = false) {
   make_current_component(kSextet, to, k);
 }
 
-void add_parameter(std::string_view code, int n, char mode, const SlotValues& v) {
-  const int s = open_component_slots(1);
-  if (s > 0) write_new_parameter(s, component_name(code, n, mode), v);
-}
-
-SlotValues field_values(const AcceptedField& f) { return accepted_slot_values(f, f.value, true); }
+const EditTieKind kTies{kSextet, kSextetTieCodes, kSextetWidthNames, {in, ra, wr}, kNoCandidate, [](int from, int to, int k) { move_sextet(from, to, k); }};
 
 // A ratio's error from the absolute intensity I (error e) and the determining intensity Id
 // (error ed): I·√((e/(I·Id))² + (ed/Id)²); a free parameter stays free (1 when that gives 0 or
@@ -116,90 +106,32 @@ void to_ratio(int own, int det, int k, bool fixed_in_k) {
 
 // --- Tying -----------------------------------------------------------------------------------
 
-int tie(const SextetChange& c, const Relations& t, char letter, const DeterminingChooser& choose) {
+int tie(const SextetChange& c, char letter, const DeterminingChooser& choose) {
   const int n = c.n, k = c.k;
-  const int p = determining_for_tie(kSextet, n, c.first, c.last, k, t.h, t.r, t.w, letter, choose, kNoCandidate);
-  if (p < 0) return kSextetRefused;
-  if (p == 0) return kSextetDone;   // the table was closed without a choice: the tie is dropped
-  const int det_intensity = slot("HI1S", p);
-  if (t.h) {
-    if (det_intensity == 0) {
-      refuse(kNoIntensity);
-      return kSextetRefused;
+  auto allowed = [](int p) {
+    const int det = slot("HI1S", p);
+    if (det == 0 || !nonzero_in_series(det)) {
+      refuse(det == 0 ? kNoIntensity : kZeroReference);
+      return false;
     }
-    if (!nonzero_in_series(det_intensity)) {
-      refuse(kZeroReference);
-      return kSextetRefused;
-    }
-  }
-  flag_summary_reopen(kSextet);
-  auto tied_in_t = [&t](int m) { return (t.h && in(m) >= 1) || (t.r && ra(m) >= 1) || (t.w && wr(m) >= 1); };
-  int insert = p + 1;
-  while (insert <= c.last && tied_in_t(insert)) ++insert;
-
-  // The determining sextet's parameters of the tied relations.
-  if (t.h) set_letter(det_intensity, 'J');
-  if (t.r) {
-    set_letter(slot("HP2S", p), 'T');
-    set_letter(slot("HP3S", p), 'T');
-  }
-  if (t.w) {
-    const int w1 = slot("S01S", p), w2 = slot("S02S", p);
-    if (w2 == 0 && c.before.split && w1 > 0) {
-      // The edited sextet had two widths: the determining sextet gets a second one, equal to its first.
-      set_letter(w1, 'T');
-      open_copy_of_slot(w1, component_name("S02S", p, 'J'));
-    } else {
-      set_letter(w1, determining_mode(plain_mode(letter_of(w1))));
-      set_letter(w2, 'J');
-    }
-  }
-
-  // The sextet's own parameters of the tied relations.
-  if (t.h) {
+    return true;
+  };
+  auto to_ratios = [&](int p) {
     const int det = slot("HI1S", p);
     for (const char* code : {"HI1S", "HI2S", "HI3S"})
       if (const int own = slot(code, n); own > 0) to_ratio(own, det, k, c.intensity.fixed);
-  }
-  if (t.r) {
-    blank_slot(slot("HP2S", n));
-    blank_slot(slot("HP3S", n));
-  }
-  if (t.w) {
-    blank_slot(slot("S01S", n));
-    blank_slot(slot("S02S", n));
-  }
-
-  // Behind the determining sextet, unless a relation outside the tie holds it where it is.
-  const ComponentFlags& f = component_flags;
-  const bool held = (!t.h && in(n) != 0) || (!t.r && ra(n) != 0 && !f.ratio_link_mode) ||
-                    (!t.w && wr(n) != 0 && !f.width_link_mode);
-  if (!held) move_sextet(n, n < p ? insert - 1 : insert, k);
-  return kSextetDone;
+  };
+  return tie_in_edit(kTies, n, c.first, c.last, k, letter, c.before.split, choose, allowed, to_ratios) == 1
+             ? kSextetDone
+             : kSextetRefused;
 }
 
 // --- Untying ---------------------------------------------------------------------------------
 
-// The determining sextet n−1 of a relation gets its plain letters back when n was its only
-// dependent.
-void release(int (*ref)(int), int n, const Relations& which) {
-  const int before = n - 1;
-  if (ref(before) >= 0 || ref(n + 1) >= 1) return;
-  if (which.h) set_letter(slot("HI1S", before), 'I');
-  if (which.r) {
-    set_letter(slot("HP2S", before), 'S');
-    set_letter(slot("HP3S", before), 'S');
-  }
-  if (which.w) {
-    const int w2 = slot("S02S", before);
-    set_letter(slot("S01S", before), w2 > 0 ? 'S' : 'I');
-    set_letter(w2, 'I');
-  }
-}
-
-int untie(const SextetChange& c, const Relations& u) {
+int untie(const SextetChange& c, char letter) {
+  const TiedRelations u = tied_relations(letter);
   const int n = c.n, k = c.k;
-  if (u.h) {
+  if (u.intensity) {
     const int det = slot("HI1S", in(n), "J");
     for (const char* code : {"HR1S", "HR2S", "HR3S"}) {
       const int own = slot(code, n);
@@ -207,26 +139,17 @@ int untie(const SextetChange& c, const Relations& u) {
       const bool first = std::string_view(code) == "HR1S";
       convert_intensity(own, det, false, k, first, first ? c.intensity.fixed : table().errors(own, k) == 0.0f);
     }
-    release(in, n, {true, false, false});
   }
-  if (u.r) release(ra, n, {false, true, false});
-  if (u.w) release(wr, n, {false, false, true});
-  auto tied_in_u = [&u](int m) { return (u.h && in(m) >= 1) || (u.r && ra(m) >= 1) || (u.w && wr(m) >= 1); };
-  int insert = n + 1;
-  while (insert <= c.last && tied_in_u(insert)) ++insert;
-  if (u.h)
+  const int q = untie_in_edit(kTies, n, c.last, k, letter);
+  if (u.intensity)
     for (const char* code : {"HR1S", "HR2S", "HR3S"})
-      if (const int own = slot(code, n); own > 0) table().names(own)[1] = 'I';
-  const int q = insert - 1;
-  move_sextet(n, q, k);
-  if (u.r) {
-    add_parameter("HP2S", q, 'S', field_values(c.ratio2));
-    add_parameter("HP3S", q, 'S', field_values(c.ratio3));
+      if (const int own = slot(code, q); own > 0) table().names(own)[1] = 'I';
+  const ParameterSink add = new_parameters_of(q);
+  if (u.ratio) {
+    add("HP2S", 'S', field_slot_values(c.ratio2));
+    add("HP3S", 'S', field_slot_values(c.ratio3));
   }
-  if (u.w) {
-    add_parameter("S01S", q, c.after.split ? 'S' : 'I', field_values(c.width));
-    if (c.after.split) add_parameter("S02S", q, 'I', field_values(c.width2));
-  }
+  if (u.width) put_widths(add, kSextetWidthNames, c.after.split, c.width, c.width2);
   return kSextetDone;
 }
 
@@ -240,19 +163,8 @@ float line_width(const SextetChange& c, int n, int s) {
   return w > 0 ? table().values(w, s) : c.width.value;
 }
 
-// The intensity of the sextet in every spectrum times factor(s).
-template <typename Factor>
-void scale_intensity(int n, Factor factor) {
-  const int own = slot("HI1S", n) > 0 ? slot("HI1S", n) : slot("HR1S", n);
-  if (own == 0) return;
-  ParameterTable& t = table();
-  for (int s = 1; s <= series_size(); ++s) {
-    const float f = factor(s);
-    t.values(own, s) *= f;
-    t.lower(own, s) *= f;
-    t.upper(own, s) *= f;
-  }
-}
+// The intensity of the sextet (its own, else its ratio).
+int intensity_slot(int n) { return slot("HI1S", n) > 0 ? slot("HI1S", n) : slot("HR1S", n); }
 
 int distribution_on(const SextetChange& c) {
   const int n = c.n, k = c.k;
@@ -264,19 +176,14 @@ int distribution_on(const SextetChange& c) {
       refuse(kZeroReference);
       return kSextetRefused;
     }
-  scale_intensity(n, [&](int s) {
+  scale_in_series({intensity_slot(n)}, [&](int s) {
     const float w = line_width(c, n, s);
     return (sigma / 10.0f + w) / w;
   });
   AcceptedField width = c.distribution_width;
   width.value = sigma;
-  add_parameter("DS1S", n, 'I', field_values(width));
-  add_parameter("DK1S", n, 'I', field_values(c.shift_coefficient));
-  if (first_in_model) {
-    SlotValues q = field_values(c.splitting_coefficient);
-    q.error = 0.0f;
-    add_parameter("DK1S", n, state_flags.isotope_fe57 ? 'F' : 'C', q);
-  }
+  put_distribution(new_parameters_of(n), kSextetDistributionNames, state_flags.isotope_fe57 ? 'F' : 'C', width,
+                   c.shift_coefficient, c.splitting_coefficient, first_in_model);
   move_sextet(n, component_counts.sextets(), k, true);
   return kSextetDone;
 }
@@ -292,7 +199,7 @@ int distribution_off(const SextetChange& c) {
       refuse(kZeroReference);
       return kSextetRefused;
     }
-  scale_intensity(n, [&](int s) {
+  scale_in_series({intensity_slot(n)}, [&](int s) {
     const float w = line_width(c, n, s);
     return w / (sigma(s) / 10.0f + w);
   });
@@ -379,7 +286,7 @@ void sextet_tail(const SextetChange& c, int n) {
   if (a.quadrupole && !b.quadrupole) {
     blank_slot(slot("P01S", n, "Q"));
   } else if (!a.quadrupole && b.quadrupole) {
-    add_parameter("P01S", n, 'Q', field_values(c.quadrupole));
+    new_parameters_of(n)("P01S", 'Q', field_slot_values(c.quadrupole));
   }
   compact_slots();
 }
@@ -388,30 +295,18 @@ int restructure_sextet(const SextetChange& c, const DeterminingChooser& choose) 
   const bool intensity_determiner = first_component_parameter("HI1S", "J") > 0;
   const SextetBlock block = select_sextet_block(c.before, c.after, intensity_determiner, ra(c.n) == wr(c.n));
   int result = kSextetDone;
-  switch (block) {
-    case SextetBlock::kA: result = tie(c, {true, false, false}, 'H', choose); break;
-    case SextetBlock::kB: result = untie(c, {true, false, false}); break;
-    case SextetBlock::kC: result = tie(c, {true, false, true}, 'W', choose); break;
-    case SextetBlock::kD: result = untie(c, {true, false, true}); break;
-    case SextetBlock::kE: result = tie(c, {true, true, false}, 'Z', choose); break;
-    case SextetBlock::kAlpha: result = untie(c, {true, true, false}); break;
-    case SextetBlock::kBeta: result = tie(c, {false, true, false}, 'R', choose); break;
-    case SextetBlock::kGamma: result = untie(c, {false, true, false}); break;
-    case SextetBlock::kDelta: result = tie(c, {false, true, true}, 'X', choose); break;
-    case SextetBlock::kEpsilon: result = untie(c, {false, true, true}); break;
-    case SextetBlock::kZeta: result = tie(c, {true, true, true}, 'Y', choose); break;
-    case SextetBlock::kF: result = untie(c, {true, true, true}); break;
-    case SextetBlock::kG: result = tie(c, {false, false, true}, 'S', choose); break;
-    case SextetBlock::kH: result = untie(c, {false, false, true}); break;
-    case SextetBlock::kK: {
-      const SextetModes& a = c.before;
-      const SextetModes& b = c.after;
-      const bool others_same = a.intensity_ratio == b.intensity_ratio && a.width_same == b.width_same &&
-                               a.split == b.split && a.quadrupole == b.quadrupole;
-      if (others_same && !a.distribution && b.distribution) result = distribution_on(c);
-      else if (others_same && a.distribution && !b.distribution) result = distribution_off(c);
-      break;
-    }
+  if (block == SextetBlock::kK) {
+    const SextetModes& a = c.before;
+    const SextetModes& b = c.after;
+    const bool others_same = a.intensity_ratio == b.intensity_ratio && a.width_same == b.width_same &&
+                             a.split == b.split && a.quadrupole == b.quadrupole;
+    if (others_same && !a.distribution && b.distribution) result = distribution_on(c);
+    else if (others_same && a.distribution && !b.distribution) result = distribution_off(c);
+  } else {
+    // The blocks kA to kH in pairs: the tie and the untie of the relations of one letter.
+    const int i = static_cast<int>(block);
+    const char letter = std::string_view("HHWWZZRRXXYYSS")[static_cast<std::size_t>(i)];
+    result = i % 2 == 0 ? tie(c, letter, choose) : untie(c, letter);
   }
   if (result == kSextetRefused) return result;
   sextet_tail(c, current_component_state.current_component);

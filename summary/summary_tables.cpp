@@ -103,7 +103,7 @@ void make_status(Dialog& d, int y) {
   const SummaryTable& s = t();
   const TableLayout& l = s.layout;
   int free_columns = s.shown_column_count - 2;   // between the mode button and the widths button
-  if (s.kind == 1) free_columns = s.shown_column_count - 5 - (distribution_fields.distribution_sextet > 0 ? 1 : 0);
+  if (s.kind == kKindSextet) free_columns = s.shown_column_count - 5 - (distribution_fields.distribution_sextet > 0 ? 1 : 0);
   const int left = l.table_left + l.column_pitch;
   const int width = std::max(free_columns * l.column_pitch - (l.column_pitch - l.cell_width), 0);
   status_room = s.char_width > 0 ? width / s.char_width : 0;

@@ -166,6 +166,33 @@ TEST(SettingsFile, AFoldingPointOfAsterisksKeepsTheValuesBeforeIt) {
   EXPECT_EQ(v.decimal_comma, false);
 }
 
+// The spectrometer index picks one of the 26 folding points: an index outside 1..26 fails its
+// record, so that no folding point outside the table is read or written later.
+TEST(SettingsFile, ASpectrometerIndexOutside1To26FailsItsRecord) {
+  struct Case {
+    const char* record;
+    int index;   // the index taken; 0: the record is refused
+  } cases[] = {{"  0", 0}, {" 27", 0}, {" -1", 0}, {"999", 0}, {"  1", 1}, {" 26", 26}};
+  TempDir dir;
+  const std::string path = dir.file("s.ini");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.record);
+    auto records = fixture_records();
+    records[12] = c.record;
+    write_bytes(path, join(records, records.size()));
+    SettingsValues v;
+    const int read = read_settings_file(path, v);
+    if (c.index == 0) {
+      EXPECT_EQ(read, 12);
+      EXPECT_EQ(v.spectrometer_index, 1);
+      EXPECT_EQ(v.fold_points[1], 512.5f);   // records after it keep their defaults
+    } else {
+      EXPECT_GT(read, 12);
+      EXPECT_EQ(v.spectrometer_index, c.index);
+    }
+  }
+}
+
 TEST(SettingsFile, AnOverwideFoldingPointIsWrittenAsAsterisks) {
   SettingsValues v;
   v.fold_points[4] = 123456.0f;
