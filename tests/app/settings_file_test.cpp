@@ -86,6 +86,13 @@ std::string join(const std::vector<std::string>& records, std::size_t count) {
   return out;
 }
 
+// Writes the fixture to path with record `index` (from 0) replaced by `record`.
+void write_fixture_with(const std::string& path, std::size_t index, const std::string& record) {
+  auto records = fixture_records();
+  records[index] = record;
+  write_bytes(path, join(records, records.size()));
+}
+
 TEST(SettingsFile, WrittenBytesMatchTheFixture) {
   TempDir dir;
   const std::string path = dir.file("Mirlex.ini");
@@ -177,9 +184,7 @@ TEST(SettingsFile, ASpectrometerIndexOutside1To26FailsItsRecord) {
   const std::string path = dir.file("s.ini");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.record);
-    auto records = fixture_records();
-    records[12] = c.record;
-    write_bytes(path, join(records, records.size()));
+    write_fixture_with(path, 12, c.record);
     SettingsValues v;
     const int read = read_settings_file(path, v);
     if (c.index == 0) {
@@ -202,10 +207,8 @@ TEST(SettingsFile, AnOverwideFoldingPointIsWrittenAsAsterisks) {
 }
 
 TEST(SettingsFile, MissingMemberRecordsLeaveEmptyNamesAndKeepTheCount) {
-  auto records = fixture_records();
-  records[17] = "  3";
   TempDir dir;
-  write_bytes(dir.file("s.ini"), join(records, records.size()));
+  write_fixture_with(dir.file("s.ini"), 17, "  3");
   SettingsValues v;
   read_settings_file(dir.file("s.ini"), v);
   EXPECT_EQ(v.spectrum_count, 3);
@@ -225,9 +228,7 @@ TEST(SettingsFile, ASpectrumCountOutside1To16FailsItsRecordWithAWarning) {
   TempDir dir;
   const std::string path = dir.file("s.ini");
   for (const auto& c : cases) {
-    auto records = fixture_records();
-    records[17] = c.record;
-    write_bytes(path, join(records, records.size()));
+    write_fixture_with(path, 17, c.record);
     SettingsValues v;
     testing_support::ScriptedBoxes boxes;
     if (c.count == 0)
