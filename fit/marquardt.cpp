@@ -109,7 +109,6 @@ bool allocate(IterationWork& iw, const MinimiserWork& w) {
         std::fill(column + iw.written_from[at(c)] - 1, column + c, 0.0);
       }
     } else {
-      iw.written_from.clear();
       iw.h.assign(length, 0.0);
     }
     iw.written_from = iw.zero_above;
@@ -239,8 +238,7 @@ void estimate_errors(IterationWork& iw, MinimiserWork& w, float f0) {
                                            : 1.0;
     // R is H above the envelope of H, and so zero above zero_above.
     const std::vector<int> first = packed_envelope(iw.r.data(), nf, iw.zero_above);
-    std::vector<int> lowest_first(at(nf) + 2, nf + 1);
-    for (int c = nf; c >= 1; --c) lowest_first[at(c)] = std::min(first[at(c)], lowest_first[at(c + 1)]);
+    const std::vector<int> lowest_first = least_first_rows(first, nf);
     for (int a = 1; a <= nf; ++a) {
       const double x = inverse_diagonal(iw, first, lowest_first, a);
       set_estimate(iw.free_index[at(a - 1)], sigma * std::sqrt(std::fabs(x)) / iw.s[at(a - 1)]);

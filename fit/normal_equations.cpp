@@ -335,10 +335,9 @@ bool form_normal_equations(const MinimiserWork& work, std::span<const int> desti
         own_columns_in_task ? shared_positions(work, destination, solved) : std::vector<unsigned char>(at(solved), 1);
     std::atomic<bool> ok{true};
     if (std::none_of(shared.begin(), shared.end(), [](unsigned char c) { return c != 0; })) {
-      // No column is shared: one task per spectrum, each with the record of its thread, and no
-      // rows kept beyond their task.
-      // The spectrum's columns stay in a block while its rows are derived a few at a time and
-      // added, so that the rows never leave the cache.
+      // No column is shared: one task per spectrum, each with the record of its thread.  The
+      // spectrum's columns stay in a block while its rows are derived a few at a time and added,
+      // so that the rows never leave the cache and none is kept beyond the task.
       run_tasks(nspec, threads, [&](int k) {
         if (!ok) return;
         SpectrumRows& s = batch[at(std::min(pass_worker(), threads - 1))];

@@ -55,6 +55,14 @@ std::vector<int> packed_envelope(const double* a, int n, const std::vector<int>&
   });
 }
 
+std::vector<int> least_first_rows(const std::vector<int>& first, int n) {
+  std::vector<int> least(static_cast<std::size_t>(std::max(n, 0)) + 2, n + 1);
+  for (int c = n; c >= 1; --c)
+    least[static_cast<std::size_t>(c)] =
+        std::min(first[static_cast<std::size_t>(c)], least[static_cast<std::size_t>(c) + 1]);
+  return least;
+}
+
 void cholesky_shifted(const double* h, int n, double* r, float& lambda, float tol, int& status,
                       std::vector<int>* envelope, const std::vector<int>* zero_above) {
   if (n < 1) return;
@@ -66,11 +74,8 @@ void cholesky_shifted(const double* h, int n, double* r, float& lambda, float to
   // sums leave out those exact zeros (a block-diagonal H costs its blocks only).
   const std::vector<int> first = zero_above != nullptr ? packed_envelope(h, n, *zero_above) : packed_envelope(h, n);
   auto first_of = [&first](int c) { return first[static_cast<std::size_t>(c)]; };
-  // lowest_first[c]: the least first row of the columns c..n; none of them reaches row j once
-  // it is beyond j.
-  std::vector<int> lowest_first(static_cast<std::size_t>(n) + 2, n + 1);
-  for (int c = n; c >= 1; --c)
-    lowest_first[static_cast<std::size_t>(c)] = std::min(first_of(c), lowest_first[static_cast<std::size_t>(c) + 1]);
+  // None of the columns c..n reaches row j once their least first row is beyond j.
+  const std::vector<int> lowest_first = least_first_rows(first, n);
   for (;;) {
     pack_shifted(h, n, r, shift);
     bool restart = false;

@@ -24,6 +24,10 @@ std::vector<int> packed_envelope(const double* a, int n);
 // The same when rows 1..zero_above[c] - 1 of each column c are known to be zero: they are not read.
 std::vector<int> packed_envelope(const double* a, int n, const std::vector<int>& zero_above);
 
+// For an envelope `first` of an n x n matrix: entry c (1..n) is the least first row of the columns
+// c..n, entry n + 1 is n + 1.  No column from c on reaches a row above it.
+std::vector<int> least_first_rows(const std::vector<int>& first, int n);
+
 // Status of cholesky_shifted.
 inline constexpr int kCholeskyOk = 0;
 inline constexpr int kCholeskyShifted = 1;     // a diagonal shift was needed; lambda holds it
