@@ -19,8 +19,6 @@ namespace pelmar {
 
 namespace {
 
-int series_size() { return fit_control.series(); }
-
 int slot_of(std::string_view code, int n) {
   return n >= 1 && !code.empty() ? find_component_parameter(code, n) : 0;
 }
@@ -137,7 +135,7 @@ float converted_error(bool fixed, float new_value, float v, float e, float v_ref
 
 bool nonzero_in_series(int slot) {
   if (slot < 1 || slot > fit_control.param_count) return false;
-  for (int s = 1; s <= series_size(); ++s)
+  for (int s = 1; s <= fit_control.series(); ++s)
     if (parameter_table.values(slot, s) == 0.0f) return false;
   return true;
 }
@@ -146,7 +144,7 @@ void convert_intensity(int slot, int reference, bool to_ratio, int k_written, bo
                        bool fixed_in_written) {
   if (slot < 1 || reference < 1) return;
   ParameterTable& t = parameter_table;
-  for (int s = 1; s <= series_size(); ++s) {
+  for (int s = 1; s <= fit_control.series(); ++s) {
     const float v = t.values(slot, s), e = t.errors(slot, s);
     const float r = t.values(reference, s), e_r = t.errors(reference, s);
     const bool fixed = s == k_written ? fixed_in_written : e == 0.0f;
@@ -231,7 +229,7 @@ void scale_in_series(std::initializer_list<int> slots, const std::function<float
   ParameterTable& t = parameter_table;
   for (int slot : slots) {
     if (slot == 0) continue;
-    for (int s = 1; s <= series_size(); ++s) {
+    for (int s = 1; s <= fit_control.series(); ++s) {
       const float f = factor(s);
       t.values(slot, s) *= f;
       t.lower(slot, s) *= f;

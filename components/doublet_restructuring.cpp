@@ -37,7 +37,6 @@ constexpr std::string_view kNoCandidate =
 constexpr std::string_view kZeroReference =
     "The change cannot be made: a value it would divide by is 0 in a spectrum of the series.";
 
-int series_size() { return fit_control.series(); }
 int sextets() { return component_counts.sextets(); }
 int doublets() { return component_counts.doublets(); }
 // The edited doublet's number as it stands now.
@@ -79,7 +78,7 @@ void refuse(std::string_view text) {
 // every spectrum.
 void intensity_to_ratio(const DoubletChange& c, int own, int own2, int det) {
   ParameterTable& t = table();
-  for (int s = 1; s <= series_size(); ++s) {
+  for (int s = 1; s <= fit_control.series(); ++s) {
     const float i_d = t.values(det, s);
     const bool fixed = s == c.k ? c.intensity.fixed : t.errors(own, s) == 0.0f;
     float i = t.values(own, s), lower = t.lower(own, s), upper = t.upper(own, s);
@@ -155,7 +154,7 @@ int distribution_off(const DoubletChange& c) {
   ParameterTable& t = table();
   auto w_of = [&](int s) { return s == k || width == 0 ? c.width.value : t.values(width, s); };
   auto d_of = [&](int s) { return dist > 0 ? t.values(dist, s) : 0.0f; };
-  for (int s = 1; s <= series_size(); ++s)
+  for (int s = 1; s <= fit_control.series(); ++s)
     if (d_of(s) / 10.0f + w_of(s) == 0.0f) {
       refuse(kZeroReference);
       return kDoubletRefused;
@@ -190,7 +189,7 @@ int distribution_on(const DoubletChange& c) {
   put_distribution(new_parameters_of(d), kDoubletDistributionNames, 'Q', width_field, c.shift_coefficient,
                    c.splitting_coefficient, first_in_model);
   if (const int own = slot("S01D", d); own > 0)
-    for (int s = 1; s <= series_size(); ++s) table().values(own, s) = s == k ? w : table().values(own, s);
+    for (int s = 1; s <= fit_control.series(); ++s) table().values(own, s) = s == k ? w : table().values(own, s);
   move_doublet(d, doublets(), k);
   return kDoubletDone;
 }
@@ -205,7 +204,7 @@ void widths(const DoubletChange& c) {
   if (w1 == 0) return;
   ParameterTable& t = table();
   if (c.before.two_widths && w2 > 0) {
-    for (int s = 1; s <= series_size(); ++s) {
+    for (int s = 1; s <= fit_control.series(); ++s) {
       const float e1 = t.errors(w1, s), e2 = t.errors(w2, s);
       if (s != k) t.values(w1, s) = (t.values(w1, s) + t.values(w2, s)) / 2.0f;
       const bool fixed = s == k ? c.width.fixed : e1 == 0.0f && e2 == 0.0f;
@@ -238,7 +237,7 @@ void lines(const DoubletChange& c) {
   if (a.lines == 1 && b.lines == 0) {
     const int i2 = slot("HI2D", n);
     set_letter(i1, mode_letter(t.names(i1)) == 'O' ? 'T' : 'S');
-    for (int s = 1; s <= series_size() && i2 > 0; ++s) {
+    for (int s = 1; s <= fit_control.series() && i2 > 0; ++s) {
       const float e1 = t.errors(i1, s), e2 = t.errors(i2, s);
       if (s != k) t.values(i1, s) = (t.values(i1, s) + t.values(i2, s)) / 2.0f;
       const bool fixed = s == k ? c.intensity.fixed : e1 == 0.0f;
@@ -273,12 +272,12 @@ void lines(const DoubletChange& c) {
       v.upper = l != 0.0f ? u / l : 0.0f;
       new_parameters_of(n)("HP2D", 'N', v);
       ratio = slot("HP2D", n);
-      for (int s = 1; s <= series_size(); ++s)
+      for (int s = 1; s <= fit_control.series(); ++s)
         if (s != k) table().values(ratio, s) = 1.0f;
     } else if (i2 > 0) {
       ratio = i2;
       t.names(ratio) = component_name("HP2D", n, 'N');
-      for (int s = 1; s <= series_size(); ++s) {
+      for (int s = 1; s <= fit_control.series(); ++s) {
         const float v1 = t.values(i1n, s), v2 = t.values(ratio, s), e2 = t.errors(ratio, s);
         const float value = s == k ? c.intensity2.value : (v1 != 0.0f ? v2 / v1 : 1.0f);
         const float l1 = t.lower(i1n, s), u1 = t.upper(i1n, s);
@@ -306,7 +305,7 @@ void lines(const DoubletChange& c) {
     if (b.lines == 1) {
       set_letter(i1n, 'N');
       t.names(ratio) = component_name("HI2D", n, 'N');
-      for (int s = 1; s <= series_size(); ++s) {
+      for (int s = 1; s <= fit_control.series(); ++s) {
         const float r = t.values(ratio, s), e = t.errors(ratio, s), v1 = t.values(i1n, s);
         const float lr = t.lower(ratio, s), ur = t.upper(ratio, s);
         const float value = s == k ? c.intensity2.value : r * v1;
@@ -317,7 +316,7 @@ void lines(const DoubletChange& c) {
         t.upper(ratio, s) = ur != 0.0f ? t.upper(i1n, s) * ur : 0.0f;
       }
     } else {
-      for (int s = 1; s <= series_size(); ++s) {
+      for (int s = 1; s <= fit_control.series(); ++s) {
         if (s != k) t.values(i1n, s) *= (t.values(ratio, s) + 1.0f) / 2.0f;
         t.errors(i1n, s) *= 1.414f;
       }
@@ -335,7 +334,7 @@ void positions(const DoubletChange& c) {
   const int first = slot("P01D", n, c.before.independent_positions ? "N" : "S");
   const int second = c.before.independent_positions ? slot("P02D", n) : slot("P01D", n, "Q");
   if (first == 0 || second == 0) return;
-  for (int s = 1; s <= series_size(); ++s) {
+  for (int s = 1; s <= fit_control.series(); ++s) {
     if (s == k) continue;
     const float p = t.values(first, s), q = t.values(second, s);
     const BoundPair bp{t.lower(first, s), t.upper(first, s)}, bq{t.lower(second, s), t.upper(second, s)};

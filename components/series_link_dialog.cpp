@@ -25,8 +25,6 @@ constexpr platform::Colour kYellow = 0x7FFFFF;
 constexpr platform::Colour kRed = 0x0000FF;
 constexpr platform::Colour kWhite = 0xFFFFFF;
 
-int series_size() { return fit_control.series(); }
-
 // What the dialog keeps while it is open (index 0 unused).
 struct State {
   int n = 1;
@@ -182,7 +180,7 @@ platform::DialogTemplate series_link_template(int n) {
 platform::DialogProc series_link_dialog_proc(int current, int slot, SeriesCommonValue* common,
                                              std::string_view (*owner_help)(int id), float scale) {
   auto s = std::make_shared<State>();
-  s->n = series_size();
+  s->n = fit_control.series();
   s->current = current;
   s->slot = slot;
   s->scale = scale;
@@ -216,7 +214,7 @@ int series_link_dialog(int current, int slot, SeriesCommonValue& common,
                        std::string_view (*owner_help)(int id), float scale) {
   if (slot < 1 || slot > kMaxSlots) return -1;
   SeriesCommonValue working = common;
-  const int result = platform::run_dialog(series_link_template(series_size()),
+  const int result = platform::run_dialog(series_link_template(fit_control.series()),
                                           series_link_dialog_proc(current, slot, &working, owner_help, scale));
   common = result == 1 ? working : SeriesCommonValue{};
   return result;

@@ -10,21 +10,19 @@ namespace pelmar {
 
 namespace {
 
-int series_size() { return fit_control.series(); }
-
 bool valid_slot(int slot) { return slot >= 1 && slot <= fit_control.params(); }
 
 }  // namespace
 
 void load_link_work(int slot) {
   if (!valid_slot(slot)) return;
-  for (int k = 1; k <= series_size(); ++k)
+  for (int k = 1; k <= fit_control.series(); ++k)
     series_link_work.link_work(slot, k) = parameter_table.series_link(slot, k);
 }
 
 int saved_determining_spectrum(int slot) {
   if (!valid_slot(slot)) return 0;
-  for (int k = 1; k <= series_size(); ++k)
+  for (int k = 1; k <= fit_control.series(); ++k)
     if (parameter_table.series_link(slot, k) == -1) return k;
   return 0;
 }
@@ -32,7 +30,7 @@ int saved_determining_spectrum(int slot) {
 void commit_series_links(int slot, SeriesCommonValue common) {
   if (!valid_slot(slot)) return;
   ParameterTable& t = parameter_table;
-  const int n = series_size();
+  const int n = fit_control.series();
   for (int k = 1; k <= n; ++k) t.series_link(slot, k) = series_link_work.link_work(slot, k);
   for (int k = 1; k <= n; ++k) {
     const int link = t.series_link(slot, k);

@@ -41,7 +41,6 @@ constexpr std::string_view kNoIntensity =
 constexpr std::string_view kZeroReference =
     "The change cannot be made: a value it would divide by is 0 in a spectrum of the series.";
 
-int series_size() { return fit_control.series(); }
 ParameterTable& table() { return parameter_table; }
 
 int slot(std::string_view code, int n, std::string_view modes = {}) {
@@ -90,7 +89,7 @@ float ratio_error(bool fixed, float i, float e, float i_d, float e_d) {
 // spectrum's own determining value.
 void to_ratio(int own, int det, int k, bool fixed_in_k) {
   ParameterTable& t = table();
-  for (int s = 1; s <= series_size(); ++s) {
+  for (int s = 1; s <= fit_control.series(); ++s) {
     const float i = t.values(own, s), e = t.errors(own, s);
     const float i_d = t.values(det, s);
     const bool fixed = s == k ? fixed_in_k : e == 0.0f;
@@ -171,7 +170,7 @@ int distribution_on(const SextetChange& c) {
   const bool first_in_model = first_distribution_sextet() == 0;
   float sigma = c.distribution_width.value;
   if (sigma == 0.0f) sigma = c.width.value;
-  for (int s = 1; s <= series_size(); ++s)
+  for (int s = 1; s <= fit_control.series(); ++s)
     if (line_width(c, n, s) == 0.0f) {
       refuse(kZeroReference);
       return kSextetRefused;
@@ -194,7 +193,7 @@ int distribution_off(const SextetChange& c) {
   const int dist = slot("DS1S", n, "I");
   ParameterTable& t = table();
   auto sigma = [&](int s) { return dist > 0 ? t.values(dist, s) : 0.0f; };
-  for (int s = 1; s <= series_size(); ++s)
+  for (int s = 1; s <= fit_control.series(); ++s)
     if (sigma(s) / 10.0f + line_width(c, n, s) == 0.0f) {
       refuse(kZeroReference);
       return kSextetRefused;
@@ -271,7 +270,7 @@ void sextet_tail(const SextetChange& c, int n) {
       const int added = open_copy_of_slot(w1, component_name("S02S", n, m));
       if (added > 0) t.values(added, k) = c.width2.value;
     } else if (w1 > 0 && !b.split && w2 > 0) {
-      for (int s = 1; s <= series_size(); ++s) {
+      for (int s = 1; s <= fit_control.series(); ++s) {
         const float e1 = t.errors(w1, s), e2 = t.errors(w2, s);
         const bool fixed = s == k ? c.width.fixed : e1 == 0.0f && e2 == 0.0f;
         t.errors(w1, s) = fixed ? 0.0f : std::sqrt(e1 * e1 + e2 * e2);
