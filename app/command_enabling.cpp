@@ -91,7 +91,7 @@ void finish_compute_command(int param_count, int k, int command) {
 }
 
 void update_shift_commands() {
-  const ShiftOffer offer = shift_offer(std::clamp(shell_state.current_spectrum, 1, kMaxSpectra));
+  const ShiftOffer offer = shift_offer(current_spectrum());
   menu_and_toolbar(kCommandShiftUp, offer.up);
   menu_and_toolbar(kCommandShiftDown, offer.down);
 }

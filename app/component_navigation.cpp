@@ -26,7 +26,6 @@ namespace pelmar {
 namespace {
 
 
-int current_spectrum() { return std::clamp(shell_state.current_spectrum, 1, kMaxSpectra); }
 int components() { return std::clamp(total_components, 0, kSelectionRows); }
 
 int& selection(int c) { return component_selection(std::clamp(c, 0, kSelectionRows), current_spectrum()); }

@@ -122,7 +122,7 @@ void delete_one_component(int k, int kind) {
 }  // namespace
 
 void delete_command() {
-  const int k = std::clamp(shell_state.current_spectrum, 1, kMaxSpectra);
+  const int k = current_spectrum();
   const int kind = current_component_state.current_kind;
   if (!confirmed()) {
     if (kind >= 1 && kind <= 3) deletion_flags[static_cast<std::size_t>(kind - 1)] = false;

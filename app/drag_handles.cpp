@@ -26,8 +26,6 @@ namespace {
 // A press takes a handle strictly within half a marker of its centre.
 constexpr int kHalfMarker = 8;
 
-int current_spectrum() { return std::clamp(shell_state.current_spectrum, 1, kMaxSpectra); }
-
 // The row in the handle tables of the current component: 0 for the background.
 int handle_row() {
   const int kind = current_component_state.current_kind;

@@ -26,7 +26,7 @@ void run_exit_sequence() {
   marker_squares.marker_saves = {};
   // The redo store and the second backup live only for the run; the first backup stays, so that
   // the next run can still undo the last change.
-  const int k = std::clamp(shell_state.current_spectrum, 1, kMaxSpectra);
+  const int k = current_spectrum();
   if (!series_files.task_names(k).empty())
     for (const std::string& path : {redo_path(k, 1), redo_path(k, 2), backup_path(k, 2)})
       delete_free_file(path);

@@ -37,8 +37,6 @@ namespace {
 // A handle is hit within half a marker of its centre.
 constexpr int kHalfMarker = 8;
 
-int current_spectrum() { return std::clamp(shell_state.current_spectrum, 1, kMaxSpectra); }
-
 // The handles of a component row of the handle tables (0 the background).
 int handles_of(int c) {
   if (c == 0) return std::clamp(placement_state.marker_count, 0, kMaxMarkers);

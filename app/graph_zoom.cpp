@@ -106,7 +106,7 @@ void basic_graph() {
     h.set_menu_enabled(id, false);
     h.set_toolbar_enabled(id, false);
   }
-  const int k = std::clamp(shell_state.current_spectrum, 1, kMaxSpectra);
+  const int k = current_spectrum();
   const int n = fit_control.points();
   PlotRanges& r = plot_ranges;
   if (n >= 2) {

@@ -81,7 +81,7 @@ void find_current_params() {
 
 bool start_line_width_preview(platform::Point at, int j) {
   if (!width_left_to_mouse(placement_state.pending_command)) return false;
-  const int k = std::clamp(shell_state.current_spectrum, 1, kMaxSpectra);
+  const int k = current_spectrum();
   const PlotFrame& f = plot_frame;
   LinePreview& p = line_preview;
   placement_state.preview_active = true;
@@ -112,7 +112,7 @@ void end_line_width_preview() {
   LinePreview& p = line_preview;
   placement_state.preview_active = false;
   platform::hooks().draw_on_window([](platform::Canvas& c) { put_back(c); });
-  const int k = std::clamp(shell_state.current_spectrum, 1, kMaxSpectra);
+  const int k = current_spectrum();
   if (p.preview_width > 0 && plot_frame.plot_right != plot_frame.plot_left) {
     const float w = static_cast<float>(p.preview_width - 3) * (plot_ranges.x_max - plot_ranges.x_min) /
                     static_cast<float>(plot_frame.plot_right - plot_frame.plot_left);

@@ -33,8 +33,6 @@ namespace pelmar {
 
 namespace {
 
-int current_spectrum() { return std::clamp(shell_state.current_spectrum, 1, kMaxSpectra); }
-
 void find_params(int kind, int c) {
   switch (kind) {
     case 1: find_sextet_params(c); break;

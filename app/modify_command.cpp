@@ -69,7 +69,7 @@ void modify_command() {
   fit_control.stop_code = -1;
   s.partial_model_shown = false;
   s.modify_mode = true;
-  const int k = std::clamp(shell_state.current_spectrum, 1, kMaxSpectra);
+  const int k = current_spectrum();
   int errors = 0, warnings = 0, comments = 0;
   compile_model(k, errors, warnings, comments, kCommandModify, tool_settings.accuracy_q,
                 tool_settings.accuracy_alpha);

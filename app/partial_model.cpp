@@ -48,7 +48,7 @@ void evaluate_whole_model(int k) {
 }  // namespace
 
 bool build_partial_model() {
-  const int k = std::clamp(shell_state.current_spectrum, 1, kMaxSpectra);
+  const int k = current_spectrum();
   const int components = std::clamp(total_components, 0, kSelectionRows);
   std::vector<bool> marked(static_cast<std::size_t>(kSelectionRows) + 1, false);
   for (int c = 1; c <= components; ++c) marked[static_cast<std::size_t>(c)] = component_selection(c, k) < 0;

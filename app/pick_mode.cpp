@@ -106,7 +106,7 @@ bool pick_click(platform::Point at) {
   }
   const PlacementRoutines routines = placement_for(s.pending_command);
   if (routines.click == nullptr) return false;
-  const int k = std::clamp(shell_state.current_spectrum, 1, kMaxSpectra);
+  const int k = current_spectrum();
   const int result = routines.click(at.x, at.y, graph_frame(), k);
   if (result != kClickPlaced) return result != kClickIgnored;
   const PickedPoint pick = pick_point(at.x, at.y, graph_frame(), k);
@@ -123,7 +123,7 @@ bool pick_click(platform::Point at) {
 
 void end_placement() {
   const PlacementRoutines routines = placement_for(placement_state.pending_command);
-  if (routines.end != nullptr) routines.end(std::clamp(shell_state.current_spectrum, 1, kMaxSpectra));
+  if (routines.end != nullptr) routines.end(current_spectrum());
 }
 
 bool cancel_pick_mode() {

@@ -114,7 +114,7 @@ void show_pointer_coordinates(platform::Point at) {
   }
   double b = 0.0;
   if (!distribution_view && !s.experiment_only_mode && run_state.display_state <= 5 && !s.calibration_spectrum) {
-    const int k = std::clamp(shell_state.current_spectrum, 1, kMaxSpectra);
+    const int k = current_spectrum();
     b = background_value(1, 0, k, x);
     if (b > 0.0) y = static_cast<float>((b - static_cast<double>(y)) / b);
   }

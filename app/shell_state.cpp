@@ -1,5 +1,7 @@
 #include "app/shell_state.h"
 
+#include <algorithm>
+
 #include "common/fit_control.h"
 #include "common/model_description.h"
 #include "common/state_records.h"
@@ -16,6 +18,8 @@ std::string_view stop_message(int stop_code) {
   const int index = stop_code > kStopMessageCount ? kStopMessageCount : stop_code;
   return shell_state.stop_messages[static_cast<std::size_t>(index - 1)];
 }
+
+int current_spectrum() { return std::clamp(shell_state.current_spectrum, 1, kMaxSpectra); }
 
 void set_start_defaults() {
   for (int k = 1; k <= kMaxSpectra; ++k) {

@@ -77,6 +77,9 @@ extern UiHandles ui_handles;
 extern PrintSetup print_setup;
 extern ShellState shell_state;
 
+// The current spectrum as an index of the per-spectrum records (1..16).
+int current_spectrum();
+
 // The stop text of a stop code: codes above 11 show the eleventh.
 std::string_view stop_message(int stop_code);
 

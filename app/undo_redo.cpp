@@ -30,8 +30,6 @@ namespace pelmar {
 namespace {
 
 
-int current_spectrum() { return std::clamp(shell_state.current_spectrum, 1, kMaxSpectra); }
-
 void menu_and_toolbar(int id, bool enabled) {
   platform::hooks().set_menu_enabled(id, enabled);
   platform::hooks().set_toolbar_enabled(id, enabled);

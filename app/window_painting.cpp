@@ -205,7 +205,7 @@ void paint_component_table(Canvas& c, int k) {
 
 void paint_main_view(Canvas& c) {
   platform::Hooks& h = platform::hooks();
-  const int k = std::clamp(shell_state.current_spectrum, 1, kMaxSpectra);
+  const int k = current_spectrum();
   const DistributionParameterSlots& d = distribution_parameter_slots;
   // Outside the component view Modify's level bar and "100%" button go (a fit leaves Modify).
   if (!state_flags.component_mode) {
@@ -252,7 +252,7 @@ void paint_raw_view(Canvas& c) {
   set_item(100, true, false);
   set_item(101, true, true);
   h.set_cursor(platform::kCursorProgram, true, true);
-  draw_raw_spectrum_graph(c, std::clamp(shell_state.current_spectrum, 1, kMaxSpectra), window_cell());
+  draw_raw_spectrum_graph(c, current_spectrum(), window_cell());
   if (state_flags.data_backup_pending) {
     state_flags.data_backup_pending = false;
     backup_question_view = kDisplayImported;
@@ -354,7 +354,7 @@ void run_work_after_paint() {
   if (platform::message_box("Continue?\nBackup in the file *.BAK.", "Question", platform::kYesNo,
                             platform::kIconQuestion) != platform::kIdNo)
     return;
-  const int c = std::clamp(shell_state.current_spectrum, 1, kMaxSpectra);
+  const int c = current_spectrum();
   const std::string data = series_files.data_files(c).str();
   const std::string backup = series_files.data_folder.str() + series_files.task_names(c).str() + ".bkd";
   wait_file_not_in_use(data);
