@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <system_error>
 
@@ -135,6 +137,82 @@ bool fixed_body(double a, int decimals, int scale, long max_int, std::string& bo
   body.push_back('.');
   for (long j = 0; j < decimals; ++j) body.push_back(digit_at(first + point + j));
   return true;
+}
+
+// The largest d for which 10^d fits 64 bits: the decimals the direct fixed path takes.
+constexpr int kDirectMaxDecimals = 19;
+
+// 10^0 .. 10^kDirectMaxDecimals.
+constexpr std::array<std::uint64_t, kDirectMaxDecimals + 1> kPowersOfTen = [] {
+  std::array<std::uint64_t, kDirectMaxDecimals + 1> p{};
+  p[0] = 1;
+  for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+  return p;
+}();
+
+// a (finite, not negative) times 10^decimals, rounded to an integer half to even, computed
+// exactly: the 53-bit significand times 10^decimals (below 2^117) shifted by the binary exponent,
+// the bits shifted out deciding the rounding.  False when the result does not fit 64 bits.
+bool scaled_integer(double a, int decimals, std::uint64_t& result) {
+  using Wide = unsigned __int128;
+  const auto bits = std::bit_cast<std::uint64_t>(a);
+  const auto biased = static_cast<int>(bits >> 52);
+  std::uint64_t significand = bits & ((std::uint64_t{1} << 52) - 1);
+  int exponent = -1074;   // subnormal (and zero)
+  if (biased != 0) {
+    significand |= std::uint64_t{1} << 52;
+    exponent = biased - 1075;
+  }
+  const Wide product = static_cast<Wide>(significand) * kPowersOfTen[static_cast<std::size_t>(decimals)];
+  Wide q = 0;   // stays 0 for a shift of 128 or more: the product is then below 2^-11 units
+  if (exponent >= 0) {
+    if (exponent >= 64 || (product >> (64 - exponent)) != 0) return false;
+    q = product << exponent;
+  } else if (exponent > -128) {
+    const int shift = -exponent;
+    q = product >> shift;
+    const Wide rest = product - (q << shift), half = Wide{1} << (shift - 1);
+    if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+  }
+  if ((q >> 64) != 0) return false;
+  result = static_cast<std::uint64_t>(q);
+  return true;
+}
+
+// Fw.d of a value whose scaled integer q = |value|·10^d is known, as place() and fixed_body
+// would write it: [-][0]III.FFF right-aligned, '*' when it does not fit.
+std::string fixed_from_scaled(bool negative, std::uint64_t q, int width, int decimals) {
+  const std::uint64_t power = kPowersOfTen[static_cast<std::size_t>(decimals)];
+  const std::uint64_t whole = q / power;
+  std::uint64_t fraction = q % power;
+  char int_digits[24];
+  std::size_t int_count = 0;
+  if (whole != 0)
+    int_count = static_cast<std::size_t>(std::to_chars(int_digits, int_digits + sizeof int_digits, whole).ptr -
+                                         int_digits);
+  const bool int_empty = whole == 0;
+  // With no decimals a zero integer part must still show its digit ("0.").
+  if (int_empty && decimals == 0) {
+    int_digits[0] = '0';
+    int_count = 1;
+  }
+  const auto w = static_cast<std::size_t>(width), d = static_cast<std::size_t>(decimals);
+  std::size_t need = int_count + 1 + d + (negative ? 1 : 0);
+  if (need > w) return stars(width);
+  const bool zero = int_empty && decimals > 0 && need < w;
+  if (zero) ++need;
+  std::string out(w, ' ');
+  char* p = out.data() + w;
+  for (std::size_t i = 0; i < d; ++i) {
+    *--p = static_cast<char>('0' + fraction % 10);
+    fraction /= 10;
+  }
+  *--p = '.';
+  p -= int_count;
+  std::copy(int_digits, int_digits + int_count, p);
+  if (zero) *--p = '0';
+  if (negative) *--p = '-';
+  return out;
 }
 
 // The significand digits and decimal exponent of |a| rounded to n significant digits:
@@ -323,6 +401,10 @@ std::string format_fixed(double value, int width, int decimals, int scale) {
   if (!std::isfinite(value)) return format_special(value, width);
   const bool negative = std::signbit(value);
   const double a = std::fabs(value);
+  // Most values: |value|·10^d as a 64-bit integer, without a decimal string in between.
+  std::uint64_t scaled = 0;
+  if (scale == 0 && decimals <= kDirectMaxDecimals && scaled_integer(a, decimals, scaled))
+    return fixed_from_scaled(negative, scaled, width, decimals);
   // a >= 2^(e2-1): when that alone needs more integer digits than the field has, stop early
   // (log10(2) is taken a little low, so the check never refuses a value that fits).
   int e2 = 0;

@@ -89,6 +89,41 @@ TEST(FieldWriters, NarrowFieldsDropTheOptionalZeroThenOverflow) {
   for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
 }
 
+// Fw.d rounds the exact binary value to d places, half to even: ties, values next to 2^64 units
+// of the last place (below and above it), the largest d and the smallest values, -0 and values
+// too wide for their field.
+TEST(FieldWriters, FixedFieldsRoundTheExactBinaryValueHalfToEven) {
+  const struct {
+    double v;
+    int w, d;
+    const char* text;
+  } cases[] = {
+      {0.125, 5, 2, " 0.12"},
+      {0.375, 5, 2, " 0.38"},
+      {-0.125, 5, 2, "-0.12"},
+      {0.0078125, 9, 6, " 0.007812"},
+      {2.5, 3, 0, " 2."},
+      {3.5, 3, 0, " 4."},
+      {-0.5, 3, 0, "-0."},
+      {-0.0, 10, 6, " -0.000000"},
+      {-0.0, 2, 0, "**"},
+      {4.9406564584124654e-324, 22, 19, " 0.0000000000000000000"},
+      {-4.9406564584124654e-324, 4, 2, "-.00"},
+      {999999.9999995, 14, 6, " 999999.999999"},
+      {1e6, 14, 6, "1000000.000000"},
+      {-1e6, 14, 6, "**************"},
+      {-999999.5, 14, 6, "-999999.500000"},
+      {18446744073709.551, 22, 6, " 18446744073709.550781"},
+      {18446744073709.555, 22, 6, " 18446744073709.554688"},
+      {18446744073709551616.0, 22, 0, " 18446744073709551616."},
+      {9007199254740993.0, 20, 2, " 9007199254740992.00"},
+      {0.1, 22, 19, " 0.1000000000000000056"},
+      {0.1, 23, 20, " 0.10000000000000000555"},
+      {static_cast<double>(123.456f), 18, 12, "  123.456001281738"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(format_fixed(c.v, c.w, c.d), c.text) << c.v << " F" << c.w << "." << c.d;
+}
+
 TEST(FieldWriters, EveryFieldHasItsWidthWhateverTheValue) {
   const double values[] = {0.0, -0.0, 1e300, -1e300, DBL_MAX, -DBL_MAX, DBL_MIN, 4.9e-324,
                            -4.9e-324, FLT_MAX, 1e-300, kInf, -kInf, kNaN, 0.5, -99999.5};
