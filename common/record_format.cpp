@@ -301,42 +301,51 @@ std::string format_value(const Step& st, const FieldArg& v, int scale) {
   }
 }
 
+// The records a pattern writes.  With a list, every finished record goes there; without one,
+// the first record stays in the caller's string and the later ones are written into a scratch
+// string only to be counted (they can still make the output too long).
 class RecordWriter {
  public:
+  RecordWriter(std::string& first, std::vector<std::string>* records) : record_(&first), records_(records) {}
+
   // Writes s at the current column (over what is there, extending the record).
   void put(std::string_view s) {
     if (column_ + s.size() > kMaxRecordLength) {
       overflow_ = true;
       return;
     }
-    if (column_ > record_.size()) record_.resize(column_, ' ');
-    record_.replace(column_, std::min(s.size(), record_.size() - column_), s);
+    std::string& record = *record_;
+    if (column_ > record.size()) record.resize(column_, ' ');
+    record.replace(column_, std::min(s.size(), record.size() - column_), s);
     column_ += s.size();
   }
   void skip(std::size_t n) {   // nX: n blanks
     column_ += n;
     if (column_ > kMaxRecordLength) overflow_ = true;
-    else if (column_ > record_.size()) record_.resize(column_, ' ');
+    else if (column_ > record_->size()) record_->resize(column_, ' ');
   }
   void column(std::size_t c) { column_ = c; }
   void back(std::size_t n) { column_ = column_ > n ? column_ - n : 0; }
   void new_record() {
-    written_ += record_.size() + 64;
+    written_ += record_->size() + 64;
     if (written_ > kMaxOutputBytes) overflow_ = true;
-    records_.push_back(std::move(record_));
-    record_.clear();
+    if (records_ != nullptr) records_->push_back(std::move(*record_));
+    else record_ = &later_;
+    record_->clear();
     column_ = 0;
   }
   bool overflow() const { return overflow_; }
-  std::vector<std::string> finish() {
-    if (overflow_) return {"*"};
+  // Ends the last record; false when the output was too long.
+  bool finish() {
+    if (overflow_) return false;
     new_record();
-    return std::move(records_);
+    return true;
   }
 
  private:
-  std::vector<std::string> records_;
-  std::string record_;
+  std::string* record_;
+  std::vector<std::string>* records_;
+  std::string later_;
   std::size_t column_ = 0;
   std::size_t written_ = 0;
   bool overflow_ = false;
@@ -561,18 +570,20 @@ int list_read_array(std::string_view record, std::span<T> values, std::size_t* c
 
 }  // namespace
 
-std::vector<std::string> format_records(std::string_view pattern,
-                                        std::span<const FieldArg> values) {
+namespace {
+
+// Runs the pattern over the values into out; false for a malformed pattern, a run of too many
+// steps, or output that is too long.
+bool write_records(std::string_view pattern, std::span<const FieldArg> values, RecordWriter& out) {
   const Pattern& p = compiled(pattern);
-  if (!p.ok) return {"*"};
-  RecordWriter out;
+  if (!p.ok) return false;
   std::array<std::pair<std::size_t, int>, kMaxGroupDepth> groups;   // begin step, repeats left
   std::size_t depth = 0;
   std::size_t next = 0;   // next value
   int scale = 0;
   std::size_t i = 0;
   for (long taken = 0; !out.overflow(); ++taken) {
-    if (taken == kMaxSteps) return {"*"};
+    if (taken == kMaxSteps) return false;
     if (i == p.steps.size()) {   // the final parenthesis
       if (next == values.size() || !p.reversion_has_data) break;
       out.new_record();
@@ -612,9 +623,27 @@ std::vector<std::string> format_records(std::string_view pattern,
   return out.finish();
 }
 
+}  // namespace
+
+std::vector<std::string> format_records(std::string_view pattern,
+                                        std::span<const FieldArg> values) {
+  std::vector<std::string> records;
+  std::string record;
+  RecordWriter out(record, &records);
+  if (!write_records(pattern, values, out)) return {"*"};
+  return records;
+}
+
+void format_record(std::string& record, std::string_view pattern, std::span<const FieldArg> values) {
+  record.clear();
+  RecordWriter out(record, nullptr);
+  if (!write_records(pattern, values, out)) record.assign("*");
+}
+
 std::string format_record(std::string_view pattern, std::span<const FieldArg> values) {
-  std::vector<std::string> records = format_records(pattern, values);
-  return std::move(records.front());
+  std::string record;
+  format_record(record, pattern, values);
+  return record;
 }
 
 int read_record_fields(std::string_view record, std::string_view pattern,

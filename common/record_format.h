@@ -94,6 +94,9 @@ std::vector<std::string> format_records(std::string_view pattern, std::span<cons
 
 // The first (usually the only) record of format_records.
 std::string format_record(std::string_view pattern, std::span<const FieldArg> values);
+// The same record written into `record` (its old text replaced, its storage kept for the next
+// record), for writers of many records.  No text value may view `record` itself.
+void format_record(std::string& record, std::string_view pattern, std::span<const FieldArg> values);
 
 template <typename... Args>
 std::string fmt(std::string_view pattern, const Args&... args) {

@@ -96,6 +96,44 @@ TEST(PatternWriter, ValuesOfTheWrongKindAndBadPatterns) {
   EXPECT_EQ(write("(I3,2('-'))", ints(3)), (Records{"  1--"}));
 }
 
+// One record written into a string that is used again and again gives exactly the first record
+// of the list, whatever the string held before: reversion and "/" (later records left out, but
+// still counted against the limits), positions, ":", fields of '*', bad patterns and records
+// that are too long.
+TEST(PatternWriter, OneRecordIntoAReusedStringIsTheFirstOfTheRecords) {
+  const std::string long_text(kMaxRecordLength + 1, 'a');
+  const struct {
+    const char* pattern;
+    std::vector<FieldArg> values;
+    const char* first;   // nullptr: not checked against a text here
+  } cases[] = {
+      {"(1X,I5,F12.5,2(F14.6),F15.8,F14.0,F13.6,3(F14.6))",
+       {2048, -11.5, 999999.5f, -1.0e9, 0.0078125, -0.0, 1.0e13, std::nan(""), -1.0e-7, 1.0e7},
+       "  2048   -11.50000 999999.500000**************     0.00781250           -0.*************           NaN"
+       "     -0.000000**************"},
+      {"(3(I2),'|')", ints(7), " 1 2 3|"},
+      {"(I1,2/,I1)", ints(2), "1"},
+      {"(T5,'abc',T2,'x',TR3,'y',TL2,'z')", {}, " x  zyc"},
+      {"(I2,:,'x')", ints(1), " 1"},
+      {"('a',I2,'b')", {}, "a"},
+      {"(I3", ints(1), "*"},
+      {"(A)", {long_text}, "*"},
+      {"(A,/,A)", {"ab", long_text}, "*"},   // the second record is too long: no output
+      {"(65536(65536(/)))", {}, "*"},
+      {"(1X,I5,2X,3(1P,G14.6))", {7, 0.5, 1.0e-3, -2.0e8}, nullptr},
+  };
+  std::string record(300, '#');
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    format_record(record, c.pattern, c.values);
+    EXPECT_EQ(record, format_records(c.pattern, c.values).front());
+    EXPECT_EQ(record, format_record(c.pattern, c.values));
+    if (c.first != nullptr) {
+      EXPECT_EQ(record, c.first);
+    }
+  }
+}
+
 TEST(PatternReader, FieldsByColumn) {
   int n = 0;
   double x = 0, y = 0;
