@@ -135,15 +135,22 @@ void write_results_table_file(int k, const ParameterValues& values) {
   const std::size_t main_length = 78 + 14 * static_cast<std::size_t>(n_c);
   const int rb = field.rows, rq = splitting.rows;
   const float tesla = tesla_per_mms();
+  // The values and the text of a row keep their storage from row to row.
+  std::vector<FieldArg> row;
+  row.reserve(6 + static_cast<std::size_t>(n_c));
+  std::string line;
   for (int j = 1; j <= std::max({n, rb, rq}); ++j) {
-    std::string line(main_length, ' ');
     if (j <= n) {
       const float x = spectrum_points.x(k, j), fit = spectrum_points.model(k, j);
       const float measured = spectrum_points.measured(k, j);
-      std::vector<FieldArg> row{FieldArg(j), FieldArg(x), FieldArg(fit), FieldArg(measured),
-                                FieldArg(measured - fit), FieldArg(spectrum_points.weight(k, j))};
+      row.assign({FieldArg(j), FieldArg(x), FieldArg(fit), FieldArg(measured), FieldArg(measured - fit),
+                  FieldArg(spectrum_points.weight(k, j))});
       for (int c = 1; c <= n_c; ++c) row.emplace_back(component_curves(j, k, c));
-      place(line, 1, format_record(main_pattern, row));
+      // The main part starts the line, blank-padded to its length.
+      format_record(line, main_pattern, row);
+      if (line.size() < main_length) line.resize(main_length, ' ');
+    } else {
+      line.assign(main_length, ' ');
     }
     if (j <= rb) {
       const std::size_t r = static_cast<std::size_t>(j - 1);
