@@ -179,40 +179,65 @@ bool scaled_integer(double a, int decimals, std::uint64_t& result) {
   return true;
 }
 
+// "00" .. "99".
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> p{};
+  for (std::size_t i = 0; i < 100; ++i) {
+    p[2 * i] = static_cast<char>('0' + i / 10);
+    p[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return p;
+}();
+
+// Writes the last `count` decimal digits of v in front of `end`, two at a time; returns their start.
+char* digits_before(char* end, std::uint64_t v, std::size_t count) {
+  for (; count >= 2; count -= 2, v /= 100) {
+    end -= 2;
+    std::copy_n(&kDigitPairs[static_cast<std::size_t>(v % 100) * 2], 2, end);
+  }
+  if (count == 1) *--end = static_cast<char>('0' + v % 10);
+  return end;
+}
+
+std::size_t digit_count(std::uint64_t v) {
+  std::size_t n = 1;
+  while (n < kPowersOfTen.size() && v >= kPowersOfTen[n]) ++n;
+  return n;
+}
+
 // Fw.d of a value whose scaled integer q = |value|·10^d is known, as place() and fixed_body
-// would write it: [-][0]III.FFF right-aligned, '*' when it does not fit.
-std::string fixed_from_scaled(bool negative, std::uint64_t q, int width, int decimals) {
-  const std::uint64_t power = kPowersOfTen[static_cast<std::size_t>(decimals)];
-  const std::uint64_t whole = q / power;
-  std::uint64_t fraction = q % power;
-  char int_digits[24];
-  std::size_t int_count = 0;
-  if (whole != 0)
-    int_count = static_cast<std::size_t>(std::to_chars(int_digits, int_digits + sizeof int_digits, whole).ptr -
-                                         int_digits);
+// would write it: [-][0]III.FFF right-aligned in field[0..width), built from its end.  False
+// (nothing written) when it does not fit.
+bool fixed_from_scaled(bool negative, std::uint64_t q, int width, int decimals, char* field) {
+  const auto w = static_cast<std::size_t>(width), d = static_cast<std::size_t>(decimals);
+  const std::uint64_t whole = q / kPowersOfTen[d];
   const bool int_empty = whole == 0;
   // With no decimals a zero integer part must still show its digit ("0.").
-  if (int_empty && decimals == 0) {
-    int_digits[0] = '0';
-    int_count = 1;
-  }
-  const auto w = static_cast<std::size_t>(width), d = static_cast<std::size_t>(decimals);
-  std::size_t need = int_count + 1 + d + (negative ? 1 : 0);
-  if (need > w) return stars(width);
-  const bool zero = int_empty && decimals > 0 && need < w;
-  if (zero) ++need;
-  std::string out(w, ' ');
-  char* p = out.data() + w;
-  for (std::size_t i = 0; i < d; ++i) {
-    *--p = static_cast<char>('0' + fraction % 10);
-    fraction /= 10;
-  }
+  std::size_t int_count = int_empty && d == 0 ? 1 : 0;
+  if (!int_empty) int_count = digit_count(whole);
+  const std::size_t need = int_count + 1 + d + (negative ? 1 : 0);
+  if (need > w) return false;
+  const bool zero = int_empty && d > 0 && need < w;
+  char* p = digits_before(field + w, q, d);
   *--p = '.';
-  p -= int_count;
-  std::copy(int_digits, int_digits + int_count, p);
+  p = digits_before(p, whole, int_count);
   if (zero) *--p = '0';
   if (negative) *--p = '-';
-  return out;
+  std::fill(field, p, ' ');
+  return true;
+}
+
+// Most fixed fields: a valid Fw.d without a scale factor of a finite value whose |value|·10^d
+// fits 64 bits, written into field[0..width).  False when the value takes the general way.
+bool direct_fixed(double value, int width, int decimals, int scale, char* field) {
+  if (!valid_width(width) || decimals < 0 || decimals >= width || decimals > kDirectMaxDecimals ||
+      scale != 0 || !std::isfinite(value))
+    return false;
+  std::uint64_t scaled = 0;
+  if (!scaled_integer(std::fabs(value), decimals, scaled)) return false;
+  if (!fixed_from_scaled(std::signbit(value), scaled, width, decimals, field))
+    std::fill_n(field, width, '*');
+  return true;
 }
 
 // The significand digits and decimal exponent of |a| rounded to n significant digits:
@@ -395,16 +420,16 @@ std::string format_integer(std::int64_t value, int width, int min_digits) {
 }
 
 std::string format_fixed(double value, int width, int decimals, int scale) {
+  // Most values: |value|·10^d as a 64-bit integer, without a decimal string in between.
+  std::array<char, kMaxFieldWidth> field;
+  if (direct_fixed(value, width, decimals, scale, field.data()))
+    return std::string(field.data(), static_cast<std::size_t>(width));
   if (!valid_width(width)) return "*";
   if (decimals < 0 || decimals >= width || scale < -kMaxFieldWidth || scale > kMaxFieldWidth)
     return stars(width);
   if (!std::isfinite(value)) return format_special(value, width);
   const bool negative = std::signbit(value);
   const double a = std::fabs(value);
-  // Most values: |value|·10^d as a 64-bit integer, without a decimal string in between.
-  std::uint64_t scaled = 0;
-  if (scale == 0 && decimals <= kDirectMaxDecimals && scaled_integer(a, decimals, scaled))
-    return fixed_from_scaled(negative, scaled, width, decimals);
   // a >= 2^(e2-1): when that alone needs more integer digits than the field has, stop early
   // (log10(2) is taken a little low, so the check never refuses a value that fits).
   int e2 = 0;
@@ -418,6 +443,14 @@ std::string format_fixed(double value, int width, int decimals, int scale) {
   // With no decimals a zero integer part must still show its digit ("0.").
   if (int_empty && decimals == 0) body.insert(body.begin(), '0');
   return place(negative, int_empty && decimals > 0, body, width);
+}
+
+void append_fixed(std::string& out, double value, int width, int decimals, int scale) {
+  std::array<char, kMaxFieldWidth> field;
+  if (direct_fixed(value, width, decimals, scale, field.data()))
+    out.append(field.data(), static_cast<std::size_t>(width));
+  else
+    out.append(format_fixed(value, width, decimals, scale));
 }
 
 std::string format_exponent(double value, int width, int decimals, int exponent_digits,

@@ -33,6 +33,8 @@ std::string format_integer(std::int64_t value, int width, int min_digits = -1);
 // (always when d is 0); a negative value keeps its sign even when it rounds to 0, and so does
 // negative zero.  The scale factor multiplies the value by 10^k.
 std::string format_fixed(double value, int width, int decimals, int scale = 0);
+// The same field appended to `out`, for writers of many fields.
+void append_fixed(std::string& out, double value, int width, int decimals, int scale = 0);
 
 // [kP]Ew.d[Ee]: exponent form; exponent_digits 0 means the processor's choice ("E+dd", or
 // "+ddd" for exponents beyond 99).  k <= 0 gives 0.(k zeros)(d+k digits), 0 < k < d+2 gives k

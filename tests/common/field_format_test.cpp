@@ -91,7 +91,7 @@ TEST(FieldWriters, NarrowFieldsDropTheOptionalZeroThenOverflow) {
 
 // Fw.d rounds the exact binary value to d places, half to even: ties, values next to 2^64 units
 // of the last place (below and above it), the largest d and the smallest values, -0 and values
-// too wide for their field.
+// too wide for their field.  Appending a field to a text gives the same characters.
 TEST(FieldWriters, FixedFieldsRoundTheExactBinaryValueHalfToEven) {
   const struct {
     double v;
@@ -121,7 +121,38 @@ TEST(FieldWriters, FixedFieldsRoundTheExactBinaryValueHalfToEven) {
       {0.1, 23, 20, " 0.10000000000000000555"},
       {static_cast<double>(123.456f), 18, 12, "  123.456001281738"},
   };
-  for (const auto& c : cases) EXPECT_EQ(format_fixed(c.v, c.w, c.d), c.text) << c.v << " F" << c.w << "." << c.d;
+  std::string line;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.v << " F" << c.w << "." << c.d);
+    EXPECT_EQ(format_fixed(c.v, c.w, c.d), c.text);
+    line = "ab";
+    append_fixed(line, c.v, c.w, c.d);
+    EXPECT_EQ(line, std::string("ab") + c.text);
+  }
+  // Appended fields of the other kinds: scale factors, bad widths and decimals, special values,
+  // more than 19 decimals, values far too wide.
+  const struct {
+    double v;
+    int w, d, k;
+  } others[] = {
+      {1.5, 10, 3, 1},
+      {987654.5, 10, 3, -5},
+      {1.0, 0, 0, 0},
+      {1.0, kMaxFieldWidth + 1, 2, 0},
+      {1.0, 4, 4, 0},
+      {1.0, 4, -1, 0},
+      {kNaN, 9, 2, 0},
+      {-kInf, 9, 2, 0},
+      {1e300, 10, 3, 0},
+      {1e300, kMaxFieldWidth, 20, 0},
+      {0.1, 30, 25, 0},
+  };
+  for (const auto& o : others) {
+    SCOPED_TRACE(testing::Message() << o.v << " " << o.k << "PF" << o.w << "." << o.d);
+    line = "ab";
+    append_fixed(line, o.v, o.w, o.d, o.k);
+    EXPECT_EQ(line, "ab" + format_fixed(o.v, o.w, o.d, o.k));
+  }
 }
 
 TEST(FieldWriters, EveryFieldHasItsWidthWhateverTheValue) {
