@@ -319,6 +319,18 @@ class RecordWriter {
     record.replace(column_, std::min(s.size(), record.size() - column_), s);
     column_ += s.size();
   }
+  // A fixed field of a number: appended in place when it ends the record (the usual case), as
+  // put(format_fixed(...)) would write it.
+  void put_fixed(double value, int width, int decimals, int scale) {
+    std::string& record = *record_;
+    if (column_ != record.size()) {
+      put(format_fixed(value, width, decimals, scale));
+      return;
+    }
+    append_fixed(record, value, width, decimals, scale);
+    column_ = record.size();
+    if (column_ > kMaxRecordLength) overflow_ = true;
+  }
   void skip(std::size_t n) {   // nX: n blanks
     column_ += n;
     if (column_ > kMaxRecordLength) overflow_ = true;
@@ -614,7 +626,11 @@ bool write_records(std::string_view pattern, std::span<const FieldArg> values, R
       default:   // data descriptors
         for (int r = 0; r < st.repeat; ++r) {
           if (next == values.size()) return out.finish();
-          out.put(format_value(st, values[next++], scale));
+          const FieldArg& v = values[next++];
+          if (st.kind == Step::kFixed && v.kind == FieldArg::Kind::Real)
+            out.put_fixed(v.real, st.width, st.decimals, scale);
+          else
+            out.put(format_value(st, v, scale));
         }
         break;
     }

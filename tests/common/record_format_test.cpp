@@ -98,8 +98,8 @@ TEST(PatternWriter, ValuesOfTheWrongKindAndBadPatterns) {
 
 // One record written into a string that is used again and again gives exactly the first record
 // of the list, whatever the string held before: reversion and "/" (later records left out, but
-// still counted against the limits), positions, ":", fields of '*', bad patterns and records
-// that are too long.
+// still counted against the limits), positions (also over fields written before), ":", fields of
+// '*', bad patterns and records that are too long.
 TEST(PatternWriter, OneRecordIntoAReusedStringIsTheFirstOfTheRecords) {
   const std::string long_text(kMaxRecordLength + 1, 'a');
   const struct {
@@ -119,6 +119,9 @@ TEST(PatternWriter, OneRecordIntoAReusedStringIsTheFirstOfTheRecords) {
       {"(I3", ints(1), "*"},
       {"(A)", {long_text}, "*"},
       {"(A,/,A)", {"ab", long_text}, "*"},   // the second record is too long: no output
+      {"(F6.2,TL6,F5.1,T10,F4.1)", {1.25, -2.5, 3.0}, " -2.55    3.0"},
+      {"(A,F6.2)", {std::string_view(long_text).substr(7), 1.0}, nullptr},   // just fits
+      {"(A,F6.2)", {std::string_view(long_text).substr(6), 1.0}, "*"},
       {"(65536(65536(/)))", {}, "*"},
       {"(1X,I5,2X,3(1P,G14.6))", {7, 0.5, 1.0e-3, -2.0e8}, nullptr},
   };
@@ -132,6 +135,10 @@ TEST(PatternWriter, OneRecordIntoAReusedStringIsTheFirstOfTheRecords) {
       EXPECT_EQ(record, c.first);
     }
   }
+  const FieldArg longest[] = {std::string_view(long_text).substr(7), 1.0};
+  format_record(record, "(A,F6.2)", longest);
+  EXPECT_EQ(record.size(), kMaxRecordLength);
+  EXPECT_EQ(record.substr(kMaxRecordLength - 7), "a  1.00");
 }
 
 TEST(PatternReader, FieldsByColumn) {
