@@ -43,4 +43,22 @@ struct Array2 {
   constexpr void fill(const T& v) { data.fill(v); }
 };
 
+// Indexed (row, column) like Array2, but columns of R entries stored one after the other: the
+// entries of one column lie together, so work on one column touches only its own part.
+template <typename T, int R, int C>
+struct ColumnArray2 {
+  std::array<T, static_cast<std::size_t>(R) * C> data{};
+  constexpr T& operator()(int r, int c) {
+    assert(r >= 1 && r <= R && c >= 1 && c <= C);
+    return data[static_cast<std::size_t>(c - 1) * R + static_cast<std::size_t>(r - 1)];
+  }
+  constexpr const T& operator()(int r, int c) const {
+    assert(r >= 1 && r <= R && c >= 1 && c <= C);
+    return data[static_cast<std::size_t>(c - 1) * R + static_cast<std::size_t>(r - 1)];
+  }
+  static constexpr int rows() { return R; }
+  static constexpr int columns() { return C; }
+  constexpr void fill(const T& v) { data.fill(v); }
+};
+
 }  // namespace pelmar
