@@ -27,7 +27,10 @@ struct Array1 {
 // How an Array2 stores its entries: rows of C entries one after the other, or columns of R
 // entries one after the other (the entries of one column lie together, so work on one column
 // touches only its own part).
-enum class Storage { kRows, kColumns };
+enum class Storage {
+  kRows,
+  kColumns,
+};
 
 // Indexed (row, column), both from 1.
 template <typename T, int R, int C, Storage S = Storage::kRows>
