@@ -185,8 +185,10 @@ bool set_run_counter() {
 // every spectrum follows the first.  False when a name is not a parameter of member 1.
 bool set_links(const FitOptions& o) {
   ParameterTable& t = parameter_table;
+  // Written only where a link is set: the table of a task without links stays unwritten.
   for (int k = 1; k <= kMaxSpectra; ++k)
-    for (int i = 1; i <= kMaxSlots; ++i) t.series_link(i, k) = 0;
+    for (int i = 1; i <= kMaxSlots; ++i)
+      if (t.series_link(i, k) != 0) t.series_link(i, k) = 0;
   if (o.links.empty()) return true;
   const int par = par_unit(1);
   if (unit(par).open(series_files.par_files(1).str(), FileStatus::Old, FileAction::Read) != kIoOk) return false;

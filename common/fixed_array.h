@@ -24,23 +24,34 @@ struct Array1 {
   constexpr void fill(const T& v) { data.fill(v); }
 };
 
-// Indexed (row, column), both from 1; rows of C entries stored one after the other.
-template <typename T, int R, int C>
+// How an Array2 stores its entries: rows of C entries one after the other, or columns of R
+// entries one after the other (the entries of one column lie together, so work on one column
+// touches only its own part).
+enum class Storage {
+  kRows,
+  kColumns,
+};
+
+// Indexed (row, column), both from 1.
+template <typename T, int R, int C, Storage S = Storage::kRows>
 struct Array2 {
   std::array<T, static_cast<std::size_t>(R) * C> data{};
-  constexpr T& operator()(int r, int c) {
+  static constexpr std::size_t index(int r, int c) {
     assert(r >= 1 && r <= R && c >= 1 && c <= C);
-    return data[static_cast<std::size_t>(r - 1) * C + static_cast<std::size_t>(c - 1)];
+    const auto row = static_cast<std::size_t>(r - 1), column = static_cast<std::size_t>(c - 1);
+    return S == Storage::kRows ? row * C + column : column * R + row;
   }
-  constexpr const T& operator()(int r, int c) const {
-    assert(r >= 1 && r <= R && c >= 1 && c <= C);
-    return data[static_cast<std::size_t>(r - 1) * C + static_cast<std::size_t>(c - 1)];
-  }
-  constexpr T* row(int r) { return &data[static_cast<std::size_t>(r - 1) * C]; }   // row r, entry 1 first
-  constexpr const T* row(int r) const { return &data[static_cast<std::size_t>(r - 1) * C]; }
+  constexpr T& operator()(int r, int c) { return data[index(r, c)]; }
+  constexpr const T& operator()(int r, int c) const { return data[index(r, c)]; }
+  // Row r, entry 1 first (stored by rows only).
+  constexpr T* row(int r) requires(S == Storage::kRows) { return &data[index(r, 1)]; }
+  constexpr const T* row(int r) const requires(S == Storage::kRows) { return &data[index(r, 1)]; }
   static constexpr int rows() { return R; }
   static constexpr int columns() { return C; }
   constexpr void fill(const T& v) { data.fill(v); }
 };
+
+template <typename T, int R, int C>
+using ColumnArray2 = Array2<T, R, C, Storage::kColumns>;
 
 }  // namespace pelmar

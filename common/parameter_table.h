@@ -15,13 +15,14 @@ namespace pelmar {
 // mode letter, blank; or a global name (B1R3, B2, SCORR, SRCS, SRCWG, SRCWL).
 using ParameterName = BlankText<kParameterNameLength>;
 
-// Indexed (slot 1..205, spectrum 1..16).
+// Indexed (slot 1..205, spectrum 1..16).  A spectrum's slots lie together: a task of one
+// spectrum and a few parameters touches a few hundred bytes of each array, not all of it.
 struct ParameterTable {
-  Array2<float, kMaxSlots, kMaxSpectra> values;
-  Array2<float, kMaxSlots, kMaxSpectra> errors;   // error estimate (> 0 free, 0 fixed) or error
-  Array2<float, kMaxSlots, kMaxSpectra> lower;    // a pair with lower >= upper is no bound
-  Array2<float, kMaxSlots, kMaxSpectra> upper;
-  Array2<int, kMaxSlots, kMaxSpectra> series_link;   // L > 0: equal to slot of spectrum L; -1 source
+  ColumnArray2<float, kMaxSlots, kMaxSpectra> values;
+  ColumnArray2<float, kMaxSlots, kMaxSpectra> errors;   // error estimate (> 0 free, 0 fixed) or error
+  ColumnArray2<float, kMaxSlots, kMaxSpectra> lower;    // a pair with lower >= upper is no bound
+  ColumnArray2<float, kMaxSlots, kMaxSpectra> upper;
+  ColumnArray2<int, kMaxSlots, kMaxSpectra> series_link;   // L > 0: equal to slot of spectrum L; -1 source
   Array1<ParameterName, kMaxSlots> names;
   Array1<int, kMaxSpectra> first_approximation;
   Array1<int, kMaxSpectra> approximation;

@@ -18,8 +18,8 @@ struct ResultWork {
 
 extern ResultWork result_work;
 
-// Clears the rows of the compiled lines (1..compiled_model.line_count, the only rows read) and
-// the kind sums.
+// Clears the rows of the compiled lines (1..compiled_model.line_count) and the kind sums of the
+// model's kinds (1..component_counts.component_kind_count): the only rows read.
 void clear_result_work();
 
 }  // namespace pelmar
