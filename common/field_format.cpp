@@ -419,11 +419,10 @@ std::string format_integer(std::int64_t value, int width, int min_digits) {
   return out;
 }
 
-std::string format_fixed(double value, int width, int decimals, int scale) {
-  // Most values: |value|·10^d as a 64-bit integer, without a decimal string in between.
-  std::array<char, kMaxFieldWidth> field;
-  if (direct_fixed(value, width, decimals, scale, field.data()))
-    return std::string(field.data(), static_cast<std::size_t>(width));
+namespace {
+
+// Fw.d of every value the direct path does not take: through the decimal digits of the value.
+std::string general_fixed(double value, int width, int decimals, int scale) {
   if (!valid_width(width)) return "*";
   if (decimals < 0 || decimals >= width || scale < -kMaxFieldWidth || scale > kMaxFieldWidth)
     return stars(width);
@@ -445,12 +444,22 @@ std::string format_fixed(double value, int width, int decimals, int scale) {
   return place(negative, int_empty && decimals > 0, body, width);
 }
 
+}  // namespace
+
+std::string format_fixed(double value, int width, int decimals, int scale) {
+  // Most values: |value|·10^d as a 64-bit integer, without a decimal string in between.
+  std::array<char, kMaxFieldWidth> field;
+  if (direct_fixed(value, width, decimals, scale, field.data()))
+    return std::string(field.data(), static_cast<std::size_t>(width));
+  return general_fixed(value, width, decimals, scale);
+}
+
 void append_fixed(std::string& out, double value, int width, int decimals, int scale) {
   std::array<char, kMaxFieldWidth> field;
   if (direct_fixed(value, width, decimals, scale, field.data()))
     out.append(field.data(), static_cast<std::size_t>(width));
   else
-    out.append(format_fixed(value, width, decimals, scale));
+    out.append(general_fixed(value, width, decimals, scale));
 }
 
 std::string format_exponent(double value, int width, int decimals, int exponent_digits,
