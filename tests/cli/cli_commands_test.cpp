@@ -9,6 +9,7 @@
 #include "cli/check_command.h"
 #include "cli/commands.h"
 #include "resources/standard_matrix.h"
+#include "support/run_captured.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -19,9 +20,7 @@ using testing_support::TempDir;
 using testing_support::write_bytes;
 
 int run(int (*command)(int, char**), std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  return command(static_cast<int>(argv.size()), argv.data());
+  return testing_support::run_captured(command, std::move(args));
 }
 
 TEST(CliImport, TextFileBecomesAnExpFileBesideIt) {

@@ -12,6 +12,7 @@
 #include "cli/commands.h"
 #include "cli/fit_command.h"
 #include "platform/hooks.h"
+#include "support/run_captured.h"
 #include "support/temp_dir.h"
 #include "support/examples.h"
 #include "support/count_of.h"
@@ -78,13 +79,8 @@ TEST(CliExitCodes, EveryRefusalEndsWithExitCodeOneAndSaysWhatFailed) {
     std::vector<std::string> args = c.args;
     for (std::string& a : args)
       if (a.starts_with("@")) a = dir.path().string() + a.substr(1);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const int code = c.command(static_cast<int>(argv.size()), argv.data());
-    testing::internal::GetCapturedStdout();
-    const std::string errors = testing::internal::GetCapturedStderr();
+    std::string errors;
+    const int code = testing_support::run_captured(c.command, args, nullptr, &errors);
     platform::reset_hooks();
     EXPECT_EQ(code, 1);
     if (*c.message != '\0') {
@@ -97,13 +93,9 @@ TEST(CliExitCodes, EveryRefusalEndsWithExitCodeOneAndSaysWhatFailed) {
 TEST(CliExitCodes, ListOfPointsTheCheckAcceptsSucceeds) {
   TempDir dir;
   write_bytes(dir.file("task.exp"), declared("512"));
-  std::string path = dir.file("task.exp");
-  char* argv[] = {path.data()};
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(cli::list_command(1, argv), 0);
-  testing::internal::GetCapturedStdout();
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  std::string errors;
+  EXPECT_EQ(testing_support::run_captured(cli::list_command, {dir.file("task.exp")}, nullptr, &errors), 0);
+  EXPECT_EQ(errors, "");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "cli/fit_command.h"
 #include "common/field_format.h"
 #include "platform/hooks.h"
+#include "support/run_captured.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -18,10 +19,8 @@ using testing_support::read_bytes;
 using testing_support::TempDir;
 using testing_support::write_bytes;
 
-int run(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  const int code = cli::fold_command(static_cast<int>(argv.size()), argv.data());
+int run(std::vector<std::string> args, std::string* output = nullptr) {
+  const int code = testing_support::run_captured(cli::fold_command, std::move(args), output);
   platform::reset_hooks();
   return code;
 }
@@ -70,9 +69,8 @@ TEST(CliFold, TheSearchFindsTheMirrorPoint) {
   TempDir dir;
   const std::string path = dir.file("sweep.exp");
   write_bytes(path, channel_file(1024, lines));
-  testing::internal::CaptureStdout();
-  ASSERT_EQ(run({path, "--search", "--point", "512.5"}), 0);
-  const std::string out = testing::internal::GetCapturedStdout();
+  std::string out;
+  ASSERT_EQ(run({path, "--search", "--point", "512.5"}, &out), 0);
   const std::size_t at = out.find("Resulting folding point:  ");
   ASSERT_NE(at, std::string::npos) << out;
   double point = 0.0;
@@ -113,17 +111,12 @@ struct SweepFit {
 SweepFit fold_and_fit(const TempDir& dir, const std::vector<std::string>& fold_args) {
   const std::string ws5 = dir.file("sweep.ws5");
   write_bytes(ws5, read_bytes(std::string(PELMAR_FIXTURES) + "/../../examples/alpha-fe-sweep.ws5"));
-  testing::internal::CaptureStdout();
   // --yes: a second import replaces the EXP file the last fold wrote.
-  std::vector<std::string> import_args{ws5, "--yes"};
-  std::vector<char*> argv;
-  for (auto& a : import_args) argv.push_back(a.data());
-  const int imported = cli::import_command(2, argv.data());
+  const int imported = testing_support::run_captured(cli::import_command, {ws5, "--yes"});
   platform::reset_hooks();
   std::vector<std::string> args{dir.file("sweep.exp")};
   args.insert(args.end(), fold_args.begin(), fold_args.end());
   const int folded = run(args);
-  testing::internal::GetCapturedStdout();
   EXPECT_EQ(imported, 0);
   EXPECT_EQ(folded, 0);
   // Start values in channels, displaced from the truth.
@@ -136,12 +129,8 @@ SweepFit fold_and_fit(const TempDir& dir, const std::vector<std::string>& fold_a
               "P01S01F  = 48.00000     + 1.000000     ,   \r\n"
               "P01S01I  = 128.0000     + 1.000000     ,   \r\n"
               "S01S01I  = 4.000000     + 1.000000         \r\n@\r\n");
-  std::vector<std::string> fit_args{dir.file("sweep.par")};
-  argv.clear();
-  for (auto& a : fit_args) argv.push_back(a.data());
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(cli::fit_command(1, argv.data()), 0);
-  const std::string out = testing::internal::GetCapturedStdout();
+  std::string out;
+  EXPECT_EQ(testing_support::run_captured(cli::fit_command, {dir.file("sweep.par")}, &out), 0);
   platform::reset_hooks();
   SweepFit f{};
   const std::size_t last = out.rfind("OBJ.FUNCTION=");

@@ -17,6 +17,7 @@
 #include "cli/commands.h"
 #include "cli/fit_command.h"
 #include "platform/hooks.h"
+#include "support/run_captured.h"
 #include "support/temp_dir.h"
 #include "support/examples.h"
 
@@ -41,8 +42,7 @@ int run_unprivileged(int (*command)(int, char**), std::vector<std::string> args,
     if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(kCannotRun);
     if (::access(folder.c_str(), W_OK | X_OK) != 0) ::_exit(kCannotRun);
     if (!errors_file.empty() && std::freopen(errors_file.c_str(), "w", stderr) == nullptr) ::_exit(kCannotRun);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
+    std::vector<char*> argv = testing_support::argv_of(args);
     const int code = command(static_cast<int>(argv.size()), argv.data());
     std::fflush(stdout);
     std::fflush(stderr);
@@ -120,11 +120,7 @@ TEST(ProtectedFiles, ARewriteRemovesTheNewFileAKilledRunLeftAndPutsItsOwnInPlace
     write_bytes(target + ".new", "half a file from a killed run");
     if (c.command == cli::transform_command)
       write_bytes(dir.file("alpha-fe-channelsv.par.new"), "half a file from a killed run");
-    testing::internal::CaptureStdout();
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    const int code = c.command(static_cast<int>(argv.size()), argv.data());
-    testing::internal::GetCapturedStdout();
+    const int code = testing_support::run_captured(c.command, args);
     platform::reset_hooks();
     EXPECT_EQ(code, 0);
     EXPECT_FALSE(std::filesystem::exists(target + ".new"));
@@ -164,13 +160,10 @@ TEST(ProtectedFiles, APairWhoseReplacementDidNotFinishIsRefused) {
   const std::string before = read_bytes(par);
   for (bool fit : {false, true}) {
     SCOPED_TRACE(fit ? "fit" : "check");
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    std::string path = par;
-    char* argv[] = {path.data()};
-    const int code = fit ? cli::fit_command(1, argv) : cli::run_check_command(par.c_str());
-    testing::internal::GetCapturedStdout();
-    const std::string errors = testing::internal::GetCapturedStderr();
+    std::string errors;
+    const int code = testing_support::run_captured(
+        fit ? cli::fit_command : +[](int, char** argv) { return cli::run_check_command(argv[0]); }, {par}, nullptr,
+        &errors);
     EXPECT_EQ(code, 1);
     EXPECT_NE(errors.find(par + ".new is left from a rewrite"), std::string::npos) << errors;
   }

@@ -18,6 +18,7 @@
 #include "fit/fit_statistics.h"
 #include "platform/hooks.h"
 #include "results/physical_quantities.h"
+#include "support/run_captured.h"
 #include "support/temp_dir.h"
 #include "treatment/calibration_file.h"
 #include "support/examples.h"
@@ -38,15 +39,8 @@ void copy_example(const TempDir& dir, const std::string& stem, const std::string
 // Runs a command; its standard output and error go to out and err when given.
 int run(int (*command)(int, char**), std::vector<std::string> args, std::string* out = nullptr,
         std::string* err = nullptr) {
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  const int code = command(static_cast<int>(argv.size()), argv.data());
-  const std::string o = testing::internal::GetCapturedStdout();
-  const std::string e = testing::internal::GetCapturedStderr();
-  if (out != nullptr) *out = o;
-  if (err != nullptr) *err = e;
+  std::string e;
+  const int code = testing_support::run_captured(command, std::move(args), out, err != nullptr ? err : &e);
   platform::reset_hooks();
   return code;
 }

@@ -19,6 +19,7 @@
 #include "fit/fit_statistics.h"
 #include "fit/stop_tests.h"
 #include "results/physical_quantities.h"
+#include "support/run_captured.h"
 #include "support/temp_dir.h"
 #include "support/examples.h"
 
@@ -31,16 +32,8 @@ using testing_support::TempDir;
 using testing_support::write_bytes;
 
 int fit(std::vector<std::string> args, std::string* output = nullptr, std::string* errors = nullptr) {
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  const int code = cli::fit_command(static_cast<int>(argv.size()), argv.data());
-  const std::string out = testing::internal::GetCapturedStdout();
-  const std::string err = testing::internal::GetCapturedStderr();
-  if (output != nullptr) *output = out;
-  if (errors != nullptr) *errors = err;
-  return code;
+  std::string err;
+  return testing_support::run_captured(cli::fit_command, std::move(args), output, errors != nullptr ? errors : &err);
 }
 
 // Copies example task `from` into the folder as task `to`; returns its parameter file.

@@ -14,6 +14,7 @@
 
 #include "cli/check_command.h"
 #include "cli/fit_command.h"
+#include "support/run_captured.h"
 #include "support/temp_dir.h"
 #include "support/examples.h"
 
@@ -51,14 +52,10 @@ double written_value(const std::string& par, const std::string& name) {
 }
 
 int run_fit(const std::string& par, const std::string& approximations, std::string& output) {
-  std::vector<std::string> args = {par, "--approximations", approximations};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  const int code = cli::fit_command(static_cast<int>(argv.size()), argv.data());
-  output = testing::internal::GetCapturedStdout();
-  output += testing::internal::GetCapturedStderr();
+  std::string errors;
+  const int code =
+      testing_support::run_captured(cli::fit_command, {par, "--approximations", approximations}, &output, &errors);
+  output += errors;
   return code;
 }
 
