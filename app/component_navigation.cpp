@@ -30,15 +30,6 @@ int components() { return std::clamp(total_components, 0, kSelectionRows); }
 
 int& selection(int c) { return component_selection(std::clamp(c, 0, kSelectionRows), current_spectrum()); }
 
-void find_params(int kind, int c) {
-  switch (kind) {
-    case 1: find_sextet_params(c); break;
-    case 2: find_doublet_params(c); break;
-    case 3: find_singlet_params(c); break;
-    default: break;
-  }
-}
-
 // One step among the distribution components first..last of a distribution view (numbers within
 // the kind); the global number shown.
 int step_within(int first, int last, int step) {
@@ -116,7 +107,7 @@ void step_component(int step) {
       h.set_menu_enabled(kCommandDelete, false);
     } else {
       if (fit_control.spectrum_count == 1) h.set_menu_enabled(kCommandDelete, true);
-      find_params(current.current_kind, c);
+      find_component_params(current.current_kind, c);
       if (current.current_kind > 0) placement_state.marker_count = kDragHandlesPerKind[current.current_kind - 1];
       for (int id : {128, 129}) {
         h.set_menu_enabled(id, true);

@@ -72,9 +72,7 @@ void make_current(int c, int k) {
     return;
   }
   placement_state.marker_count = kDragHandlesPerKind[kind - 1];
-  if (kind == kKindSextet) find_sextet_params(c);
-  else if (kind == kKindDoublet) find_doublet_params(c);
-  else find_singlet_params(c);
+  find_component_params(kind, c);
   platform::Hooks& h = platform::hooks();
   h.set_menu_enabled(kCommandPreviousComponent, true);
   h.set_menu_enabled(kCommandNextComponent, true);

@@ -33,15 +33,6 @@ namespace pelmar {
 
 namespace {
 
-void find_params(int kind, int c) {
-  switch (kind) {
-    case 1: find_sextet_params(c); break;
-    case 2: find_doublet_params(c); break;
-    case 3: find_singlet_params(c); break;
-    default: break;
-  }
-}
-
 // The common end of a change: the parameter files of spectra first..last rewritten with their
 // backups, the buttons enabled, Zero posted.
 void save_and_zero(int first, int last, bool sort, std::initializer_list<int> buttons) {
@@ -116,11 +107,13 @@ void model_option_command(int command) {
   if (current.current_component == 0 && total_components > 0) {
     state_flags.component_mode = true;
     state_flags.modify_mode = true;
-    current.current_kind = component_counts.sextets() > 0 ? 1 : component_counts.doublets() > 0 ? 2 : 3;
+    current.current_kind = component_counts.sextets() > 0    ? kKindSextet
+                           : component_counts.doublets() > 0 ? kKindDoublet
+                                                             : kKindSinglet;
     placement_state.marker_count = kDragHandlesPerKind[current.current_kind - 1];
     current.current_component = 1;
     component_selection(1, k) = kSelectedCurrent;
-    find_params(current.current_kind, 1);
+    find_component_params(current.current_kind, 1);
   }
   platform::hooks().focus_main_window(0);
   platform::hooks().set_button_enabled(kCommandZero, true);

@@ -50,15 +50,6 @@ void follow_link_modes(int kind) {
   follows_first(component_relations.RatioRef, state_flags.ratio_link_mode);
 }
 
-void find_params(int kind, int c) {
-  switch (kind) {
-    case 1: find_sextet_params(c); break;
-    case 2: find_doublet_params(c); break;
-    case 3: find_singlet_params(c); break;
-    default: break;
-  }
-}
-
 }  // namespace
 
 void modify_command() {
@@ -90,7 +81,7 @@ void modify_command() {
     select_only(1);
     follow_link_modes(current.current_kind);
   }
-  find_params(current.current_kind, current.current_component);
+  find_component_params(current.current_kind, current.current_component);
   s.component_mode = true;
   build_modify_layout();
 

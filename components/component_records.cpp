@@ -35,7 +35,7 @@ void find_component_params(int kind, int c) {
     find_sextet_params(c);
   else if (kind == kKindDoublet)
     find_doublet_params(c);
-  else
+  else if (kind == kKindSinglet)
     find_singlet_params(c);
 }
 

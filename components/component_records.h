@@ -27,7 +27,8 @@ inline bool is_empty_value(float v) { return v < kEmptyValueLimit; }
 // velocity scale, channels on the channel scale).
 float default_line_width_for(bool fe57, bool velocity_scale);
 
-// The slots of component c (a global number) of a kind found into component_slots.
+// The slots of component c (a global number) of a kind (kKindSextet, kKindDoublet, kKindSinglet)
+// found into component_slots; for any other kind (none, the background) nothing is looked up.
 void find_component_params(int kind, int c);
 
 // The width in spectrum k a kind's first component starts from: the own width of the first
