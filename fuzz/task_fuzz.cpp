@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "cli/check_command.h"
@@ -19,13 +20,23 @@
 
 namespace {
 
-// The folder of the task, made once per process, with the settings folder inside it.
+// The folder of the task, made once per process in the temporary folder, with the settings
+// folder inside it; removed when the process ends normally (a fault keeps it for a look).
+std::string made_folder;
+
+void remove_task_folder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(made_folder, ignored);
+}
+
 const std::string& task_folder() {
   static const std::string folder = [] {
-    char name[] = "/tmp/pelmar-task-fuzz-XXXXXX";
-    const char* made = ::mkdtemp(name);
+    std::string name = (std::filesystem::temp_directory_path() / "pelmar-task-fuzz-XXXXXX").string();
+    const char* made = ::mkdtemp(name.data());
     if (made == nullptr) std::abort();
     const std::string f(made);
+    made_folder = f;
+    std::atexit(remove_task_folder);
     ::setenv("XDG_CONFIG_HOME", (f + "/config").c_str(), 1);
     ::setenv("HOME", f.c_str(), 1);
     // The listings and results the commands print are not what is tested.

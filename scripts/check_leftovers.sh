@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Guards a test run against files left behind, in two steps around it:
 #   check_leftovers.sh start STATE [SOURCE]   notes what git reports of the source tree (default:
-#                                             this checkout) and makes STATE/home, the empty home
-#                                             the tests run with (HOME=STATE/home)
+#                                             this checkout) and makes STATE/home and STATE/tmp,
+#                                             the empty home and temporary folder the tests run
+#                                             with (HOME=STATE/home TMPDIR=STATE/tmp)
 #   check_leftovers.sh check STATE [SOURCE]   fails, naming them, when the run left a file in the
-#                                             source tree or anything in that home
-# Every test executable works in a folder and home of its own; this catches a test that still
-# writes next to the sources or into the home it was started with.
+#                                             source tree or anything in that home or that
+#                                             temporary folder
+# Every test executable works in a folder, home and temporary folder of its own; this catches a
+# test that still writes next to the sources, into the home or into the temporary folder it was
+# started with, or a test process that ended without removing its own.
 set -euo pipefail
 step=${1:?start or check}
 state=${2:?state folder}
@@ -21,7 +24,7 @@ status_of() {
 case $step in
   start)
     rm -rf "$state"
-    mkdir -p "$state/home"
+    mkdir -p "$state/home" "$state/tmp"
     status_of >"$state/source-status"
     ;;
   check)
@@ -31,12 +34,15 @@ case $step in
       grep '^[<>]' "$state/source-changes" | sed 's/^>/  now:   /; s/^</  was:  /'
       failures=1
     fi
-    left=$(cd "$state/home" && find . -mindepth 1 | sed 's|^\./||' | sort)
-    if [ -n "$left" ]; then
-      echo "check_leftovers.sh: the test run left files in its home $state/home:"
-      sed 's/^/  /' <<<"$left"
-      failures=1
-    fi
+    for folder in home tmp; do
+      left=$(cd "$state/$folder" && find . -mindepth 1 | sed 's|^\./||' | sort)
+      if [ -n "$left" ]; then
+        [ $folder = home ] && what="its home" || what="its temporary folder"
+        echo "check_leftovers.sh: the test run left files in $what $state/$folder:"
+        sed 's/^/  /' <<<"$left"
+        failures=1
+      fi
+    done
     exit $failures
     ;;
   *)

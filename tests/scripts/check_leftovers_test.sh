@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The leftover check of the test command: a clean run passes; a new file in the source tree, a
-# changed or deleted tracked file, or anything in the tests' home fails, naming what was left.
+# changed or deleted tracked file, or anything in the tests' home or temporary folder fails,
+# naming what was left.
 #   check_leftovers_test.sh CHECK_LEFTOVERS_SCRIPT
 set -euo pipefail
 check=${1:?the check_leftovers.sh to test}
@@ -28,6 +29,7 @@ expect() {
 
 bash "$check" start "$state" "$source"
 [ -d "$state/home" ] || { echo "FAILED: start made no home"; exit 1; }
+[ -d "$state/tmp" ] || { echo "FAILED: start made no temporary folder"; exit 1; }
 expect PASS "" "a run that leaves nothing"
 
 printf 'stray\n' >"$source/sample.bak"
@@ -52,6 +54,23 @@ mkdir -p "$state/home/.config/pelmar"
 expect FAIL ".config/pelmar/stdmx.qx" "a file in the tests' home"
 rm -r "$state/home/.config"
 expect PASS "" "the home emptied again"
+
+# What a test process that ended without cleaning up leaves: its folders in the temporary folder.
+mkdir -p "$state/tmp/pelmar-run-AbC123/.config" "$state/tmp/pelmar-test-XyZ789"
+expect FAIL "pelmar-run-AbC123/.config" "a folder left in the temporary folder"
+expect FAIL "temporary folder $state/tmp" "the temporary folder named"
+rm -r "$state/tmp/pelmar-run-AbC123"
+expect FAIL "pelmar-test-XyZ789" "an empty folder left in the temporary folder"
+rm -r "$state/tmp/pelmar-test-XyZ789"
+: >"$state/tmp/.hidden"
+expect FAIL ".hidden" "a hidden file in the temporary folder"
+rm "$state/tmp/.hidden"
+expect PASS "" "the temporary folder emptied again"
+
+# A start empties the temporary folder of the run before.
+: >"$state/tmp/stale"
+bash "$check" start "$state" "$source"
+expect PASS "" "a new start after a run that left something"
 
 # A source tree dirty before the run is compared with itself, not with a clean one.
 printf 'work in progress\n' >"$source/notes.txt"

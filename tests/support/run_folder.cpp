@@ -7,21 +7,24 @@
 namespace pelmar::testing_support {
 
 RunFolder::RunFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "pelmar-run-XXXXXX").string();
+  outer_temp_ = std::filesystem::absolute(std::filesystem::temp_directory_path());
+  std::string pattern = (outer_temp_ / "pelmar-run-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) {
     std::perror("pelmar tests: no working folder of their own");
     std::exit(2);
   }
-  path_ = pattern;
+  path_ = std::filesystem::absolute(pattern);
   std::filesystem::create_directory(path_ / ".config");
+  std::filesystem::create_directory(path_ / "tmp");
   std::filesystem::current_path(path_);
   setenv("HOME", path_.c_str(), 1);
   setenv("XDG_CONFIG_HOME", (path_ / ".config").c_str(), 1);
+  setenv("TMPDIR", (path_ / "tmp").c_str(), 1);
 }
 
 RunFolder::~RunFolder() {
   std::error_code ignored;
-  std::filesystem::current_path(std::filesystem::temp_directory_path(), ignored);
+  std::filesystem::current_path(outer_temp_, ignored);
   std::filesystem::remove_all(path_, ignored);
 }
 
