@@ -5,8 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELMAR_BUILD_TESTS=OFF >/dev/null
-cmake --build build
+# The build folder of the test command, in its configuration; only the two programs are built.
+bash scripts/configure.sh
+cmake --build build --target pelmar-cli pelmar
 # The fit rewrites the parameter file, so it works on a copy of the example.
 work=build/example-fit
 rm -rf "$work"

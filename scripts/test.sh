@@ -18,14 +18,15 @@ jobs=$(nproc)
 # processors keep the processors busy.
 build_jobs=$((2 * jobs))
 
-# run_tests TREE [CTEST OPTION...]: every test of the tree, started with an empty home of their
-# own, and then a failure when the run left anything in the source tree or in that home.  Twice as
-# many tests as processors run at a time: the window tests spend much of their time waiting.
+# run_tests TREE [CTEST OPTION...]: every test of the tree, started with an empty home and an
+# empty temporary folder of their own, and then a failure when the run left anything in the
+# source tree, in that home or in that temporary folder.  Twice as many tests as processors run
+# at a time: the window tests spend much of their time waiting.
 run_tests() {
-  local tree=$1 state=$1/leftovers
+  local tree=$1 state=$PWD/$1/leftovers
   shift
   bash scripts/check_leftovers.sh start "$state"
-  env -u XDG_CONFIG_HOME HOME="$state/home" \
+  env -u XDG_CONFIG_HOME HOME="$state/home" TMPDIR="$state/tmp" \
     ctest --test-dir "$tree" --output-on-failure --no-tests=error -j $((2 * jobs)) "$@"
   bash scripts/check_leftovers.sh check "$state"
 }
@@ -35,8 +36,7 @@ run_tests() {
 bash scripts/check_dependencies.sh
 bash scripts/check_format.sh
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
-      -DPELMAR_WERROR=ON -DPELMAR_BUILD_TESTS=ON -DPELMAR_PRECOMPILE_HEADERS=ON -DPELMAR_TEST_OPTIMIZATION=-O0 >/dev/null
+bash scripts/configure.sh
 cmake --build build -j "$build_jobs"
 run_tests build
 
