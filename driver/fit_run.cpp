@@ -240,7 +240,7 @@ std::string velocity_text(double v) {
 }
 
 // Member k against member 1: the same point count, every point in its file, finite values, and a
-// velocity axis with a step.  The model of every member is evaluated on the member's own axis
+// velocity axis with a step (member 1 too).  The model of every member is evaluated on the member's own axis
 // (its first velocity and step), which may differ from member 1's.
 bool check_member_points(int k, int first_count) {
   const std::string path = series_files.data_files(k).str();
@@ -261,13 +261,12 @@ bool check_member_points(int k, int first_count) {
       return false;
     }
   }
-  if (k == 1 || n < 2) return true;
+  if (n < 2) return true;
   const double first = sp.x(k, 1);
   const double last = sp.x(k, n);
   if (!usable_grid_step((last - first) / (n - 1))) {
-    error_message("Spectrum " + std::to_string(k) + " of the series (" + path +
-                  ") has no velocity step:\nfirst velocity " + velocity_text(first) + " mm/s, last velocity " +
-                  velocity_text(last) + " mm/s." + kStartFailureEnding);
+    member_failure(path, "The points have no step: the first lies at " + velocity_text(first) + ", the last at " +
+                             velocity_text(last) + "." + kStartFailureEnding);
     return false;
   }
   return true;

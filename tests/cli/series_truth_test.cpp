@@ -269,7 +269,7 @@ const BadMember kBadMembers[] = {
      [](const TempDir& dir) {
        change_points(dir, [](const std::string& r, int, double) { return replace_field(r, 1, velocity(1.0)); });
      },
-     "has no velocity step"},
+     "The points have no step: the first lies at 1, the last at 1."},
 };
 
 TEST(SeriesTruth, ASeriesWithABadMemberIsRefusedBeforeAnyFileChanges) {
@@ -290,6 +290,25 @@ TEST(SeriesTruth, ASeriesWithABadMemberIsRefusedBeforeAnyFileChanges) {
     for (const char* name : {"fe3-295k.gr", "fe3-295k.csv", "fe3-295k.bak", "fe3-80k.gr", "fe3-80k.csv"})
       EXPECT_FALSE(std::filesystem::exists(dir.file(name))) << name;
   }
+}
+
+// A single spectrum whose points all lie at one velocity has no axis to evaluate its model on: it
+// is refused, with its file named, as a member of a series is.
+TEST(SeriesTruth, ASpectrumWithoutAVelocityStepIsRefusedBeforeAnyFileChanges) {
+  TempDir dir;
+  const std::string par = copy_task(dir, "alpha-fe", "alpha-fe");
+  change_points(
+      dir, [](const std::string& r, int, double) { return replace_field(r, 1, velocity(-2.5)); }, "alpha-fe.exp");
+  const std::string exp_before = read_bytes(dir.file("alpha-fe.exp")), par_before = read_bytes(par);
+  std::string output, errors;
+  EXPECT_EQ(fit({par}, &output, &errors), cli::kFitRefused) << output;
+  EXPECT_NE(errors.find("alpha-fe.exp:\nThe points have no step: the first lies at -2.5, the last at -2.5."),
+            std::string::npos)
+      << errors;
+  EXPECT_EQ(read_bytes(dir.file("alpha-fe.exp")), exp_before);
+  EXPECT_EQ(read_bytes(par), par_before);
+  for (const char* name : {"alpha-fe.gr", "alpha-fe.csv", "alpha-fe.bak"})
+    EXPECT_FALSE(std::filesystem::exists(dir.file(name))) << name;
 }
 
 // Member 2 of a series is a copy of member 1 whose velocities u = s·x + δ are those of member 1
