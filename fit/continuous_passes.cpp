@@ -1,5 +1,5 @@
 // Continuous lines in the model passes.  A Fourier-space coefficient c (frequency t = c·Δt) is the
-// alias sum of the lines' transform times the kernel K(c) = 2Δt·e^(−2πi·t·x0′); the inverse real
+// alias sum of the lines' transform times the kernel K(c) = 2·|Δt|·e^(−2πi·t·x0′); the inverse real
 // transform of length Lc then gives the trapezoidal value of the continuous inverse transform at
 // the grid points x0′ + j·step.  The imaginary parts of the first and of the Nyquist coefficient
 // are not used by the inverse transform and are cleared.

@@ -1,4 +1,4 @@
-// The evaluation grid and the phase kernel.  The kernel's factor 2Δt, its phase shift to the grid
+// The evaluation grid and the phase kernel.  The kernel's factor 2·|Δt|, its phase shift to the grid
 // start x0′ and its halved last value make the inverse real transform of a kernel-weighted
 // Fourier transform give the trapezoidal value of the continuous inverse transform at the grid
 // points.
@@ -130,8 +130,11 @@ GridAxis spectrum_axis(int k) {
 bool usable_grid_step(double step) { return std::fabs(step) >= kSmallestStep && std::fabs(step) <= kLargestStep; }
 
 double phase_kernel(const GridAxis& axis, int c, int count, int part) {
+  // The weight of the trapezoidal sum over the frequencies, 2·|Δt|: on a descending axis (h < 0)
+  // the frequencies c·Δt run below 0, over the half of the spectrum that is the conjugate of the
+  // other, with the same weight.
   const float dt = axis.frequency_step;
-  const float amplitude = 2.0f * dt;
+  const float amplitude = 2.0f * std::fabs(dt);
   double k = 0.0;
   if (axis.fine_start == 0.0f) {
     k = part == kRealPart ? amplitude : 0.0;

@@ -56,7 +56,7 @@ GridAxis grid_axis();
 // single-precision range of its reciprocal and multiples.
 bool usable_grid_step(double step);
 
-// The phase kernel K(c) = 2Δt·e^(−2πi·cΔt·x0′) of an axis, c = 0..count − 1, the last value
+// The phase kernel K(c) = 2·|Δt|·e^(−2πi·cΔt·x0′) of an axis, c = 0..count − 1, the last value
 // halved: its real (part 1) or imaginary part (part 2).
 double phase_kernel(const GridAxis& axis, int c, int count, int part);
 
@@ -68,7 +68,7 @@ inline constexpr int kGridRefused = -1;
 // Fills the evaluation grid from spectrum 1, the point and parameter counts of the fit control,
 // the settings Q (accuracy_q) and Alpha (accuracy_alpha) and the model class; sets matrix_rows (L + 2 in classes 1 and
 // 2, M + 2 in 3 and 4, N in 5) and matrix_columns (NPAR + 1) of the paging control; tabulates the
-// phase kernel K(c) = 2Δt·e^(−2πi·cΔt·x0′), c = 0..R/2 − 1, the last one halved, into positions
+// phase kernel K(c) = 2·|Δt|·e^(−2πi·cΔt·x0′), c = 0..R/2 − 1, the last one halved, into positions
 // 1..R of the work buffer in classes 1, 3 and 4.  Forgets the latest model pass.
 // Returns kGridOk, or kGridRefused (nothing tabulated, matrix_rows 0) for a grid that cannot be
 // evaluated: fewer than 2 or more than 2048 points, Q or Alpha outside 1..8, no model class, a

@@ -278,7 +278,10 @@ INSTANTIATE_TEST_SUITE_P(
                     AliasCase{"HalfStepClass3", kClassContinuousDiscrete, 64, -3.9375f, 3.9375f},
                     AliasCase{"WholeStepClass3", kClassContinuousDiscrete, 64, -4.0f, 3.875f},
                     AliasCase{"UnevenClass4", kClassContinuous, 100, -4.3f, 3.7f},
-                    AliasCase{"UnevenClass3", kClassContinuousDiscrete, 100, -4.3f, 3.7f}),
+                    AliasCase{"UnevenClass3", kClassContinuousDiscrete, 100, -4.3f, 3.7f},
+                    AliasCase{"DescendingHalfStepClass4", kClassContinuous, 64, 3.9375f, -3.9375f},
+                    AliasCase{"DescendingWholeStepClass4", kClassContinuous, 64, 3.875f, -4.0f},
+                    AliasCase{"DescendingUnevenClass3", kClassContinuousDiscrete, 100, 3.7f, -4.3f}),
     [](const testing::TestParamInfo<AliasCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------
@@ -524,7 +527,12 @@ INSTANTIATE_TEST_SUITE_P(
                     MovedCase{"Class4ShiftedByAFraction", kClassContinuous, 0.04, 1.0},
                     MovedCase{"Class4ShiftedAndWider", kClassContinuous, 2.7, 1.01},
                     MovedCase{"Class5ShiftedByAFraction", kClassDiscrete, 0.04, 1.0},
-                    MovedCase{"Class5ShiftedAndWider", kClassDiscrete, 2.7, 1.01}),
+                    MovedCase{"Class5ShiftedAndWider", kClassDiscrete, 2.7, 1.01},
+                    MovedCase{"Class1Reversed", kClassContinuousDiscreteTransmission, 0.3, -1.0},
+                    MovedCase{"Class2Reversed", kClassDiscreteTransmission, 0.3, -1.0},
+                    MovedCase{"Class3Reversed", kClassContinuousDiscrete, 0.3, -1.0},
+                    MovedCase{"Class4Reversed", kClassContinuous, 0.3, -1.0},
+                    MovedCase{"Class5Reversed", kClassDiscrete, 0.3, -1.0}),
     [](const testing::TestParamInfo<MovedCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------
