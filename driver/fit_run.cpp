@@ -161,11 +161,6 @@ void set_plot_ranges(int c) {
   plot_ranges.y_max = high;
 }
 
-// The tolerance within which a member's velocity axis must meet member 1's, as a fraction of
-// member 1's step: at the first point and, through the step, at the last one.  The model of every
-// member is evaluated on member 1's axis.
-constexpr double kAxisTolerance = 0.05;
-
 // The text of a start failure that names the member's file.
 void member_failure(const std::string& path, std::string_view text) {
   error_message("File " + path + ":\n" + std::string(text));
@@ -244,8 +239,9 @@ std::string velocity_text(double v) {
   return text;
 }
 
-// Member k against member 1: the same point count, every point in its file, finite values, and
-// the same velocity axis (first velocity and step within kAxisTolerance of a step).
+// Member k against member 1: the same point count, every point in its file, finite values, and a
+// velocity axis with a step (member 1 too).  The model of every member is evaluated on the member's own axis
+// (its first velocity and step), which may differ from member 1's.
 bool check_member_points(int k, int first_count) {
   const std::string path = series_files.data_files(k).str();
   const int n = fit_control.point_count;
@@ -265,17 +261,12 @@ bool check_member_points(int k, int first_count) {
       return false;
     }
   }
-  if (k == 1 || n < 2) return true;
-  const auto first = [&](int m) { return static_cast<double>(sp.x(m, 1)); };
-  const auto step = [&](int m) { return (static_cast<double>(sp.x(m, n)) - first(m)) / (n - 1); };
-  const double h1 = step(1);
-  const double allowed = kAxisTolerance * std::fabs(h1);
-  if (std::fabs(first(k) - first(1)) > allowed || std::fabs(step(k) - h1) * (n - 1) > allowed) {
-    error_message("Spectrum " + std::to_string(k) + " of the series (" + path +
-                  ") lies on another velocity axis than spectrum 1:\nfirst velocity " + velocity_text(first(k)) +
-                  " mm/s, step " + velocity_text(step(k)) + " mm/s against first velocity " +
-                  velocity_text(first(1)) + " mm/s, step " + velocity_text(h1) +
-                  " mm/s.\nThe model of a series is computed on the axis of spectrum 1." + kStartFailureEnding);
+  if (n < 2) return true;
+  const double first = sp.x(k, 1);
+  const double last = sp.x(k, n);
+  if (!usable_grid_step((last - first) / (n - 1))) {
+    member_failure(path, "The points have no step: the first lies at " + velocity_text(first) + ", the last at " +
+                             velocity_text(last) + "." + kStartFailureEnding);
     return false;
   }
   return true;
@@ -453,7 +444,7 @@ void advance_fit_run() {
     const std::string path = model_file_path();
     wait_file_not_in_use(path);
     unit(kModelFileUnit).open(path, FileStatus::Unknown, FileAction::Read);
-    for (int k = 1; k <= nspec; ++k) write_model_description(protocol_unit(k), kModelFileUnit, tool_settings.accuracy_q, tool_settings.accuracy_alpha);
+    for (int k = 1; k <= nspec; ++k) write_model_description(protocol_unit(k), kModelFileUnit, k, tool_settings.accuracy_q, tool_settings.accuracy_alpha);
   }
   close_paging_file();
   unit(kModelFileUnit).close();
@@ -493,7 +484,7 @@ void fit_step_report() {
     if (!state_flags.component_mode) {
       for (int k = 1; k <= nspec; ++k) {
         record_iteration(k);
-        if (component_counts.component_kind_count > 0) write_model_description(protocol_unit(k), kModelFileUnit, tool_settings.accuracy_q, tool_settings.accuracy_alpha);
+        if (component_counts.component_kind_count > 0) write_model_description(protocol_unit(k), kModelFileUnit, k, tool_settings.accuracy_q, tool_settings.accuracy_alpha);
       }
     }
     for (int k = 1; k <= nspec; ++k) {

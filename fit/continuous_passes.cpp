@@ -1,5 +1,5 @@
 // Continuous lines in the model passes.  A Fourier-space coefficient c (frequency t = c·Δt) is the
-// alias sum of the lines' transform times the kernel K(c) = 2Δt·e^(−2πi·t·x0′); the inverse real
+// alias sum of the lines' transform times the kernel K(c) = 2·|Δt|·e^(−2πi·t·x0′); the inverse real
 // transform of length Lc then gives the trapezoidal value of the continuous inverse transform at
 // the grid points x0′ + j·step.  The imaginary parts of the first and of the Nyquist coefficient
 // are not used by the inverse transform and are cleared.
@@ -28,7 +28,7 @@ struct Band {
   double cycles = 0.0;   // x0′/h, the phase of one alias step at the grid start
 };
 
-Band band_of_class() {
+Band band_of_class(const GridAxis& axis) {
   const EvaluationGrid& grid = evaluation_grid;
   Band b;
   if (compiled_model.model_class == kClassContinuousDiscreteTransmission) {
@@ -38,12 +38,31 @@ Band band_of_class() {
   b.length = grid.coarse_length;
   b.above = grid.aliases_above;
   b.below = grid.aliases_below;
-  b.step = grid.inverse_step;
-  if (grid.grid_step != 0.0f) b.cycles = static_cast<double>(grid.fine_start) / static_cast<double>(grid.grid_step);
+  b.step = axis.inverse_step;
+  if (axis.step != 0.0f) b.cycles = static_cast<double>(axis.fine_start) / static_cast<double>(axis.step);
   return b;
 }
 
-float frequency(int c) { return static_cast<float>(static_cast<double>(c) * evaluation_grid.frequency_step); }
+// The phase kernel of the spectrum's axis at coefficient c: the kernel column the grid was set up
+// with for an axis that is the grid's own, else computed for the axis (its start, and its step
+// through the frequencies).
+struct Kernel {
+  TransformWork& buffer;
+  int column;
+  int count;
+  const GridAxis& axis;
+  bool tabulated;
+
+  void at(int c, double& re, double& im) const {
+    if (tabulated) {
+      re = read_paged_value(buffer, 2 * c + 1, column);
+      im = read_paged_value(buffer, 2 * c + 2, column);
+    } else {
+      re = phase_kernel(axis, c, count, kRealPart);
+      im = phase_kernel(axis, c, count, kImaginaryPart);
+    }
+  }
+};
 
 // Column `column` holds Fourier coefficients in rows 1..rows; it becomes the values at the grid
 // points in rows 1..length and row length + 1 = row 1.  A transform refused leaves zeros.
@@ -67,20 +86,21 @@ bool usable(int rows, int npar, const Band& b) {
 
 }  // namespace
 
-void continuous_value_step(TransformWork& buffer, int rows, int npar, LineRequest& request) {
-  const Band b = band_of_class();
+void continuous_value_step(TransformWork& buffer, int rows, int npar, LineRequest& request, const GridAxis& axis) {
+  const Band b = band_of_class(axis);
   if (!usable(rows, npar, b)) return;
-  const int kernel = kernel_column(npar + 1);
+  const Kernel kernel{buffer, kernel_column(npar + 1), rows / 2, axis, axis == grid_axis()};
   const ParameterValues& params = *model_workspace().eval_params;
   static thread_local AliasSums sums;
   request.slot = 0;
   for (int c = 0; c < rows / 2; ++c) {
     float sr = 0.0f;
     float si = 0.0f;
-    sum_over_grid(sr, si, sums, distribution_integrand, request, params, frequency(c), b.step, b.above, b.below,
-                  b.cycles);
-    const double kr = read_paged_value(buffer, 2 * c + 1, kernel);
-    const double ki = read_paged_value(buffer, 2 * c + 2, kernel);
+    sum_over_grid(sr, si, sums, distribution_integrand, request, params, axis.frequency(c), b.step, b.above,
+                  b.below, b.cycles);
+    double kr = 0.0;
+    double ki = 0.0;
+    kernel.at(c, kr, ki);
     const double re = sums.re(1);
     const double im = sums.im(1);
     write_paged_value(buffer, 2 * c + 1, 1, re * kr - im * ki);
@@ -89,20 +109,22 @@ void continuous_value_step(TransformWork& buffer, int rows, int npar, LineReques
   invert_column(buffer, rows, b.length, 1);
 }
 
-void continuous_derivative_step(TransformWork& buffer, int rows, int npar, LineRequest& request) {
-  const Band b = band_of_class();
+void continuous_derivative_step(TransformWork& buffer, int rows, int npar, LineRequest& request,
+                                const GridAxis& axis) {
+  const Band b = band_of_class(axis);
   if (!usable(rows, npar, b) || npar == 0) return;
-  const int kernel = kernel_column(npar + 1);
+  const Kernel kernel{buffer, kernel_column(npar + 1), rows / 2, axis, axis == grid_axis()};
   const ParameterValues& params = *model_workspace().eval_params;
   static thread_local AliasSums sums;
   request.slot = npar;
   for (int c = 0; c < rows / 2; ++c) {
     float sr = 0.0f;
     float si = 0.0f;
-    sum_over_grid(sr, si, sums, distribution_integrand, request, params, frequency(c), b.step, b.above, b.below,
-                  b.cycles);
-    const double kr = read_paged_value(buffer, 2 * c + 1, kernel);
-    const double ki = read_paged_value(buffer, 2 * c + 2, kernel);
+    sum_over_grid(sr, si, sums, distribution_integrand, request, params, axis.frequency(c), b.step, b.above,
+                  b.below, b.cycles);
+    double kr = 0.0;
+    double ki = 0.0;
+    kernel.at(c, kr, ki);
     for (int col = 2; col <= npar + 1; ++col) {
       const double re = sums.re(col);
       const double im = sums.im(col);

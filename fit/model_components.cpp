@@ -63,8 +63,8 @@ bool has_continuous_lines(int model_class) {
   return adds_continuous_to_discrete(model_class) || model_class == kClassContinuous;
 }
 
-// The grid rows of the velocity-space steps and their x.  x is formed from the row number in one
-// rounding, so that no error accumulates over the rows.
+// The grid rows of the velocity-space steps and their x on the spectrum's axis.  x is formed
+// from the row number in one rounding, so that no error accumulates over the rows.
 struct GridRows {
   int first = 1;
   int last = 0;
@@ -74,24 +74,22 @@ struct GridRows {
   float x(int g) const { return static_cast<float>(x_start + (g - first) * step); }
 };
 
-GridRows grid_rows(int model_class) {
+GridRows grid_rows(int model_class, const GridAxis& axis) {
   const EvaluationGrid& grid = evaluation_grid;
   GridRows r;
   if (has_transmission_integral(model_class)) {
     r.first = 1;
     r.last = grid.fine_length + 1;
-    r.x_start = grid.fine_start;
-    r.step = static_cast<double>(grid.grid_step) / (grid.fine_length / std::max(grid.coarse_length, 1));
+    r.x_start = axis.fine_start;
+    r.step = static_cast<double>(axis.step) / (grid.fine_length / std::max(grid.coarse_length, 1));
   } else {
     r.first = model_class == kClassDiscrete ? 1 : grid.row_offset + 1;
     r.last = r.first + grid.grid_points - 1;
-    r.x_start = spectrum_points.x(1, 1);
-    r.step = grid.grid_step;
+    r.x_start = axis.first_x;
+    r.step = axis.step;
   }
   return r;
 }
-
-float frequency(int c) { return static_cast<float>(static_cast<double>(c) * evaluation_grid.frequency_step); }
 
 // Fine-grid values in rows 1..L+1 become their Fourier coefficients in rows 1..L+2, scaled like
 // the kernel-weighted transforms.
@@ -145,16 +143,17 @@ void value_pass(const Matrix& m, int k) {
   st.lines.refresh = st.distribution.refresh = st.source.refresh = 1;
   st.value_spectrum = k;
   st.grid_epoch = current_grid_epoch();
+  const GridAxis axis = spectrum_axis(k);
 
   // Continuous lines into the value column (Fourier space, then the grid).
   if (has_continuous_lines(model_class)) {
-    continuous_value_step(m.buffer, m.rows, m.npar, st.distribution);
+    continuous_value_step(m.buffer, m.rows, m.npar, st.distribution, axis);
     if (model_class == kClassContinuous) return;
   }
 
   // Discrete lines and the nonlinearity at every grid row; the continuous lines, in classes 1
   // and 3, are already in the value column.
-  const GridRows rows = grid_rows(model_class);
+  const GridRows rows = grid_rows(model_class, axis);
   st.lines.slot = 0;
   for (int g = rows.first; g <= rows.last; ++g) {
     double s = generated_lines_sum(st.lines, params, rows.x(g));
@@ -169,7 +168,7 @@ void value_pass(const Matrix& m, int k) {
   // Multiply by the source transform, keeping the absorber's coefficients for the derivatives.
   st.source.slot = 0;
   for (int c = 0; c < m.rows / 2; ++c) {
-    const float t = frequency(c);
+    const float t = axis.frequency(c);
     st.source.part = kRealPart;
     const double vr = voigt_ft(st.source, params, t);
     st.source.part = kImaginaryPart;
@@ -200,12 +199,13 @@ void derivative_pass(const Matrix& m, int k) {
   const ParameterValues& params = *ws.eval_params;
   PassState& st = *ws.pass;
   const int model_class = compiled_model.model_class;
+  const GridAxis axis = spectrum_axis(k);
 
   if (has_continuous_lines(model_class)) {
-    continuous_derivative_step(m.buffer, m.rows, m.npar, st.distribution);
+    continuous_derivative_step(m.buffer, m.rows, m.npar, st.distribution, axis);
     if (model_class == kClassContinuous) return;
   }
-  const GridRows rows = grid_rows(model_class);
+  const GridRows rows = grid_rows(model_class, axis);
   for (int g = rows.first; g <= rows.last; ++g) {
     const double slope = m.get(g, m.slope());
     const float x = rows.x(g);
@@ -225,7 +225,7 @@ void derivative_pass(const Matrix& m, int k) {
   std::vector<double> vr(static_cast<std::size_t>(m.npar) + 1);
   std::vector<double> vi(static_cast<std::size_t>(m.npar) + 1);
   for (int c = 0; c < m.rows / 2; ++c) {
-    const float t = frequency(c);
+    const float t = axis.frequency(c);
     for (int i = m.npar; i >= 0; --i) {
       st.source.slot = i;
       st.source.part = kRealPart;

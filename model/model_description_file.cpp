@@ -86,7 +86,7 @@ void write_model_description_file(int model_unit, int listing_unit, int model_cl
   listing_record(listing_unit, origin_record);
 }
 
-void write_model_description(int protocol_unit, int model_unit, int accuracy_q, int accuracy_alpha) {
+void write_model_description(int protocol_unit, int model_unit, int k, int accuracy_q, int accuracy_alpha) {
   RecordFile& out = unit(protocol_unit);
   RecordFile& in = unit(model_unit);
   in.rewind();
@@ -100,8 +100,9 @@ void write_model_description(int protocol_unit, int model_unit, int accuracy_q, 
   out.write_record(" -TRUNCATION ERROR IN T-DOMAIN AND/OR DISCRETIZATION ERROR IN F-DOMAIN: Q=" +
                    format_integer(accuracy_q, 3));
   out.write_record("");
-  const double first = evaluation_grid.grid_first_x;
-  const double step = evaluation_grid.grid_step;
+  const GridAxis axis = spectrum_axis(k);
+  const double first = axis.first_x;
+  const double step = axis.step;
   const double last = as_single(first + as_single(static_cast<double>(fit_control.point_count) * step));
   out.write_record(" SAMPLED INTERVAL: " + format_general(first, kIntervalWidth, kIntervalDigits) + " - " +
                    format_general(last, kIntervalWidth, kIntervalDigits));

@@ -29,10 +29,10 @@ void write_model_description_file(int model_unit, int listing_unit, int model_cl
                                   int transmission_mode, const ModelCode& code,
                                   const MatrixModel& matrix, std::span<const ParameterName> component_names);
 
-// Writes the header about the evaluation (weights, the accuracy settings Q and Alpha, the sampled
-// interval of the evaluation grid, model code) to protocol_unit and copies the model description
-// file open for reading on model_unit after it, up to its end record or the end of the file, each
-// record without trailing blanks.
-void write_model_description(int protocol_unit, int model_unit, int accuracy_q, int accuracy_alpha);
+// Writes the header about the evaluation of spectrum k (weights, the accuracy settings Q and Alpha,
+// the interval sampled on the spectrum's axis of the evaluation grid, model code) to protocol_unit
+// and copies the model description file open for reading on model_unit after it, up to its end
+// record or the end of the file, each record without trailing blanks.
+void write_model_description(int protocol_unit, int model_unit, int k, int accuracy_q, int accuracy_alpha);
 
 }  // namespace pelmar

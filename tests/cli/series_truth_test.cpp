@@ -145,18 +145,24 @@ TEST(SeriesTruth, TheLinkedSplittingOfTheFe3SeriesHasTheErrorOfTheJointCovarianc
   }
 }
 
-// The error printed for a parameter of spectrum k ("  NAME value +- error").
-double printed_error(const std::string& output, int k, const std::string& name) {
+// The value and error printed for a parameter of spectrum k ("  NAME value +- error"); an error of
+// -1 when it is not printed.
+struct Printed {
+  double value = 0;
+  double error = -1;
+};
+Printed printed(const std::string& output, int k, const std::string& name) {
   std::istringstream in(output.substr(output.find("Spectrum " + std::to_string(k) + " (")));
   std::string line;
   while (std::getline(in, line)) {
     std::istringstream fields(line);
     std::string word, plus_minus;
-    double value = 0, error = 0;
-    if (fields >> word >> value >> plus_minus >> error && word == name) return error;
+    Printed p;
+    if (fields >> word >> p.value >> plus_minus >> p.error && word == name) return p;
   }
-  return -1;
+  return {};
 }
+double printed_error(const std::string& output, int k, const std::string& name) { return printed(output, k, name).error; }
 
 TEST(SeriesTruth, TwoCopiesWithALinkedParameterHaveTheSingleErrorOverRootTwo) {
   TempDir dir;
@@ -202,10 +208,11 @@ std::string replace_field(const std::string& record, int field, const std::strin
   return out;
 }
 
-// Rewrites the point records of member 2 (from record 3 to the end record) by `change`.
+// Rewrites the point records of a data file (from record 3 to the end record) by `change`: by
+// default member 2's of the Fe3+ series.
 template <typename Change>
-void change_points(const TempDir& dir, Change change) {
-  std::istringstream in(read_bytes(dir.file("fe3-80k.exp")));
+void change_points(const TempDir& dir, Change change, const std::string& name = "fe3-80k.exp") {
+  std::istringstream in(read_bytes(dir.file(name)));
   std::string record, out;
   int number = 0;
   while (std::getline(in, record)) {
@@ -217,7 +224,7 @@ void change_points(const TempDir& dir, Change change) {
     if (number > 2 && fields >> i >> x && i > 0) record = change(record, i, x);
     out += record + "\r\n";
   }
-  write_bytes(dir.file("fe3-80k.exp"), out);
+  write_bytes(dir.file(name), out);
 }
 
 std::string velocity(double x) {
@@ -251,16 +258,11 @@ const BadMember kBadMembers[] = {
     {"another model",
      [](const TempDir& dir) { write_bytes(dir.file("fe3-80k.par"), read_bytes(example("alpha-fe.par"))); },
      "Models in the series are not identical."},
-    {"another step (velocities 1 % wider)",
+    {"no velocity step (every velocity the same)",
      [](const TempDir& dir) {
-       change_points(dir, [](const std::string& r, int, double x) { return replace_field(r, 1, velocity(-4.096 + (x + 4.096) * 1.01)); });
+       change_points(dir, [](const std::string& r, int, double) { return replace_field(r, 1, velocity(1.0)); });
      },
-     "lies on another velocity axis than spectrum 1"},
-    {"another first velocity (shifted by a fifth of a step)",
-     [](const TempDir& dir) {
-       change_points(dir, [](const std::string& r, int, double x) { return replace_field(r, 1, velocity(x + 0.0032)); });
-     },
-     "lies on another velocity axis than spectrum 1"},
+     "The points have no step: the first lies at 1, the last at 1."},
 };
 
 TEST(SeriesTruth, ASeriesWithABadMemberIsRefusedBeforeAnyFileChanges) {
@@ -280,6 +282,124 @@ TEST(SeriesTruth, ASeriesWithABadMemberIsRefusedBeforeAnyFileChanges) {
     for (const auto& [name, bytes] : before) EXPECT_EQ(read_bytes(dir.file(name)), bytes) << name;
     for (const char* name : {"fe3-295k.gr", "fe3-295k.csv", "fe3-295k.bak", "fe3-80k.gr", "fe3-80k.csv"})
       EXPECT_FALSE(std::filesystem::exists(dir.file(name))) << name;
+  }
+}
+
+// A single spectrum whose points all lie at one velocity has no axis to evaluate its model on: it
+// is refused, with its file named, as a member of a series is.
+TEST(SeriesTruth, ASpectrumWithoutAVelocityStepIsRefusedBeforeAnyFileChanges) {
+  TempDir dir;
+  const std::string par = copy_task(dir, "alpha-fe", "alpha-fe");
+  change_points(
+      dir, [](const std::string& r, int, double) { return replace_field(r, 1, velocity(-2.5)); }, "alpha-fe.exp");
+  const std::string exp_before = read_bytes(dir.file("alpha-fe.exp")), par_before = read_bytes(par);
+  std::string output, errors;
+  EXPECT_EQ(fit({par}, &output, &errors), cli::kFitRefused) << output;
+  EXPECT_NE(errors.find("alpha-fe.exp:\nThe points have no step: the first lies at -2.5, the last at -2.5."),
+            std::string::npos)
+      << errors;
+  EXPECT_EQ(read_bytes(dir.file("alpha-fe.exp")), exp_before);
+  EXPECT_EQ(read_bytes(par), par_before);
+  for (const char* name : {"alpha-fe.gr", "alpha-fe.csv", "alpha-fe.bak"})
+    EXPECT_FALSE(std::filesystem::exists(dir.file(name))) << name;
+}
+
+// Member 2 of a series is a copy of member 1 whose velocities u = s·x + δ are those of member 1
+// moved and stretched: fitted on its own axis, its isomer shift is s·IS₁ + δ and its splitting
+// s times member 1's, and both are those of its fit alone, whose protocol names the same sampled
+// interval.
+struct MovedAxis {
+  const char* what;
+  const char* example;
+  const char* shift_name;  // isomer shift
+  const char* splitting_name;
+  double delta;                           // δ, mm/s
+  double scale;                           // s
+  std::string (*model)(std::string par);  // the model fitted, from the example's parameter file
+  const char* model_title;                // as the protocol names it
+};
+
+std::string as_given(std::string par) { return par; }
+
+// Replaces a record of a parameter file by the records `by` (CR-LF ended).
+std::string with_record(std::string par, const std::string& record, const std::string& by) {
+  const std::size_t at = par.find(record);
+  if (at == std::string::npos) return "";
+  return par.replace(at, par.find("\r\n", at) + 2 - at, by);
+}
+
+// The α-iron sextet through the transmission integral with a fixed Lorentzian source.
+std::string with_transmission(std::string par) {
+  par.replace(0, 9, "010000&TR");
+  return with_record(par, "S01S01I",
+                     "S01S01I  =0.3200000     + 1.000000     ,   \r\nSRCS     = 1.000000     + 0.000000     ,   \r\n"
+                     "SRCWG    =0.0          + 0.000000     ,   \r\nSRCWL    =0.1          + 0.000000         \r\n");
+}
+
+// The Fe3+ doublet with a fixed distribution of its splitting (lines evaluated in Fourier space).
+std::string with_distribution(std::string par) {
+  return with_record(par, "S01D01S",
+                     "S01D01S  =0.3500000     + 1.000000     ,   \r\nDS1D01S  =0.1000000     + 0.000000     ,   \r\n"
+                     "DK1D01Q  = 1.000000     + 0.000000         \r\n");
+}
+
+constexpr const char* kLines = "MODEL: D WITHOUT TRANSMISSION";
+constexpr const char* kTransmission = "MODEL: S*TR(D) WITH TRANSMISSION";
+constexpr const char* kDistribution = "MODEL: C WITHOUT TRANSMISSION";
+
+const MovedAxis kMovedAxes[] = {
+    {"sextet, 1/25 of a step", "alpha-fe", "P01S01I", "P01S01F", 0.0016, 1.0, as_given, kLines},
+    {"sextet, 2.5 steps and 1 % wider", "alpha-fe", "P01S01I", "P01S01F", 0.1, 1.01, as_given, kLines},
+    {"sextet through the transmission integral, 1/25 of a step", "alpha-fe", "P01S01I", "P01S01F", 0.0016, 1.0,
+     with_transmission, kTransmission},
+    {"sextet through the transmission integral, 0.3 of a step", "alpha-fe", "P01S01I", "P01S01F", -0.012, 1.0,
+     with_transmission, kTransmission},
+    {"doublet with a distribution, 1/25 of a step", "fe3-295k", "P01D01S", "P01D01Q", 0.00064, 1.0, with_distribution,
+     kDistribution},
+    {"doublet with a distribution, a fifth of a step", "fe3-295k", "P01D01S", "P01D01Q", 0.0032, 1.0,
+     with_distribution, kDistribution},
+};
+
+TEST(SeriesTruth, AMemberOnAMovedVelocityAxisIsFittedOnItsOwnAxis) {
+  for (const MovedAxis& c : kMovedAxes) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string par = c.model(read_bytes(example(std::string(c.example) + ".par")));
+    ASSERT_FALSE(par.empty());
+    for (const char* task : {"first", "moved", "alone"}) {
+      write_bytes(dir.file(std::string(task) + ".par"), par);
+      write_bytes(dir.file(std::string(task) + ".exp"), read_bytes(example(std::string(c.example) + ".exp")));
+      if (std::string(task) == "first") continue;
+      change_points(
+          dir, [&](const std::string& r, int, double x) { return replace_field(r, 1, velocity(c.scale * x + c.delta)); },
+          std::string(task) + ".exp");
+    }
+    std::string series, alone, errors;
+    if (fit({dir.file("first.par"), dir.file("moved.par")}, &series, &errors) != cli::kFitDone) {
+      ADD_FAILURE() << "the series was not fitted: " << errors;
+      continue;
+    }
+    ASSERT_EQ(fit({dir.file("alone.par")}, &alone), cli::kFitDone) << alone;
+    const Printed shift1 = printed(series, 1, c.shift_name), shift2 = printed(series, 2, c.shift_name);
+    const Printed split1 = printed(series, 1, c.splitting_name), split2 = printed(series, 2, c.splitting_name);
+    ASSERT_GT(shift2.error, 0) << series;
+    ASSERT_GT(split2.error, 0) << series;
+    EXPECT_NE(read_bytes(dir.file("first.pr")).find(c.model_title), std::string::npos);
+    // The move is several errors of the shift, or at least half of one.
+    EXPECT_GT(std::fabs(c.delta + (c.scale - 1) * shift1.value), 0.5 * shift2.error);
+    EXPECT_NEAR(shift2.value, c.scale * shift1.value + c.delta, 0.1 * shift2.error);
+    EXPECT_NEAR(split2.value, c.scale * split1.value, 0.1 * split2.error);
+    EXPECT_NEAR(shift2.value, printed(alone, 1, c.shift_name).value, 0.1 * shift2.error);
+    EXPECT_NEAR(split2.value, printed(alone, 1, c.splitting_name).value, 0.1 * split2.error);
+    // Its protocol names the interval of its own axis, as its fit alone does.
+    const auto sampled = [&](const char* task) {
+      const std::string pr = read_bytes(dir.file(std::string(task) + ".pr"));
+      const std::size_t at = pr.find(" SAMPLED INTERVAL:");
+      return at == std::string::npos ? std::string() : pr.substr(at, pr.find("\r\n", at) - at);
+    };
+    EXPECT_FALSE(sampled("alone").empty());
+    EXPECT_EQ(sampled("moved"), sampled("alone"));
+    EXPECT_NE(sampled("moved"), sampled("first"));
   }
 }
 

@@ -192,6 +192,31 @@ class ContinuousPasses : public testing::Test {
     return sum;
   }
 
+  // A doublet with a splitting distribution (continuous lines) and a singlet (discrete line), with
+  // the transmission integral through a Voigt source of Gaussian width `source_gaussian`.
+  struct DoubletAndSinglet {
+    int width, area, shift, splitting, spread, sw, sa, sx, srcs, srcwg, srcwl;
+  };
+  DoubletAndSinglet doublet_and_singlet(float source_gaussian) {
+    model_description.transmission_mode = 1;
+    const DoubletAndSinglet m{parameter(0.35f), parameter(0.9f), parameter(0.4f), parameter(1.6f),
+                              parameter(0.5f), parameter(0.3f), parameter(0.7f), parameter(-3.1f),
+                              parameter(1.3f), parameter(source_gaussian), parameter(0.25f)};
+    model_description.source_param(kSourceArea) = m.srcs;
+    model_description.source_param(kSourceGaussianWidth) = m.srcwg;
+    model_description.source_param(kSourceLorentzianWidth) = m.srcwl;
+    return m;
+  }
+  // Its lines: the doublet's when `continuous`, the singlet when `discrete`.
+  static MixedModelLayout doublet_and_singlet_layout(const DoubletAndSinglet& m, bool continuous, bool discrete) {
+    MixedModelLayout layout;
+    for (const double sign : {-0.5, 0.5}) {
+      if (continuous) layout.continuous.push_back({{{m.width, 1, 1.0}}, {{m.area, 1, 1.0}}, {{m.shift, 1, 1.0}, {m.splitting, 1, sign}}, {{m.spread, 1, 1.0}}});
+    }
+    if (discrete) layout.discrete = {discrete_line(m.sw, m.sa, m.sx)};
+    return layout;
+  }
+
   int next_slot = 1;
   testing_support::TempDir dir;
 };
@@ -253,7 +278,10 @@ INSTANTIATE_TEST_SUITE_P(
                     AliasCase{"HalfStepClass3", kClassContinuousDiscrete, 64, -3.9375f, 3.9375f},
                     AliasCase{"WholeStepClass3", kClassContinuousDiscrete, 64, -4.0f, 3.875f},
                     AliasCase{"UnevenClass4", kClassContinuous, 100, -4.3f, 3.7f},
-                    AliasCase{"UnevenClass3", kClassContinuousDiscrete, 100, -4.3f, 3.7f}),
+                    AliasCase{"UnevenClass3", kClassContinuousDiscrete, 100, -4.3f, 3.7f},
+                    AliasCase{"DescendingHalfStepClass4", kClassContinuous, 64, 3.9375f, -3.9375f},
+                    AliasCase{"DescendingWholeStepClass4", kClassContinuous, 64, 3.875f, -4.0f},
+                    AliasCase{"DescendingUnevenClass3", kClassContinuousDiscrete, 100, 3.7f, -4.3f}),
     [](const testing::TestParamInfo<AliasCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------
@@ -369,25 +397,9 @@ TEST_F(ContinuousPasses, Class1IsTheConvolutionOfTheSourceWithTheTransmissionOfT
   spectrum(128, -8.0f, 8.0f);
   // A doublet with a splitting distribution (continuous) and a singlet (discrete), absorbing
   // strongly enough that 1 − e^(−s) departs from s; a Lorentzian source line (no Gaussian part).
-  const int width = parameter(0.35f);
-  const int area = parameter(0.9f);
-  const int shift = parameter(0.4f);
-  const int splitting = parameter(1.6f);
-  const int spread = parameter(0.5f);
-  const int sw = parameter(0.3f);
-  const int sa = parameter(0.7f);
-  const int sx = parameter(-3.1f);
-  model_description.transmission_mode = 1;
-  const int srcs = model_description.source_param(kSourceArea) = parameter(1.3f);
-  model_description.source_param(kSourceGaussianWidth) = parameter(0.0f);
-  const int srcwl = model_description.source_param(kSourceLorentzianWidth) = parameter(0.25f);
-  MixedModelLayout layout;
-  for (const double sign : {-0.5, 0.5}) {
-    layout.continuous.push_back({{{width, 1, 1.0}}, {{area, 1, 1.0}}, {{shift, 1, 1.0}, {splitting, 1, sign}},
-                               {{spread, 1, 1.0}}});
-  }
-  layout.discrete = {discrete_line(sw, sa, sx)};
-  open(layout, kClassContinuousDiscreteTransmission, 2, 4);
+  const DoubletAndSinglet m = doublet_and_singlet(0.0f);
+  const auto [width, area, shift, splitting, spread, sw, sa, sx, srcs, srcwg, srcwl] = m;
+  open(doublet_and_singlet_layout(m, true, true), kClassContinuousDiscreteTransmission, 2, 4);
   const std::vector<double> f = values();
 
   // T(s(y)) on a fine mesh of one period from the grid start: the continuous lines periodic (each
@@ -424,6 +436,104 @@ TEST_F(ContinuousPasses, Class1IsTheConvolutionOfTheSourceWithTheTransmissionOfT
     ASSERT_NEAR(f[static_cast<std::size_t>(j - 1)], sum * (p / mesh) / 3.0, 1e-6 * largest) << "point " << j;
   }
 }
+
+// ---------------------------------------------------------------------------------------------
+// Each spectrum of a series on its own velocity axis.  Spectrum 2 is spectrum 1 moved by δ and
+// stretched by s: its velocities and line positions are u(x) = s·x + δ of spectrum 1's, its widths
+// |s| times theirs (the source's too, whose area stays).  A model evaluated on each spectrum's own
+// axis depends only on the distances of the grid points from the lines in units of the step, so
+// spectrum 2's values are spectrum 1's, and its derivatives are theirs over s for a position and
+// over |s| for a width, for every model class.
+
+struct MovedCase {
+  const char* name;
+  int model_class;
+  double steps;  // δ in steps of spectrum 1's grid
+  double scale;  // s
+};
+void PrintTo(const MovedCase& c, std::ostream* os) { *os << c.name; }
+
+class MovedSpectrum : public ContinuousPasses, public testing::WithParamInterface<MovedCase> {
+ protected:
+  double component_of(int mode, int j, int k) {
+    return model_components(mode, j, k, transform_work, paging_control.matrix_rows, paging_control.matrix_columns);
+  }
+};
+
+TEST_P(MovedSpectrum, HasTheValuesAndDerivativesOfTheSpectrumItWasMovedFrom) {
+  const MovedCase c = GetParam();
+  const int n = 128;
+  spectrum(n, -8.0f, 8.0f);
+  const double delta = c.steps * 16.0 / (n - 1);
+  const auto moved = [&](double x) { return static_cast<float>(c.scale * x + delta); };
+  fit_control.spectrum_count = 2;
+  for (int j = 1; j <= n; ++j) spectrum_points.x(2, j) = moved(spectrum_points.x(1, j));
+  // A doublet with a splitting distribution (continuous lines) and a singlet (discrete), narrow
+  // enough for the aliases to count, and in classes 1 and 2 a Voigt source.
+  const DoubletAndSinglet m = doublet_and_singlet(0.1f);
+  const auto [width, area, shift, splitting, spread, sw, sa, sx, srcs, srcwg, srcwl] = m;
+  const bool continuous = c.model_class != kClassDiscreteTransmission && c.model_class != kClassDiscrete;
+  open(doublet_and_singlet_layout(m, continuous, c.model_class != kClassContinuous), c.model_class, 2, 3);
+  // Spectrum 2's parameters, and the factor of each derivative (∂u/∂x for a position or length).
+  std::vector<double> factor(static_cast<std::size_t>(npar()) + 1, 1.0);
+  for (int i = 1; i <= npar(); ++i) parameter_table.values(i, 2) = value(i);
+  for (const int position : {shift, sx}) {
+    parameter_table.values(position, 2) = moved(value(position));
+    factor[static_cast<std::size_t>(position)] = c.scale;
+  }
+  for (const int length : {width, splitting, spread, sw, srcwg, srcwl}) {
+    parameter_table.values(length, 2) = static_cast<float>(std::fabs(c.scale) * value(length));
+    factor[static_cast<std::size_t>(length)] = std::fabs(c.scale);
+  }
+
+  std::vector<double> f[2];
+  std::vector<std::vector<double>> d[2];
+  for (int k = 1; k <= 2; ++k) {
+    for (int j = 1; j <= n; ++j) f[k - 1].push_back(component_of(0, j, k));
+    component_of(1, 1, k);
+    d[k - 1].resize(static_cast<std::size_t>(npar()));
+    for (int i = 1; i <= npar(); ++i) {
+      for (int j = 1; j <= n; ++j) d[k - 1][static_cast<std::size_t>(i - 1)].push_back(component_of(i, j, k));
+    }
+  }
+  const double largest = std::fabs(*std::max_element(f[0].begin(), f[0].end(), [](double a, double b) {
+    return std::fabs(a) < std::fabs(b);
+  }));
+  ASSERT_GT(largest, 0.1);
+  for (int j = 0; j < n; ++j) {
+    ASSERT_NEAR(f[1][static_cast<std::size_t>(j)], f[0][static_cast<std::size_t>(j)], 2e-6 * largest) << "point " << j + 1;
+  }
+  for (int i = 0; i < npar(); ++i) {
+    const std::vector<double>& column = d[0][static_cast<std::size_t>(i)];
+    double scale = 1e-3;
+    for (const double v : column) scale = std::max(scale, std::fabs(v));
+    for (int j = 0; j < n; ++j) {
+      ASSERT_NEAR(d[1][static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] * factor[static_cast<std::size_t>(i + 1)],
+                  column[static_cast<std::size_t>(j)], 2e-5 * scale)
+          << "slot " << i + 1 << " point " << j + 1;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ClassesAndAxes, MovedSpectrum,
+    testing::Values(MovedCase{"Class1ShiftedByAFraction", kClassContinuousDiscreteTransmission, 0.04, 1.0},
+                    MovedCase{"Class1ShiftedAndWider", kClassContinuousDiscreteTransmission, 2.7, 1.01},
+                    MovedCase{"Class2ShiftedByAFraction", kClassDiscreteTransmission, 0.04, 1.0},
+                    MovedCase{"Class2ShiftedAndWider", kClassDiscreteTransmission, 2.7, 1.01},
+                    MovedCase{"Class3ShiftedByAFraction", kClassContinuousDiscrete, 0.04, 1.0},
+                    MovedCase{"Class3ShiftedByAThird", kClassContinuousDiscrete, -0.3, 1.0},
+                    MovedCase{"Class3ShiftedAndNarrower", kClassContinuousDiscrete, 2.7, 0.97},
+                    MovedCase{"Class4ShiftedByAFraction", kClassContinuous, 0.04, 1.0},
+                    MovedCase{"Class4ShiftedAndWider", kClassContinuous, 2.7, 1.01},
+                    MovedCase{"Class5ShiftedByAFraction", kClassDiscrete, 0.04, 1.0},
+                    MovedCase{"Class5ShiftedAndWider", kClassDiscrete, 2.7, 1.01},
+                    MovedCase{"Class1Reversed", kClassContinuousDiscreteTransmission, 0.3, -1.0},
+                    MovedCase{"Class2Reversed", kClassDiscreteTransmission, 0.3, -1.0},
+                    MovedCase{"Class3Reversed", kClassContinuousDiscrete, 0.3, -1.0},
+                    MovedCase{"Class4Reversed", kClassContinuous, 0.3, -1.0},
+                    MovedCase{"Class5Reversed", kClassDiscrete, 0.3, -1.0}),
+    [](const testing::TestParamInfo<MovedCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------
 // The work matrix paged to its file.

@@ -26,12 +26,12 @@ double lorentzian(double a, double g, double x0, double x) {
   return a / (1.0 + u * u);
 }
 
-// x of point j of spectrum 1's regular grid: x1 + (j − 1)·h with the single-precision step h, as
+// x of point j of spectrum k's regular grid: x1 + (j − 1)·h with the single-precision step h, as
 // a single-precision value.
-double grid_x(int j) {
+double grid_x(int j, int k = 1) {
   const int n = fit_control.point_count;
-  const double x1 = spectrum_points.x(1, 1);
-  const float h = static_cast<float>((static_cast<double>(spectrum_points.x(1, n)) - x1) / (n - 1));
+  const double x1 = spectrum_points.x(k, 1);
+  const float h = static_cast<float>((static_cast<double>(spectrum_points.x(k, n)) - x1) / (n - 1));
   return static_cast<float>(x1 + (j - 1) * static_cast<double>(h));
 }
 
@@ -61,9 +61,10 @@ class ModelPasses : public ModelFixture {
   }
 };
 
-TEST_F(ModelPasses, Class5SingletIsItsLorentzianOnTheGridOfSpectrumOneForEverySpectrum) {
+TEST_F(ModelPasses, Class5SingletIsItsLorentzianOnTheOwnGridOfEverySpectrum) {
   spectra(3, 200, -6.0f, 6.0f);
-  // Spectra 2 and 3 have other velocity scales: the model is evaluated on spectrum 1's grid.
+  // Spectra 2 and 3 have other velocity scales (another start and step, and a reversed one): each
+  // is evaluated on its own.
   for (int j = 1; j <= 200; ++j) spectrum_points.x(2, j) = -7.0f + 0.06f * static_cast<float>(j - 1);
   for (int j = 1; j <= 200; ++j) spectrum_points.x(3, j) = 5.0f - 0.05f * static_cast<float>(j - 1);
   const Singlet s = singlet(0.3f, 0.4f, 0.7f);
@@ -77,7 +78,7 @@ TEST_F(ModelPasses, Class5SingletIsItsLorentzianOnTheGridOfSpectrumOneForEverySp
   for (int k = 1; k <= 3; ++k) {
     const std::vector<double> f = line_part(k);
     for (int j = 1; j <= 200; ++j) {
-      ASSERT_NEAR(f[static_cast<std::size_t>(j - 1)], lorentzian(a[k - 1], g[k - 1], x0[k - 1], grid_x(j)), 1e-6)
+      ASSERT_NEAR(f[static_cast<std::size_t>(j - 1)], lorentzian(a[k - 1], g[k - 1], x0[k - 1], grid_x(j, k)), 1e-6)
           << "spectrum " << k << " point " << j;
     }
   }

@@ -31,7 +31,7 @@ class ModelDescriptionCopyTest : public ::testing::Test {
     write_bytes(dir.file("task.m"), description);
     unit(kModelFileUnit).open(dir.file("task.m"), FileStatus::Old, FileAction::Read);
     unit(kProtocol).open(dir.file("task.pr"), FileStatus::Replace, FileAction::Write);
-    write_model_description(kProtocol, kModelFileUnit, q, alpha);
+    write_model_description(kProtocol, kModelFileUnit, 1, q, alpha);
     unit(kModelFileUnit).close();
     unit(kProtocol).close();
     return split_records(read_bytes(dir.file("task.pr")));
