@@ -123,6 +123,12 @@ double searched_position(const Positions& w, int n, double p0, const FoldRequest
 
 }  // namespace
 
+bool fold_value_kept(double value) {
+  return std::isfinite(value) && format_fixed(value, 8, 3).find('*') == std::string::npos;
+}
+
+bool fold_point_kept(double point) { return fold_value_kept(point) && point >= 0.0005; }
+
 int check_fold_range(int n, const FoldRequest& request) {
   if (n < 4) return kFoldTooFewChannels;
   if (n > kFoldPositions - kFoldPadding) return kFoldOutOfRange;

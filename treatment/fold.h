@@ -17,6 +17,12 @@ inline constexpr int kFoldPositions = 1050;
 inline constexpr int kFoldPadding = 10;
 inline constexpr int kMaxFoldSteps = 10000;
 
+// The folding points and the step of the search are kept with three decimals in eight characters
+// (the settings record): whether the value fits there, so that what is kept reads back as it was.
+bool fold_value_kept(double value);
+// A folding point is a channel position above 0, kept above 0 as well (at least 0.001).
+bool fold_point_kept(double point);
+
 struct FoldRequest {
   double stored_point = 512.5;   // folding point in channels (channel numbers from 1)
   bool search = false;           // search for the folding point around the stored one
