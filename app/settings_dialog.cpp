@@ -219,6 +219,9 @@ void on_init(Dialog& d) {
   d.set_item_text(kSetQ, std::to_string(tool_settings.accuracy_q));
   d.set_item_text(kSetAlpha, std::to_string(tool_settings.accuracy_alpha));
   d.set_item_text(kSetCalibration, s.calibration_file.view());
+  // The sextet dialogs open in mm/s again (the summary table keeps units of its own).
+  component_flags.splitting_in_tesla = false;
+  component_flags.dist_width_in_tesla = false;
   state_flags.calibration_file_present = false;
   for (int k = 1; k <= fit_control.series(); ++k)
     for (int i = 1; i <= kMaxSlots; ++i) parameter_table.series_link(i, k) = 0;
