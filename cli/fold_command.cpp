@@ -33,7 +33,7 @@ int usage() {
 
 // The point and the step as the window's folding dialog takes them.
 bool point_kept(float p) { return fold_point_kept(p); }
-bool step_kept(float h) { return fold_value_kept(h); }
+bool step_kept(float h) { return fold_step_kept(h); }
 
 }  // namespace
 
@@ -53,7 +53,7 @@ int fold_command(int argc, char** argv) {
     } else if (std::strcmp(argv[j], "--steps") == 0 && has_value) {
       if (!whole_argument("--steps", argv[++j], 0, kMaxFoldSteps, steps)) return usage();
     } else if (std::strcmp(argv[j], "--step") == 0 && has_value) {
-      if (!real_argument("--step", argv[++j], step_kept, "a number from -999.999 to 9999.999", step))
+      if (!real_argument("--step", argv[++j], step_kept, "a number from -99.9999 to 999.9999", step))
         return usage();
     } else if (argv[j][0] != '-' && file == nullptr) {
       file = argv[j];

@@ -52,12 +52,12 @@ TEST(CliNumericArguments, ANumberOutsideWhatTheProgramHoldsIsABadArgumentAndNoFi
       // Beyond single precision: the conversion overflowed.
       {cli::fold_command, {"@/sweep.exp", "--point", "1e39"}, "--point takes a number from 0.001 to 9999.999, not \"1e39\""},
       {cli::fold_command, {"@/sweep.exp", "--point", "1e308"}, "--point takes a number from 0.001 to 9999.999, not \"1e308\""},
-      {cli::fold_command, {"@/sweep.exp", "--step", "1e308", "--search"}, "--step takes a number from -999.999 to 9999.999, not \"1e308\""},
+      {cli::fold_command, {"@/sweep.exp", "--step", "1e308", "--search"}, "--step takes a number from -99.9999 to 999.9999, not \"1e308\""},
       // Held, but not in the eight characters the point and the step are kept in (the message
-      // of the fold showed it as stars).
+      // of the fold showed the point as stars).
       {cli::fold_command, {"@/sweep.exp", "--point", "1e10"}, "--point takes a number from 0.001 to 9999.999, not \"1e10\""},
       {cli::fold_command, {"@/sweep.exp", "--point", "10000"}, "--point takes a number from 0.001 to 9999.999, not \"10000\""},
-      {cli::fold_command, {"@/sweep.exp", "--step", "-1000", "--search"}, "--step takes a number from -999.999 to 9999.999, not \"-1000\""},
+      {cli::fold_command, {"@/sweep.exp", "--step", "-100", "--search"}, "--step takes a number from -99.9999 to 999.9999, not \"-100\""},
       // Above 0 as typed, 0 as held.
       {cli::fold_command, {"@/sweep.exp", "--point", "1e-50"}, "--point takes a number from 0.001 to 9999.999, not \"1e-50\""},
       {cli::fold_command, {"@/sweep.exp", "--point", "nan"}, "--point takes a number from 0.001 to 9999.999, not \"nan\""},
@@ -101,7 +101,7 @@ TEST(CliNumericArguments, TheEdgesOfWhatIsHeldAreTaken) {
   const Edge edges[] = {
       {{"--point", "9999.999"}, 1},  // too far from the middle of this sweep
       {{"--point", "0.001"}, 1},
-      {{"--step", "-999.999", "--search"}, 1},
+      {{"--step", "-99.9999", "--search"}, 1},
       {{"--point", "512.5", "--step", "0", "--search", "--steps", "10000"}, 0},
   };
   for (const Edge& e : edges) {
