@@ -15,23 +15,15 @@
 #include "support/examples.h"
 #include "support/run_captured.h"
 #include "support/temp_dir.h"
+#include "treatment/treatment_fixtures.h"
 
 namespace pelmar {
 namespace {
 
-using testing_support::example;
-using testing_support::read_bytes;
-using testing_support::TempDir;
-using testing_support::write_bytes;
+using namespace testing_support;
 
 // A sweep of 1024 channels, mirror-symmetric about its middle.
-std::string sweep() {
-  std::string s = " 1024 Fe foil\r\n 1\r\n";
-  for (int i = 1; i <= 1024; ++i)
-    s += " " + std::to_string(i) + " " + std::to_string(i) + " " +
-         std::to_string(500000 - 1000 * std::min(i, 1025 - i)) + "\r\n";
-  return s + " 0\r\n 0\r\n";
-}
+std::string sweep() { return channel_exp_text("Fe foil", symmetric_sweep(1024)); }
 
 // Every file of the folder with its bytes.
 std::map<std::string, std::string> contents(const TempDir& dir) {
