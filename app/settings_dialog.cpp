@@ -132,11 +132,6 @@ struct DialogMemory {
 };
 DialogMemory memory;
 
-// The time limit in force when the dialog last opened with one or took one at OK.  A fit run
-// (Zero too) takes the time limit of its parameter file and leaves none in force where the file
-// gives none; the dialog then shows this one instead of a 0 that its own check refuses.
-int remembered_time_limit = 0;
-
 // Everything the dialog and its OK may change, as the dialog found it when it opened.  OK stores
 // the fields before it checks them and reads the parameter files once they pass; a dialog that
 // ends without success puts all of it back, so the window goes on with the task it shows.
@@ -156,7 +151,7 @@ struct OpeningState {
   bool calibration_present = state_flags.calibration_file_present;
   bool kind_text = state_flags.data_kind_text, kind_wis = state_flags.data_kind_wis;
   bool read_only_accepted = state_flags.par_read_only_accepted;
-  int time_limit_remembered = remembered_time_limit;
+  SettingsEntries entries = shell_state.settings_entries;
 
   void restore() const {
     series_files = files;
@@ -176,7 +171,7 @@ struct OpeningState {
     state_flags.data_kind_text = kind_text;
     state_flags.data_kind_wis = kind_wis;
     state_flags.par_read_only_accepted = read_only_accepted;
-    remembered_time_limit = time_limit_remembered;
+    shell_state.settings_entries = entries;
   }
 };
 std::unique_ptr<OpeningState> opening;
@@ -213,12 +208,16 @@ void on_init(Dialog& d) {
       shell_state.par_file_list[static_cast<std::size_t>(k - 1)] = par;
     }
   }
-  d.set_item_text(kSetApproximations, std::to_string(model_description.approximations_limit));
-  if (fit_control.timlim > 0) remembered_time_limit = fit_control.timlim;
-  d.set_item_text(kSetTime, std::to_string(fit_control.timlim > 0 ? fit_control.timlim : remembered_time_limit));
+  // The limits as the user entered them: a run changes the fit's own (Zero its approximations, a
+  // parameter file its time limit), never what the dialog shows.
+  d.set_item_text(kSetApproximations, std::to_string(shell_state.settings_entries.approximations_limit));
+  d.set_item_text(kSetTime, std::to_string(shell_state.settings_entries.time_limit));
   d.set_item_text(kSetQ, std::to_string(tool_settings.accuracy_q));
   d.set_item_text(kSetAlpha, std::to_string(tool_settings.accuracy_alpha));
   d.set_item_text(kSetCalibration, s.calibration_file.view());
+  // The sextet dialogs open in mm/s again (the summary table keeps units of its own).
+  component_flags.splitting_in_tesla = false;
+  component_flags.dist_width_in_tesla = false;
   state_flags.calibration_file_present = false;
   for (int k = 1; k <= fit_control.series(); ++k)
     for (int i = 1; i <= kMaxSlots; ++i) parameter_table.series_link(i, k) = 0;
@@ -480,12 +479,15 @@ void on_ok(Dialog& d) {
     }
   }
   state_flags.experiment_only_mode = !file_exists(s.par_files(1).str());
-  if (!number_field(d, kSetApproximations, 0, 999999999, model_description.approximations_limit))
+  // Both limits are kept in the settings file: a number it cannot hold is refused.
+  if (!number_field(d, kSetApproximations, 0, kLargestSettingsLimit, model_description.approximations_limit))
     fail(kSetApproximations, "Error in the value of number of approximatíons limit!");
-  if (!number_field(d, kSetTime, 1, 999999999, fit_control.timlim))
+  else
+    shell_state.settings_entries.approximations_limit = model_description.approximations_limit;
+  if (!number_field(d, kSetTime, 1, kLargestSettingsLimit, fit_control.timlim))
     fail(kSetTime, "Error in the value of computing time limit!");
   else
-    remembered_time_limit = fit_control.timlim;
+    shell_state.settings_entries.time_limit = fit_control.timlim;
   if (!number_field(d, kSetQ, 1, 8, tool_settings.accuracy_q))
     fail(kSetQ, "Error in the value of \"Q\" parameter!");
   if (!number_field(d, kSetAlpha, 1, 8, tool_settings.accuracy_alpha))

@@ -90,6 +90,15 @@ void integer(Reader& reader, const char* pattern, int& target) {
   ++reader.count;
 }
 
+// A number of Settings: a value its dialog refuses (a time limit of 0 written by an older version)
+// is read as an absent one, and the field keeps its default; the record counts as read, so the
+// records after it are read as usual.
+void setting(Reader& reader, int low, int high, int& target) {
+  int value = target;
+  integer(reader, "(I6)", value);
+  if (value >= low && value <= high) target = value;
+}
+
 }  // namespace
 
 std::vector<std::string> settings_records(const SettingsValues& v) {
@@ -110,7 +119,7 @@ std::vector<std::string> settings_records(const SettingsValues& v) {
   std::vector<FieldArg> points;
   for (float p : v.fold_points) points.emplace_back(p);
   r.push_back(format_record("(26F8.3)", points));
-  r.push_back(fmt("(F8.3)", v.fold_step));
+  r.push_back(fmt("(F8.4)", v.fold_step));   // as the folding dialog shows it
   r.push_back(fmt("(I5)", v.fold_step_count));
   r.push_back(v.decimal_comma ? "T" : "F");
   r.push_back(fmt("(I3)", v.spectrum_count));
@@ -135,10 +144,10 @@ int read_settings_records(RecordFile& file, SettingsValues& v) {
   text(in, v.members(1).task);
   text(in, v.members(1).data);
   text(in, v.members(1).par);
-  integer(in, "(I6)", v.timlim);
-  integer(in, "(I6)", v.approximations_limit);
-  integer(in, "(I6)", v.accuracy_q);
-  integer(in, "(I6)", v.accuracy_alpha);
+  setting(in, 1, kLargestSettingsLimit, v.timlim);
+  setting(in, 0, kLargestSettingsLimit, v.approximations_limit);
+  setting(in, 1, 8, v.accuracy_q);
+  setting(in, 1, 8, v.accuracy_alpha);
   // Record 8: a text ending with a separator names the calibration folder, any other the file.
   PathText calibration;
   text(in, calibration);
@@ -225,8 +234,8 @@ SettingsValues settings_from_records() {
     v.members(k).par = series_files.par_files(k).view();
     v.members(k).title = series_files.titles(k).view();
   }
-  v.timlim = fit_control.timlim;
-  v.approximations_limit = model_description.approximations_limit;
+  v.timlim = shell_state.settings_entries.time_limit;
+  v.approximations_limit = shell_state.settings_entries.approximations_limit;
   v.accuracy_q = tool_settings.accuracy_q;
   v.accuracy_alpha = tool_settings.accuracy_alpha;
   v.calibration_file = series_files.calibration_file.view();
@@ -252,6 +261,7 @@ void apply_settings(const SettingsValues& v) {
   }
   fit_control.timlim = v.timlim;
   model_description.approximations_limit = v.approximations_limit;
+  shell_state.settings_entries = {v.timlim, v.approximations_limit};
   tool_settings.accuracy_q = v.accuracy_q;
   tool_settings.accuracy_alpha = v.accuracy_alpha;
   series_files.calibration_file = v.calibration_file.view();

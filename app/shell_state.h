@@ -43,6 +43,18 @@ using PrintSetup = platform::PageValues;
 inline constexpr int kStopMessageCount = 11;
 inline constexpr int kCommandLineLength = 256;
 
+// The computing time limit and the approximation limit as Settings last took them (or the settings
+// file gave them): what Settings shows and the exit saves.  A run changes the fit's own values
+// (the time limit of its parameter file, Zero's 0 approximations), never these.
+struct SettingsEntries {
+  int time_limit = 600;
+  int approximations_limit = 50;
+};
+
+// The largest time limit and approximation limit Settings takes: the settings file keeps each in
+// six characters.
+inline constexpr int kLargestSettingsLimit = 999999;
+
 struct ShellState {
   std::string settings_folder;
   PathText settings_file_path;         // settings folder + "/Mirlex.ini"
@@ -71,6 +83,7 @@ struct ShellState {
   std::array<std::string, 16> par_file_list;   // the names of a series' parameter files          // the composed text a dialog shows              // the exit sequence ran
   std::array<std::string, kStopMessageCount> stop_messages;   // STOP_MESSAGES, 1-based below
   std::array<unsigned, 4> summary_cell_colours{};
+  SettingsEntries settings_entries;
 };
 
 extern UiHandles ui_handles;

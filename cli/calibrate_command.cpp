@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "common/failed_writes.h"
 #include "common/fit_control.h"
@@ -120,14 +121,6 @@ int reference_form(const std::string& par, ReferenceAbsorber absorber, std::stri
   return write_result(out, v) ? 0 : 1;
 }
 
-bool parse_channel(const char* text, int& value) {
-  char* end = nullptr;
-  const long v = std::strtol(text, &end, 10);
-  if (end == text || *end != '\0' || v < -1000000 || v > 1000000) return false;
-  value = static_cast<int>(v);
-  return true;
-}
-
 }  // namespace
 
 int calibrate_command(int argc, char** argv) {
@@ -142,7 +135,7 @@ int calibrate_command(int argc, char** argv) {
       ++references;
     } else if (std::strcmp(argv[j], "--windows") == 0 && j + 4 < argc && !have_window) {
       for (int w = 0; w < 4; ++w)
-        if (!parse_channel(argv[++j], window[w])) return usage();
+        if (!whole_argument("--windows", argv[++j], -1000000, 1000000, window[w])) return usage();
       have_window = true;
     } else if (std::strcmp(argv[j], "--out") == 0 && j + 1 < argc && out.empty()) {
       out = argv[++j];

@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "cli/arguments.h"
 #include "cli/check_command.h"
 #include "common/component_state.h"
 #include "common/failed_writes.h"
@@ -63,29 +64,24 @@ int usage() {
   return kFitUsage;
 }
 
-bool parse_count(const char* text, int low, int& value) {
-  char* end = nullptr;
-  const long v = std::strtol(text, &end, 10);
-  if (end == text || *end != '\0' || v < low || v > 1000000) return false;
-  value = static_cast<int>(v);
-  return true;
-}
+// The largest approximation count and time limit the command takes.
+constexpr long kLargestCount = 1000000;
 
 bool parse_options(int argc, char** argv, FitOptions& o) {
   for (int i = 0; i < argc; ++i) {
     const std::string_view a = argv[i];
     const bool has_value = i + 1 < argc;
     if (a == "--approximations" && has_value) {
-      if (!parse_count(argv[++i], 0, o.approximations)) return false;
+      if (!whole_argument("--approximations", argv[++i], 0, kLargestCount, o.approximations)) return false;
     } else if (a == "--time" && has_value) {
-      if (!parse_count(argv[++i], 1, o.time_limit)) return false;
+      if (!whole_argument("--time", argv[++i], 1, kLargestCount, o.time_limit)) return false;
     } else if (a == "--zero") {
       o.zero = true;
     } else if (a == "--link" && has_value) {
       o.links.emplace_back(argv[++i]);
     } else if (a == "--accuracy" && i + 2 < argc) {
-      if (!parse_count(argv[i + 1], 1, o.accuracy_q) || o.accuracy_q > 8 ||
-          !parse_count(argv[i + 2], 1, o.accuracy_alpha) || o.accuracy_alpha > 8)
+      if (!whole_argument("--accuracy", argv[i + 1], 1, 8, o.accuracy_q) ||
+          !whole_argument("--accuracy", argv[i + 2], 1, 8, o.accuracy_alpha))
         return false;
       i += 2;
     } else if (a == "--calibration" && has_value) {

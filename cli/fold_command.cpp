@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "cli/arguments.h"
 #include "cli/commands.h"
 #include "common/field_format.h"
 #include "common/series_files.h"
@@ -30,43 +31,37 @@ int usage() {
   return 2;
 }
 
-bool real_argument(const char* text, double& value) {
-  return read_real_field(text, 0, value) == kReadOk && std::strlen(text) > 0;
-}
-
-bool count_argument(const char* text, int& value) {
-  if (*text == '\0' || std::strlen(text) > 9) return false;
-  for (const char* c = text; *c; ++c)
-    if (*c < '0' || *c > '9') return false;
-  value = std::atoi(text);
-  return true;
-}
+// The point and the step as the window's folding dialog takes them.
+bool point_kept(float p) { return fold_point_kept(p); }
+bool step_kept(float h) { return fold_step_kept(h); }
 
 }  // namespace
 
 int fold_command(int argc, char** argv) {
   const char* file = nullptr;
   bool search = false, point_given = false;
-  double point = 0.0, step = 0.04;
+  float point = 0.0f, step = 0.04f;
   int steps = 1000;
   for (int j = 0; j < argc; ++j) {
     const bool has_value = j + 1 < argc;
     if (std::strcmp(argv[j], "--search") == 0) {
       search = true;
     } else if (std::strcmp(argv[j], "--point") == 0 && has_value) {
-      if (!real_argument(argv[++j], point)) return usage();
+      if (!real_argument("--point", argv[++j], point_kept, "a number from 0.001 to 9999.999", point))
+        return usage();
       point_given = true;
     } else if (std::strcmp(argv[j], "--steps") == 0 && has_value) {
-      if (!count_argument(argv[++j], steps) || steps > kMaxFoldSteps) return usage();
+      if (!whole_argument("--steps", argv[++j], 0, kMaxFoldSteps, steps)) return usage();
     } else if (std::strcmp(argv[j], "--step") == 0 && has_value) {
-      if (!real_argument(argv[++j], step)) return usage();
+      if (!real_argument("--step", argv[++j], step_kept, "a number from -99.9999 to 999.9999", step))
+        return usage();
     } else if (argv[j][0] != '-' && file == nullptr) {
       file = argv[j];
     } else {
       return usage();
     }
   }
-  if (file == nullptr || (point_given && point <= 0.0)) return usage();
+  if (file == nullptr) return usage();
   const std::string path = file;
   if (path.size() >= kPathLength) {
     std::fprintf(stderr, "pelmar-cli: the path is longer than %d characters\n", kPathLength - 1);
@@ -112,9 +107,9 @@ int fold_command(int argc, char** argv) {
 
   // Without --point the fold starts from the middle of the sweep.
   tool_settings.spectrometer_index = 1;
-  tool_settings.fold_points(1) = static_cast<float>(point_given ? point : 0.5 * n + 0.5);
+  tool_settings.fold_points(1) = point_given ? point : 0.5f * static_cast<float>(n) + 0.5f;
   tool_settings.fold_point_computation = search ? 1 : 0;
-  tool_settings.fold_step = static_cast<float>(step);
+  tool_settings.fold_step = step;
   tool_settings.fold_step_count = steps;
   if (fold_spectrum(1, false) != 1) return 1;
   std::printf("Folded %s about %.3f: %d points\n", path.c_str(),

@@ -74,8 +74,10 @@ struct ComponentFlags {
   bool table_for_add = false;     // the determining table is asked by an Add dialog
   bool doublet_individual_widths = false;   // the asking doublet has a width per line
   bool sextet_individual_widths = false;    // the asking sextet has a width for lines 2 to 5
-  bool splitting_in_tesla = true;           // the splitting is shown in tesla (velocity scale only)
-  bool dist_width_in_tesla = false;         // ... and the distribution width
+  // The sextet dialogs show the splitting, and the distribution width, in tesla (velocity scale
+  // only): the user's choice, kept from one dialog to the next; Settings clears both.
+  bool splitting_in_tesla = false;
+  bool dist_width_in_tesla = false;
   bool summary_choice_pending = false;
 };
 

@@ -8,6 +8,7 @@ namespace {
 void reset_task_records() {
   reset_record(summary_view);
   reset_record(summary_table);
+  reset_record(summary_units);
 }
 
 }  // namespace

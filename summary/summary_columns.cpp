@@ -135,7 +135,7 @@ void open_sextet_row(platform::Dialog& d, int i) {
     if (slot > 0) {
       component_slots.sextet_distribution_slot = slot;
       float w = view_value_of(slot);
-      if (component_flags.dist_width_in_tesla) w *= tesla_factor_now();
+      if (summary_units.tesla_distribution_display) w *= tesla_factor_now();
       set_free(10, i, slot);
       make_cell(d, 10, i, CellStyle::kEditable, position_text(w));
     } else {
@@ -269,7 +269,7 @@ void open_singlet_row(platform::Dialog& d, int i) {
 
 }  // namespace
 
-bool splitting_shown_in_tesla() { return state_flags.velocity_calibrated && component_flags.splitting_in_tesla; }
+bool splitting_shown_in_tesla() { return state_flags.velocity_calibrated && summary_units.tesla_field_display; }
 
 std::string column_head(int kind, int j) {
   const bool absolute = summary_table.ratio_column_shown;
@@ -280,7 +280,7 @@ std::string column_head(int kind, int j) {
                                     "Linewidth 1 and 6", "Linewidth 2 to 5", "Distribut. width"};
       if (j == 1 && absolute) return "Intensity absolute";
       if (j == 5 && splitting_shown_in_tesla()) return "Hyperfine induct. [T]";
-      if (j == 10 && component_flags.dist_width_in_tesla) return "Distribut. width [T]";
+      if (j == 10 && summary_units.tesla_distribution_display) return "Distribut. width [T]";
       return j >= 1 && j <= 10 ? heads[j] : "";
     }
     case 2: {

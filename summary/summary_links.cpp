@@ -444,7 +444,7 @@ void complete_choice(Dialog& d, int p) {
 
 void head_toggle(Dialog& d, int j) {
   SummaryTable& s = t();
-  bool& tesla = j == 5 ? component_flags.splitting_in_tesla : component_flags.dist_width_in_tesla;
+  bool& tesla = j == 5 ? summary_units.tesla_field_display : summary_units.tesla_distribution_display;
   tesla = !tesla;
   d.set_item_text(s.head(j), column_head(1, j));
   const float factor = state_flags.isotope_fe57 ? kTeslaPerMmsFe57 : kTeslaPerMmsSn119;

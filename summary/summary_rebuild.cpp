@@ -149,7 +149,7 @@ void sextet_cells(Dialog& d, int i) {
     const int slot = scan_view_slot("DS1S", "I", i);
     cs.sextet_distribution_slot = slot;
     float w = view_value_of(slot);
-    if (component_flags.dist_width_in_tesla) w *= tesla_now();
+    if (summary_units.tesla_distribution_display) w *= tesla_now();
     if (slot > 0) set_free(10, i, slot);
     make_cell(d, 10, i, CellStyle::kEditable, slot > 0 ? position_text(w) : "");
   }

@@ -12,6 +12,7 @@ namespace pelmar {
 
 SummaryView summary_view;
 SummaryTable summary_table;
+SummaryUnits summary_units;
 
 namespace {
 

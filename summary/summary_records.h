@@ -34,6 +34,14 @@ struct RowValue {
   float value = 0.0f, error = 0.0f, lower = 0.0f, upper = 0.0f;
 };
 
+// The units of the sextet table's hyperfine induction and distribution width, switched by clicks
+// on their column heads (on a velocity scale).  They are the table's own: a task starts with the
+// induction in tesla and the distribution width in mm/s, whatever units the sextet dialogs show.
+struct SummaryUnits {
+  bool tesla_field_display = true;
+  bool tesla_distribution_display = false;
+};
+
 enum class CellStyle { kEditable, kReadOnly, kLabel };
 
 // The table that is open (one at a time).
@@ -90,6 +98,7 @@ struct SummaryTable {
 
 extern SummaryView summary_view;
 extern SummaryTable summary_table;
+extern SummaryUnits summary_units;
 
 // One width from two: the mean, the errors combined, the outer bounds when both sides are set.
 RowValue merged(const RowValue& a, const RowValue& b);

@@ -91,7 +91,7 @@ void read_sextet_row(const Dialog& d, int i) {
     const int slot = scan_view_slot("DS1S", "I", i);
     float v = 0.0f;
     if (slot > 0 && read_number(d.item_text(t().cell(10, i)), v))
-      summary_view.view_value(slot) = component_flags.dist_width_in_tesla ? v / tesla_now() : v;
+      summary_view.view_value(slot) = summary_units.tesla_distribution_display ? v / tesla_now() : v;
   }
 }
 

@@ -121,7 +121,16 @@ double searched_position(const Positions& w, int n, double p0, const FoldRequest
   return p0 + (best - 0.5 * r.step_count) * r.step;
 }
 
+// Whether the value is written in eight characters with the decimals given (not as stars).
+bool fits(double value, int decimals) {
+  return std::isfinite(value) && format_fixed(value, 8, decimals).find('*') == std::string::npos;
+}
+
 }  // namespace
+
+bool fold_point_kept(double point) { return fits(point, 3) && point >= 0.0005; }
+
+bool fold_step_kept(double step) { return fits(step, 4); }
 
 int check_fold_range(int n, const FoldRequest& request) {
   if (n < 4) return kFoldTooFewChannels;

@@ -17,6 +17,13 @@ inline constexpr int kFoldPositions = 1050;
 inline constexpr int kFoldPadding = 10;
 inline constexpr int kMaxFoldSteps = 10000;
 
+// The settings file keeps each folding point with three decimals and the step of the search with
+// four (as the folding dialog shows them), in eight characters.  Whether a value fits there, so
+// that what is kept reads back as it was: a folding point is a channel position above 0 and is
+// kept above 0 as well (0.001 .. 9999.999); a step lies within -99.9999 .. 999.9999.
+bool fold_point_kept(double point);
+bool fold_step_kept(double step);
+
 struct FoldRequest {
   double stored_point = 512.5;   // folding point in channels (channel numbers from 1)
   bool search = false;           // search for the folding point around the stored one

@@ -165,7 +165,8 @@ void on_fold(Dialog& d) {
   const int letter = tool_settings.spectrometer_index;
 
   float point = 0.0f;
-  const bool point_read = read_real_item(d, r::kFoldPoint, point) && point > 0.0f;
+  // The point and the step are kept in the settings: a value that could not be kept is refused.
+  const bool point_read = read_real_item(d, r::kFoldPoint, point) && fold_point_kept(point);
   if (point_read)
     tool_settings.fold_points(letter) = point;
   else
@@ -175,7 +176,7 @@ void on_fold(Dialog& d) {
   tool_settings.fold_point_computation = compute ? 1 : 0;
   if (compute) {
     float step = 0.0f;
-    if (read_real_item(d, r::kFoldStep, step))
+    if (read_real_item(d, r::kFoldStep, step) && fold_step_kept(step))
       tool_settings.fold_step = step;
     else
       fail("Error in step length data!");

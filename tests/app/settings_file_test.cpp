@@ -109,7 +109,9 @@ TEST(SettingsFile, FixtureReadsBackIntoEveryField) {
   EXPECT_EQ(v.calibration_folder.view(), "");
 }
 
-TEST(SettingsFile, FoldingValuesComeBackRoundedToThreeDecimals) {
+// The folding points come back with the three decimals and the step with the four that the
+// folding dialog shows; a step written with three decimals (by an earlier version) reads as well.
+TEST(SettingsFile, FoldingPointsComeBackWithThreeDecimalsAndTheStepWithFour) {
   TempDir dir;
   SettingsValues v;
   v.fold_points[0] = 512.3456f;
@@ -120,7 +122,10 @@ TEST(SettingsFile, FoldingValuesComeBackRoundedToThreeDecimals) {
   read_settings_file(dir.file("s.ini"), back);
   EXPECT_EQ(back.fold_points[0], 512.346f);
   EXPECT_EQ(back.fold_points[25], 0.0f);
-  EXPECT_EQ(back.fold_step, 0.123f);
+  EXPECT_EQ(back.fold_step, 0.1235f);
+  write_fixture_with(dir.file("old.ini"), 14, "   0.050");
+  EXPECT_EQ(read_settings_file(dir.file("old.ini"), back), 22);
+  EXPECT_EQ(back.fold_step, 0.05f);
 }
 
 TEST(SettingsFile, AbsentFileChangesNothing) {

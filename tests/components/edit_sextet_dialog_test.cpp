@@ -260,7 +260,7 @@ TEST_F(EditSextetDialogTest, AChangeBeyondTheParameterLimitIsRefusedBeforeAnythi
 }
 
 TEST_F(EditSextetDialogTest, TheUnitsFollowTheIsotopeAndTheCalibration) {
-  // On a velocity scale the splitting opens in tesla and the switch turns it to mm/s; on the
+  // On a velocity scale the splitting opens in mm/s and the switch turns it to tesla; on the
   // channel scale there is no tesla.
   struct Case {
     const char* what;
@@ -268,8 +268,8 @@ TEST_F(EditSextetDialogTest, TheUnitsFollowTheIsotopeAndTheCalibration) {
     const char *opening, *switched;   // switched "" when the switch is disabled
   };
   const std::vector<Case> cases = {
-      {"57Fe in mm/s", true, true, "    8.427827", "    1.000000"},
-      {"119Sn in mm/s", true, false, "    1.207400", "    1.000000"},
+      {"57Fe in mm/s", true, true, "    1.000000", "    8.427827"},
+      {"119Sn in mm/s", true, false, "    1.000000", "    1.207400"},
       {"channels", false, true, "      1.0000", ""},
   };
   for (const Case& c : cases) {

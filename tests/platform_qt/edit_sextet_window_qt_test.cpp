@@ -59,10 +59,10 @@ TEST_F(EditSextetWindowQt, ADoubleClickOnTheSextetOpensItsDialogAndOkRewritesThe
     EXPECT_EQ(d.windowTitle().toStdString(), "Sextet 1");
     auto* splitting = qobject_cast<QLineEdit*>(d.control(kSextetSplittingField));
     ASSERT_NE(splitting, nullptr);
-    // The splitting opens in tesla (T per mm/s, single precision); the switch turns it to mm/s.
-    EXPECT_NEAR(splitting->text().toDouble(), 3.85 * 8.427827, 5e-6);
-    QTest::mouseClick(d.control(kSextetSplittingTesla), Qt::LeftButton);
+    // The splitting opens in mm/s; the switch turns it to tesla (T per mm/s, single precision).
     EXPECT_EQ(splitting->text().toStdString(), "    3.850000");
+    QTest::mouseClick(d.control(kSextetSplittingTesla), Qt::LeftButton);
+    EXPECT_NEAR(splitting->text().toDouble(), 3.85 * 8.427827, 5e-6);
     d.grab().save(QString::fromStdString(std::string(PELMAR_TEST_OUTPUT) + "/sextbox_edit.png"));
     QTest::mouseClick(d.control(1), Qt::LeftButton);
   });
@@ -70,7 +70,7 @@ TEST_F(EditSextetWindowQt, ADoubleClickOnTheSextetOpensItsDialogAndOkRewritesThe
   QTest::mouseDClick(client, Qt::LeftButton, {}, handle);
   QCoreApplication::processEvents();
   ASSERT_TRUE(shown);
-  EXPECT_FALSE(component_flags.splitting_in_tesla);   // the user's choice stays
+  EXPECT_TRUE(component_flags.splitting_in_tesla);   // the user's choice stays
   EXPECT_TRUE(std::filesystem::exists(dir.file("alpha-fe.bak")));   // rewritten after its backup
   EXPECT_EQ(std::filesystem::file_size(dir.file("alpha-fe.bak")), before.size());
   EXPECT_NE(par().find("P01S01F"), std::string::npos);

@@ -107,7 +107,7 @@ TEST_F(SummaryApplyTest, ConversionsOfTheShownValues) {
   load_model({{"B1R1", 1.0f}, {"HI1S01I", 0.2f}, {"P01S01C", 3.0f}, {"P01S01I", 0.1f}, {"P01S01Q", 0.2f},
               {"S01S01I", 0.3f}},
              1, 0, 0);
-  component_flags.splitting_in_tesla = true;
+  summary_units.tesla_field_display = true;
   push_dialog_user(kSextetSummaryName, [](Dialog& d) {
     d.user_click(kSummaryMode);
     edit(d, 5, 1, "33");      // 119Sn: 33 / 1.2074

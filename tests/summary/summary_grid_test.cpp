@@ -98,7 +98,7 @@ TEST_F(SummaryGridTest, SplittingInTeslaUsesTheSinglePrecisionFactorOfTheIsotope
   // 3.9f × 8.427827f = 32.868526 (57Fe), 3.9f × 1.2074f = 4.708860 (119Sn).
   for (const Case c : {Case{"P01S01F", "   32.868526"}, Case{"P01S01C", "    4.708860"}}) {
     load_model({{"B1R1", 1.0f}, {"HI1S01I", 0.2f}, {c.name, 3.9f}, {"P01S01I", 0.0f}, {"S01S01I", 0.3f}}, 1, 0, 0);
-    component_flags.splitting_in_tesla = true;
+    summary_units.tesla_field_display = true;
     push_dialog_user(kSextetSummaryName, [&c](Dialog& d) {
       EXPECT_EQ(cell_text(d, 5, 1), c.text) << c.name;
       EXPECT_EQ(d.find(summary_table.head(5))->text, "Hyperfine induct. [T]");
