@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <system_error>
 
 #include "cli/commands.h"
 #include "common/failed_writes.h"
@@ -82,12 +84,30 @@ bool read_member_parameters(const std::string& file) {
 }
 
 bool write_result(const std::string& out, const CalibrationValues& v) {
+  if (const std::string overflow = calibration_field_overflow(v); !overflow.empty()) {
+    std::fprintf(stderr, "Error: %s\n", overflow.c_str());
+    return false;
+  }
   if (write_calibration_file(out, v) != 0) {
     std::fprintf(stderr, "Error: %s\n", cannot_create_text(out).c_str());
     return false;
   }
   std::printf("Wrote %s\n", out.c_str());
   return true;
+}
+
+// True, after the message, when the calibration file out is one of the inputs (the same file
+// under any name): writing it would replace what the calibration is made from.
+bool output_is_input(const std::string& out, std::initializer_list<std::string> inputs) {
+  namespace fs = std::filesystem;
+  for (const std::string& input : inputs) {
+    std::error_code ec;
+    if (!fs::equivalent(out, input, ec) || ec) continue;
+    std::fprintf(stderr, "pelmar-cli: the calibration file %s is the input %s; name another file with --out\n",
+                 out.c_str(), input.c_str());
+    return true;
+  }
+  return false;
 }
 
 // The calibration from the fitted reference absorber of the task whose parameter file is par.
@@ -100,6 +120,7 @@ int reference_form(const std::string& par, ReferenceAbsorber absorber, std::stri
     std::fprintf(stderr, "pelmar-cli: a path is longer than %d characters\n", kPathLength - 1);
     return 1;
   }
+  if (output_is_input(out, {par, data})) return 1;
   series_files = SeriesFiles{};
   series_files.member_count = 1;
   series_files.data_files(1) = data;
@@ -111,12 +132,12 @@ int reference_form(const std::string& par, ReferenceAbsorber absorber, std::stri
   fit_control.spectrum_count = 1;
   if (!read_member_data(data) || !read_member_parameters(par)) return 1;
   CalibrationValues v;
-  std::string refusal;
-  if (!reference_calibration(absorber, 1, v, refusal)) {
+  std::string refusal, fitted_lines;
+  if (!reference_calibration(absorber, 1, v, refusal, &fitted_lines)) {
     std::fprintf(stderr, "Error: %s\n", refusal.c_str());
     return 1;
   }
-  std::printf("%s\n", reference_calibration_text(absorber, v).c_str());
+  std::printf("%s\n", reference_calibration_text(absorber, v, fitted_lines).c_str());
   return write_result(out, v) ? 0 : 1;
 }
 
@@ -163,6 +184,11 @@ int calibrate_command(int argc, char** argv) {
   namespace fs = std::filesystem;
   const fs::path path(file);
   if (out.empty()) out = (path.parent_path() / (path.stem().string() + ".cal")).string();
+  if (out.size() >= kPathLength) {
+    std::fprintf(stderr, "pelmar-cli: a path is longer than %d characters\n", kPathLength - 1);
+    return 1;
+  }
+  if (output_is_input(out, {file})) return 1;
   series_files = SeriesFiles{};
   series_files.data_files(1) = file;
   series_files.task_names(1) = path.stem().string();
