@@ -101,6 +101,10 @@ bool reference_lines(ReferenceAbsorber absorber, int n, std::vector<double>& lin
   }
 }
 
+constexpr const char* kFitLinesFirst =
+    "Fit the model first: the calibration takes the fitted line positions with their errors (none may "
+    "be fixed).";
+
 // The fitted singlet positions (channels) against the velocities of their lines, in the same
 // ascending order: the straight line x = m + v / c by least squares weighted with the fit's
 // standard errors gives the constant c and the zero channel m with their standard errors.
@@ -114,9 +118,7 @@ bool fit_line_positions(int k, const std::vector<int>& slots, const std::vector<
   for (std::size_t i = 0; i < fitted.size(); ++i) {
     const auto [x, e] = fitted[i];
     if (!(e > 0.0) || !std::isfinite(x) || !std::isfinite(e)) {
-      refusal =
-          "Fit the model first: the calibration takes the fitted line positions with their errors "
-          "(none may be fixed).";
+      refusal = kFitLinesFirst;
       return false;
     }
     const double weight = 1.0 / (e * e), v = lines[i];
@@ -160,7 +162,7 @@ bool reference_calibration(ReferenceAbsorber absorber, int k, CalibrationValues&
     std::string names;
     if (reference_lines(absorber, static_cast<int>(singlets.size()), lines, names)) {
       if (!fitted) {
-        refusal = fit_first;
+        refusal = kFitLinesFirst;
         return false;
       }
       if (!fit_line_positions(k, singlets, lines, out, refusal)) return false;
