@@ -14,6 +14,7 @@
 #include <string>
 #include <system_error>
 
+#include "cli/check_command.h"
 #include "cli/commands.h"
 #include "common/failed_writes.h"
 #include "common/fit_control.h"
@@ -38,23 +39,6 @@ int usage() {
              "       pelmar-cli calibrate TASK.par --iron|--snp [--out CAL]\n",
              stderr);
   return 2;
-}
-
-// Reads the data file of member 1 (the spectrum's scale); false after the message.
-bool read_member_data(const std::string& file) {
-  RecordFile& data = unit(data_unit(1));
-  if (data.open(file, FileStatus::Old, FileAction::Read) != kIoOk) {
-    std::fprintf(stderr, "Error: Error in file %s\n", file.c_str());
-    return false;
-  }
-  run_state.read_status = 0;
-  read_spectrum_data(1);
-  data.close();
-  if (run_state.read_status != 0) {
-    std::fprintf(stderr, "Error: %s\n", std::string(read_status_text(run_state.read_status)).c_str());
-    return false;
-  }
-  return true;
 }
 
 // Reads the parameter file of member 1 with the values and errors of its fit; false after the
@@ -130,7 +114,7 @@ int reference_form(const std::string& par, ReferenceAbsorber absorber, std::stri
   state_flags.data_kind_wis = false;
   state_flags.experiment_only_mode = false;
   fit_control.spectrum_count = 1;
-  if (!read_member_data(data) || !read_member_parameters(par)) return 1;
+  if (!read_data_file(data) || !read_member_parameters(par)) return 1;
   CalibrationValues v;
   std::string refusal, fitted_lines;
   if (!reference_calibration(absorber, 1, v, refusal, &fitted_lines)) {
@@ -197,7 +181,7 @@ int calibrate_command(int argc, char** argv) {
   state_flags.experiment_only_mode = true;
   fit_control.spectrum_count = 1;
 
-  if (!read_member_data(file)) return 1;
+  if (!read_data_file(file)) return 1;
   for (int w = 0; w < 4; ++w) shell.marked_ranges(w + 1) = window[w];
   if (laser_velocity_calibration(1) != 1) return 1;
 

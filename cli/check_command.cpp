@@ -21,6 +21,7 @@
 #include "model/scanner.h"
 #include "platform/settings_folder.h"
 #include "resources/standard_matrix.h"
+#include "spectra/spectrum_data.h"
 
 namespace pelmar::cli {
 namespace {
@@ -109,6 +110,22 @@ bool data_file_refused(const std::string& path) {
   if (errors == 0) return false;
   std::fprintf(stderr, "pelmar-cli: the verification of %s finds %d error%s; check refuses a task with it\n",
                path.c_str(), errors, errors == 1 ? "" : "s");
+  return true;
+}
+
+bool read_data_file(const std::string& file) {
+  RecordFile& data = unit(data_unit(1));
+  if (data.open(file, FileStatus::Old, FileAction::Read) != kIoOk) {
+    std::fprintf(stderr, "Error: Error in file %s\n", file.c_str());
+    return false;
+  }
+  run_state.read_status = 0;
+  read_spectrum_data(1);
+  data.close();
+  if (run_state.read_status != 0) {
+    std::fprintf(stderr, "Error: %s\n", std::string(read_status_text(run_state.read_status)).c_str());
+    return false;
+  }
   return true;
 }
 

@@ -22,6 +22,10 @@ bool task_files_usable(const std::string& par_path, bool must_exist);
 // or treated without complaint is one a task can use.
 bool data_file_refused(const std::string& path);
 
+// Reads the data file as member 1 of a task (its points, scale and, for a laser calibration
+// measurement, its measuring time); false after the message.
+bool read_data_file(const std::string& file);
+
 // Result: 0 when the computation could be started, 1 when the task cannot be set up, the
 // compilation found errors or did not complete, or the listing cannot be created.
 int run_check_command(const char* path);

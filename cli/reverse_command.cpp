@@ -45,6 +45,11 @@ int reverse_command(int argc, char** argv) {
   series_files.data_files(1) = file;
   series_files.task_names(1) = fs::path(file).stem().string();
   fit_control.spectrum_count = 1;
+  state_flags.data_kind_text = false;
+  state_flags.data_kind_wis = false;
+  // Read as the window reads a spectrum it shows: a laser calibration measurement keeps its
+  // measuring time in the reversed file.
+  if (!read_data_file(file)) return 1;
   state_flags.experiment_only_mode = true;
   // A refusal was reported by the reversal; a file it cannot read only leaves the names as they
   // were.

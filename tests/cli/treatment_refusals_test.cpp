@@ -2,7 +2,8 @@
 // it was: reverse of a file that is no sound spectrum or that the user write-protected, a
 // calibration file that would replace one of its inputs, a value that does not fit its field of
 // the file written, and a calibration file that gives no velocity scale (transform and the fit on
-// channels take it through one reader with one refusal).
+// channels take it through one reader with one refusal).  A reversal keeps the measuring time of
+// a laser calibration measurement.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -159,6 +160,19 @@ TEST(CliReverse, RefusesAFileThatIsNoSoundSpectrumOrIsWriteProtected) {
        "Error in file @/fe.exp\n\nThe file is write-protected",
        true},
   });
+}
+
+TEST(CliReverse, ALaserCalibrationMeasurementKeepsItsMeasuringTime) {
+  TempDir dir;
+  const std::string measurement = testing_support::fringe_measurement();
+  write_bytes(dir.file("fringes.exp"), measurement);
+  ASSERT_EQ(testing_support::run_captured(cli::reverse_command, {dir.file("fringes.exp")}), 0);
+  platform::reset_hooks();
+  // The counts in reverse order (the first point holds the count of channel 512), the end
+  // records with the measuring time of 2 s as the measurement has them.
+  const std::string reversed = read_bytes(dir.file("fringesr.exp"));
+  EXPECT_TRUE(reversed.starts_with(" 512 laser calibrationr\r\n 1\r\n 1 1 2660\r\n 2 2 2650\r\n")) << reversed.substr(0, 80);
+  EXPECT_TRUE(reversed.ends_with(" 512 512 2650\r\n 0\r\n 0 2.000\r\n")) << reversed.substr(reversed.size() - 60);
 }
 
 TEST(CliCalibrate, RefusesACalibrationFileThatIsOneOfItsInputs) {
