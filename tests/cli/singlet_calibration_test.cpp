@@ -17,10 +17,7 @@
 namespace pelmar {
 namespace {
 
-using testing_support::example;
-using testing_support::read_bytes;
 using testing_support::TempDir;
-using testing_support::write_bytes;
 
 // A parameter file of singlets alone (model code 0000nn) with the start positions given.
 std::string singlets_par(const std::vector<double>& positions, double intensity, double width) {
@@ -71,9 +68,9 @@ TEST(CliSingletCalibration, SingletsAtTheReferenceLinesGiveTheScaleOfTheSextetOr
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
-    for (const char* ext : {".exp", ".par"}) write_bytes(dir.file(std::string("one") + ext), read_bytes(example(c.example + std::string(ext))));
-    write_bytes(dir.file("lines.exp"), read_bytes(example(c.example + std::string(".exp"))));
-    write_bytes(dir.file("lines.par"), singlets_par(c.positions, c.intensity, c.width));
+    for (const char* ext : {".exp", ".par"}) testing_support::write_bytes(dir.file(std::string("one") + ext), testing_support::read_bytes(testing_support::example(c.example + std::string(ext))));
+    testing_support::write_bytes(dir.file("lines.exp"), testing_support::read_bytes(testing_support::example(c.example + std::string(".exp"))));
+    testing_support::write_bytes(dir.file("lines.par"), singlets_par(c.positions, c.intensity, c.width));
     const CalibrationValues one = fitted_calibration(dir, "one", c.absorber);
     std::string result;
     const CalibrationValues lines = fitted_calibration(dir, "lines", c.absorber, &result);
