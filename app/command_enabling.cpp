@@ -80,13 +80,17 @@ void finish_compute_command(int param_count, int k, int command) {
       menu(id, false);
   const DistributionParameterSlots& d = distribution_parameter_slots;
   if (d.distribution_sextet == 0 && d.distribution_doublet == 0) button(kCommandDistribution, false);
-  // The calibrations with a reference absorber: an α-iron foil fitted with one sextet, SNP with
-  // one doublet, both on 57Fe.
+  // The calibrations with a reference absorber on 57Fe: an α-iron foil fitted as six, four or
+  // two singlets (model codes beginning 000006, 000004, 000002) or as one sextet, SNP as two
+  // singlets or one doublet.
   const bool fe57 = s.isotope_fe57;
   const ComponentCounts& n = component_counts;
   const int model_components = n.sextets() + n.doublets() + n.singlets();
-  menu(kCommandCalibrationIron, fe57 && n.sextets() == 1 && model_components == 1);
-  menu(kCommandCalibrationSnp, fe57 && n.doublets() == 1 && model_components == 1);
+  const std::string_view code = model_description.model_code.view();
+  const bool two_singlets = code.starts_with("000002");
+  const bool iron_singlets = two_singlets || code.starts_with("000004") || code.starts_with("000006");
+  menu(kCommandCalibrationIron, fe57 && (iron_singlets || (n.sextets() == 1 && model_components == 1)));
+  menu(kCommandCalibrationSnp, fe57 && (two_singlets || (n.doublets() == 1 && model_components == 1)));
   run_state.fit_run_state = 1;
 }
 

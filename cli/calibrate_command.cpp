@@ -10,9 +10,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <system_error>
 
 #include "cli/arguments.h"
+#include "cli/check_command.h"
 #include "cli/commands.h"
 #include "common/failed_writes.h"
 #include "common/fit_control.h"
@@ -37,23 +40,6 @@ int usage() {
              "       pelmar-cli calibrate TASK.par --iron|--snp [--out CAL]\n",
              stderr);
   return 2;
-}
-
-// Reads the data file of member 1 (the spectrum's scale); false after the message.
-bool read_member_data(const std::string& file) {
-  RecordFile& data = unit(data_unit(1));
-  if (data.open(file, FileStatus::Old, FileAction::Read) != kIoOk) {
-    std::fprintf(stderr, "Error: Error in file %s\n", file.c_str());
-    return false;
-  }
-  run_state.read_status = 0;
-  read_spectrum_data(1);
-  data.close();
-  if (run_state.read_status != 0) {
-    std::fprintf(stderr, "Error: %s\n", std::string(read_status_text(run_state.read_status)).c_str());
-    return false;
-  }
-  return true;
 }
 
 // Reads the parameter file of member 1 with the values and errors of its fit; false after the
@@ -83,12 +69,30 @@ bool read_member_parameters(const std::string& file) {
 }
 
 bool write_result(const std::string& out, const CalibrationValues& v) {
+  if (const std::string overflow = calibration_field_overflow(v); !overflow.empty()) {
+    std::fprintf(stderr, "Error: %s\n", overflow.c_str());
+    return false;
+  }
   if (write_calibration_file(out, v) != 0) {
     std::fprintf(stderr, "Error: %s\n", cannot_create_text(out).c_str());
     return false;
   }
   std::printf("Wrote %s\n", out.c_str());
   return true;
+}
+
+// True, after the message, when the calibration file out is one of the inputs (the same file
+// under any name): writing it would replace what the calibration is made from.
+bool output_is_input(const std::string& out, std::initializer_list<std::string> inputs) {
+  namespace fs = std::filesystem;
+  for (const std::string& input : inputs) {
+    std::error_code ec;
+    if (!fs::equivalent(out, input, ec) || ec) continue;
+    std::fprintf(stderr, "pelmar-cli: the calibration file %s is the input %s; name another file with --out\n",
+                 out.c_str(), input.c_str());
+    return true;
+  }
+  return false;
 }
 
 // The calibration from the fitted reference absorber of the task whose parameter file is par.
@@ -101,6 +105,7 @@ int reference_form(const std::string& par, ReferenceAbsorber absorber, std::stri
     std::fprintf(stderr, "pelmar-cli: a path is longer than %d characters\n", kPathLength - 1);
     return 1;
   }
+  if (output_is_input(out, {par, data})) return 1;
   series_files = SeriesFiles{};
   series_files.member_count = 1;
   series_files.data_files(1) = data;
@@ -110,14 +115,14 @@ int reference_form(const std::string& par, ReferenceAbsorber absorber, std::stri
   state_flags.data_kind_wis = false;
   state_flags.experiment_only_mode = false;
   fit_control.spectrum_count = 1;
-  if (!read_member_data(data) || !read_member_parameters(par)) return 1;
+  if (!read_data_file(data) || !read_member_parameters(par)) return 1;
   CalibrationValues v;
-  std::string refusal;
-  if (!reference_calibration(absorber, 1, v, refusal)) {
+  std::string refusal, fitted_lines;
+  if (!reference_calibration(absorber, 1, v, refusal, &fitted_lines)) {
     std::fprintf(stderr, "Error: %s\n", refusal.c_str());
     return 1;
   }
-  std::printf("%s\n", reference_calibration_text(absorber, v).c_str());
+  std::printf("%s\n", reference_calibration_text(absorber, v, fitted_lines).c_str());
   return write_result(out, v) ? 0 : 1;
 }
 
@@ -156,6 +161,11 @@ int calibrate_command(int argc, char** argv) {
   namespace fs = std::filesystem;
   const fs::path path(file);
   if (out.empty()) out = (path.parent_path() / (path.stem().string() + ".cal")).string();
+  if (out.size() >= kPathLength) {
+    std::fprintf(stderr, "pelmar-cli: a path is longer than %d characters\n", kPathLength - 1);
+    return 1;
+  }
+  if (output_is_input(out, {file})) return 1;
   series_files = SeriesFiles{};
   series_files.data_files(1) = file;
   series_files.task_names(1) = path.stem().string();
@@ -164,7 +174,7 @@ int calibrate_command(int argc, char** argv) {
   state_flags.experiment_only_mode = true;
   fit_control.spectrum_count = 1;
 
-  if (!read_member_data(file)) return 1;
+  if (!read_data_file(file)) return 1;
   for (int w = 0; w < 4; ++w) shell.marked_ranges(w + 1) = window[w];
   if (laser_velocity_calibration(1) != 1) return 1;
 

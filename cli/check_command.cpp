@@ -16,8 +16,12 @@
 #include "common/series_files.h"
 #include "common/state_records.h"
 #include "model/compile_model.h"
+#include "model/data_verification.h"
+#include "model/diagnostics.h"
+#include "model/scanner.h"
 #include "platform/settings_folder.h"
 #include "resources/standard_matrix.h"
+#include "spectra/spectrum_data.h"
 
 namespace pelmar::cli {
 namespace {
@@ -93,6 +97,36 @@ bool task_files_usable(const std::string& par_path, bool must_exist) {
   }
   // A file another program holds is waited for once, here (its message shown once).
   return wait_file_not_in_use(par_path) >= 0;
+}
+
+bool data_file_refused(const std::string& path) {
+  RecordFile& data = unit(data_unit(1));
+  if (data.open(path, FileStatus::Old, FileAction::Read) != kIoOk) return false;
+  scanner.diag_count.fill(0);
+  int reference_point_count = 0;
+  verify_experimental_data(data_unit(1), 0, 1, 1, 1, 1, reference_point_count, "");
+  data.close();
+  const int errors = scanner.diag_count(kCountErrors);
+  if (errors == 0) return false;
+  std::fprintf(stderr, "pelmar-cli: the verification of %s finds %d error%s; check refuses a task with it\n",
+               path.c_str(), errors, errors == 1 ? "" : "s");
+  return true;
+}
+
+bool read_data_file(const std::string& file) {
+  RecordFile& data = unit(data_unit(1));
+  if (data.open(file, FileStatus::Old, FileAction::Read) != kIoOk) {
+    std::fprintf(stderr, "Error: Error in file %s\n", file.c_str());
+    return false;
+  }
+  run_state.read_status = 0;
+  read_spectrum_data(1);
+  data.close();
+  if (run_state.read_status != 0) {
+    std::fprintf(stderr, "Error: %s\n", std::string(read_status_text(run_state.read_status)).c_str());
+    return false;
+  }
+  return true;
 }
 
 int run_check_command(const char* path) {

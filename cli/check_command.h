@@ -17,6 +17,15 @@ std::string standard_matrix_file();
 // it after the wait for it.  Otherwise the message is printed and the result is false.
 bool task_files_usable(const std::string& par_path, bool must_exist);
 
+// The verification that check and fit make of a data file (its listing discarded): true, after a
+// message naming the file and the count of errors, when it finds errors, so that a file listed
+// or treated without complaint is one a task can use.
+bool data_file_refused(const std::string& path);
+
+// Reads the data file as member 1 of a task (its points, scale and, for a laser calibration
+// measurement, its measuring time); false after the message.
+bool read_data_file(const std::string& file);
+
 // Result: 0 when the computation could be started, 1 when the task cannot be set up, the
 // compilation found errors or did not complete, or the listing cannot be created.
 int run_check_command(const char* path);

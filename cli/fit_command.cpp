@@ -359,7 +359,12 @@ int fit_command(int argc, char** argv) {
     // The quantities of the results need the calibration: a file that cannot be used stops the
     // fit before it starts, with one message.
     CalibrationValues values;
-    const int read = read_calibration_values(o.calibration, values);
+    std::string reason;
+    const int read = read_velocity_calibration(o.calibration, values, reason);
+    if (read == kCalibrationUnusable) {
+      std::fprintf(stderr, "%s\n", reason.c_str());
+      return kFitRefused;
+    }
     if (read != kCalibrationRead) {
       std::fprintf(stderr, "%s %s\n",
                    read == kCalibrationCannotOpen ? "pelmar-cli: cannot read the calibration file"

@@ -5,35 +5,13 @@
 #include <filesystem>
 #include <system_error>
 
-#include "common/record_file.h"
+#include "cli/check_command.h"
 #include "common/series_files.h"
 #include "common/spectrum_records.h"
 #include "common/state_records.h"
-#include "model/data_verification.h"
-#include "model/diagnostics.h"
-#include "model/scanner.h"
 #include "spectra/exp_file.h"
 
 namespace pelmar::cli {
-namespace {
-
-// The verification that check and fit make of the data (a listing of none): true, after the
-// message, when it finds errors, so that a file listed without complaint is one a task can use.
-bool data_refused(const char* path) {
-  RecordFile& data = unit(data_unit(1));
-  if (data.open(path, FileStatus::Old, FileAction::Read) != kIoOk) return false;
-  scanner.diag_count.fill(0);
-  int reference_point_count = 0;
-  verify_experimental_data(data_unit(1), 0, 1, 1, 1, 1, reference_point_count, "");
-  data.close();
-  const int errors = scanner.diag_count(kCountErrors);
-  if (errors == 0) return false;
-  std::fprintf(stderr, "pelmar-cli: the verification of %s finds %d error%s; check refuses a task with it\n",
-               path, errors, errors == 1 ? "" : "s");
-  return true;
-}
-
-}  // namespace
 
 int list_command(int argc, char** argv) {
   if (argc != 1) {
@@ -60,7 +38,7 @@ int list_command(int argc, char** argv) {
   for (int i = 1; i <= n; ++i)
     std::printf("%6d %14.7g %14.7g\n", i, static_cast<double>(raw_spectrum.x(i)),
                 static_cast<double>(raw_spectrum.y(i)));
-  return data_refused(argv[0]) ? 1 : 0;
+  return data_file_refused(argv[0]) ? 1 : 0;
 }
 
 }  // namespace pelmar::cli

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "cli/check_command.h"
 #include "cli/commands.h"
 #include "common/fit_control.h"
 #include "common/series_files.h"
@@ -28,18 +29,32 @@ int reverse_command(int argc, char** argv) {
   answer_boxes(false);
   namespace fs = std::filesystem;
   std::error_code ec;
-  if (!fs::is_regular_file(file, ec)) {
-    std::fprintf(stderr, "Error: Error in file %s\n", file.c_str());
+  const auto status = fs::status(file, ec);
+  if (!fs::exists(status)) {
+    std::fprintf(stderr, "pelmar-cli: %s not found\n", file.c_str());
     return 1;
   }
+  if (!fs::is_regular_file(status)) {
+    std::fprintf(stderr, "pelmar-cli: %s is not a regular file\n", file.c_str());
+    return 1;
+  }
+  // The file is replaced by its reversal: only a file that a task can use is reversed.
+  if (data_file_refused(file)) return 1;
   series_files = SeriesFiles{};
   series_files.member_count = 1;
   series_files.data_files(1) = file;
   series_files.task_names(1) = fs::path(file).stem().string();
   fit_control.spectrum_count = 1;
+  state_flags.data_kind_text = false;
+  state_flags.data_kind_wis = false;
+  // Read as the window reads a spectrum it shows: a laser calibration measurement keeps its
+  // measuring time in the reversed file.
+  if (!read_data_file(file)) return 1;
   state_flags.experiment_only_mode = true;
-  // The reversal reports a file it cannot read only by leaving the names as they were.
-  if (reverse_spectrum(1) != 1 || series_files.data_files(1).str() == file) {
+  // A refusal was reported by the reversal; a file it cannot read only leaves the names as they
+  // were.
+  if (reverse_spectrum(1) != 1) return 1;
+  if (series_files.data_files(1).str() == file) {
     std::fprintf(stderr, "Error: Error in file %s\n", file.c_str());
     return 1;
   }

@@ -6,6 +6,7 @@
 #include "common/model_records.h"
 #include "common/parameter_table.h"
 #include "common/state_records.h"
+#include "common/tesla_factor.h"
 #include "components/component_records.h"
 #include "components/slot_edits.h"
 #include "model/component_lookup.h"
@@ -87,7 +88,7 @@ PlacementClick sextet_click(const PickedPoint& pick, int k) {
 }  // namespace
 
 SextetLineFactors sextet_line_factors(bool fe57) {
-  return fe57 ? SextetLineFactors{1.35667, 0.78556} : SextetLineFactors{0.82594, 0.60865};
+  return fe57 ? SextetLineFactors{kFe57OuterLineFactor, kFe57MiddleLineFactor} : SextetLineFactors{0.82594, 0.60865};
 }
 
 int sextet_placement_click(int x_pixel, int y_pixel, const PlotFrameView& frame, int k) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "common/field_format.h"
 #include "common/record_format.h"
@@ -135,14 +136,16 @@ void write_exp_weighted(RecordFile& unit, const TitleText& title, int n, const f
   unit.write_record(" 0");
 }
 
-bool exp_weighted_fits(int n, const float* x, const float* y) {
+int first_unfit_exp_point(int n, const float* x, const float* y) {
   for (int i = 0; i < n; ++i) {
     if (real_to_text(x[i], exp_x_decimals(x[i])).find('*') != std::string::npos ||
         real_to_text(y[i], exp_y_decimals(y[i])).find('*') != std::string::npos)
-      return false;
+      return i + 1;
   }
-  return true;
+  return 0;
 }
+
+bool exp_weighted_fits(int n, const float* x, const float* y) { return first_unfit_exp_point(n, x, y) == 0; }
 
 std::string exp_second_end_record(double measuring_time) {
   if (measuring_time == 0.0) return " 0";
@@ -161,14 +164,14 @@ ExpPointValues exp_point_values(int i, double x, double y, bool has_y) {
 }
 
 int read_exp_file(const std::string& path, TitleText& title, int& point_count, float* x, float* y,
-                  int capacity) {
+                  int capacity, int* stored) {
   RecordFile file;
   if (file.open(path, FileStatus::Old, FileAction::Read) != kIoOk) return 0;
-  return read_exp_records(file, title, point_count, x, y, capacity);
+  return read_exp_records(file, title, point_count, x, y, capacity, stored);
 }
 
 int read_exp_records(RecordFile& file, TitleText& title, int& point_count, float* x, float* y,
-                     int capacity) {
+                     int capacity, int* stored) {
   std::string record;
   if (file.read_record(record) != kIoOk) {
     file.close();
@@ -204,6 +207,8 @@ int read_exp_records(RecordFile& file, TitleText& title, int& point_count, float
   title.set(title_text.substr(0, trimmed_size(title_text)));
   point_count = static_cast<int>(n);
 
+  std::vector<bool> seen(static_cast<std::size_t>(n) + 1, false);
+  int distinct = 0;
   while (file.read_record(record) == kIoOk) {
     int i = 0;
     double xv = 0.0, yv = 0.0;
@@ -215,8 +220,13 @@ int read_exp_records(RecordFile& file, TitleText& title, int& point_count, float
     const ExpPointValues point = exp_point_values(i, xv, yv, has_y);
     x[i - 1] = static_cast<float>(point.x);
     y[i - 1] = static_cast<float>(point.y);
+    if (!seen[static_cast<std::size_t>(i)]) {
+      seen[static_cast<std::size_t>(i)] = true;
+      ++distinct;
+    }
   }
   file.close();
+  if (stored != nullptr) *stored = distinct;
   state_flags.velocity_calibrated = point_count >= 1 && x[0] < 0.0f;
   return 1;
 }

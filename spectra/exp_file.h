@@ -26,6 +26,8 @@ void write_exp_weighted(RecordFile& unit, const TitleText& title, int n, const f
 
 // Whether write_exp_weighted writes every x and y as a number (none of them as asterisks).
 bool exp_weighted_fits(int n, const float* x, const float* y);
+// The first point (1..n) whose x or y write_exp_weighted would write as asterisks; 0 when none.
+int first_unfit_exp_point(int n, const float* x, const float* y);
 
 // The second end record: " 0", or " 0 " and the measuring time with three decimals.
 std::string exp_second_end_record(double measuring_time);
@@ -37,12 +39,14 @@ int exp_y_decimals(double y);
 // Reads an EXP file in free or fixed form into x and y (room for `capacity` points, stored by
 // point number from index 0 = point 1).  Returns 1 when read, 0 when the file cannot be opened,
 // its first record cannot be read, or its point count lies outside 0..capacity.  Sets
-// state_flags.velocity_calibrated.  Shows no message.
+// state_flags.velocity_calibrated.  Shows no message.  stored, when given, receives the number of
+// distinct points 1..point_count the file holds: fewer than point_count when it is cut short or
+// a point record is not made of numbers (such points keep what x and y held).
 int read_exp_file(const std::string& path, TitleText& title, int& point_count, float* x, float* y,
-                  int capacity);
+                  int capacity, int* stored = nullptr);
 // The same from an open file (closed at the end).
 int read_exp_records(RecordFile& file, TitleText& title, int& point_count, float* x, float* y,
-                     int capacity);
+                     int capacity, int* stored = nullptr);
 
 // The values of point i from a point record "i x [y]", for both readers of EXP files: a record
 // with a y holds x and y (a y of 0 is a channel without counts); a record of the point number

@@ -1,5 +1,8 @@
 #include "treatment/calibration_file.h"
 
+#include <cmath>
+#include <cstdio>
+
 #include "common/record_file.h"
 #include "common/record_format.h"
 #include "platform/hooks.h"
@@ -28,6 +31,27 @@ int write_calibration_file(const std::string& path, const CalibrationValues& v) 
   return status;
 }
 
+std::string calibration_field_overflow(const CalibrationValues& v) {
+  const struct {
+    const char* what;
+    const char* pattern;
+    double value;
+  } fields[] = {
+      {"calibration constant", "(F9.6)", v.constant},
+      {"error of the calibration constant", "(F9.6)", v.constant_error},
+      {"zero channel", "(F9.4)", v.zero_channel},
+      {"error of the zero channel", "(F9.4)", v.zero_channel_error},
+  };
+  for (const auto& f : fields) {
+    if (fmt(f.pattern, f.value).find('*') == std::string::npos) continue;
+    char value[32];
+    std::snprintf(value, sizeof value, "%.7g", f.value);
+    return std::string("The ") + f.what + " " + value +
+           " does not fit its field of nine characters in the calibration file: nothing is written.";
+  }
+  return {};
+}
+
 int read_calibration_values(const std::string& path, CalibrationValues& v) {
   RecordFile file;
   if (file.open(path, FileStatus::Old, FileAction::Read) != kIoOk) return kCalibrationCannotOpen;
@@ -47,10 +71,45 @@ int read_calibration_records(RecordFile& file, CalibrationValues& v) {
   return kCalibrationRead;
 }
 
+std::string calibration_unusable_reason(const std::string& path, const CalibrationValues& v) {
+  std::string why;
+  if (!std::isfinite(v.constant) || !std::isfinite(v.constant_error) || !std::isfinite(v.zero_channel) ||
+      !std::isfinite(v.zero_channel_error))
+    why = "a number that is not finite.";
+  else if (v.constant == 0.0)
+    why = "the calibration constant 0 (or a blank field): it gives no velocity scale.";
+  else if (v.constant < 0.0)
+    why =
+        "a negative calibration constant: the velocity scale of this calibration runs the other way. "
+        "Reverse the calibration spectrum and calibrate again.";
+  else if (v.constant_error < 0.0 || v.zero_channel_error < 0.0)
+    why = "a negative error.";
+  return why.empty() ? why : "The calibration file " + path + " holds " + why;
+}
+
+int read_velocity_calibration(const std::string& path, CalibrationValues& v, std::string& reason) {
+  CalibrationValues read;
+  const int status = read_calibration_values(path, read);
+  if (status != kCalibrationRead) return status;
+  reason = calibration_unusable_reason(path, read);
+  if (!reason.empty()) return kCalibrationUnusable;
+  v = read;
+  return kCalibrationRead;
+}
+
+std::string calibration_not_done_text(const std::string& path, int status, const std::string& reason) {
+  const std::string head = "Calibration will not be done: ";
+  if (path.empty()) return head + "no calibration file was given!";
+  if (status == kCalibrationUnusable) return head + reason;
+  return head + "error in the calibration file!";
+}
+
 int read_calibration_file(const std::string& path, CalibrationValues& v) {
-  if (read_calibration_values(path, v) == kCalibrationRead) return 1;
-  platform::message_box("Calibration will not be done: error in the calibration file!", "Error",
-                        platform::kOk, platform::kIconWarning);
+  std::string reason;
+  const int status = path.empty() ? kCalibrationCannotOpen : read_velocity_calibration(path, v, reason);
+  if (status == kCalibrationRead) return 1;
+  platform::message_box(calibration_not_done_text(path, status, reason), "Error", platform::kOk,
+                        platform::kIconWarning);
   return 0;
 }
 

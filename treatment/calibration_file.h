@@ -22,6 +22,10 @@ std::string calibration_record_2(const CalibrationValues& v);
 // Writes the file (new or replaced); an I/O status, 0 on success.
 int write_calibration_file(const std::string& path, const CalibrationValues& v);
 
+// Empty when every number fits its field of the file; otherwise the text naming the first one
+// that does not (a calibration written with it would hold asterisks, which no reader takes).
+std::string calibration_field_overflow(const CalibrationValues& v);
+
 // Results of read_calibration_values.
 inline constexpr int kCalibrationRead = 0;
 inline constexpr int kCalibrationCannotOpen = 1;   // missing, or not a readable file
@@ -34,8 +38,25 @@ int read_calibration_values(const std::string& path, CalibrationValues& v);
 // The same from an open file (closed at the end): kCalibrationRead or kCalibrationBadRecords.
 int read_calibration_records(RecordFile& file, CalibrationValues& v);
 
-// Reads the four numbers.  Returns 1 when read; otherwise shows "Calibration will not be done:
-// error in the calibration file!" and returns 0.
+// Read, but the numbers give no velocity scale (read_velocity_calibration).
+inline constexpr int kCalibrationUnusable = 3;
+
+// Empty when the four numbers give a velocity scale: a constant above 0 and every number finite,
+// the two errors not below 0.  Otherwise why they do not, naming the file at path.
+std::string calibration_unusable_reason(const std::string& path, const CalibrationValues& v);
+
+// The one reader of the calibration file for everything that converts channels to velocity (the
+// transformation, the physical quantities of a fit on channels): read_calibration_values, then
+// kCalibrationUnusable with the reason when calibration_unusable_reason gives one.  v is changed
+// only when the result is kCalibrationRead.
+int read_velocity_calibration(const std::string& path, CalibrationValues& v, std::string& reason);
+
+// The message of the readers of the physical quantities: "Calibration will not be done: " and why
+// (no file given, error in the calibration file, or the reason the numbers give no scale).
+std::string calibration_not_done_text(const std::string& path, int status, const std::string& reason);
+
+// Reads the file with read_velocity_calibration.  Returns 1 when read; otherwise shows
+// calibration_not_done_text (caption "Error") and returns 0.
 int read_calibration_file(const std::string& path, CalibrationValues& v);
 
 }  // namespace pelmar

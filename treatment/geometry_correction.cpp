@@ -124,6 +124,11 @@ std::string calibration_result_text(LaserCalibration& c, const GeometryCorrectio
 }
 
 int save_calibration_values(const CalibrationValues& v, std::string* saved) {
+  // A number too wide for its field would be written as asterisks, which no reader takes.
+  if (const std::string overflow = calibration_field_overflow(v); !overflow.empty()) {
+    platform::message_box(overflow, "Error", platform::kOk, platform::kIconWarning);
+    return kCalibrationNotWritten;
+  }
   const auto help = [] {
     show_help_popup(
         "This dialogue serves for setting of the calibration file name. The best solution is to "

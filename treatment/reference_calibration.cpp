@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "common/fit_control.h"
 #include "common/parameter_table.h"
@@ -51,10 +53,97 @@ bool find_reference_slots(ReferenceAbsorber absorber, int npar, ReferenceSlots& 
   return component && slots.splitting != 0 && slots.centre != 0;
 }
 
+// The position slots of a model made of singlets alone, one per singlet; empty when the model
+// holds another kind or a singlet without a position.
+std::vector<int> singlet_position_slots(int npar) {
+  std::vector<int> positions;
+  int singlets = 0;
+  for (int i = 1; i <= npar; ++i) {
+    const ParameterName& name = parameter_table.names(i);
+    if (global_name(name)) continue;
+    if (name[3] != 'L') return {};
+    singlets = std::max(singlets, (name[4] - '0') * 10 + (name[5] - '0'));
+    if (name_matches("P//L//N ", name) || name_matches("P//L//O ", name)) positions.push_back(i);
+  }
+  if (static_cast<int>(positions.size()) != singlets) return {};
+  return positions;
+}
+
+// The velocities (mm/s) of the lines a reference fitted as n singlets stands for, in ascending
+// order, with the text that names them; false when n singlets stand for none.  An α-iron foil:
+// six singlets are its six lines, four the inner four (lines 2 to 5, all a sweep of about
+// ±4 mm/s shows), two the inner pair (lines 3 and 4, a sweep of about ±1.5 mm/s); SNP: two
+// singlets are the two lines of its doublet.
+bool reference_lines(ReferenceAbsorber absorber, int n, std::vector<double>& lines, std::string& names) {
+  if (absorber == ReferenceAbsorber::Snp) {
+    if (n != 2) return false;
+    lines = {kSnpIsomerShift - kSnpQuadrupoleSplitting / 2.0, kSnpIsomerShift + kSnpQuadrupoleSplitting / 2.0};
+    names = "two singlets: the two lines of the doublet";
+    return true;
+  }
+  const double split = kIronReferenceTesla / static_cast<double>(kTeslaPerMmsFe57);
+  const double outer = kFe57OuterLineFactor * split, middle = kFe57MiddleLineFactor * split,
+               inner = kFe57InnerLineFactor * split;
+  switch (n) {
+    case 6:
+      lines = {-outer, -middle, -inner, inner, middle, outer};
+      names = "six singlets: lines 1 to 6";
+      return true;
+    case 4:
+      lines = {-middle, -inner, inner, middle};
+      names = "four singlets: the inner lines 2 to 5";
+      return true;
+    case 2:
+      lines = {-inner, inner};
+      names = "two singlets: the inner lines 3 and 4";
+      return true;
+    default: return false;
+  }
+}
+
+constexpr const char* kFitLinesFirst =
+    "Fit the model first: the calibration takes the fitted line positions with their errors (none may "
+    "be fixed).";
+
+// The fitted singlet positions (channels) against the velocities of their lines, in the same
+// ascending order: the straight line x = m + v / c by least squares weighted with the fit's
+// standard errors gives the constant c and the zero channel m with their standard errors.
+bool fit_line_positions(int k, const std::vector<int>& slots, const std::vector<double>& lines,
+                        CalibrationValues& out, std::string& refusal) {
+  const ParameterTable& t = parameter_table;
+  std::vector<std::pair<double, double>> fitted;  // position, standard error
+  for (int slot : slots) fitted.emplace_back(t.values(slot, k), t.errors(slot, k));
+  std::sort(fitted.begin(), fitted.end());
+  double w = 0.0, sv = 0.0, svv = 0.0, sx = 0.0, svx = 0.0;
+  for (std::size_t i = 0; i < fitted.size(); ++i) {
+    const auto [x, e] = fitted[i];
+    if (!(e > 0.0) || !std::isfinite(x) || !std::isfinite(e)) {
+      refusal = kFitLinesFirst;
+      return false;
+    }
+    const double weight = 1.0 / (e * e), v = lines[i];
+    w += weight;
+    sv += weight * v;
+    svv += weight * v * v;
+    sx += weight * x;
+    svx += weight * v * x;
+  }
+  const double d = w * svv - sv * sv;
+  const double slope = d > 0.0 ? (w * svx - sv * sx) / d : 0.0;  // channels per mm/s
+  const double zero = d > 0.0 ? (svv * sx - sv * svx) / d : 0.0;
+  if (!(slope > 0.0) || !std::isfinite(slope) || !std::isfinite(zero)) {
+    refusal = "The fitted lines do not lie apart: they give no velocity scale.";
+    return false;
+  }
+  const double c = 1.0 / slope;
+  out = {c, kErrorMultiple * std::sqrt(w / d) / (slope * slope), zero, kErrorMultiple * std::sqrt(svv / d)};
+  return true;
+}
+
 }  // namespace
 
-bool reference_calibration(ReferenceAbsorber absorber, int k, CalibrationValues& out,
-                           std::string& refusal) {
+bool reference_calibration(ReferenceAbsorber absorber, int k, CalibrationValues& out, std::string& refusal,
+                           std::string* fitted_lines) {
   const bool iron = absorber == ReferenceAbsorber::Iron;
   if (k < 1 || k > kMaxSpectra) return false;
   if (state_flags.velocity_calibrated) {
@@ -63,20 +152,37 @@ bool reference_calibration(ReferenceAbsorber absorber, int k, CalibrationValues&
     return false;
   }
   const int npar = fit_control.params();
+  const bool fitted = std::max(parameter_table.first_approximation(k), parameter_table.approximation(k)) > 0;
+  const char* fit_first =
+      "Fit the model first: the calibration takes the fitted splitting and centre with "
+      "their errors (neither may be fixed).";
+  if (!state_flags.experiment_only_mode) {
+    const std::vector<int> singlets = singlet_position_slots(npar);
+    std::vector<double> lines;
+    std::string names;
+    if (reference_lines(absorber, static_cast<int>(singlets.size()), lines, names)) {
+      if (!fitted) {
+        refusal = kFitLinesFirst;
+        return false;
+      }
+      if (!fit_line_positions(k, singlets, lines, out, refusal)) return false;
+      if (fitted_lines != nullptr) *fitted_lines = names;
+      return true;
+    }
+  }
   ReferenceSlots slots;
   if (state_flags.experiment_only_mode || !find_reference_slots(absorber, npar, slots)) {
-    refusal = iron ? "The calibration with iron needs a model of one sextet (the α-iron foil)."
-                   : "The calibration with SNP needs a model of one doublet (sodium "
-                     "nitroprusside) with its quadrupole splitting.";
+    refusal = iron ? "The calibration with iron needs a model of one sextet (the α-iron foil), or of six, "
+                     "four or two singlets (its lines 1 to 6, 2 to 5, or 3 and 4)."
+                   : "The calibration with SNP needs a model of one doublet (sodium nitroprusside) with "
+                     "its quadrupole splitting, or of two singlets (the two lines of the doublet).";
     return false;
   }
   const ParameterTable& t = parameter_table;
   const double f = t.values(slots.splitting, k), sf = t.errors(slots.splitting, k);
   const double x = t.values(slots.centre, k), sx = t.errors(slots.centre, k);
-  const bool fitted = std::max(t.first_approximation(k), t.approximation(k)) > 0;
   if (!fitted || !(sf > 0.0) || !(sx > 0.0)) {
-    refusal = "Fit the model first: the calibration takes the fitted splitting and centre with "
-              "their errors (neither may be fixed).";
+    refusal = fit_first;
     return false;
   }
   if (!(f > 0.0) || !std::isfinite(f) || !std::isfinite(x)) {
@@ -96,14 +202,17 @@ bool reference_calibration(ReferenceAbsorber absorber, int k, CalibrationValues&
   const double m = x - shift / c;
   const double sm = std::sqrt(sx * sx + (shift * sc / (c * c)) * (shift * sc / (c * c)));
   out = {c, kErrorMultiple * sc, m, kErrorMultiple * sm};
+  if (fitted_lines != nullptr) *fitted_lines = iron ? "one sextet" : "one doublet";
   return true;
 }
 
-std::string reference_calibration_text(ReferenceAbsorber absorber, const CalibrationValues& v) {
+std::string reference_calibration_text(ReferenceAbsorber absorber, const CalibrationValues& v,
+                                       const std::string& fitted_lines) {
   const std::string reference =
-      absorber == ReferenceAbsorber::Iron
-          ? "Calibration with iron: α-iron foil, 33.0 T, isomer shift 0"
-          : "Calibration with SNP: quadrupole splitting 1.7048 mm/s, isomer shift -0.257 mm/s";
+      (absorber == ReferenceAbsorber::Iron
+           ? "Calibration with iron: α-iron foil, 33.0 T, isomer shift 0"
+           : "Calibration with SNP: quadrupole splitting 1.7048 mm/s, isomer shift -0.257 mm/s") +
+      (fitted_lines.empty() ? std::string() : "\nFitted as " + fitted_lines);
   return reference + "\n\nCalibration constant:   \t" + fmt("(F11.8)", v.constant) + "\t±" +
          fmt("(F11.8)", v.constant_error) + " [mm/s/channel]" + "\nSpectrum middle:\t\t" +
          fmt("(F11.6)", v.zero_channel) + "\t±" + fmt("(F11.6)", v.zero_channel_error) +
@@ -112,12 +221,12 @@ std::string reference_calibration_text(ReferenceAbsorber absorber, const Calibra
 
 int reference_calibration_command(ReferenceAbsorber absorber, int k) {
   CalibrationValues v;
-  std::string refusal;
-  if (!reference_calibration(absorber, k, v, refusal)) {
+  std::string refusal, fitted_lines;
+  if (!reference_calibration(absorber, k, v, refusal, &fitted_lines)) {
     platform::message_box(refusal, "Error", platform::kOk, platform::kIconWarning);
     return 0;
   }
-  platform::message_box(reference_calibration_text(absorber, v), "Result", platform::kOk,
+  platform::message_box(reference_calibration_text(absorber, v, fitted_lines), "Result", platform::kOk,
                         platform::kIconInformation);
   std::string path;
   if (save_calibration_values(v, &path) != kCalibrationSaved) return 0;

@@ -1,7 +1,10 @@
 #include "treatment/reverse.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -135,21 +138,43 @@ void mirror_model(int k, bool velocity_calibrated) {
 
 int reverse_spectrum(int k) {
   const std::string path = series_files.data_files(k).str();
+  const bool with_model = !state_flags.experiment_only_mode;
+  // Without a model the reversed file replaces the data file, which goes: a file the user
+  // write-protected is kept, as every rewrite keeps it.
+  if (!with_model && !path.empty() && ::access(path.c_str(), F_OK) == 0 &&
+      ::access(path.c_str(), W_OK) != 0) {
+    platform::message_box("Error in file " + path +
+                              "\n\nThe file is write-protected: the reversed spectrum would replace it.",
+                          "Error", platform::kOk, platform::kIconWarning);
+    return 0;
+  }
   int n = 0;
-  if (path.empty() || read_exp_file(path, series_files.titles(k), n, raw_spectrum.x.begin(),
-                                    raw_spectrum.y.begin(), kMaxRawPoints) != 1) {
+  int stored = 0;
+  TitleText title_read;
+  // Read aside: a refused file leaves the spectrum in memory as it was.
+  std::vector<float> x_read(kMaxRawPoints), y_read(kMaxRawPoints);
+  if (path.empty() || read_exp_file(path, title_read, n, x_read.data(), y_read.data(),
+                                    kMaxRawPoints, &stored) != 1) {
     platform::hooks().set_caption("Task: " + series_files.task_names(k).str());
     platform::hooks().invalidate(nullptr, true);
     platform::hooks().update_now();
     return 1;
   }
-  raw_spectrum.point_count = n;
+  // A point the file does not hold (the file cut short, or a record that is not made of numbers)
+  // would be written as a count of 0: the reversed file would claim a whole spectrum.
+  if (stored < n) {
+    platform::message_box("Error in file " + path + "\n\nThe file holds " + std::to_string(stored) +
+                              " of its " + std::to_string(n) +
+                              " points: a reversal would write the missing points as counts of 0.",
+                          "Error", platform::kOk, platform::kIconWarning);
+    return 0;
+  }
   const bool velocity = state_flags.velocity_calibrated;
-  const bool with_model = !state_flags.experiment_only_mode;
-  std::reverse(raw_spectrum.y.begin(), raw_spectrum.y.begin() + n);
+  std::reverse(y_read.begin(), y_read.begin() + n);
   if (velocity) {
-    std::reverse(raw_spectrum.x.begin(), raw_spectrum.x.begin() + n);
-    for (int i = 1; i <= n; ++i) raw_spectrum.x(i) = -raw_spectrum.x(i);
+    std::reverse(x_read.begin(), x_read.begin() + n);
+    // Mirrored about zero; a point at zero stays +0 (its text has no sign).
+    for (int i = 0; i < n; ++i) x_read[static_cast<std::size_t>(i)] = -x_read[static_cast<std::size_t>(i)] + 0.0f;
   }
 
   // The weights go with the counts: those of the spectrum in memory with a model, else the
@@ -157,8 +182,8 @@ int reverse_spectrum(int k) {
   std::vector<float> weights;
   const int points = std::min(n, kMaxPoints);
   if (with_model) {
-    std::reverse(spectrum_points.weight.row(k), spectrum_points.weight.row(k) + points);
     weights.assign(spectrum_points.weight.row(k), spectrum_points.weight.row(k) + points);
+    std::reverse(weights.begin(), weights.end());
     weights.resize(static_cast<std::size_t>(n), 1.0f);
   } else if (velocity) {
     weights = read_exp_weights(path, n);
@@ -166,7 +191,7 @@ int reverse_spectrum(int k) {
   }
 
   TaskText task = series_files.task_names(k);
-  TitleText title = series_files.titles(k);
+  TitleText title = title_read;
   std::string new_path = path;
   if (!with_model) {
     task = toggled_task_name(task);
@@ -174,11 +199,15 @@ int reverse_spectrum(int k) {
     new_path = toggled_data_file(path);
   }
   wait_file_not_in_use(new_path);
-  if (write_treated_spectrum(new_path, title, n, raw_spectrum.x.begin(), raw_spectrum.y.begin(),
+  if (write_treated_spectrum(new_path, title, n, x_read.data(), y_read.data(),
                              velocity ? weights.data() : nullptr) != kIoOk) {
     file_error_box(new_path);
     return 0;
   }
+  std::copy(x_read.begin(), x_read.begin() + n, raw_spectrum.x.begin());
+  std::copy(y_read.begin(), y_read.begin() + n, raw_spectrum.y.begin());
+  raw_spectrum.point_count = n;
+  series_files.titles(k) = title_read;
 
   if (!with_model) {
     // The reversed file is in place: only now the old one goes.
@@ -194,6 +223,7 @@ int reverse_spectrum(int k) {
   for (int i = 1; i <= points; ++i) {
     spectrum_points.x(k, i) = raw_spectrum.x(i);
     spectrum_points.measured(k, i) = raw_spectrum.y(i);
+    spectrum_points.weight(k, i) = weights[static_cast<std::size_t>(i - 1)];
   }
   fit_control.fit_title = series_files.titles(k).view();
   mirror_model(k, velocity);

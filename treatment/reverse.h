@@ -11,8 +11,9 @@
 namespace pelmar {
 
 // Reverses series member k.  1 when done, also when its data file cannot be read (then only the
-// caption and the display change); 0 after "Error in file " when the reversed file could not be
-// written (then names and files are as they were).
+// caption and the display change); 0 after "Error in file " when the file does not hold every
+// point it declares, when without a model the data file is write-protected, or when the reversed
+// file could not be written (then names, files and the spectrum in memory are as they were).
 int reverse_spectrum(int k);
 
 // The marks of a reversal: the task name loses a trailing "r"/"R" or gets "r"; the title follows

@@ -187,28 +187,18 @@ bool read_conversion(Conversion& cv) {
   const std::string calibration_path = series_files.calibration_file.str();
   wait_file_not_in_use(calibration_path);
   CalibrationValues cal;
-  const int cal_status = read_calibration_values(calibration_path, cal);
+  std::string reason;
+  const int cal_status = read_velocity_calibration(calibration_path, cal, reason);
   if (cal_status == kCalibrationCannotOpen) {
     refuse_file(calibration_path);
     return false;
   }
-  // A constant of 0 would put every point at 0 mm/s.
-  const float c = static_cast<float>(cal.constant);
-  if (cal_status != kCalibrationRead || c == 0.0f || !std::isfinite(c)) {
-    platform::message_box("Error in the calibration file!", "Error", platform::kOk,
-                          platform::kIconInformation);
+  if (cal_status != kCalibrationRead) {
+    platform::message_box(cal_status == kCalibrationUnusable ? reason : "Error in the calibration file!",
+                          "Error", platform::kOk, platform::kIconInformation);
     return false;
   }
-  // A negative constant belongs to a sweep recorded the other way round: its velocities would
-  // fall from the first point to the last.
-  if (c < 0.0f) {
-    platform::message_box(
-        "The calibration constant is negative: the velocity scale of this calibration runs the "
-        "other way. Reverse the calibration spectrum and calibrate again.",
-        "Error", platform::kOk, platform::kIconInformation);
-    return false;
-  }
-  cv.c = c;
+  cv.c = static_cast<float>(cal.constant);
   cv.sigma_c = static_cast<float>(cal.constant_error);
   cv.m = static_cast<float>(cal.zero_channel);
   cv.sigma_m = static_cast<float>(cal.zero_channel_error);
@@ -264,6 +254,16 @@ bool level_and_model(int k, bool model, const Conversion& cv, double& b0, std::s
   return true;
 }
 
+// A number as a message names it.
+std::string number_text(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.7g", v);
+  return text;
+}
+
+// A relative count that fits its field, to test a velocity alone.
+constexpr float kFittingCount = 1.0f;
+
 // The points of the transformed spectrum: velocity, relative count and weight.
 struct TransformedPoints {
   std::vector<float> x, y, w;
@@ -290,6 +290,26 @@ bool transformed_points(int k, int n, const Conversion& cv, double b0, Transform
     p.x[at] = static_cast<float>((spectrum_points.x(k, j) - m0) * cv.c);
     p.y[at] = static_cast<float>(counts / b0);
     p.w[at] = static_cast<float>(b0 * b0 / counts);
+    if (!std::isfinite(p.w[at])) {
+      platform::message_box("The weight of point " + std::to_string(j) + " (level " + number_text(b0) +
+                                " squared over the count " + number_text(counts) +
+                                ") is beyond the numbers of the program: nothing is written.",
+                            "Error", platform::kOk, platform::kIconError);
+      return false;
+    }
+  }
+  // A value the data file's field cannot hold would be written as asterisks, which no reader
+  // takes: the transformation is refused and the value named.
+  if (const int j = first_unfit_exp_point(n, p.x.data(), p.y.data()); j > 0) {
+    const std::size_t at = static_cast<std::size_t>(j - 1);
+    const bool x_fits = exp_weighted_fits(1, &p.x[at], &kFittingCount);
+    platform::message_box("Point " + std::to_string(j) + ": the " +
+                              (x_fits ? "relative count " + number_text(p.y[at])
+                                      : "velocity " + number_text(p.x[at]) + " mm/s") +
+                              " does not fit its field of nine characters in the data file: nothing "
+                              "is written.",
+                          "Error", platform::kOk, platform::kIconError);
+    return false;
   }
   return true;
 }

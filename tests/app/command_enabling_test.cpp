@@ -109,23 +109,43 @@ TEST_F(CommandEnabling, ZeroKeepsTheAddItemsAndEnablesBackgroundAndTheComponentO
   EXPECT_EQ(current_component_state.current_kind, -1);
 }
 
-TEST_F(CommandEnabling, TheCalibrationItemsFollowTheComponentsOfTheModelAndTheIsotope) {
-  // With iron takes a model of one sextet, with SNP one of one doublet; both only on 57Fe.
+TEST_F(CommandEnabling, TheCalibrationItemsFollowTheModelAndTheIsotope) {
+  // With iron takes an α-iron foil fitted as six, four or two singlets (model codes beginning
+  // 000006, 000004, 000002) or as one sextet; with SNP two singlets or one doublet; both only on
+  // 57Fe.
   const struct {
+    const char* code;
     int sextets, doublets, singlets;
     bool fe57;
     bool with_iron, with_snp;
   } cases[] = {
-      {1, 0, 0, true, true, false},   {0, 1, 0, true, false, true},  {1, 0, 0, false, false, false},
-      {0, 1, 0, false, false, false}, {2, 0, 0, true, false, false}, {1, 1, 0, true, false, false},
-      {0, 1, 1, true, false, false},  {0, 0, 6, true, false, false}, {0, 2, 0, true, false, false},
+      {"000006", 0, 0, 6, true, true, false},
+      {"000004", 0, 0, 4, true, true, false},
+      {"000002", 0, 0, 2, true, true, true},
+      {"000006&TR", 0, 0, 6, true, true, false},
+      {"000006", 0, 0, 6, false, false, false},
+      {"000002", 0, 0, 2, false, false, false},
+      {"000001", 0, 0, 1, true, false, false},
+      {"000003", 0, 0, 3, true, false, false},
+      {"000005", 0, 0, 5, true, false, false},
+      {"010006", 1, 0, 6, true, false, false},
+      {"010000", 1, 0, 0, true, true, false},
+      {"000100", 0, 1, 0, true, false, true},
+      {"010000", 1, 0, 0, false, false, false},
+      {"000100", 0, 1, 0, false, false, false},
+      {"020000", 2, 0, 0, true, false, false},
+      {"010100", 1, 1, 0, true, false, false},
+      {"000101", 0, 1, 1, true, false, false},
+      {"000200", 0, 2, 0, true, false, false},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.code) + (c.fe57 ? " 57Fe" : " 119Sn"));
+    model_description.model_code = c.code;
     counts(c.sextets, c.doublets, c.singlets);
     state_flags.isotope_fe57 = c.fe57;
     finish_compute_command(20, 1, 99);
-    EXPECT_EQ(menu_on(102), c.with_iron) << c.sextets << c.doublets << c.singlets << " " << c.fe57;
-    EXPECT_EQ(menu_on(103), c.with_snp) << c.sextets << c.doublets << c.singlets << " " << c.fe57;
+    EXPECT_EQ(menu_on(102), c.with_iron);
+    EXPECT_EQ(menu_on(103), c.with_snp);
   }
 }
 

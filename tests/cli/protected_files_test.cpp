@@ -4,8 +4,6 @@
 // refused by check and fit.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,49 +16,21 @@
 #include "cli/fit_command.h"
 #include "platform/hooks.h"
 #include "support/run_captured.h"
+#include "support/run_unprivileged.h"
 #include "support/temp_dir.h"
 #include "support/examples.h"
+#include "support/fringe_measurement.h"
 
 namespace pelmar {
 namespace {
 
 using testing_support::example;
+using testing_support::fringe_measurement;
+using testing_support::kCannotRun;
 using testing_support::read_bytes;
+using testing_support::run_unprivileged;
 using testing_support::TempDir;
 using testing_support::write_bytes;
-
-constexpr int kCannotRun = 77;
-
-// Runs the command in a child process that is not the superuser (the superuser writes through
-// any mode), in the folder given; its exit code, or kCannotRun when the folder is out of reach.
-int run_unprivileged(int (*command)(int, char**), std::vector<std::string> args, const std::string& folder,
-                     const std::string& errors_file = "") {
-  std::fflush(stdout);
-  std::fflush(stderr);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(kCannotRun);
-    if (::access(folder.c_str(), W_OK | X_OK) != 0) ::_exit(kCannotRun);
-    if (!errors_file.empty() && std::freopen(errors_file.c_str(), "w", stderr) == nullptr) ::_exit(kCannotRun);
-    std::vector<char*> argv = testing_support::argv_of(args);
-    const int code = command(static_cast<int>(argv.size()), argv.data());
-    std::fflush(stdout);
-    std::fflush(stderr);
-    ::_exit(code);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// A laser calibration measurement of 512 channels (10 fringes per channel from channel 256).
-std::string fringe_measurement() {
-  std::string s = " 512 laser calibration\r\n 1\r\n";
-  for (int j = 1; j <= 512; ++j)
-    s += " " + std::to_string(j) + " " + std::to_string(j) + " " +
-         std::to_string(100 + 10 * std::abs(j - 256)) + "\r\n";
-  return s + " 0\r\n 0 2.000\r\n";
-}
 
 struct RewriteCase {
   const char* name;

@@ -219,26 +219,26 @@ TEST(CliVelocityScale, ANegativeCalibrationConstantIsRefused) {
   write_bytes(dir.file("fe.cal"), "   -0.040000 0.000040\r\n    257.0000   0.0500\r\n");
   std::string err;
   EXPECT_EQ(run(cli::transform_command, {dir.file("fe.par"), "--calibration", dir.file("fe.cal")}, nullptr, &err), 1);
-  EXPECT_NE(err.find("The calibration constant is negative"), std::string::npos) << err;
+  EXPECT_NE(err.find("holds a negative calibration constant"), std::string::npos) << err;
   EXPECT_FALSE(std::filesystem::exists(dir.file("fev.exp")));
 }
 
 TEST(CliReverse, ReversesAVelocitySweepAndMarksItsName) {
   TempDir dir;
   write_bytes(dir.file("sweep.exp"),
-              " 4 sweep\r\n 1\r\n 1 -0.300000 0.9000000 100\r\n 2 -0.100000 0.9500000 200\r\n"
-              " 3 0.100000 0.9900000 300\r\n 4 0.300000 1.0000000 400\r\n 0\r\n 0\r\n");
+              " 4 sweep\r\n 1\r\n 1 -0.400000 0.9000000 100\r\n 2 -0.200000 0.9500000 200\r\n"
+              " 3 0.000000 0.9900000 300\r\n 4 0.200000 1.0000000 400\r\n 0\r\n 0\r\n");
   std::string out;
   ASSERT_EQ(run(cli::reverse_command, {dir.file("sweep.exp")}, &out), 0) << out;
   EXPECT_NE(out.find("Wrote " + dir.file("sweepr.exp")), std::string::npos) << out;
   EXPECT_FALSE(std::filesystem::exists(dir.file("sweep.exp")));
   // The last point first, its velocity mirrored about 0, its weight with it.
   const std::string reversed = read_bytes(dir.file("sweepr.exp"));
-  EXPECT_NE(reversed.find(" 1 -0.300000 1.0000000 400\r\n 2 -0.100000 0.9900000 300\r\n"), std::string::npos)
+  EXPECT_NE(reversed.find(" 1 -0.200000 1.0000000 400\r\n 2 0.0000000 0.9900000 300\r\n"), std::string::npos)
       << reversed;
   // A second reversal takes the mark away and gives the file back.
   ASSERT_EQ(run(cli::reverse_command, {dir.file("sweepr.exp")}), 0);
-  EXPECT_NE(read_bytes(dir.file("sweep.exp")).find(" 1 -0.300000 0.9000000 100\r\n"), std::string::npos);
+  EXPECT_NE(read_bytes(dir.file("sweep.exp")).find(" 1 -0.400000 0.9000000 100\r\n"), std::string::npos);
 
   EXPECT_EQ(run(cli::reverse_command, {dir.file("none.exp")}), 1);
   EXPECT_EQ(run(cli::reverse_command, {}), 2);

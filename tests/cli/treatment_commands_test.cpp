@@ -16,12 +16,14 @@
 #include "results/physical_quantities.h"
 #include "support/temp_dir.h"
 #include "support/examples.h"
+#include "support/fringe_measurement.h"
 #include "support/run_captured.h"
 
 namespace pelmar {
 namespace {
 
 using testing_support::example;
+using testing_support::fringe_measurement;
 using testing_support::read_bytes;
 using testing_support::TempDir;
 using testing_support::write_bytes;
@@ -31,16 +33,6 @@ int run(int (*command)(int, char**), std::vector<std::string> args, std::string*
   const int code = testing_support::run_captured(command, std::move(args), output);
   platform::reset_hooks();
   return code;
-}
-
-// A laser calibration measurement of 512 channels: 10 fringes per channel away from channel 256
-// on a floor of 100, measured for 2 s (the time in the last record).
-std::string fringe_measurement() {
-  std::string s = " 512 laser calibration\r\n 1\r\n";
-  for (int j = 1; j <= 512; ++j)
-    s += " " + std::to_string(j) + " " + std::to_string(j) + " " +
-         std::to_string(100 + 10 * std::abs(j - 256)) + "\r\n";
-  return s + " 0\r\n 0 2.000\r\n";
 }
 
 TEST(CliCalibrate, WritesTheCalibrationFileOfTheMarkedLines) {

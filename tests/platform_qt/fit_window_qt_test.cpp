@@ -80,6 +80,37 @@ class FitWindowQt : public WindowTest {
     EXPECT_TRUE(fit_control.stop_code == kStopRTest || fit_control.stop_code == kStopQTest)
         << fit_control.stop_code;
   }
+  // Zero and Fitting of the task fe on channels, then Calibration > with iron (with SNP greyed),
+  // saved as fe.cal where the save dialog offers it: the numbers of the file, the text of the
+  // result box in result (any other box fails).
+  CalibrationValues fit_and_calibrate_with_iron(std::string& result) {
+    hooks().message_box = [&result](const MessageBoxRequest& r) {
+      if (r.caption == "Result") result = r.text;
+      else ADD_FAILURE() << r.caption << ": " << r.text;
+      return kIdOk;
+    };
+    run_loop();  // Zero
+    fitting();
+    QAction* iron = main_window_host()->menu_action(102);
+    EXPECT_TRUE(iron->isEnabled());
+    EXPECT_FALSE(main_window_host()->menu_action(103)->isEnabled());
+    int dialogs = 0;
+    hooks().file_dialog = [this, &dialogs](const FileDialogRequest& r) {
+      ++dialogs;
+      EXPECT_EQ(r.title, "Save in the calibration file");
+      EXPECT_EQ(r.initial_file, "fe.cal");
+      FileDialogResult chosen;
+      chosen.chosen = true;
+      chosen.paths = {dir.file("fe.cal")};
+      return chosen;
+    };
+    iron->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs, 1);
+    CalibrationValues v;
+    EXPECT_EQ(read_calibration_values(dir.file("fe.cal"), v), kCalibrationRead);
+    return v;
+  }
 };
 
 TEST_F(FitWindowQt, SettingsThenFittingFitsTheAlphaIronExample) {
@@ -210,37 +241,12 @@ TEST_F(FitWindowQt, TheIronFoilOnChannelsCalibratesTheScaleAndFitsAfterTransform
   for (const char* ext : {".exp", ".par"})
     testing_support::write_bytes(dir.file(std::string("fe") + ext),
                                  testing_support::read_bytes(kExamples + "alpha-fe-channels" + ext));
-  std::string result;
-  hooks().message_box = [&result](const MessageBoxRequest& r) {
-    if (r.caption == "Result") result = r.text;
-    else ADD_FAILURE() << r.caption << ": " << r.text;
-    return kIdOk;
-  };
   open_task(dir.file("fe.exp"), dir.file("fe.par"));
   // The component dialogs offer the width of a line on the channel scale.
   EXPECT_FLOAT_EQ(component_dialog_values.default_line_width, 2.94f);
-  run_loop();   // Zero
-  fitting();
-  QAction* iron = main_window_host()->menu_action(102);
-  ASSERT_TRUE(iron->isEnabled());
-  EXPECT_FALSE(main_window_host()->menu_action(103)->isEnabled());
-
-  int dialogs = 0;
-  hooks().file_dialog = [this, &dialogs](const FileDialogRequest& r) {
-    ++dialogs;
-    EXPECT_EQ(r.title, "Save in the calibration file");
-    EXPECT_EQ(r.initial_file, "fe.cal");
-    FileDialogResult chosen;
-    chosen.chosen = true;
-    chosen.paths = {dir.file("fe.cal")};
-    return chosen;
-  };
-  iron->trigger();
-  QCoreApplication::processEvents();
-  EXPECT_EQ(dialogs, 1);
+  std::string result;
+  const CalibrationValues v = fit_and_calibrate_with_iron(result);
   EXPECT_NE(result.find("Calibration with iron"), std::string::npos) << result;
-  CalibrationValues v;
-  ASSERT_EQ(read_calibration_values(dir.file("fe.cal"), v), kCalibrationRead);
   EXPECT_NEAR(v.constant, 0.04, v.constant_error);
   EXPECT_NEAR(v.zero_channel, 257.0, v.zero_channel_error);
 
@@ -261,6 +267,23 @@ TEST_F(FitWindowQt, TheIronFoilOnChannelsCalibratesTheScaleAndFitsAfterTransform
   const ComponentQuantities& c = q.components[0];
   EXPECT_NEAR(c.hyperfine_induction.value, 33.0, c.hyperfine_induction.error);
   EXPECT_NEAR(c.isomer_shift.value, 0.0, c.isomer_shift.error);
+}
+
+// The iron foil on channels fitted as six singlets, one at each line: Calibration > with iron is
+// enabled (with SNP, for two singlets, is not) and sets the fitted positions against the six
+// α-iron lines: the scale the example was drawn with comes back.
+TEST_F(FitWindowQt, TheIronFoilFittedAsSixSingletsCalibratesTheScale) {
+  testing_support::write_bytes(dir.file("fe.exp"), testing_support::read_bytes(kExamples + "alpha-fe-channels.exp"));
+  testing_support::write_bytes(
+      dir.file("fe.par"), testing_support::read_bytes(std::string(PELMAR_FIXTURES) + "/model/alpha-fe-six-singlets.par"));
+  open_task(dir.file("fe.exp"), dir.file("fe.par"));
+  std::string result;
+  const CalibrationValues v = fit_and_calibrate_with_iron(result);
+  EXPECT_NE(result.find("Fitted as six singlets: lines 1 to 6"), std::string::npos) << result;
+  EXPECT_NEAR(v.constant, 0.04, v.constant_error);
+  EXPECT_NEAR(v.zero_channel, 257.0, v.zero_channel_error);
+  // The file written is the task's calibration from now on: Transform is offered.
+  EXPECT_TRUE(main_window_host()->menu_action(113)->isEnabled());
 }
 
 }  // namespace

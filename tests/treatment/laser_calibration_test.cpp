@@ -214,5 +214,25 @@ TEST(GeometryCorrection, ResultBoxAppliesTheCorrectionAndTheFileHoldsTheCorrecte
   platform::reset_hooks();
 }
 
+TEST(GeometryCorrection, ANumberTooWideForItsFieldIsNamedAndNothingIsSaved) {
+  // 150 mm/s per channel: the field of the constant holds 99.999999 at most.
+  laser_calibration.calibration_constant = 150.0f;
+  laser_calibration.constant_error = 0.01f;
+  laser_calibration.calibration_middle = 256.0f;
+  laser_calibration.middle_error = 0.01f;
+  geometry_correction = GeometryCorrection{};
+  int dialogs = 0;
+  platform::hooks().file_dialog = [&dialogs](const platform::FileDialogRequest&) {
+    ++dialogs;
+    return platform::FileDialogResult{};
+  };
+  ScriptedBoxes boxes;
+  boxes.expect("Result", "Calibration constant:");
+  boxes.expect("Error", "The calibration constant 150 does not fit its field of nine characters");
+  EXPECT_EQ(write_calibration_result(), 0);
+  EXPECT_EQ(dialogs, 0);
+  platform::reset_hooks();
+}
+
 }  // namespace
 }  // namespace pelmar

@@ -204,7 +204,7 @@ TEST(VelocityTransform, RefusesInputItCannotConvert) {
   } cases[] = {
       {"broken calibration", "    0.1\r\n", channel_data("t"), kChannelModel, "Error in the calibration file!"},
       {"zero constant", "    0.000000 0.000000\r\n    256.0000   0.0000\r\n", channel_data("t"), kChannelModel,
-       "Error in the calibration file!"},
+       "holds the calibration constant 0"},
       // Points missing from the file count 0.
       {"zero count", kCalibration, " 100 t\r\n 1\r\n 1 1 5\r\n 100 100 5\r\n 0\r\n", kChannelModel, "Zero count in point 2"},
       {"zero background", kCalibration, channel_data("t"),

@@ -1,0 +1,86 @@
+// pelmar-cli calibrate --iron and --snp on a reference absorber fitted as singlets at its lines:
+// the scale is that of the same spectrum fitted as one sextet or one doublet.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+#include "cli/fit_command.h"
+#include "platform/hooks.h"
+#include "support/examples.h"
+#include "support/run_captured.h"
+#include "support/temp_dir.h"
+#include "treatment/calibration_file.h"
+
+namespace pelmar {
+namespace {
+
+using testing_support::TempDir;
+
+// A parameter file of singlets alone (model code 0000nn) with the start positions given.
+std::string singlets_par(const std::vector<double>& positions, double intensity, double width) {
+  char code[32];
+  std::snprintf(code, sizeof code, "0000%02d              \r\n", static_cast<int>(positions.size()));
+  std::string par = std::string(code) + "reference absorber as singlets\r\nB1R1     = 998000.0     + 1.000000     ,   \r\n";
+  for (std::size_t i = 0; i < positions.size(); ++i) {
+    char record[512];
+    std::snprintf(record, sizeof record,
+                  "HI1L%02zuN  = %-13.6f+ 1.000000     ,   \r\nP01L%02zuN  = %-13.4f+ 1.000000     ,   \r\n"
+                  "S01L%02zuN  = %-13.4f+ 1.000000     %s\r\n",
+                  i + 1, intensity, i + 1, positions[i], i + 1, width, i + 1 < positions.size() ? ",   " : "");
+    par += record;
+  }
+  return par + "@\r\n";
+}
+
+// Fits the task and calibrates from it; the calibration file's numbers.
+CalibrationValues fitted_calibration(const TempDir& dir, const std::string& task, const char* absorber,
+                                     std::string* result = nullptr) {
+  std::string out;
+  EXPECT_EQ(testing_support::run_captured(cli::fit_command, {dir.file(task + ".par")}, &out), cli::kFitDone) << out;
+  EXPECT_EQ(testing_support::run_captured(cli::calibrate_command, {dir.file(task + ".par"), absorber}, result), 0);
+  platform::reset_hooks();
+  CalibrationValues v;
+  EXPECT_EQ(read_calibration_values(dir.file(task + ".cal"), v), kCalibrationRead);
+  return v;
+}
+
+TEST(CliSingletCalibration, SingletsAtTheReferenceLinesGiveTheScaleOfTheSextetOrDoubletFit) {
+  // Start positions a few channels off the lines the examples were drawn with: iron at 0.04 mm/s
+  // per channel about channel 257 (lines at ±5.3123, ±3.0760, ±0.8397 mm/s), SNP at 0.02 mm/s per
+  // channel about channel 256.5 (lines at -1.1094 and +0.5954 mm/s).
+  const struct {
+    const char* what;
+    const char* example;
+    const char* absorber;
+    std::vector<double> positions;
+    double intensity, width;
+    const char* lines;  // as the result names them
+    double tolerance;   // of the constant, relative
+  } cases[] = {
+      {"six singlets", "alpha-fe-channels", "--iron", {126.0, 181.0, 236.0, 278.0, 333.0, 388.0}, 0.1, 8.0, "Fitted as six singlets: lines 1 to 6", 1e-3},
+      {"four singlets", "alpha-fe-channels", "--iron", {181.0, 236.0, 278.0, 333.0}, 0.1, 8.0, "Fitted as four singlets: the inner lines 2 to 5", 2e-3},
+      {"two singlets", "alpha-fe-channels", "--iron", {236.0, 278.0}, 0.05, 8.0, "Fitted as two singlets: the inner lines 3 and 4", 5e-3},
+      {"two singlets of SNP", "snp-channels", "--snp", {203.0, 284.0}, 0.05, 14.0, "Fitted as two singlets: the two lines of the doublet", 2e-3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    for (const char* ext : {".exp", ".par"}) testing_support::write_bytes(dir.file(std::string("one") + ext), testing_support::read_bytes(testing_support::example(c.example + std::string(ext))));
+    testing_support::write_bytes(dir.file("lines.exp"), testing_support::read_bytes(testing_support::example(c.example + std::string(".exp"))));
+    testing_support::write_bytes(dir.file("lines.par"), singlets_par(c.positions, c.intensity, c.width));
+    const CalibrationValues one = fitted_calibration(dir, "one", c.absorber);
+    std::string result;
+    const CalibrationValues lines = fitted_calibration(dir, "lines", c.absorber, &result);
+    EXPECT_NE(result.find(c.lines), std::string::npos) << result;
+    EXPECT_NEAR(lines.constant, one.constant, c.tolerance * one.constant);
+    EXPECT_NEAR(lines.zero_channel, one.zero_channel, 0.1);
+    EXPECT_GT(lines.constant_error, 0.0);
+    EXPECT_GT(lines.zero_channel_error, 0.0);
+  }
+}
+
+}  // namespace
+}  // namespace pelmar
