@@ -31,8 +31,8 @@ int fill_result_work(int n, int k, LineCodeRanges& ranges) {
   return kQuantitiesDerived;
 }
 
-Quantity scaled(float value, float error, double factor) {
-  return {true, to_single(value * factor), to_single(std::fabs(error * factor))};
+Quantity scaled(float value, float error, double factor, bool undetermined) {
+  return {true, to_single(value * factor), to_single(std::fabs(error * factor)), undetermined};
 }
 
 // The state of the walk through one component's lines.
@@ -40,6 +40,7 @@ struct ComponentWalk {
   bool magnetic = false;
   double position[3] = {0.0, 0.0, 0.0};   // fitted line positions 1 and 2 of a doublet
   double variance[3] = {0.0, 0.0, 0.0};
+  bool undetermined[3] = {false, false, false};
 };
 
 // Applies the role of one parameter slot met in line `line_index` of a component.
@@ -49,24 +50,26 @@ void apply_role(int slot, int line_index, int k, const CovarianceMatrix& c,
   const int role = conv.role(slot);
   const float value = conv.value(slot);
   const float error = conv.error(slot);
+  const bool undetermined = c.slot_undetermined(slot);
   switch (role) {
     case kRoleIsomerShift:
-      out.isomer_shift = {true, value, error};
+      out.isomer_shift = {true, value, error, undetermined};
       break;
     case kRoleQuadrupole:
-      out.quadrupole = scaled(value, error, 2.0);
+      out.quadrupole = scaled(value, error, 2.0, undetermined);
       break;
     case kRoleMagneticSplitting:
-      out.magnetic_splitting = {true, value, error};
-      out.hyperfine_induction = scaled(value, error, tesla_per_mms());
+      out.magnetic_splitting = {true, value, error, undetermined};
+      out.hyperfine_induction = scaled(value, error, tesla_per_mms(), undetermined);
       walk.magnetic = true;
       break;
     case kRoleDistributionWidth:
-      out.distribution_width = {true, value, error};
+      out.distribution_width = {true, value, error, undetermined};
       break;
     case kRoleLineWidth: {
       const int q_digit = name_line_digit(parameter_table.names(slot));
-      if (q_digit == 1 || q_digit == 2) out.width[static_cast<std::size_t>(q_digit - 1)] = {true, value, error};
+      if (q_digit == 1 || q_digit == 2)
+        out.width[static_cast<std::size_t>(q_digit - 1)] = {true, value, error, undetermined};
       break;
     }
     case kRoleLinePosition: {
@@ -75,6 +78,7 @@ void apply_role(int slot, int line_index, int k, const CovarianceMatrix& c,
       if (q_digit == 1 || q_digit == 2) {
         walk.position[q_digit] = parameter_table.values(slot, k);
         walk.variance[q_digit] = std::max(c(slot, slot), 0.0);
+        walk.undetermined[q_digit] = undetermined;
       }
       if (line_index != 2) break;
       // Both positions known: centre and splitting of the doublet.
@@ -85,12 +89,14 @@ void apply_role(int slot, int line_index, int k, const CovarianceMatrix& c,
       const long double p1 = walk.position[1], p2 = walk.position[2];
       const long double v12 = static_cast<long double>(walk.variance[1]) + walk.variance[2];
       const long double u = (p1 + p2) / 2 - middle;
+      const bool either = walk.undetermined[1] || walk.undetermined[2];
       out.isomer_shift = {true, to_float(cal * u),
                           to_float(std::sqrt((u * cal_error) * (u * cal_error) + v12 * cal * cal / 4 +
-                                             (cal * middle_error) * (cal * middle_error)))};
+                                             (cal * middle_error) * (cal * middle_error))),
+                          either};
       const long double split = p2 - p1;
       out.quadrupole = {true, to_float(cal * split),
-                        to_float(std::sqrt((split * cal_error) * (split * cal_error) + v12 * cal * cal))};
+                        to_float(std::sqrt((split * cal_error) * (split * cal_error) + v12 * cal * cal)), either};
       break;
     }
     default:
@@ -182,7 +188,8 @@ int derive_physical_quantities(int n, int k, const CovarianceMatrix& c, Physical
       }
       row += lines;
       if (out.distribution_width.present && walk.magnetic)
-        out.distribution_width_tesla = scaled(out.distribution_width.value, out.distribution_width.error, tesla);
+        out.distribution_width_tesla = scaled(out.distribution_width.value, out.distribution_width.error, tesla,
+                                              out.distribution_width.undetermined);
 
       // Areas: the component's lines (a line outside the compiled model counts as area 0).
       int used[35];
@@ -253,8 +260,8 @@ int derive_physical_quantities(int n, int k, const CovarianceMatrix& c, Physical
       const long double e1 = std::sqrt((a4 == 0.0L ? 0.0L : sums.diagonal / a4 * cc) + jc * jc);
       const long double e2 = std::sqrt((a4 == 0.0L ? 0.0L : sums.full / a4 * cc) + jc * jc);
       const long double splitting = static_cast<long double>(cal) * mean;
-      kq.mean_splitting = {to_float(splitting), to_float(e1), to_float(e2)};
-      kq.mean_induction = {to_float(splitting * tesla), to_float(e1 * tesla), to_float(e2 * tesla)};
+      kq.mean_splitting = {to_float(splitting), to_float(e1), to_float(e2), sums.undetermined};
+      kq.mean_induction = {to_float(splitting * tesla), to_float(e1 * tesla), to_float(e2 * tesla), sums.undetermined};
     }
     ++q.kind_total;
   }

@@ -37,6 +37,7 @@ struct Quantity {
   bool present = false;
   float value = 0.0f;
   float error = 0.0f;
+  bool undetermined = false;  // its error depends on a slot whose error is undetermined
 };
 
 struct ComponentQuantities {
