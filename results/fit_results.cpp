@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/compiled_model.h"
+#include "common/field_format.h"
 #include "common/model_lines.h"
 #include "common/parameter_table.h"
 #include "common/record_file.h"
@@ -126,46 +127,6 @@ std::vector<std::vector<int>> second_table_slots(int n, int k, const PhysicalQua
   return slots;
 }
 
-// The quantities of a row whose errors depend on an undetermined slot: their names in the
-// protocol tables and their headings in the spreadsheet.
-struct UndeterminedNames {
-  std::string protocol;
-  std::string sheet;
-  void add(bool undetermined, std::string_view table_name, std::string_view heading) {
-    if (!undetermined) return;
-    protocol += " ";
-    protocol += table_name;
-    sheet += ";";
-    sheet += heading;
-  }
-};
-
-UndeterminedNames undetermined_names(const ComponentQuantities& cq) {
-  UndeterminedNames u;
-  u.add(cq.fraction_of_total.undetermined, "AREA:TOT", "Area: total");
-  u.add(cq.fraction_of_kind.undetermined, "AREA:CMP", "Area: comp.");
-  u.add(cq.has_ratios && cq.ratio_21.undetermined, "AREA2:1", "Area ratio 2/1");
-  u.add(cq.has_ratios && cq.lines == 6 && cq.ratio_31.undetermined, "AREA3:1", "Area ratio 3/1");
-  u.add(cq.isomer_shift.present && cq.isomer_shift.undetermined, "IS", "Isomer sh. [mm/s]");
-  u.add(cq.quadrupole.present && cq.quadrupole.undetermined, "QS", "Quadr. sh./spl. [mm/s]");
-  u.add(cq.magnetic_splitting.present && cq.magnetic_splitting.undetermined, "MS", "Magnet. spl. [mm/s]");
-  u.add(cq.hyperfine_induction.present && cq.hyperfine_induction.undetermined, "HI", "Hyperfine ind. [T]");
-  u.add(cq.distribution_width.present && cq.distribution_width.undetermined, "WDS", "Distr. width [mm/s]");
-  u.add(cq.distribution_width_tesla.present && cq.distribution_width_tesla.undetermined, "WDS[T]",
-        "Distr. width [T]");
-  u.add(cq.width[0].present && cq.width[0].undetermined, "W1", "Width 1/6 [mm/s]");
-  u.add(cq.width[1].present && cq.width[1].undetermined, "W2", "Width 2/3/4/5 [mm/s]");
-  return u;
-}
-
-UndeterminedNames undetermined_names(const KindQuantities& kq) {
-  UndeterminedNames u;
-  u.add(kq.fraction_of_total.undetermined, "AREA:TOT", "Area: total");
-  u.add(kq.has_mean && kq.mean_splitting.undetermined, "MS", "Magnet. spl. [mm/s]");
-  u.add(kq.has_mean && kq.mean_induction.undetermined, "HI", "Hyperfine ind. [T]");
-  return u;
-}
-
 struct Writer {
   int k;
   int protocol;
@@ -281,22 +242,25 @@ struct Writer {
   }
 
   // Below the tables and the spreadsheet rows, the rows with errors that depend on a slot whose
-  // error is undetermined, each with the names of those quantities; nothing when there are none.
+  // error is undetermined, each with those quantities; nothing when there are none.
   void undetermined_rows() {
+    for (const std::string& row : pelmar::undetermined_rows(q)) put(protocol, "(' ERRORS UNDETERMINED: ',A)", row);
+    const auto sheet_row = [&](char letter, int number, const UndeterminedQuantities& u) {
+      if (u.empty()) return;
+      std::string text = std::string(1, letter) + (number > 0 ? format_integer(number, 2) : std::string("  "));
+      for (const std::string_view heading : u.headings) {
+        text += ';';
+        text += heading;
+      }
+      put(sheet, "('Errors undetermined;',A)", text);
+    };
     for (int kind = 0; kind < q.kind_total; ++kind) {
       const KindQuantities& kq = q.kinds[static_cast<std::size_t>(kind)];
-      const std::string letter(1, kind_letter(kq.kind));
       for (int i = kq.first_component; i < kq.first_component + kq.component_count; ++i) {
         const ComponentQuantities& cq = q.components[static_cast<std::size_t>(i - 1)];
-        const UndeterminedNames u = undetermined_names(cq);
-        if (u.protocol.empty()) continue;
-        put(protocol, "(' ERRORS UNDETERMINED: ',A1,I2,':',A)", letter, cq.component, u.protocol);
-        put(sheet, "('Errors undetermined;',A1,I2,A)", letter, cq.component, u.sheet);
+        sheet_row(kind_letter(kq.kind), cq.component, undetermined_quantities(cq));
       }
-      const UndeterminedNames u = undetermined_names(kq);
-      if (u.protocol.empty()) continue;
-      put(protocol, "(' ERRORS UNDETERMINED: ',A1,'  :',A)", letter, u.protocol);
-      put(sheet, "('Errors undetermined;',A1,'  ',A)", letter, u.sheet);
+      sheet_row(kind_letter(kq.kind), 0, undetermined_quantities(kq));
     }
   }
 };

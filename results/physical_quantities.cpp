@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/field_format.h"
 #include "common/model_lines.h"
 #include "common/parameter_table.h"
 #include "common/state_records.h"
 #include "fit/single_precision.h"
 #include "results/calibration_values.h"
 #include "results/result_work.h"
+#include "results/task_files.h"
 
 namespace pelmar {
 
@@ -113,6 +115,69 @@ void sum_lines(const int* lines, int count, int b, int n, SlotVector& out) {
 
 }  // namespace
 
+namespace {
+
+void add_undetermined(UndeterminedQuantities& u, bool undetermined, std::string_view name, std::string_view heading) {
+  if (!undetermined) return;
+  u.names.push_back(name);
+  u.headings.push_back(heading);
+}
+
+std::string undetermined_row(char letter, std::string_view number, const UndeterminedQuantities& u) {
+  std::string row = std::string(1, letter) + std::string(number) + ":";
+  for (const std::string_view name : u.names) {
+    row += ' ';
+    row += name;
+  }
+  return row;
+}
+
+}  // namespace
+
+UndeterminedQuantities undetermined_quantities(const ComponentQuantities& cq) {
+  UndeterminedQuantities u;
+  add_undetermined(u, cq.fraction_of_total.undetermined, "AREA:TOT", "Area: total");
+  add_undetermined(u, cq.fraction_of_kind.undetermined, "AREA:CMP", "Area: comp.");
+  add_undetermined(u, cq.has_ratios && cq.ratio_21.undetermined, "AREA2:1", "Area ratio 2/1");
+  add_undetermined(u, cq.has_ratios && cq.lines == 6 && cq.ratio_31.undetermined, "AREA3:1", "Area ratio 3/1");
+  const auto quantity = [&](const Quantity& x, std::string_view name, std::string_view heading) {
+    add_undetermined(u, x.present && x.undetermined, name, heading);
+  };
+  quantity(cq.isomer_shift, "IS", "Isomer sh. [mm/s]");
+  quantity(cq.quadrupole, "QS", "Quadr. sh./spl. [mm/s]");
+  quantity(cq.magnetic_splitting, "MS", "Magnet. spl. [mm/s]");
+  quantity(cq.hyperfine_induction, "HI", "Hyperfine ind. [T]");
+  quantity(cq.distribution_width, "WDS", "Distr. width [mm/s]");
+  quantity(cq.distribution_width_tesla, "WDS[T]", "Distr. width [T]");
+  quantity(cq.width[0], "W1", "Width 1/6 [mm/s]");
+  quantity(cq.width[1], "W2", "Width 2/3/4/5 [mm/s]");
+  return u;
+}
+
+UndeterminedQuantities undetermined_quantities(const KindQuantities& kq) {
+  UndeterminedQuantities u;
+  add_undetermined(u, kq.fraction_of_total.undetermined, "AREA:TOT", "Area: total");
+  add_undetermined(u, kq.has_mean && kq.mean_splitting.undetermined, "MS", "Magnet. spl. [mm/s]");
+  add_undetermined(u, kq.has_mean && kq.mean_induction.undetermined, "HI", "Hyperfine ind. [T]");
+  return u;
+}
+
+std::vector<std::string> undetermined_rows(const PhysicalQuantities& q) {
+  std::vector<std::string> rows;
+  for (int kind = 0; kind < q.kind_total; ++kind) {
+    const KindQuantities& kq = q.kinds[static_cast<std::size_t>(kind)];
+    const char letter = kind_letter(kq.kind);
+    for (int i = kq.first_component; i < kq.first_component + kq.component_count; ++i) {
+      const ComponentQuantities& cq = q.components[static_cast<std::size_t>(i - 1)];
+      const UndeterminedQuantities u = undetermined_quantities(cq);
+      if (!u.empty()) rows.push_back(undetermined_row(letter, format_integer(cq.component, 2), u));
+    }
+    const UndeterminedQuantities u = undetermined_quantities(kq);
+    if (!u.empty()) rows.push_back(undetermined_row(letter, "  ", u));
+  }
+  return rows;
+}
+
 int compute_physical_quantities(int n, int k) {
   clear_result_work();
   CalibrationValues calibration;
@@ -177,11 +242,13 @@ int derive_physical_quantities(int n, int k, const CovarianceMatrix& c, Physical
       out.lines = lines;
       int line_of[35];
       ComponentWalk walk;
+      bool undetermined_slot = false;  // a slot of the component's lines is undetermined
       for (int qi = 1; qi <= lines; ++qi) {
         const int l = model_lines.row_to_line(row + qi);
         line_of[qi - 1] = l >= 1 && l <= compiled_model.line_count ? l : 0;
         if (line_of[qi - 1] == 0) continue;
         for (int slot : line_term_slots(ranges(l))) {
+          if (slot >= 1 && slot <= n && c.slot_undetermined(slot)) undetermined_slot = true;
           if (slot < 1 || slot > n || q.converted.role(slot) == kNoRole) continue;
           apply_role(slot, qi, k, c, q, walk, out);
         }
@@ -222,9 +289,13 @@ int derive_physical_quantities(int n, int k, const CovarianceMatrix& c, Physical
           line_sum({1, 6}, den);
         }
         double d = den(b);
-        if (d == 0.0 && num21(b) == 0.0 && num31(b) == 0.0) d = 1.0;
+        const bool no_area = d == 0.0 && num21(b) == 0.0 && num31(b) == 0.0;
+        if (no_area) d = 1.0;
         out.ratio_21 = quotient_with_errors(num21(b), num21, d, den, first, n, c);
         if (lines == 6) out.ratio_31 = quotient_with_errors(num31(b), num31, d, den, first, n, c);
+        // Lines without area show nothing of their ratios: with a slot of theirs undetermined,
+        // the ratios are too, though their derivatives vanish with the area.
+        if (no_area && undetermined_slot) out.ratio_21.undetermined = out.ratio_31.undetermined = true;
       }
 
       // The sextet mean.

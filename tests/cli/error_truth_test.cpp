@@ -225,8 +225,6 @@ TEST_P(ThickSinglet, EveryPrintedErrorIsThatOfTheExactModelOrMarked) {
     for (int i = 0; i < kSingletSlots; ++i) {
       const Printed& p = printed.at(kSingletNames[i]);
       const double e = exact[static_cast<std::size_t>(i)];
-      std::printf("Q%d A%d seed %u %-8s %12.6g +- %12.6g exact %12.6g ratio %.4f %s\n", accuracy.q, accuracy.alpha,
-                  seed, kSingletNames[i], p.value, p.error, e, p.error / e, p.undetermined ? "undetermined" : "");
       if (p.undetermined) continue;
       EXPECT_NEAR(p.error, e, 0.1 * e) << kSingletNames[i] << "\n"
                                        << output;
@@ -243,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(Accuracies, ThickSinglet, testing::Values(Accuracy{1, 1
 
 // The α-iron example with its sextet's intensity fixed at 0: the position, splitting, ratios and
 // width stay free but no longer change the model, so their errors and everything built on them
-// (isomer shift, splitting, field, width) are undetermined, and are marked as such on the
+// (line ratios, isomer shift, splitting, field, width) are undetermined, and are marked as such on the
 // command line, in the protocol and in the spreadsheet; the baseline is still determined.
 TEST(UnseenSlots, ASextetOfIntensityZeroIsUndeterminedWhereverItIsPrinted) {
   TempDir dir;
@@ -280,11 +278,11 @@ TEST(UnseenSlots, ASextetOfIntensityZeroIsUndeterminedWhereverItIsPrinted) {
   EXPECT_NE(protocol.find(" ERRORS UNDETERMINED: HP2S01S  HP3S01S  P01S01F  P01S01I  S01S01I  \r\n"), std::string::npos)
       << protocol;
   EXPECT_NE(protocol.find(" NO ACCURACY RESOLVES THEM\r\n"), std::string::npos);
-  EXPECT_NE(protocol.find(" ERRORS UNDETERMINED: S 1: IS MS HI W1\r\n"), std::string::npos)
+  EXPECT_NE(protocol.find(" ERRORS UNDETERMINED: S 1: AREA2:1 AREA3:1 IS MS HI W1\r\n"), std::string::npos)
       << protocol;
   const std::string sheet = read_bytes(dir.file("unseen.csv"));
-  EXPECT_NE(sheet.find("\r\nErrors undetermined;S 1;Isomer sh. [mm/s];Magnet. spl. [mm/s];Hyperfine ind. [T];"
-                       "Width 1/6 [mm/s]\r\n"),
+  EXPECT_NE(sheet.find("\r\nErrors undetermined;S 1;Area ratio 2/1;Area ratio 3/1;Isomer sh. [mm/s];"
+                       "Magnet. spl. [mm/s];Hyperfine ind. [T];Width 1/6 [mm/s]\r\n"),
             std::string::npos)
       << sheet;
 }
