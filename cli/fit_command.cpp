@@ -280,7 +280,7 @@ void print_parameters(int npar, int k) {
       "undetermined are larger than shown\n",
       c.dropped_directions);
   if (c.resolving_q > 0)
-    std::printf(" the accuracy Q = %d resolves them (--accuracy %d ALPHA)\n", c.resolving_q, c.resolving_q);
+    std::printf(" they need an accuracy Q of at least %d (--accuracy Q ALPHA)\n", c.resolving_q);
   else
     std::printf(" no accuracy resolves them: the data do not determine these parameters\n");
 }

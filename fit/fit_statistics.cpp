@@ -82,7 +82,7 @@ void write_undetermined_records(int u, int k, int n) {
   }
   if (c.resolving_q > 0) {
     const FieldArg q[] = {FieldArg(c.resolving_q)};
-    put_records(u, "(' RESOLVED AT ACCURACY Q =',I2)", q);
+    put_records(u, "(' THEY NEED AN ACCURACY Q OF AT LEAST',I2)", q);
   } else {
     put_records(u, "(' NO ACCURACY RESOLVES THEM')", {});
   }

@@ -67,8 +67,10 @@ struct CovarianceMatrix {
   // (index i - 1) that take part in one: their errors are undetermined, larger than shown.
   int dropped_directions = 0;
   std::array<bool, kMaxSlots> undetermined{};
-  // The least accuracy Q that resolves every dropped direction, 0 when none does (a slot the data
-  // do not see at all, or directions below the rounding of single precision).
+  // The least accuracy Q at which the precision of the derivatives could resolve every dropped
+  // direction as its singular value stands (a singular value the imprecision itself spoils may
+  // need more), 0 when none can (a slot the data do not see at all, or directions below the
+  // rounding of single precision).
   int resolving_q = 0;
   // The dropped directions in the unit columns, `order` entries each one after the other, and
   // the column norms (0 for a fixed slot or one the data do not see): a quantity of gradient g

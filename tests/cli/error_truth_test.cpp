@@ -221,6 +221,11 @@ TEST_P(ThickSinglet, EveryPrintedErrorIsThatOfTheExactModelOrMarked) {
                                                    << output;
       solution[static_cast<std::size_t>(i)] = printed.at(kSingletNames[i]).value;
     }
+    // A direction is lost at the lowest accuracy, and the accuracy it needs is named.
+    if (accuracy.q == 1) {
+      EXPECT_NE(output.find(" they need an accuracy Q of at least 2 (--accuracy Q ALPHA)\n"), std::string::npos)
+          << output;
+    }
     const auto exact = exact_errors(data, solution);
     for (int i = 0; i < kSingletSlots; ++i) {
       const Printed& p = printed.at(kSingletNames[i]);
