@@ -242,8 +242,8 @@ void print_approximation() {
 
 void print_quantity(const char* what, const Quantity& q, const char* unit_text) {
   if (!q.present) return;
-  std::printf("  %-22s %12.5f +- %.5f %s\n", what, static_cast<double>(q.value), static_cast<double>(q.error),
-              unit_text);
+  std::printf("  %-22s %12.5f +- %.5f %s%s\n", what, static_cast<double>(q.value), static_cast<double>(q.error),
+              unit_text, q.undetermined ? "  (undetermined)" : "");
 }
 
 const char* kind_name(int kind) {
@@ -265,15 +265,20 @@ void print_parameters(int npar, int k) {
   std::printf(" parameters\n");
   for (int i = 1; i <= npar; ++i) {
     const bool moved = moved_by_fit(t.errors(i, k), t.lower(i, k), t.upper(i, k));
-    const bool undetermined = c.dropped_directions > 0 && i <= c.order && c.undetermined[static_cast<std::size_t>(i - 1)];
+    const bool undetermined = c.slot_undetermined(i);
     std::printf("  %-8s %15.7G +- %.7G%s\n", std::string(t.names(i).trimmed()).c_str(),
                 static_cast<double>(t.values(i, k)), moved ? static_cast<double>(t.errors(i, k)) : 0.0,
                 undetermined ? "  (undetermined)" : "");
   }
-  if (c.dropped_directions > 0)
-    std::printf(" %d direction(s) of the parameters below the precision of the derivatives: the errors marked "
-                "undetermined are larger than shown\n",
-                c.dropped_directions);
+  if (c.dropped_directions <= 0) return;
+  std::printf(
+      " %d direction(s) of the parameters below the precision of the derivatives: the errors marked "
+      "undetermined are larger than shown\n",
+      c.dropped_directions);
+  if (c.resolving_q > 0)
+    std::printf(" they need an accuracy Q of at least %d (--accuracy Q ALPHA)\n", c.resolving_q);
+  else
+    std::printf(" no accuracy resolves them: the data do not determine these parameters\n");
 }
 
 // The parameters and the physical quantities of every spectrum as the statistics and results
@@ -295,7 +300,8 @@ void print_results() {
       print_quantity("distribution width", cq.distribution_width, "mm/s");
       print_quantity("line width", cq.width[0], "mm/s");
       print_quantity("line width 2", cq.width[1], "mm/s");
-      const Quantity fraction{true, cq.fraction_of_total.value, cq.fraction_of_total.delta2};
+      const Quantity fraction{true, cq.fraction_of_total.value, cq.fraction_of_total.delta2,
+                              cq.fraction_of_total.undetermined};
       print_quantity("area fraction", fraction, "");
     }
   }

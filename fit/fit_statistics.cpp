@@ -8,12 +8,15 @@
 #include <string_view>
 #include <vector>
 
+#include "common/compiled_model.h"
 #include "common/fit_control.h"
+#include "common/model_description.h"
 #include "common/parameter_table.h"
 #include "common/record_file.h"
 #include "common/record_format.h"
 #include "common/series_files.h"
 #include "common/spectrum_records.h"
+#include "fit/evaluation_grid.h"
 #include "fit/fit_protocol.h"
 #include "fit/model_workspace.h"
 #include "fit/objective.h"
@@ -77,6 +80,12 @@ void write_undetermined_records(int u, int k, int n) {
     const std::span<const FieldArg> group(names.data() + first, last - first);
     put_records(u, first == 0 ? "(' ERRORS UNDETERMINED:',1X,8(A8,1X))" : "(23X,8(A8,1X))", group);
   }
+  if (c.resolving_q > 0) {
+    const FieldArg q[] = {FieldArg(c.resolving_q)};
+    put_records(u, "(' THEY NEED AN ACCURACY Q OF AT LEAST',I2)", q);
+  } else {
+    put_records(u, "(' NO ACCURACY RESOLVES THEM')", {});
+  }
 }
 
 // The statistics block: title, residual sum, standard deviation, then the names, values and new
@@ -113,7 +122,7 @@ namespace {
 // the Jacobian cannot resolve left out and the slots they touch marked.  Returns the free slots
 // of the spectrum (index 1..n).
 std::vector<bool> form_unscaled_covariance(const DerivativeCallback& derivatives, const ValueCallback& value,
-                                           int k, int n, int points, int series) {
+                                           int k, int n, int points, int series, const JacobianPrecision& precision) {
   ParameterTable& t = parameter_table;
   CovarianceMatrix& c = covariance_matrix(k);
   // Only the elements of this order are read, so only they are cleared.
@@ -121,6 +130,9 @@ std::vector<bool> form_unscaled_covariance(const DerivativeCallback& derivatives
   c.order = n;
   c.dropped_directions = 0;
   c.undetermined.fill(false);
+  c.resolving_q = 0;
+  c.lost_directions.clear();
+  c.column_norms.assign(static_cast<std::size_t>(n), 0.0);
 
   std::vector<bool> free(static_cast<std::size_t>(n) + 1, false);
   for (int i = 1; i <= n; ++i)
@@ -146,14 +158,22 @@ std::vector<bool> form_unscaled_covariance(const DerivativeCallback& derivatives
   // Scale every column to unit Euclidean norm, so that the limit on the singular values judges
   // the directions of the parameters and not their units: a baseline of 1e6 counts beside widths
   // of 0.3 mm/s would otherwise lose its direction and take variance from every parameter
-  // correlated with it.  A column of zero norm (a fixed slot) stays zero and is set aside.
+  // correlated with it.  A column of zero norm (a fixed slot) stays zero and is set aside; a
+  // free slot with such a column is one the data do not see: a direction of its own that no
+  // accuracy resolves.
   std::vector<double> norm(static_cast<std::size_t>(n) + 1, 0.0);
   int columns = 0;
+  bool unresolvable = false;
   for (int i = 1; i <= n; ++i) {
     double* column = a.data() + static_cast<std::size_t>(i - 1) * lda;
     const double d = column_norm(column, points);
     if (!(d >= kSmallestColumnNorm)) {
       std::fill(column, column + points, 0.0);
+      if (free[static_cast<std::size_t>(i)]) {
+        ++c.dropped_directions;
+        c.undetermined[static_cast<std::size_t>(i - 1)] = true;
+        unresolvable = true;
+      }
       continue;
     }
     norm[static_cast<std::size_t>(i)] = d;
@@ -162,24 +182,28 @@ std::vector<bool> form_unscaled_covariance(const DerivativeCallback& derivatives
   }
 
   // Decompose the scaled matrix and weigh its singular values: 1/s² for those that count, 0 for
-  // the rest.  The columns that count are the nonzero ones, and only as many directions as
-  // points can be resolved at all.
+  // the rest.  The columns that count are the nonzero ones; beyond as many directions as there
+  // are points the singular values are 0.
   std::vector<double> s(static_cast<std::size_t>(n), 0.0), work(2 * static_cast<std::size_t>(n));
   std::vector<double> weight(static_cast<std::size_t>(n), 0.0);
-  const double limit = singular_value_limit(columns);
-  const int resolvable = std::min(columns, points);
+  const double limit = singular_value_limit(columns, precision.at(precision.accuracy));
+  int needed_q = 0;
   if (points > 0 && svd_decompose(a.data(), lda, points, n, s.data(), work.data()) == kSvdOk) {
-    for (int l = 0; l < resolvable; ++l) {
-      const double sl = s[static_cast<std::size_t>(l)];
+    for (int l = 0; l < columns; ++l) {
+      const double sl = l < points ? s[static_cast<std::size_t>(l)] : 0.0;
       if (sl > limit) {
         weight[static_cast<std::size_t>(l)] = 1.0 / (sl * sl);
         continue;
       }
-      // A direction within the Jacobian's rounding: its variance is unknown, and so is that of
-      // every parameter that takes part in it.
+      // A direction within the precision of the Jacobian: its variance is unknown, and so is that
+      // of every parameter that takes part in it.
       ++c.dropped_directions;
+      const int q = precision.resolving_accuracy(sl, columns);
+      if (q == 0) unresolvable = true;
+      needed_q = std::max(needed_q, q);
       for (int i = 1; i <= n; ++i) {
         const double vil = a[static_cast<std::size_t>(l) * lda + static_cast<std::size_t>(i - 1)];
+        c.lost_directions.push_back(norm[static_cast<std::size_t>(i)] > 0.0 ? vil : 0.0);
         if (norm[static_cast<std::size_t>(i)] > 0.0 && std::fabs(vil) > kUndeterminedShare)
           c.undetermined[static_cast<std::size_t>(i - 1)] = true;
       }
@@ -188,6 +212,8 @@ std::vector<bool> form_unscaled_covariance(const DerivativeCallback& derivatives
     // No decomposition: nothing is known of the parameters, every entry stays 0.
     std::fill(a.begin(), a.end(), 0.0);
   }
+  c.resolving_q = unresolvable ? 0 : needed_q;
+  for (int i = 1; i <= n; ++i) c.column_norms[static_cast<std::size_t>(i - 1)] = norm[static_cast<std::size_t>(i)];
 
   // C = D⁻¹·V·W·Vᵀ·D⁻¹ with D the column norms: the covariance of the parameters in their units.
   auto v = [&](int i, int l) {
@@ -212,12 +238,31 @@ std::vector<bool> form_unscaled_covariance(const DerivativeCallback& derivatives
   return free;
 }
 
-// The free slots of spectrum k that it owns: those that do not follow a slot of another spectrum.
-int owned_slots(const std::vector<bool>& free, int k, int n, int series) {
-  int owned = 0;
-  for (int i = 1; i <= n; ++i)
-    owned += free[static_cast<std::size_t>(i)] && !linked_to_other_spectrum(i, k, series);
-  return owned;
+// The slot of the series that slot i of spectrum k stands for: the spectrum at the end of its
+// chain of links (k itself when it follows no other spectrum).
+int link_root(int i, int k, int series) {
+  int r = k;
+  for (int step = 0; step < kMaxSpectra && linked_to_other_spectrum(i, r, series); ++step)
+    r = parameter_table.series_link(i, r);
+  return r;
+}
+
+// The parameters spectrum k counts in its degrees of freedom: each free slot once, except that a
+// slot linked across the series is one parameter of all its members and counts 1/m in each of
+// its m members (m the free slots that stand for the same value), so that every member counts
+// it alike and the members together count it once.
+double counted_slots(const std::vector<bool>& free, int k, int n, int series) {
+  const ParameterTable& t = parameter_table;
+  double counted = 0.0;
+  for (int i = 1; i <= n; ++i) {
+    if (!free[static_cast<std::size_t>(i)]) continue;
+    const int root = link_root(i, k, series);
+    int members = 0;
+    for (int r = 1; r <= series; ++r)
+      members += moved_by_fit(t.errors(i, r), t.lower(i, r), t.upper(i, r)) && link_root(i, r, series) == root;
+    counted += 1.0 / std::max(members, 1);
+  }
+  return counted;
 }
 
 // The residual sum of spectrum k as the variance takes it: very large with a parameter outside
@@ -227,9 +272,9 @@ double residual_sum_of(int k) {
   return std::max(0.0, static_cast<double>(parameter_table.residual_sum(k)));
 }
 
-// The variance estimate of a spectrum: its residual sum over its points less the slots it owns,
-// or the sum itself when there are no more points than slots.
-double variance_of(double ss, int points, int owned) { return points > owned ? ss / (points - owned) : ss; }
+// The variance estimate of a spectrum: its residual sum over its points less the parameters it
+// counts, or the sum itself when there are no more points than those.
+double variance_of(double ss, int points, double counted) { return points > counted ? ss / (points - counted) : ss; }
 
 void scale_covariance(int k, int n, double variance) {
   CovarianceMatrix& c = covariance_matrix(k);
@@ -256,15 +301,6 @@ void write_statistics(int k, int n, const std::vector<bool>& free, double varian
   if (!unit(protocol_unit(k)).is_open()) return;
   write_protocol_header(k, protocol_unit(k));
   write_statistics_block(k, n, std::sqrt(variance));
-}
-
-// The slot of the series that slot i of spectrum k stands for: the spectrum at the end of its
-// chain of links (k itself when it follows no other spectrum).
-int link_root(int i, int k, int series) {
-  int r = k;
-  for (int step = 0; step < kMaxSpectra && linked_to_other_spectrum(i, r, series); ++step)
-    r = parameter_table.series_link(i, r);
-  return r;
 }
 
 // The Moore-Penrose inverse of the symmetric positive semidefinite matrix m (order q, by
@@ -393,8 +429,60 @@ std::string undetermined_note(int k) {
   return note + ")";
 }
 
-double singular_value_limit(int columns) {
-  return kJacobianPrecision * std::sqrt(static_cast<double>(std::max(columns, 1)));
+double singular_value_limit(int columns, double precision) {
+  return precision * std::sqrt(static_cast<double>(std::max(columns, 1)));
+}
+
+namespace {
+
+// (Γ/(N·h))² of the model as it stands, Γ the widest line (with the source's widths under the
+// transmission integral), or 0 for a model evaluated without periods.
+double periodic_error_scale() {
+  const CompiledModel& m = compiled_model;
+  const EvaluationGrid& grid = evaluation_grid;
+  if (m.model_class < kClassContinuousDiscreteTransmission || m.model_class > kClassContinuous) return 0.0;
+  if (grid.grid_points < 2 || !(grid.grid_step != 0.0f)) return 0.0;
+  double widest = 0.0;
+  for (int l = 1; l <= std::min(m.line_count, kMaxLines); ++l)
+    widest = std::max(widest, std::fabs(static_cast<double>(m.line_records(l)(kEntryWidth))));
+  if (m.model_class <= kClassDiscreteTransmission) {
+    double source = 0.0;
+    for (int k = 1; k <= std::max(fit_control.series(), 1); ++k)
+      for (const int part : {kSourceGaussianWidth, kSourceLorentzianWidth}) {
+        const int slot = model_description.source_param(part);
+        if (slot >= 1 && slot <= fit_control.params())
+          source = std::max(source, std::fabs(static_cast<double>(parameter_table.values(slot, k))));
+      }
+    widest += source;
+  }
+  const double range = static_cast<double>(grid.grid_points) * std::fabs(static_cast<double>(grid.grid_step));
+  const double r = widest / range;
+  return std::isfinite(r) ? r * r : 0.0;
+}
+
+double precision_at(double scale, int q) {
+  const double q4 = static_cast<double>(q) * q * q * q;
+  return std::max(kJacobianPrecision, scale / q4);
+}
+
+}  // namespace
+
+double JacobianPrecision::at(int q) const { return precision_at(scale, q); }
+
+int JacobianPrecision::resolving_accuracy(double s, int columns) const {
+  for (int q = 1; q <= kMaxAccuracySetting; ++q)
+    if (s > singular_value_limit(columns, at(q))) return q;
+  return 0;
+}
+
+JacobianPrecision JacobianPrecision::of_model() {
+  const EvaluationGrid& grid = evaluation_grid;
+  const int q = grid.grid_points > 0 ? grid.coarse_length / grid.grid_points : 1;
+  return {periodic_error_scale(), std::clamp(q, 1, kMaxAccuracySetting)};
+}
+
+double jacobian_precision(int accuracy_q) {
+  return precision_at(periodic_error_scale(), std::clamp(accuracy_q, 1, kMaxAccuracySetting));
 }
 
 void fit_statistics(const ValueCallback& value, const DerivativeCallback& derivatives, int k,
@@ -409,10 +497,11 @@ void fit_statistics(const ValueCallback& value, const DerivativeCallback& deriva
     c.dropped_directions = 0;
     return;
   }
-  const std::vector<bool> free = form_unscaled_covariance(derivatives, value, k, n, points, series);
+  const std::vector<bool> free =
+      form_unscaled_covariance(derivatives, value, k, n, points, series, JacobianPrecision::of_model());
   // objective_function refreshes the residual sum of every spectrum at the current parameters.
   objective_function(value);
-  const double variance = variance_of(residual_sum_of(k), points, owned_slots(free, k, n, series));
+  const double variance = variance_of(residual_sum_of(k), points, counted_slots(free, k, n, series));
   scale_covariance(k, n, variance);
   if (write) write_statistics(k, n, free, variance);
 }
@@ -429,9 +518,11 @@ void series_statistics(const ValueCallback& value, const DerivativeCallback& der
   // same on any number of threads); a failure is passed on as the first spectrum that met it.
   std::vector<std::vector<bool>> free(static_cast<std::size_t>(series) + 1);
   std::vector<std::exception_ptr> failure(static_cast<std::size_t>(series) + 1);
+  // Read once: the passes of the threads rewrite the line records the widths come from.
+  const JacobianPrecision precision = JacobianPrecision::of_model();
   run_tasks(series, spectrum_pass_threads(series), [&](int k) {
     try {
-      free[static_cast<std::size_t>(k)] = form_unscaled_covariance(derivatives, value, k, n, points, series);
+      free[static_cast<std::size_t>(k)] = form_unscaled_covariance(derivatives, value, k, n, points, series, precision);
     } catch (...) {
       failure[static_cast<std::size_t>(k)] = std::current_exception();
     }
@@ -442,15 +533,15 @@ void series_statistics(const ValueCallback& value, const DerivativeCallback& der
   // The pooled variance: the residual sums of all spectra over all their points less every
   // parameter of the series once (a linked slot counts once, in the spectrum it follows).
   std::vector<double> variance(static_cast<std::size_t>(series) + 1, 0.0);
-  double pooled_sum = 0.0;
-  int pooled_points = 0, pooled_parameters = 0;
+  double pooled_sum = 0.0, pooled_parameters = 0.0;
+  int pooled_points = 0;
   for (int k = 1; k <= series; ++k) {
     const double ss = residual_sum_of(k);
-    const int owned = owned_slots(free[static_cast<std::size_t>(k)], k, n, series);
-    variance[static_cast<std::size_t>(k)] = variance_of(ss, points, owned);
+    const double counted = counted_slots(free[static_cast<std::size_t>(k)], k, n, series);
+    variance[static_cast<std::size_t>(k)] = variance_of(ss, points, counted);
     pooled_sum += ss;
     pooled_points += points;
-    pooled_parameters += owned;
+    pooled_parameters += counted;
   }
   const double pooled = variance_of(pooled_sum, pooled_points, pooled_parameters);
   apply_series_links(series, n, free, variance, pooled);

@@ -3,10 +3,13 @@
 // statistics block of the protocol.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cassert>
+#include <cmath>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "common/capacities.h"
 #include "common/fixed_array.h"
@@ -27,9 +30,32 @@ inline constexpr double kUndeterminedShare = 1e-3;
 inline constexpr double kSymmetricRankLimit = 1e-13;
 
 // The singular value below which a direction of the Jacobian with its columns scaled to unit
-// norm cannot be told from 0: the rounding of the entries perturbs the matrix by at most
-// precision·‖Jₛ‖_F = precision·√columns in the 2-norm, and a singular value moves by no more.
-double singular_value_limit(int columns);
+// norm cannot be told from 0: a relative error `precision` of the entries perturbs the matrix by
+// at most precision·‖Jₛ‖_F = precision·√columns in the 2-norm, and a singular value moves by no
+// more.
+double singular_value_limit(int columns, double precision = kJacobianPrecision);
+
+// The relative precision of the derivatives of the compiled model at the accuracy Q: the larger
+// of the single-precision rounding and the error of the periodic evaluation.  Every model class
+// but the discrete lines without transmission evaluates the spectrum as one period of Q·N steps
+// (N the points, h the step), so each line's tails come back from the neighbouring periods; over
+// the data the images of a line of width Γ vary by about (Γ/(N·h))²/Q⁴ of its height (the
+// curvature of the tails at a distance of Q data ranges), and that, with Γ the widest line
+// (the source's width added under the transmission integral), is the precision of the values and
+// of their derivatives.  A model with no compiled line has the rounding alone.
+double jacobian_precision(int accuracy_q);
+
+// That precision at every accuracy: (Γ/(N·h))² of the model as it stands (0 without periods) and
+// the accuracy Q the model is evaluated at.
+struct JacobianPrecision {
+  double scale = 0.0;
+  int accuracy = 1;
+  static JacobianPrecision of_model();
+  double at(int q) const;
+  // The least accuracy Q (1..8) whose precision resolves a direction of singular value s among
+  // `columns` unit columns, or 0 when none does.
+  int resolving_accuracy(double s, int columns) const;
+};
 
 // The covariance matrix of the fitted parameters of one spectrum: order n (the parameter count
 // when it was formed), stored by columns with leading dimension n; only the lower triangle
@@ -41,6 +67,26 @@ struct CovarianceMatrix {
   // (index i - 1) that take part in one: their errors are undetermined, larger than shown.
   int dropped_directions = 0;
   std::array<bool, kMaxSlots> undetermined{};
+  // The least accuracy Q at which the precision of the derivatives could resolve every dropped
+  // direction as its singular value stands (a singular value the imprecision itself spoils may
+  // need more), 0 when none can (a slot the data do not see at all, or directions below the
+  // rounding of single precision).
+  int resolving_q = 0;
+  // The dropped directions in the unit columns, `order` entries each one after the other, and
+  // the column norms (0 for a fixed slot or one the data do not see): a quantity of gradient g
+  // depends on a dropped direction v when g·D⁻¹·v is not small against ‖D⁻¹·g‖.
+  std::vector<double> lost_directions;
+  std::vector<double> column_norms;
+
+  // Whether the error of a quantity with the derivatives g(1..order) by the slots depends on an
+  // undetermined slot (g read over first..last): g has a share above kUndeterminedShare in a dropped direction, or g(i) is
+  // not 0 for a free slot the data do not see.
+  template <typename Gradient>
+  bool depends_on_undetermined(const Gradient& g, int first, int last) const;
+  // The same for a quantity of one slot (index 1..order).
+  bool slot_undetermined(int i) const {
+    return dropped_directions > 0 && i >= 1 && i <= order && undetermined[static_cast<std::size_t>(i - 1)];
+  }
 
   // Element (i, j) with 1 <= j <= i <= order.
   double& operator()(int i, int j) {
@@ -59,6 +105,32 @@ struct CovarianceMatrix {
   }
 };
 
+template <typename Gradient>
+bool CovarianceMatrix::depends_on_undetermined(const Gradient& g, int first, int last) const {
+  if (dropped_directions <= 0 || column_norms.size() < static_cast<std::size_t>(order)) return false;
+  first = std::max(first, 1);
+  last = std::min(last, order);
+  double norm2 = 0.0;
+  for (int i = first; i <= last; ++i) {
+    const double gi = g(i);
+    if (gi == 0.0) continue;
+    const double d = column_norms[static_cast<std::size_t>(i - 1)];
+    if (d > 0.0) norm2 += (gi / d) * (gi / d);
+    else if (undetermined[static_cast<std::size_t>(i - 1)]) return true;
+  }
+  if (!(norm2 > 0.0)) return false;
+  const std::size_t directions = lost_directions.size() / static_cast<std::size_t>(std::max(order, 1));
+  for (std::size_t l = 0; l < directions; ++l) {
+    double projection = 0.0;
+    for (int i = first; i <= last; ++i) {
+      const double d = column_norms[static_cast<std::size_t>(i - 1)];
+      if (d > 0.0) projection += g(i) / d * lost_directions[l * static_cast<std::size_t>(order) + static_cast<std::size_t>(i - 1)];
+    }
+    if (std::fabs(projection) > kUndeterminedShare * std::sqrt(norm2)) return true;
+  }
+  return false;
+}
+
 // The note that follows a spectrum's title where its errors are shown in brief (the summary
 // graph of a series): "  (errors undetermined: NAME NAME ...)" when the statistics of spectrum k
 // left out a direction, else empty.
@@ -70,12 +142,14 @@ extern Array1<CovarianceMatrix, kMaxSpectra> covariance_matrix;
 // Forms the covariance matrix of spectrum k from the model derivatives at the fitted values,
 // weighted by the square roots of the point weights (a slot whose error estimate is not above 0
 // counts as fixed: its column is zero).  The singular values are screened on the Jacobian with
-// its columns scaled to unit norm against singular_value_limit, the directions left out are
-// counted and the slots in them marked, and the covariance is scaled back:
-// C = D⁻¹·(JₛᵀJₛ)⁺·D⁻¹.  It
-// is scaled by the variance estimate of spectrum k alone: its own residual sum divided by N - n
-// (N its points, n its free slots that do not follow a slot of another spectrum), or the sum
-// itself when N <= n; a series of independent spectra so gives each the errors of its own fit.
+// its columns scaled to unit norm against singular_value_limit at the precision of the model's
+// derivatives at its accuracy (jacobian_precision), the directions left out are counted and the
+// slots in them marked, with the least accuracy that would resolve them; a free slot whose column
+// is zero (the data do not see it) is such a direction of its own, which no accuracy resolves.
+// The covariance is scaled back: C = D⁻¹·(JₛᵀJₛ)⁺·D⁻¹.  It is scaled by the variance estimate of
+// spectrum k alone: its own residual sum divided by N - n (N its points, n its free slots, a slot
+// linked across m members of the series counting 1/m), or the sum itself when N <= n; a series of
+// independent spectra so gives each the errors of its own fit.
 // With write on, it also replaces the errors of spectrum k in the parameter table by the standard
 // errors (0 for a fixed slot) and appends the page header and the statistics block to the
 // protocol of spectrum k when that is open.  Nothing happens for a spectrum number outside 1..16.
@@ -86,7 +160,7 @@ void fit_statistics(const ValueCallback& value, const DerivativeCallback& deriva
 // slot linked across the series is one parameter: it gets the variance of the common value from
 // the joint normal equations of the series (the linked columns merged), scaled by the pooled
 // variance Σₖ SSₖ / (Σₖ Nₖ − p), p the free parameters of the series with each linked value
-// counted once; every member's matrix is rescaled on its linked slots to that variance, its other
+// counted once (1/m in each of its m members); every member's matrix is rescaled on its linked slots to that variance, its other
 // slots keep their own.  With write on, the errors and statistics blocks of every spectrum follow.
 void series_statistics(const ValueCallback& value, const DerivativeCallback& derivatives, bool write);
 

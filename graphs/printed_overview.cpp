@@ -183,6 +183,15 @@ bool print_results_overview(platform::Canvas& canvas, int k, int n, const Covari
     }
     block(w, letter + "  :", rows);
   }
+  // The rows whose errors depend on a slot whose error is undetermined, with those quantities.
+  for (const std::string& row : undetermined_rows(q)) {
+    if (w.y + w.lh > l.page_bottom) {
+      if (!next_page()) return false;
+      w.y = l.page_top;
+    }
+    w.line("Errors undetermined: " + row);
+    w.next();
+  }
   return true;
 }
 

@@ -21,6 +21,7 @@ ErrorSums error_sums(const SlotVector& g, int first, int last, const CovarianceM
     sums.full += gi * gi * c(i, i) + 2.0L * gi * off;
   }
   sums.full = std::max(sums.full, 0.0L);
+  sums.undetermined = c.depends_on_undetermined(g, first, last);
   return sums;
 }
 
@@ -45,6 +46,7 @@ Fraction quotient_with_errors(double numerator, const SlotVector& numerator_deri
   const long double d2 = static_cast<long double>(denominator) * denominator;
   f.delta1 = to_float(std::sqrt(sums.diagonal) / d2);
   f.delta2 = to_float(std::sqrt(sums.full) / d2);
+  f.undetermined = sums.undetermined;
   return f;
 }
 

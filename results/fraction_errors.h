@@ -15,6 +15,7 @@ struct Fraction {
   float value = 0.0f;
   float delta1 = 0.0f;   // without correlations
   float delta2 = 0.0f;   // with the full covariance
+  bool undetermined = false;  // the errors depend on a slot whose error is undetermined
 };
 
 // N/D over the derivative slots first..last: with g(i) = N(i)·D − N·D(i),
@@ -29,6 +30,7 @@ Fraction quotient_with_errors(double numerator, const SlotVector& numerator_deri
 struct ErrorSums {
   long double diagonal = 0.0L;
   long double full = 0.0L;
+  bool undetermined = false;  // g depends on a slot whose error is undetermined
 };
 ErrorSums error_sums(const SlotVector& g, int first, int last, const CovarianceMatrix& c);
 

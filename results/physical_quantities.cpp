@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/field_format.h"
 #include "common/model_lines.h"
 #include "common/parameter_table.h"
 #include "common/state_records.h"
 #include "fit/single_precision.h"
 #include "results/calibration_values.h"
 #include "results/result_work.h"
+#include "results/task_files.h"
 
 namespace pelmar {
 
@@ -31,8 +33,8 @@ int fill_result_work(int n, int k, LineCodeRanges& ranges) {
   return kQuantitiesDerived;
 }
 
-Quantity scaled(float value, float error, double factor) {
-  return {true, to_single(value * factor), to_single(std::fabs(error * factor))};
+Quantity scaled(float value, float error, double factor, bool undetermined) {
+  return {true, to_single(value * factor), to_single(std::fabs(error * factor)), undetermined};
 }
 
 // The state of the walk through one component's lines.
@@ -40,6 +42,7 @@ struct ComponentWalk {
   bool magnetic = false;
   double position[3] = {0.0, 0.0, 0.0};   // fitted line positions 1 and 2 of a doublet
   double variance[3] = {0.0, 0.0, 0.0};
+  bool undetermined[3] = {false, false, false};
 };
 
 // Applies the role of one parameter slot met in line `line_index` of a component.
@@ -49,24 +52,26 @@ void apply_role(int slot, int line_index, int k, const CovarianceMatrix& c,
   const int role = conv.role(slot);
   const float value = conv.value(slot);
   const float error = conv.error(slot);
+  const bool undetermined = c.slot_undetermined(slot);
   switch (role) {
     case kRoleIsomerShift:
-      out.isomer_shift = {true, value, error};
+      out.isomer_shift = {true, value, error, undetermined};
       break;
     case kRoleQuadrupole:
-      out.quadrupole = scaled(value, error, 2.0);
+      out.quadrupole = scaled(value, error, 2.0, undetermined);
       break;
     case kRoleMagneticSplitting:
-      out.magnetic_splitting = {true, value, error};
-      out.hyperfine_induction = scaled(value, error, tesla_per_mms());
+      out.magnetic_splitting = {true, value, error, undetermined};
+      out.hyperfine_induction = scaled(value, error, tesla_per_mms(), undetermined);
       walk.magnetic = true;
       break;
     case kRoleDistributionWidth:
-      out.distribution_width = {true, value, error};
+      out.distribution_width = {true, value, error, undetermined};
       break;
     case kRoleLineWidth: {
       const int q_digit = name_line_digit(parameter_table.names(slot));
-      if (q_digit == 1 || q_digit == 2) out.width[static_cast<std::size_t>(q_digit - 1)] = {true, value, error};
+      if (q_digit == 1 || q_digit == 2)
+        out.width[static_cast<std::size_t>(q_digit - 1)] = {true, value, error, undetermined};
       break;
     }
     case kRoleLinePosition: {
@@ -75,6 +80,7 @@ void apply_role(int slot, int line_index, int k, const CovarianceMatrix& c,
       if (q_digit == 1 || q_digit == 2) {
         walk.position[q_digit] = parameter_table.values(slot, k);
         walk.variance[q_digit] = std::max(c(slot, slot), 0.0);
+        walk.undetermined[q_digit] = undetermined;
       }
       if (line_index != 2) break;
       // Both positions known: centre and splitting of the doublet.
@@ -85,12 +91,14 @@ void apply_role(int slot, int line_index, int k, const CovarianceMatrix& c,
       const long double p1 = walk.position[1], p2 = walk.position[2];
       const long double v12 = static_cast<long double>(walk.variance[1]) + walk.variance[2];
       const long double u = (p1 + p2) / 2 - middle;
+      const bool either = walk.undetermined[1] || walk.undetermined[2];
       out.isomer_shift = {true, to_float(cal * u),
                           to_float(std::sqrt((u * cal_error) * (u * cal_error) + v12 * cal * cal / 4 +
-                                             (cal * middle_error) * (cal * middle_error)))};
+                                             (cal * middle_error) * (cal * middle_error))),
+                          either};
       const long double split = p2 - p1;
       out.quadrupole = {true, to_float(cal * split),
-                        to_float(std::sqrt((split * cal_error) * (split * cal_error) + v12 * cal * cal))};
+                        to_float(std::sqrt((split * cal_error) * (split * cal_error) + v12 * cal * cal)), either};
       break;
     }
     default:
@@ -106,6 +114,69 @@ void sum_lines(const int* lines, int count, int b, int n, SlotVector& out) {
 }
 
 }  // namespace
+
+namespace {
+
+void add_undetermined(UndeterminedQuantities& u, bool undetermined, std::string_view name, std::string_view heading) {
+  if (!undetermined) return;
+  u.names.push_back(name);
+  u.headings.push_back(heading);
+}
+
+std::string undetermined_row(char letter, std::string_view number, const UndeterminedQuantities& u) {
+  std::string row = std::string(1, letter) + std::string(number) + ":";
+  for (const std::string_view name : u.names) {
+    row += ' ';
+    row += name;
+  }
+  return row;
+}
+
+}  // namespace
+
+UndeterminedQuantities undetermined_quantities(const ComponentQuantities& cq) {
+  UndeterminedQuantities u;
+  add_undetermined(u, cq.fraction_of_total.undetermined, "AREA:TOT", "Area: total");
+  add_undetermined(u, cq.fraction_of_kind.undetermined, "AREA:CMP", "Area: comp.");
+  add_undetermined(u, cq.has_ratios && cq.ratio_21.undetermined, "AREA2:1", "Area ratio 2/1");
+  add_undetermined(u, cq.has_ratios && cq.lines == 6 && cq.ratio_31.undetermined, "AREA3:1", "Area ratio 3/1");
+  const auto quantity = [&](const Quantity& x, std::string_view name, std::string_view heading) {
+    add_undetermined(u, x.present && x.undetermined, name, heading);
+  };
+  quantity(cq.isomer_shift, "IS", "Isomer sh. [mm/s]");
+  quantity(cq.quadrupole, "QS", "Quadr. sh./spl. [mm/s]");
+  quantity(cq.magnetic_splitting, "MS", "Magnet. spl. [mm/s]");
+  quantity(cq.hyperfine_induction, "HI", "Hyperfine ind. [T]");
+  quantity(cq.distribution_width, "WDS", "Distr. width [mm/s]");
+  quantity(cq.distribution_width_tesla, "WDS[T]", "Distr. width [T]");
+  quantity(cq.width[0], "W1", "Width 1/6 [mm/s]");
+  quantity(cq.width[1], "W2", "Width 2/3/4/5 [mm/s]");
+  return u;
+}
+
+UndeterminedQuantities undetermined_quantities(const KindQuantities& kq) {
+  UndeterminedQuantities u;
+  add_undetermined(u, kq.fraction_of_total.undetermined, "AREA:TOT", "Area: total");
+  add_undetermined(u, kq.has_mean && kq.mean_splitting.undetermined, "MS", "Magnet. spl. [mm/s]");
+  add_undetermined(u, kq.has_mean && kq.mean_induction.undetermined, "HI", "Hyperfine ind. [T]");
+  return u;
+}
+
+std::vector<std::string> undetermined_rows(const PhysicalQuantities& q) {
+  std::vector<std::string> rows;
+  for (int kind = 0; kind < q.kind_total; ++kind) {
+    const KindQuantities& kq = q.kinds[static_cast<std::size_t>(kind)];
+    const char letter = kind_letter(kq.kind);
+    for (int i = kq.first_component; i < kq.first_component + kq.component_count; ++i) {
+      const ComponentQuantities& cq = q.components[static_cast<std::size_t>(i - 1)];
+      const UndeterminedQuantities u = undetermined_quantities(cq);
+      if (!u.empty()) rows.push_back(undetermined_row(letter, format_integer(cq.component, 2), u));
+    }
+    const UndeterminedQuantities u = undetermined_quantities(kq);
+    if (!u.empty()) rows.push_back(undetermined_row(letter, "  ", u));
+  }
+  return rows;
+}
 
 int compute_physical_quantities(int n, int k) {
   clear_result_work();
@@ -171,18 +242,21 @@ int derive_physical_quantities(int n, int k, const CovarianceMatrix& c, Physical
       out.lines = lines;
       int line_of[35];
       ComponentWalk walk;
+      bool undetermined_slot = false;  // a slot of the component's lines is undetermined
       for (int qi = 1; qi <= lines; ++qi) {
         const int l = model_lines.row_to_line(row + qi);
         line_of[qi - 1] = l >= 1 && l <= compiled_model.line_count ? l : 0;
         if (line_of[qi - 1] == 0) continue;
         for (int slot : line_term_slots(ranges(l))) {
+          if (slot >= 1 && slot <= n && c.slot_undetermined(slot)) undetermined_slot = true;
           if (slot < 1 || slot > n || q.converted.role(slot) == kNoRole) continue;
           apply_role(slot, qi, k, c, q, walk, out);
         }
       }
       row += lines;
       if (out.distribution_width.present && walk.magnetic)
-        out.distribution_width_tesla = scaled(out.distribution_width.value, out.distribution_width.error, tesla);
+        out.distribution_width_tesla = scaled(out.distribution_width.value, out.distribution_width.error, tesla,
+                                              out.distribution_width.undetermined);
 
       // Areas: the component's lines (a line outside the compiled model counts as area 0).
       int used[35];
@@ -215,9 +289,13 @@ int derive_physical_quantities(int n, int k, const CovarianceMatrix& c, Physical
           line_sum({1, 6}, den);
         }
         double d = den(b);
-        if (d == 0.0 && num21(b) == 0.0 && num31(b) == 0.0) d = 1.0;
+        const bool no_area = d == 0.0 && num21(b) == 0.0 && num31(b) == 0.0;
+        if (no_area) d = 1.0;
         out.ratio_21 = quotient_with_errors(num21(b), num21, d, den, first, n, c);
         if (lines == 6) out.ratio_31 = quotient_with_errors(num31(b), num31, d, den, first, n, c);
+        // Lines without area show nothing of their ratios: with a slot of theirs undetermined,
+        // the ratios are too, though their derivatives vanish with the area.
+        if (no_area && undetermined_slot) out.ratio_21.undetermined = out.ratio_31.undetermined = true;
       }
 
       // The sextet mean.
@@ -253,8 +331,8 @@ int derive_physical_quantities(int n, int k, const CovarianceMatrix& c, Physical
       const long double e1 = std::sqrt((a4 == 0.0L ? 0.0L : sums.diagonal / a4 * cc) + jc * jc);
       const long double e2 = std::sqrt((a4 == 0.0L ? 0.0L : sums.full / a4 * cc) + jc * jc);
       const long double splitting = static_cast<long double>(cal) * mean;
-      kq.mean_splitting = {to_float(splitting), to_float(e1), to_float(e2)};
-      kq.mean_induction = {to_float(splitting * tesla), to_float(e1 * tesla), to_float(e2 * tesla)};
+      kq.mean_splitting = {to_float(splitting), to_float(e1), to_float(e2), sums.undetermined};
+      kq.mean_induction = {to_float(splitting * tesla), to_float(e1 * tesla), to_float(e2 * tesla), sums.undetermined};
     }
     ++q.kind_total;
   }

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <array>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/capacities.h"
@@ -37,6 +39,7 @@ struct Quantity {
   bool present = false;
   float value = 0.0f;
   float error = 0.0f;
+  bool undetermined = false;  // its error depends on a slot whose error is undetermined
 };
 
 struct ComponentQuantities {
@@ -81,6 +84,22 @@ struct PhysicalQuantities {
   std::array<KindQuantities, kMaxComponentKinds> kinds;              // entries 0..total-1
   double total_area = 0.0;
 };
+
+// The quantities of a component's row, or of a kind's own row, whose errors depend on a slot whose
+// error is undetermined: their names in the tables of the protocol ("IS", "MS", "AREA:TOT", ...)
+// and their headings in the spreadsheet, in the order of the columns; empty when there are none.
+struct UndeterminedQuantities {
+  std::vector<std::string_view> names;
+  std::vector<std::string_view> headings;
+  bool empty() const { return names.empty(); }
+};
+UndeterminedQuantities undetermined_quantities(const ComponentQuantities& cq);
+UndeterminedQuantities undetermined_quantities(const KindQuantities& kq);
+
+// The rows of the tables with such errors, each a record "LETTER NUMBER: NAME NAME ...": the
+// kind letter, the component number in two columns (blank for the kind's own row), ":" and the
+// names with a blank before each.
+std::vector<std::string> undetermined_rows(const PhysicalQuantities& q);
 
 // The whole derivation for spectrum k with its covariance matrix c, afresh from the fitted
 // values, the compiled model and the calibration file: kind by kind, each kind's components in

@@ -249,6 +249,8 @@ void write_rtf_report(int unit_number, int n, int k, const CovarianceMatrix& c) 
       report.component_rows(letter, q.components[static_cast<std::size_t>(i - 1)]);
     report.kind_rows(letter, kq);
   }
+  // The rows whose errors depend on a slot whose error is undetermined, with those quantities.
+  for (const std::string& row : undetermined_rows(q)) report.put("\\par Errors undetermined: " + rtf_escaped(row));
   report.put("\\par\\page}");
 }
 

@@ -686,8 +686,9 @@ TEST_F(StatisticsBlock, ALostDirectionIsNamedBelowTheBlock) {
   open();
   fit_statistics(m.value(), m.derivatives(), 1, true);
   const std::string text = written();
+  // Identical columns: no accuracy of the model resolves them.
   const std::string ending = lines({"", " DIRECTIONS BELOW THE PRECISION OF THE DERIVATIVES:   1",
-                                    " ERRORS UNDETERMINED: B1       B2       "});
+                                    " ERRORS UNDETERMINED: B1       B2       ", " NO ACCURACY RESOLVES THEM"});
   ASSERT_GE(text.size(), ending.size());
   EXPECT_EQ(text.substr(text.size() - ending.size()), ending);
 }
@@ -742,16 +743,16 @@ TEST_F(StatisticsBlock, EachSpectrumOfASeriesHasItsOwnSumOfSquares) {
   EXPECT_NEAR(covariance_matrix(1)(4, 4), 2.0 / 5 / 8, 1e-15);
   EXPECT_EQ(parameter_table.errors(1, 2), 1.0f);
 
-  // Slot 2 of spectrum 2 follows spectrum 1: one parameter of the series, a degree of freedom of
-  // spectrum 1 only.  Spectrum 2 keeps the slot's column but owns two free slots (8/6), spectrum
-  // 1 still three (2/5).
+  // Slot 2 of spectrum 2 follows spectrum 1: one parameter of the series, half a degree of
+  // freedom of each member, so both count 2.5 slots (8/5.5 and 2/5.5) and their unlinked slots
+  // are treated alike.
   parameter_table.series_link(2, 1) = -1;
   parameter_table.series_link(2, 2) = 1;
   fit_statistics(m.value(), m.derivatives(), 2, false);
   fit_statistics(m.value(), m.derivatives(), 1, false);
-  EXPECT_NEAR(covariance_matrix(2)(2, 2), 8.0 / 6 / 8, 1e-15);
-  EXPECT_NEAR(covariance_matrix(2)(4, 4), 8.0 / 6 / 8, 1e-15);
-  EXPECT_NEAR(covariance_matrix(1)(2, 2), 2.0 / 5 / 8, 1e-15);
+  EXPECT_NEAR(covariance_matrix(2)(2, 2), 8.0 / 5.5 / 8, 1e-15);
+  EXPECT_NEAR(covariance_matrix(2)(4, 4), 8.0 / 5.5 / 8, 1e-15);
+  EXPECT_NEAR(covariance_matrix(1)(2, 2), 2.0 / 5.5 / 8, 1e-15);
 }
 
 }  // namespace

@@ -118,6 +118,18 @@ TEST_F(PrintedOverview, ASextetNumberedEighteenHasItsSplittingAndInduction) {
   EXPECT_NE(s1[0].find("  3.9000 32.8685"), std::string::npos) << s1[0];
 }
 
+TEST_F(PrintedOverview, RowsWithUndeterminedErrorsAreNamedBelowTheTable) {
+  ASSERT_TRUE(print());
+  const auto plain = lines();
+  canvas.clear();
+  lose_direction({{6, 1.0}});  // the splitting of the sextet
+  ASSERT_TRUE(print());
+  auto expected = plain;
+  expected.push_back("Errors undetermined: S 1: MS HI");
+  expected.push_back("Errors undetermined: S  : MS HI");
+  EXPECT_EQ(lines(), expected);
+}
+
 TEST_F(PrintedOverview, ABlockBelowThePageBottomStartsAPageWithTheTableHead) {
   // Room for the header and the head of the table, not for the first block.
   print_layout.page_bottom = 100 + 16 * 16;

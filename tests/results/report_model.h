@@ -10,6 +10,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/parameter_table.h"
@@ -99,6 +100,21 @@ class ReportModel : public testing::Test {
   }
 
   const CovarianceMatrix& covariance() const { return *covariance_; }
+
+  // Leaves out of the covariance the direction with the entries `direction` (slot, component) of
+  // unit columns, as the statistics do with a direction below the precision of the derivatives:
+  // counted, kept, and its slots marked undetermined.
+  void lose_direction(const std::vector<std::pair<int, double>>& direction) {
+    CovarianceMatrix& c = *covariance_;
+    c.column_norms.assign(static_cast<std::size_t>(c.order), 1.0);
+    const std::size_t first = c.lost_directions.size();
+    c.lost_directions.resize(first + static_cast<std::size_t>(c.order), 0.0);
+    for (const auto& [slot, component] : direction) {
+      c.lost_directions[first + static_cast<std::size_t>(slot - 1)] = component;
+      c.undetermined[static_cast<std::size_t>(slot - 1)] = true;
+    }
+    ++c.dropped_directions;
+  }
   std::string file(const std::string& name) const { return dir_.file(name); }
 
   testing_support::TempDir dir_;

@@ -132,6 +132,36 @@ TEST_F(RtfReport, AModelWithoutComponentsHasTheHeadAndTheRule) {
   EXPECT_TRUE(valid_rtf(text + "\\par }\r\n"));
 }
 
+// A direction left out of the statistics: the rows whose errors depend on it are named below the
+// table, each with those quantities, and no other.  The splitting of the sextet reaches its
+// splitting, its induction and the mean of its kind; the intensity of the doublet reaches every
+// share of the total area, but neither the share of a kind of one component (always 1) nor the
+// line ratio of the doublet (both lines follow it alike).
+TEST_F(RtfReport, RowsWithUndeterminedErrorsAreNamedBelowTheTable) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, double>> direction;
+    std::string rows;
+  };
+  const Case cases[] = {
+      {"splitting", {{6, 1.0}}, "\\par Errors undetermined: S 1: MS HI\r\n\\par Errors undetermined: S  : MS HI\r\n"},
+      {"doublet intensity", {{10, 1.0}},
+       "\\par Errors undetermined: S 1: AREA:TOT\r\n\\par Errors undetermined: S  : AREA:TOT\r\n"
+       "\\par Errors undetermined: D 1: AREA:TOT\r\n\\par Errors undetermined: D  : AREA:TOT\r\n"},
+  };
+  const std::string plain = report(kParams, covariance());
+  const std::string end = "\\par\\page}\r\n";
+  ASSERT_EQ(plain.substr(plain.size() - end.size()), end);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    lose_direction(c.direction);
+    const std::string text = report(kParams, covariance());
+    EXPECT_EQ(text, plain.substr(0, plain.size() - end.size()) + c.rows + end);
+    EXPECT_TRUE(valid_rtf(text + "\\par }\r\n"));
+  }
+}
+
 // Ten singlets of equal area on a velocity scale: the positions show the formats of a value
 // below −10, of small values on both sides of 0, of a value whose error cancels it in a sum
 // (still a filled cell), and the two-digit label of singlet 10; a row ends after its width.
