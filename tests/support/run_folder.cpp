@@ -15,7 +15,12 @@ RunFolder::RunFolder() {
   }
   path_ = std::filesystem::absolute(pattern);
   std::filesystem::create_directory(path_ / ".config");
+  // The temporary folder is open to every user, as the system's is, and the way to it too: a test
+  // that runs a command as a user without privileges reaches the folders it made there.
   std::filesystem::create_directory(path_ / "tmp");
+  using std::filesystem::perms;
+  std::filesystem::permissions(path_, perms::owner_all | perms::group_exec | perms::others_exec);
+  std::filesystem::permissions(path_ / "tmp", perms::all | perms::sticky_bit);
   std::filesystem::current_path(path_);
   setenv("HOME", path_.c_str(), 1);
   setenv("XDG_CONFIG_HOME", (path_ / ".config").c_str(), 1);
