@@ -319,14 +319,17 @@ bool transformed_names(int k, TransformedNames& names) {
 }
 
 // Whether the files may be written: they do not exist yet, or the user lets them be overwritten.
+// Without a model an existing parameter file of the new task is named too: the model begun on the
+// transformed spectrum will be saved over it.
 bool may_overwrite(const TransformedNames& names, bool model) {
   const bool exp_exists = exists(names.exp);
-  const bool par_exists = model && exists(names.par);
+  const bool par_exists = exists(names.par);
   if (!exp_exists && !par_exists) return true;
   const std::string question =
-      model ? "At least one of the files " + file_name_of(names.exp) + ", " + file_name_of(names.par) +
-                  " exists!\n\nOverwrite them?"
-            : "File " + file_name_of(names.exp) + " exists!\n\nOverwrite it?";
+      model || par_exists
+          ? "At least one of the files " + file_name_of(names.exp) + ", " + file_name_of(names.par) +
+                " exists!\n\nOverwrite them?"
+          : "File " + file_name_of(names.exp) + " exists!\n\nOverwrite it?";
   return platform::message_box(question, "Transformation", platform::kYesNo, platform::kIconQuestion) ==
          platform::kIdYes;
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/settings_dialog.h"
 #include "common/plot_ranges.h"
@@ -64,22 +65,27 @@ TEST_F(TransformWindowQt, AfterTransformOfAMeasuredSpectrumTheViewShowsTheVeloci
 
 // The transformed task's parameter file is the old one's name with "v", with or without a model:
 // a model later begun on the velocity spectrum (Model > Background and two clicks) is saved as
-// foilv.par, and the channel task's files keep their bytes (an absent foil.par stays absent).
+// foilv.par, and the channel task's files keep their bytes (an absent foil.par stays absent).  A
+// foilv.par already there is named in the question, and No keeps it and writes nothing.
 TEST_F(TransformWindowQt, TheTransformedTaskKeepsItsOwnParameterFileWithOrWithoutAModel) {
   struct Case {
     const char* what;
     const char* par_field;   // the parameter file named in Settings
     bool model;              // foil.par exists: the task is opened with its model
+    bool earlier;            // foilv.par is there from before (the user answers No)
   };
   const Case cases[] = {
-      {"data alone, parameter file named", "foil.par", false},
-      {"data alone, no parameter file named", "", false},
-      {"with the model", "foil.par", true},
+      {"data alone, parameter file named", "foil.par", false, false},
+      {"data alone, no parameter file named", "", false, false},
+      {"with the model", "foil.par", true, false},
+      {"data alone, foilv.par there from before", "foil.par", false, true},
   };
-  hooks().message_box = [](const MessageBoxRequest& r) {
-    ADD_FAILURE() << r.caption << ": " << r.text;
-    return r.buttons == kYesNo ? kIdYes : kIdOk;
+  std::vector<std::string> boxes;
+  hooks().message_box = [&boxes](const MessageBoxRequest& r) {
+    boxes.push_back(r.caption + ": " + r.text);
+    return r.buttons == kYesNo ? kIdNo : kIdOk;
   };
+  const std::string earlier_model = "000000              \r\nearlier\r\nB1R1     = 1.000000     + 1.000000         \r\n@\r\n";
   int row = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -92,6 +98,8 @@ TEST_F(TransformWindowQt, TheTransformedTaskKeepsItsOwnParameterFileWithOrWithou
     const std::string exp = testing_support::read_bytes(file("foil.exp"));
     const std::string cal = testing_support::read_bytes(file("foil.cal"));
     const std::string par = c.model ? testing_support::read_bytes(file("foil.par")) : "";
+    if (c.earlier) testing_support::write_bytes(file("foilv.par"), earlier_model);
+    boxes.clear();
 
     start_active();
     main_window_host()->resize(1200, 800);
@@ -102,6 +110,18 @@ TEST_F(TransformWindowQt, TheTransformedTaskKeepsItsOwnParameterFileWithOrWithou
     ASSERT_TRUE(main_window_host()->menu_action(113)->isEnabled());
     main_window_host()->menu_action(113)->trigger();
     settle();
+    if (c.earlier) {
+      EXPECT_EQ(boxes, (std::vector<std::string>{
+                           "Transformation: At least one of the files foilv.exp, foilv.par exists!\n\nOverwrite them?",
+                           "Error: Transformation will not be done!"}));
+      EXPECT_EQ(series_files.task_names(1).str(), "foil");
+      EXPECT_EQ(series_files.par_files(1).str(), file("foil.par"));
+      EXPECT_EQ(testing_support::read_bytes(file("foilv.par")), earlier_model);
+      EXPECT_FALSE(std::filesystem::exists(file("foilv.exp")));
+      EXPECT_FALSE(std::filesystem::exists(file("foil.par")));
+      continue;
+    }
+    EXPECT_TRUE(boxes.empty()) << testing::PrintToString(boxes);
     EXPECT_EQ(series_files.task_names(1).str(), "foilv");
     EXPECT_EQ(series_files.par_files(1).str(), file("foilv.par"));
 
