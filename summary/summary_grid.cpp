@@ -72,6 +72,7 @@ void make_cell(Dialog& d, int c, int i, CellStyle style, const std::string& text
     t().cell(c, i) = -make_table_control(d, ControlKind::Edit, text, r, platform::kStyleReadOnly | links_style());
   } else {
     t().cell(c, i) = make_table_control(d, ControlKind::Edit, text, r, links_style());
+    t().made_text[t().cell(c, i)] = text;
   }
 }
 

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "common/capacities.h"
@@ -90,10 +92,12 @@ struct SummaryTable {
   Array2<int, kSummaryColumns, kSummaryRows> cell_state_snapshot;
   std::vector<int> bands;       // the band controls behind the rows
   int next_control_id = 0;
-  // State at opening that Cancel returns to, and the values the series rule compares with.
+  // The text each editable cell was made with, by control id: a cell that still shows it was not
+  // typed into, and its parameter keeps the value it had (the cell shows it rounded).
+  std::map<int, std::string> made_text;
+  // State at opening that Cancel returns to.
   ComponentRelations relations_at_open;
   DeterminingList lists_at_open;
-  Array1<float, kMaxSlots> value_at_open;
 };
 
 extern SummaryView summary_view;

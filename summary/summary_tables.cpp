@@ -358,12 +358,12 @@ int show_summary_editor(int kind, int k) {
     summary_view.view_lower(i) = parameter_table.lower(i, k);
     summary_view.view_upper(i) = parameter_table.upper(i, k);
     summary_view.view_name(i) = parameter_table.names(i);
-    s.value_at_open(i) = parameter_table.values(i, k);
     if (quantity_code(parameter_table.names(i)) == "HP2D") s.doublet_ratio_present = true;
   }
   summary_view.param_count = last;
   s.shown_column_count = s.column_count - (s.ratio_column_shown ? 0 : 1) -
                          (kind == kKindDoublet && !s.doublet_ratio_present ? 1 : 0);
+  s.made_text.clear();
   s.relations_at_open = component_relations;
   s.lists_at_open = determining_list;
 

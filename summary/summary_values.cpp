@@ -60,12 +60,22 @@ float cell_number(const Dialog& d, int c, int i) {
   return read_number(d.item_text(std::abs(t().cell(c, i))), v) ? v : 0.0f;
 }
 
-// Stores the cell's number into the slot (divided by `divisor`, a factor of the display).
-void store(const Dialog& d, int c, int i, int slot, float scale = 1.0f) {
-  if (slot <= 0 || t().cell(c, i) <= 0) return;
+// The number the user typed into the editable cell (c, i).  False for a cell that is read-only
+// or absent, that still shows the text it was made with (the value shown rounded stays the
+// parameter's own, every digit of it), or whose text is no number.
+bool typed_number(const Dialog& d, int c, int i, float& value) {
+  const int id = t().cell(c, i);
+  if (id <= 0) return false;
+  const std::string text = d.item_text(id);
+  const auto made = t().made_text.find(id);
+  if (made != t().made_text.end() && made->second == text) return false;
+  return read_number(text, value);
+}
+
+// Stores the typed number into the slot, divided by `divisor` (a factor of the display).
+void store(const Dialog& d, int c, int i, int slot, float divisor = 1.0f) {
   float v = 0.0f;
-  if (!read_number(d.item_text(t().cell(c, i)), v)) return;
-  summary_view.view_value(slot) = v * scale;
+  if (slot > 0 && typed_number(d, c, i, v)) summary_view.view_value(slot) = v / divisor;
 }
 
 void read_sextet_row(const Dialog& d, int i) {
@@ -75,24 +85,16 @@ void read_sextet_row(const Dialog& d, int i) {
   store(d, 1, i, intensity);
   store(d, 2, i, intensity);
   store(d, 3, i, own_slot(cs.sextet_shift_slot, "P01S", i));
-  store(d, 4, i, cs.sextet_quadrupole_slot, 0.5f);
+  store(d, 4, i, cs.sextet_quadrupole_slot, 2.0f);
   const int split = own_slot(cs.sextet_splitting_slot, "P01S", i);
-  if (t().cell(5, i) > 0 && split > 0) {
-    float v = 0.0f;
-    if (read_number(d.item_text(t().cell(5, i)), v))
-      summary_view.view_value(split) = splitting_shown_in_tesla() ? v / tesla_now() : v;
-  }
+  store(d, 5, i, split, splitting_shown_in_tesla() ? tesla_now() : 1.0f);
   store(d, 6, i, cs.sextet_ratio2_slot);
   store(d, 7, i, cs.sextet_ratio3_slot);
   store(d, 8, i, cs.sextet_width_slot);
   store(d, 9, i, cs.sextet_width2_slot);
   const int dist = distribution_fields.distribution_sextet;
-  if (dist > 0 && i >= dist && t().column_count >= 10 && t().cell(10, i) > 0) {
-    const int slot = scan_view_slot("DS1S", "I", i);
-    float v = 0.0f;
-    if (slot > 0 && read_number(d.item_text(t().cell(10, i)), v))
-      summary_view.view_value(slot) = summary_units.tesla_distribution_display ? v / tesla_now() : v;
-  }
+  if (dist > 0 && i >= dist && t().column_count >= 10)
+    store(d, 10, i, scan_view_slot("DS1S", "I", i), summary_units.tesla_distribution_display ? tesla_now() : 1.0f);
 }
 
 void read_doublet_row(const Dialog& d, int i) {
@@ -110,7 +112,7 @@ void read_doublet_row(const Dialog& d, int i) {
   if (state_flags.doublet_positions_by_line_flag)
     store(d, 6, i, own_slot(cs.doublet_second_position_slot, "P02D", i));
   else
-    store(d, 6, i, own_slot(cs.doublet_second_position_slot, "P01D", i), 0.5f);
+    store(d, 6, i, own_slot(cs.doublet_second_position_slot, "P01D", i), 2.0f);
   store(d, 7, i, cs.doublet_width_slot);
   store(d, 8, i, cs.doublet_line2_width_slot);
   const int dd = distribution_fields.distribution_doublet;
@@ -268,9 +270,6 @@ void write_back_summary_view() {
     p.errors(s, k) = v.view_error(s);
     p.lower(s, k) = v.view_lower(s);
     p.upper(s, k) = v.view_upper(s);
-    // A value the table changed is the value of every spectrum of the series.
-    if (v.view_value(s) != t().value_at_open(s))
-      for (int m = 1; m <= fit_control.series(); ++m) p.values(s, m) = v.view_value(s);
   }
   fit_control.param_count = v.param_count;
 }

@@ -8,8 +8,9 @@
 
 namespace pelmar {
 
-// Reads every editable cell into the working copy (editing mode).  An empty cell stores 0; a text
-// that is no number leaves the parameter's value as it was.
+// Reads every editable cell the user typed into back into the working copy (editing mode).  An
+// empty cell stores 0; a cell that shows what it showed when it was made, or a text that is no
+// number, leaves the parameter's value as it was.
 void read_summary_cells(platform::Dialog& d);
 
 // A cell's text changed while the table is in editing mode.
@@ -19,8 +20,8 @@ void summary_live_update(platform::Dialog& d, int control);
 void summary_ok_or_apply(platform::Dialog& d, bool apply);
 void summary_cancel(platform::Dialog& d);
 
-// The working copy into the parameter table: the current spectrum's column, and every member's
-// column for each value the table changed; the shared names and the parameter count.
+// The working copy into the parameter table: the current spectrum's column only (the other
+// members of a series keep their own values), the shared names and the parameter count.
 void write_back_summary_view();
 
 }  // namespace pelmar

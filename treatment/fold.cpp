@@ -209,7 +209,7 @@ int fold_spectrum(int k, bool repaint) {
     x[static_cast<std::size_t>(m - 1)] = static_cast<float>(m);
     y[static_cast<std::size_t>(m - 1)] = static_cast<float>(folded[static_cast<std::size_t>(m - 1)]);
   }
-  if (write_treated_spectrum(path, series_files.titles(1), half, x.data(), y.data(), nullptr) !=
+  if (write_treated_spectrum(path, series_files.titles(k), half, x.data(), y.data(), nullptr) !=
       kIoOk) {
     file_error_box(path);
     return 0;

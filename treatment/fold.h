@@ -52,7 +52,7 @@ int check_fold_range(int n, const FoldRequest& request);
 std::string fold_refusal_text(int status, int n, double point);
 
 // Folds raw_spectrum with the fold settings of the current spectrometer letter and rewrites the
-// data file of series member k with the folded spectrum (title of member 1).  With repaint the
+// data file of series member k with the folded spectrum and member k's title.  With repaint the
 // treated spectrum is shown.  After a search the found point is stored for the letter and shown.
 // 1 when written; 0 after a message when the fold was refused or the file could not be written
 // (then the spectrum, the stored point and the file are as they were).

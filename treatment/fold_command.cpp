@@ -71,29 +71,34 @@ void run_folding_series(int current) {
       else if (answer != resources::kDelExpYes) break;
     }
     // A skipped file leaves the names of the last spectrum folded.
-    const TaskText old_task = series_files.task_names(1);
-    const TitleText old_title = series_files.titles(1);
+    const TaskText old_task = series_files.task_names(current);
+    const TitleText old_title = series_files.titles(current);
     const PathText old_data_file = series_files.data_files(current);
 
     const std::string task = name.substr(0, name.find('.'));
-    series_files.task_names(1) = task;
+    series_files.task_names(current) = task;
     const std::size_t dash = task.rfind('-');
     const std::size_t keep = dash == std::string::npos ? 0 : dash + 1;
     const std::string proposal =
-        std::string(series_files.titles(1).view().substr(0, keep)) + task;
+        std::string(series_files.titles(current).view().substr(0, keep)) + task;
     const std::string spectrometer_file = file_dialog_paths.binary_folder.str() + name;
     file_dialog_paths.last_binary_file = spectrometer_file;
     series_files.data_files(current) = data_file;
 
     bool ms_file = false;
-    if (import_spectrometer_file(spectrometer_file, ms_file) != 1) break;
+    // The MS reader leaves its companion file's comment in member 1's title, which belongs to
+    // another member when the spectrum folded is not member 1.
+    const TitleText first_title = series_files.titles(1);
+    const int imported = import_spectrometer_file(spectrometer_file, ms_file);
+    if (current != 1) series_files.titles(1) = first_title;
+    if (imported != 1) break;
     const int n = imported_channels.channel_count;
     if (n < kMinSeriesChannels || n > kMaxSeriesChannels) {
       platform::message_box("Error in number of points data!\n\n" + spectrometer_file +
                                 " is not folded.",
                             "Error", platform::kOk, platform::kIconWarning);
-      series_files.task_names(1) = old_task;
-      series_files.titles(1) = old_title;
+      series_files.task_names(current) = old_task;
+      series_files.titles(current) = old_title;
       series_files.data_files(current) = old_data_file;
       continue;
     }
@@ -106,7 +111,7 @@ void run_folding_series(int current) {
       if (!series_files.mcs_sample_id.empty()) title_buffer = series_files.mcs_sample_id.view();
       confirmed = name_box(series_files.mcs_sample_id.view(), series_files.mcs_detector_id.view());
     }
-    series_files.titles(1) = confirmed == 1 ? std::string(title_buffer.view()) : proposal;
+    series_files.titles(current) = confirmed == 1 ? std::string(title_buffer.view()) : proposal;
 
     raw_spectrum.point_count = n;
     for (int i = 1; i <= n; ++i) {
@@ -120,7 +125,7 @@ void run_folding_series(int current) {
 }
 
 int run_fold_command(int current) {
-  if (folding_dialog() != 1) return 0;
+  if (folding_dialog(current) != 1) return 0;
   const std::string path = series_files.data_files(current).str();
   if (std::filesystem::exists(path) &&
       platform::message_box(overwrite_question(path), kProcessingCaption, platform::kYesNo,

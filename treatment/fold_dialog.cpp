@@ -98,12 +98,12 @@ Letter take_letter(Dialog& d) {
 
 std::string letter_text() { return std::string(1, static_cast<char>(tool_settings.spectrometer_index + 64)); }
 
-// The number of channels of the sweep to fold (member 1's data file), 0 when it cannot be read.
-int sweep_channels() {
+// The number of channels of the sweep to fold (member k's data file), 0 when it cannot be read.
+int sweep_channels(int k) {
   std::vector<float> x(kMaxRawPoints + 1), y(kMaxRawPoints + 1);
   TitleText title;
   int n = 0;
-  if (read_exp_file(series_files.data_files(1).str(), title, n, x.data(), y.data(), kMaxRawPoints) != 1) return 0;
+  if (read_exp_file(series_files.data_files(k).str(), title, n, x.data(), y.data(), kMaxRawPoints) != 1) return 0;
   return n;
 }
 
@@ -155,7 +155,7 @@ bool read_count_item(Dialog& d, int id, int& value) {
   return true;
 }
 
-void on_fold(Dialog& d) {
+void on_fold(Dialog& d, int k) {
   int errors = 0;
   auto fail = [&errors](const std::string& text) {
     error_box(text);
@@ -189,7 +189,7 @@ void on_fold(Dialog& d) {
       fail("Number of steps too large!");
   }
 
-  const std::string path = series_files.data_files(1).str();
+  const std::string path = series_files.data_files(k).str();
   TitleText title;
   int n = 0;
   if (read_exp_file(path, title, n, raw_spectrum.x.begin(), raw_spectrum.y.begin(),
@@ -212,12 +212,12 @@ void on_fold(Dialog& d) {
 
 }  // namespace
 
-DialogProc folding_dialog_proc() {
+DialogProc folding_dialog_proc(int k) {
   DialogProc p;
-  p.on_init = [](Dialog& d) {
+  p.on_init = [k](Dialog& d) {
     int& letter = tool_settings.spectrometer_index;
     if (letter < 1 || letter > 26) letter = 1;
-    channels_of_sweep = sweep_channels();
+    channels_of_sweep = sweep_channels(k);
     d.set_item_text(r::kFoldLetter, letter_text());
     d.set_item_text(r::kFoldPoint, point_text());
     const bool compute = tool_settings.fold_points(letter) == 0.0f;
@@ -227,7 +227,7 @@ DialogProc folding_dialog_proc() {
     d.set_item_text(r::kFoldStepCount, int_to_text(tool_settings.fold_step_count));
     enable_step_fields(d, compute);
   };
-  p.on_command = [](Dialog& d, int id, int notify) {
+  p.on_command = [k](Dialog& d, int id, int notify) {
     if (id == r::kFoldLetter && notify == platform::kEnChange) {
       on_letter_typed(d);
       return;
@@ -236,7 +236,7 @@ DialogProc folding_dialog_proc() {
     if (id == r::kFoldComputeYes || id == r::kFoldComputeNo) {
       enable_step_fields(d, d.is_checked(r::kFoldComputeYes));
     } else if (id == 1) {
-      on_fold(d);
+      on_fold(d, k);
     } else if (id == 2) {
       d.end_dialog(0);
     }
@@ -245,7 +245,7 @@ DialogProc folding_dialog_proc() {
   return p;
 }
 
-int folding_dialog() { return platform::run_dialog(resources::fold_box_template(), folding_dialog_proc()); }
+int folding_dialog(int k) { return platform::run_dialog(resources::fold_box_template(), folding_dialog_proc(k)); }
 
 DialogProc delexp_box_proc(std::string question) {
   DialogProc p;

@@ -9,11 +9,12 @@
 
 namespace pelmar {
 
-// FOLDBOX ends with 1 after Fold passed every check (raw_spectrum then holds the data file of
-// series member 1, the fold settings the values to use) or 0 after Cancel.  The settings are
-// written as they are read, also when a later check fails or the dialog is cancelled.
-platform::DialogProc folding_dialog_proc();
-int folding_dialog();
+// FOLDBOX for the sweep of series member k, the one the fold then rewrites: it ends with 1 after
+// Fold passed every check (raw_spectrum then holds member k's data file, the fold settings the
+// values to use) or 0 after Cancel.  The settings are written as they are read, also when a later
+// check fails or the dialog is cancelled.
+platform::DialogProc folding_dialog_proc(int k = 1);
+int folding_dialog(int k = 1);
 
 // DELEXPBOX shows the question and ends with the id of the button pressed: 762 Yes, 763 Yes to
 // all, 764 No, 2 Cancel (also Esc).

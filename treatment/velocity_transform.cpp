@@ -321,7 +321,7 @@ struct TransformedNames {
 };
 
 // The names for member k; false after the message when the task name has no room for "v".
-bool transformed_names(int k, bool model, TransformedNames& names) {
+bool transformed_names(int k, TransformedNames& names) {
   const TaskText old_task = series_files.task_names(k);
   if (old_task.view().size() >= TaskText::size()) {
     platform::message_box("The task name " + old_task.str() + " leaves no room for \"v\".", "Error",
@@ -331,19 +331,25 @@ bool transformed_names(int k, bool model, TransformedNames& names) {
   names.task = old_task.str() + "v";
   names.title = with_v(fit_control.fit_title);
   names.exp = path_with_ending(series_files.data_files(k).view(), "v.exp");
-  names.par = model ? path_with_ending(series_files.par_files(k).view(), "v.par") : std::string();
+  // The parameter file is named for the new task even without a model, so that a model built
+  // later on the velocity spectrum is saved beside it and never over the channel task's file.
+  const std::string_view par = series_files.par_files(k).view();
+  names.par = par.empty() ? path_with_ending(names.exp, ".par") : path_with_ending(par, "v.par");
   return true;
 }
 
 // Whether the files may be written: they do not exist yet, or the user lets them be overwritten.
+// Without a model an existing parameter file of the new task is named too: the model begun on the
+// transformed spectrum will be saved over it.
 bool may_overwrite(const TransformedNames& names, bool model) {
   const bool exp_exists = exists(names.exp);
-  const bool par_exists = model && exists(names.par);
+  const bool par_exists = exists(names.par);
   if (!exp_exists && !par_exists) return true;
   const std::string question =
-      model ? "At least one of the files " + file_name_of(names.exp) + ", " + file_name_of(names.par) +
-                  " exists!\n\nOverwrite them?"
-            : "File " + file_name_of(names.exp) + " exists!\n\nOverwrite it?";
+      model || par_exists
+          ? "At least one of the files " + file_name_of(names.exp) + ", " + file_name_of(names.par) +
+                " exists!\n\nOverwrite them?"
+          : "File " + file_name_of(names.exp) + " exists!\n\nOverwrite it?";
   return platform::message_box(question, "Transformation", platform::kYesNo, platform::kIconQuestion) ==
          platform::kIdYes;
 }
@@ -353,7 +359,7 @@ bool may_overwrite(const TransformedNames& names, bool model) {
 bool write_transformed_files(int k, bool model, const std::string& model_code,
                              const TransformedNames& names, const TransformedPoints& p) {
   const TitleText title(names.title.trimmed());
-  ReplacementFile par(names.par, par_unit(k));
+  ReplacementFile par(model ? names.par : std::string(), par_unit(k));
   if (model) {
     wait_file_not_in_use(names.par);
     bool ok = par.open() == kIoOk;
@@ -392,10 +398,10 @@ bool write_transformed_files(int k, bool model, const std::string& model_code,
 }
 
 // The task is now the transformed one.
-void adopt_transformed_task(int k, bool model, const TransformedNames& names) {
+void adopt_transformed_task(int k, const TransformedNames& names) {
   series_files.task_names(k) = names.task;
   series_files.data_files(k) = names.exp;
-  if (model) series_files.par_files(k) = names.par;
+  series_files.par_files(k) = names.par;
   fit_control.fit_title = names.title;
   shell.display_format = "(f12.6,a)";
   state_flags.data_kind_text = false;
@@ -428,11 +434,11 @@ int transform_to_velocity(int k, float* constant) {
   };
   TransformedPoints points;
   TransformedNames names;
-  if (!transformed_points(k, n, cv, b0, points) || !transformed_names(k, model, names) ||
+  if (!transformed_points(k, n, cv, b0, points) || !transformed_names(k, names) ||
       !may_overwrite(names, model) || !write_transformed_files(k, model, model_code, names, points)) {
     return refused();
   }
-  adopt_transformed_task(k, model, names);
+  adopt_transformed_task(k, names);
   if (constant != nullptr) *constant = static_cast<float>(cv.c);
   return 1;
 }

@@ -52,8 +52,8 @@ std::string path_with_ending(std::string_view path, std::string_view ending);
 
 // Transforms series member k.  In experiment-only mode the data file alone, in model mode also
 // its parameter file; asks before it replaces an existing file.  Returns 1 when the new data file
-// (and parameter file) were written: the task name, the data and parameter paths and the title
-// of member k then end in "v", the parameter table holds the converted model, and the settings'
+// (and parameter file) were written: the task name, the data and parameter paths (the latter in
+// experiment-only mode too) and the title of member k then end in "v", the parameter table holds the converted model, and the settings'
 // calibration file is cleared.  Returns 0 after a message, with nothing written and the state as
 // it was; the caller then shows "Transformation will not be done!".  On success *constant, when
 // given, receives the calibration constant (mm/s per channel) the points were scaled by.

@@ -8,18 +8,22 @@
 #include <QRadioButton>
 #include <QTest>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/start_up.h"
 #include "common/series_files.h"
+#include "common/spectrum_records.h"
 #include "common/state_records.h"
 #include "common/tool_settings.h"
 #include "platform/qt/dialog_renderer.h"
 #include "platform/qt/main_window_host.h"
 #include "platform_qt/main_view_fixture.h"
+#include "resources/files_dialog.h"
 #include "resources/fold_dialogs.h"
+#include "resources/title_dialogs.h"
 #include "support/temp_dir.h"
 
 namespace pelmar::platform::qt {
@@ -76,6 +80,84 @@ TEST_F(FoldWindowQt, AltFFoldsTheSweepAtTheSearchedPoint) {
   EXPECT_EQ(run_state.display_state, kDisplayImported);
   EXPECT_FALSE(main_window_host()->menu_action(83)->isEnabled());
   EXPECT_TRUE(main_window_host()->menu_action(85)->isEnabled());
+}
+
+// Fold with another member of a series shown: the user steps to the member, imports a sweep for
+// it through Files and folds it.  The dialog loads the sweep of the member shown, the fold writes
+// that member's data file with that member's title, and the series' own files keep their bytes.
+class FoldInSeriesWindowQt : public MainViewWindow {
+ protected:
+  // The text of an edit field of the dialog replaced by typing.
+  static void retype(RenderedDialog& d, int id, const std::string& text) {
+    auto* field = qobject_cast<QLineEdit*>(d.control(id));
+    ASSERT_NE(field, nullptr) << id;
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QString::fromStdString(text));
+  }
+};
+
+TEST_F(FoldInSeriesWindowQt, FoldsTheSweepOfTheMemberShown) {
+  for (int current : {1, 2}) {
+    SCOPED_TRACE("member " + std::to_string(current));
+    const std::string prefix = "m" + std::to_string(current);   // the files of this row
+    const auto file = [this, &prefix](const std::string& name) { return dir.file(prefix + name); };
+    std::vector<std::string> members;
+    for (const char* task : {"a1", "a2"}) {
+      for (const char* ext : {".exp", ".par"})
+        std::filesystem::copy_file(std::string(PELMAR_EXAMPLES) + "/alpha-fe" + ext, file(task + std::string(ext)));
+      members.push_back(prefix + task);
+    }
+    const std::string ws5 = file("sweep.ws5");
+    std::filesystem::copy_file(std::string(PELMAR_EXAMPLES) + "/alpha-fe-sweep.ws5", ws5);
+    std::vector<std::string> before;
+    for (const char* name : {"a1.exp", "a1.par", "a2.exp", "a2.par"}) before.push_back(testing_support::read_bytes(file(name)));
+
+    open_series(members);
+    for (int k = 2; k <= current; ++k) next_member();
+    ASSERT_EQ(shell_state.current_spectrum, current);
+
+    std::vector<std::string> boxes;
+    hooks().message_box = [&boxes](const MessageBoxRequest& r) {
+      boxes.push_back(r.caption + ": " + r.text);
+      return r.buttons == kYesNo ? kIdYes : kIdOk;
+    };
+    std::vector<std::string> dialogs;
+    const std::string exp = file("sweep.exp");
+    set_dialog_shown_callback([&dialogs, &ws5, &exp](RenderedDialog& d) {
+      dialogs.push_back(d.windowTitle().toStdString());
+      if (d.windowTitle() == "Files") {
+        retype(d, resources::kFilesTextField, ws5);
+        retype(d, resources::kFilesExpField, exp);   // in place of the member's own data file
+        QTest::mouseClick(d.control(1), Qt::LeftButton);
+      } else if (d.windowTitle() == "Folding") {
+        QTest::mouseClick(d.control(1), Qt::LeftButton);
+        if (d.isVisible()) QTest::mouseClick(d.control(2), Qt::LeftButton);   // refused: give up
+      } else {
+        retype(d, resources::kTitleField, "Fe foil sweep");
+        QTest::mouseClick(d.control(1), Qt::LeftButton);
+      }
+    });
+    main_window_host()->menu_action(80)->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(series_files.data_files(current).str(), exp);
+    ASSERT_TRUE(main_window_host()->menu_action(83)->isEnabled());
+    QTest::keyClick(main_window_host()->client(), Qt::Key_F, Qt::AltModifier);
+    QCoreApplication::processEvents();
+    set_dialog_shown_callback({});
+
+    EXPECT_EQ(dialogs, (std::vector<std::string>{"Files", "Title of measurement", "Folding"}));
+    EXPECT_EQ(boxes, (std::vector<std::string>{"M\xC3\xB6ssbauer spectra processing: File " + exp +
+                                               " exists!\n\nOverwrite it?"}));
+    // The 512 channels folded to 256 points, under the title given at the import.
+    const std::string folded = testing_support::read_bytes(exp);
+    EXPECT_EQ(folded.substr(0, folded.find('\r')), " 256 Fe foil sweep");
+    EXPECT_EQ(raw_spectrum.point_count, 256);
+    EXPECT_FALSE(main_window_host()->menu_action(83)->isEnabled());
+    std::size_t i = 0;
+    for (const char* name : {"a1.exp", "a1.par", "a2.exp", "a2.par"})
+      EXPECT_EQ(testing_support::read_bytes(file(name)), before[i++]) << name;
+  }
 }
 
 }  // namespace

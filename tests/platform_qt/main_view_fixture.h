@@ -159,6 +159,35 @@ class MainViewWindow : public WindowTest {
     QCoreApplication::processEvents();
   }
 
+  // The tasks (their files in the test's folder) opened as the Settings dialog leaves a series of
+  // them, in a window of 1200 × 800, evaluated by Zero; stepping through the members is open.
+  void open_series(const std::vector<std::string>& members) {
+    open_task(members.front());
+    const int n = static_cast<int>(members.size());
+    for (int k = 2; k <= n; ++k) {
+      const std::string& task = members[static_cast<std::size_t>(k - 1)];
+      series_files.task_names(k) = task;
+      series_files.data_files(k) = dir.file(task + ".exp");
+      series_files.par_files(k) = dir.file(task + ".par");
+      read_member(k);
+    }
+    fit_control.spectrum_count = n;
+    series_files.member_count = n;
+    main_window_host()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main_window_host()));
+    main_window_host()->resize(1200, 800);
+    QCoreApplication::processEvents();
+    compute(true);
+    for (int id : {114, 150, 151}) hooks().set_menu_enabled(id, true);
+  }
+  // The next member of the series by its accelerator (Ctrl+Alt+PgDn), and the evaluation it starts.
+  static void next_member() {
+    main_window_host()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main_window_host()));
+    QTest::keyClick(main_window_host()->client(), Qt::Key_PageDown, Qt::ControlModifier | Qt::AltModifier);
+    settle();
+  }
+
   // The task opened in a window of 1200 × 800 and evaluated by Zero, as opening a model task does.
   void open_and_zero(const std::string& task = "alpha-fe") {
     open_task(task);
@@ -182,6 +211,7 @@ class MainViewWindow : public WindowTest {
         ASSERT_NE(field, nullptr) << id;
         field->setFocus();
         if (edit != nullptr) edit->selectAll();
+        if (path.empty() && edit != nullptr) QTest::keyClick(edit, Qt::Key_Delete);   // left empty
         QTest::keyClicks(field, QString::fromStdString(path));
       }
       QTest::mouseClick(d.control(1), Qt::LeftButton);

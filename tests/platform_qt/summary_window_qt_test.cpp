@@ -9,8 +9,12 @@
 #include <QLineEdit>
 #include <QTest>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "common/parameter_table.h"
 #include "components/component_records.h"
 #include "platform/frame.h"
 #include "platform/qt/dialog_renderer.h"
@@ -124,6 +128,90 @@ TEST_F(SummaryWindowQt, SextetsSummaryTieAnIntensityWithTheMouse) {
   const std::string par = testing_support::read_bytes(dir.file("mag.par"));
   EXPECT_NE(par.find("HI1S01J  =0.9000000E-01"), std::string::npos) << par;
   EXPECT_NE(par.find("HR1S02I  =0.5555556"), std::string::npos) << par;
+}
+
+// The table of member 2 of a series, opened from the Summary menu, closed with OK or Apply in
+// editing mode: member 2's file changes only by what was typed, every value not typed keeps each
+// of its digits (the cells show six decimals, the tesla column a converted value), and member 1's
+// file and values stay as they were.
+TEST_F(SummaryWindowQt, InASeriesTheTableWritesTheCurrentMemberAloneAndKeepsUntypedValues) {
+  struct Case {
+    const char* what;
+    int button;           // OK or Apply
+    const char* width;    // typed into the width of sextet 1, or nothing typed
+  };
+  const Case cases[] = {
+      {"OK, nothing typed", platform::kIdOk, nullptr},
+      {"Apply, nothing typed", kSummaryApply, nullptr},
+      {"OK, a width typed", platform::kIdOk, "0.2875"},
+  };
+  // The example with records replaced (name -> the value field of the record).
+  const auto with = [](std::string bytes, const std::vector<std::pair<std::string, std::string>>& values) {
+    for (const auto& [name, value] : values) {
+      const std::size_t at = bytes.find("\r\n" + name) + 2 + 10;
+      bytes.replace(at, value.size(), value);
+    }
+    return bytes;
+  };
+  const std::string example = testing_support::read_bytes(std::string(PELMAR_EXAMPLES) + "/magnetite.par");
+  // Member 1 at 33.00 T (3.915601 mm/s), member 2 with values of seven digits.
+  const std::string first = with(example, {{"P01S01F", " 3.915601"}});
+  const std::string second = with(example, {{"P01S01F", " 3.995468"},
+                                            {"HI1S01I", "0.5123457E-01"},
+                                            {"P01S02I", "0.6234567"},
+                                            {"S01S01I", "0.3312345"}});
+  const auto split_slot = [] {
+    for (int i = 1; i <= fit_control.param_count; ++i)
+      if (parameter_table.names(i).trimmed() == "P01S01F") return i;
+    return 0;
+  };
+  int row = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string a = "s" + std::to_string(++row) + "a", b = "s" + std::to_string(row) + "b";
+    for (const std::string& task : {a, b})
+      std::filesystem::copy_file(std::string(PELMAR_EXAMPLES) + "/magnetite.exp", dir.file(task + ".exp"));
+    testing_support::write_bytes(dir.file(a + ".par"), first);
+    testing_support::write_bytes(dir.file(b + ".par"), second);
+    const std::string exp_a = testing_support::read_bytes(dir.file(a + ".exp"));
+    open_series({a, b});
+    reset_component_records();   // as a fresh start: the hyperfine induction shown in tesla
+    next_member();
+    ASSERT_EQ(shell_state.current_spectrum, 2);
+    const std::string par_a = testing_support::read_bytes(dir.file(a + ".par"));
+    const std::string par_b = testing_support::read_bytes(dir.file(b + ".par"));
+    ASSERT_EQ(par_a, first);
+    ASSERT_EQ(par_b, second);
+
+    int shown = 0;
+    set_dialog_shown_callback([&shown, &c](RenderedDialog& d) {
+      if (++shown > 1) {   // reopened at the start of the run Apply caused
+        QTest::mouseClick(d.control(platform::kIdOk), Qt::LeftButton);
+        return;
+      }
+      // 3.995468 mm/s x 8.427827 T per mm/s = 33.67311 T, shown with six decimals.
+      EXPECT_EQ(cell(d, 5, 1)->text().toStdString().substr(0, 11), "   33.67311");
+      QTest::mouseClick(d.control(kSummaryMode), Qt::LeftButton);
+      if (c.width != nullptr) {
+        QLineEdit* width = cell(d, 8, 1);
+        width->selectAll();
+        QTest::keyClicks(width, c.width);
+      }
+      QTest::mouseClick(d.control(c.button), Qt::LeftButton);
+    });
+    ASSERT_TRUE(send_command(93));
+    settle();
+    set_dialog_shown_callback({});
+    EXPECT_EQ(shown, c.button == kSummaryApply ? 2 : 1);
+
+    EXPECT_EQ(testing_support::read_bytes(dir.file(a + ".par")), par_a);
+    EXPECT_EQ(testing_support::read_bytes(dir.file(a + ".exp")), exp_a);
+    EXPECT_EQ(testing_support::read_bytes(dir.file(b + ".par")),
+              c.width == nullptr ? par_b : with(par_b, {{"S01S01I", "0.2875000"}}));
+    ASSERT_GT(split_slot(), 0);
+    EXPECT_EQ(parameter_table.values(split_slot(), 1), 3.915601f);
+    EXPECT_EQ(parameter_table.values(split_slot(), 2), 3.995468f);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/settings_dialog.h"
 #include "common/plot_ranges.h"
@@ -14,6 +15,7 @@
 #include "common/spectrum_records.h"
 #include "common/state_records.h"
 #include "platform_qt/main_view_fixture.h"
+#include "resources/model_option_dialogs.h"
 
 namespace pelmar::platform::qt {
 namespace {
@@ -59,6 +61,97 @@ TEST_F(TransformWindowQt, AfterTransformOfAMeasuredSpectrumTheViewShowsTheVeloci
   EXPECT_FLOAT_EQ(plot_ranges.y_min, low);
   EXPECT_FLOAT_EQ(plot_ranges.y_max, high);
   EXPECT_LT(spectrum_points.x(1, 1), 0.0f);
+}
+
+// The transformed task's parameter file is the old one's name with "v", with or without a model:
+// a model later begun on the velocity spectrum (Model > Background and two clicks) is saved as
+// foilv.par, and the channel task's files keep their bytes (an absent foil.par stays absent).  A
+// foilv.par already there is named in the question, and No keeps it and writes nothing.
+TEST_F(TransformWindowQt, TheTransformedTaskKeepsItsOwnParameterFileWithOrWithoutAModel) {
+  struct Case {
+    const char* what;
+    const char* par_field;   // the parameter file named in Settings
+    bool model;              // foil.par exists: the task is opened with its model
+    bool earlier;            // foilv.par is there from before (the user answers No)
+  };
+  const Case cases[] = {
+      {"data alone, parameter file named", "foil.par", false, false},
+      {"data alone, no parameter file named", "", false, false},
+      {"with the model", "foil.par", true, false},
+      {"data alone, foilv.par there from before", "foil.par", false, true},
+  };
+  std::vector<std::string> boxes;
+  hooks().message_box = [&boxes](const MessageBoxRequest& r) {
+    boxes.push_back(r.caption + ": " + r.text);
+    return r.buttons == kYesNo ? kIdNo : kIdOk;
+  };
+  const std::string earlier_model = "000000              \r\nearlier\r\nB1R1     = 1.000000     + 1.000000         \r\n@\r\n";
+  int row = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = dir.file("r" + std::to_string(++row));
+    std::filesystem::create_directory(folder);
+    const auto file = [&folder](const std::string& name) { return folder + "/" + name; };
+    for (const char* ext : {".exp", ".cal", ".par"})
+      if (c.model || std::string(ext) != ".par")
+        std::filesystem::copy_file(std::string(PELMAR_EXAMPLES) + "/alpha-fe-channels" + ext, file(std::string("foil") + ext));
+    const std::string exp = testing_support::read_bytes(file("foil.exp"));
+    const std::string cal = testing_support::read_bytes(file("foil.cal"));
+    const std::string par = c.model ? testing_support::read_bytes(file("foil.par")) : "";
+    if (c.earlier) testing_support::write_bytes(file("foilv.par"), earlier_model);
+    boxes.clear();
+
+    start_active();
+    main_window_host()->resize(1200, 800);
+    settings_with({{kSetData, file("foil.exp")},
+                   {kSetPar, c.par_field[0] == '\0' ? std::string() : file(c.par_field)},
+                   {kSetCalibration, file("foil.cal")}});
+    ASSERT_EQ(state_flags.experiment_only_mode, !c.model);
+    ASSERT_TRUE(main_window_host()->menu_action(113)->isEnabled());
+    main_window_host()->menu_action(113)->trigger();
+    settle();
+    if (c.earlier) {
+      EXPECT_EQ(boxes, (std::vector<std::string>{
+                           "Transformation: At least one of the files foilv.exp, foilv.par exists!\n\nOverwrite them?",
+                           "Error: Transformation will not be done!"}));
+      EXPECT_EQ(series_files.task_names(1).str(), "foil");
+      EXPECT_EQ(series_files.par_files(1).str(), file("foil.par"));
+      EXPECT_EQ(testing_support::read_bytes(file("foilv.par")), earlier_model);
+      EXPECT_FALSE(std::filesystem::exists(file("foilv.exp")));
+      EXPECT_FALSE(std::filesystem::exists(file("foil.par")));
+      continue;
+    }
+    EXPECT_TRUE(boxes.empty()) << testing::PrintToString(boxes);
+    EXPECT_EQ(series_files.task_names(1).str(), "foilv");
+    EXPECT_EQ(series_files.par_files(1).str(), file("foilv.par"));
+
+    if (!c.model) {
+      // A model begun on the velocity spectrum: the background of two levels, a click on each half.
+      EXPECT_FALSE(std::filesystem::exists(file("foilv.par")));
+      set_dialog_shown_callback([](RenderedDialog& d) {
+        set_dialog_shown_callback({});
+        QTest::mouseClick(d.control(resources::kBackgroundShape1 + 2), Qt::LeftButton);
+        QTest::mouseClick(d.control(1), Qt::LeftButton);
+      });
+      ASSERT_TRUE(main_window_host()->menu_action(121)->isEnabled());
+      main_window_host()->menu_action(121)->trigger();
+      QCoreApplication::processEvents();
+      ClientWidget* client = main_window_host()->client();
+      QTest::mouseClick(client, Qt::LeftButton, {}, on_spectrum(-8.0f));
+      QCoreApplication::processEvents();
+      QTest::mouseClick(client, Qt::LeftButton, {}, on_spectrum(8.5f));
+      settle();
+      EXPECT_FALSE(state_flags.experiment_only_mode);
+    }
+    EXPECT_EQ(testing_support::read_bytes(file("foilv.par")).substr(0, 22),
+              c.model ? "010000              \r\n" : "000000              \r\n");
+    EXPECT_EQ(std::filesystem::exists(file("foil.par")), c.model);
+    if (c.model) {
+      EXPECT_EQ(testing_support::read_bytes(file("foil.par")), par);
+    }
+    EXPECT_EQ(testing_support::read_bytes(file("foil.exp")), exp);
+    EXPECT_EQ(testing_support::read_bytes(file("foil.cal")), cal);
+  }
 }
 
 }  // namespace

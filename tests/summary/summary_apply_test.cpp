@@ -126,9 +126,9 @@ TEST_F(SummaryApplyTest, ConversionsOfTheShownValues) {
   EXPECT_FLOAT_EQ(parameter_table.values(slot_of("P01S01C"), 1), 3.0f);
 }
 
-// In a series a changed value is every member's, and every member's file is saved; a value the
-// table did not change keeps each member's own.
-TEST_F(SummaryApplyTest, InASeriesEveryMemberTakesTheChangedValue) {
+// In a series the table writes the member it shows: a typed value goes into that member's
+// column and file alone, and every other member keeps its own values and its file's bytes.
+TEST_F(SummaryApplyTest, InASeriesOnlyTheMemberShownTakesTheTypedValue) {
   load_magnetite(2);
   parameter_table.values(slot_of("HI1S01I"), 2) = 0.07f;
   const std::string original = read_bytes(dir.file("m1.par"));
@@ -137,11 +137,12 @@ TEST_F(SummaryApplyTest, InASeriesEveryMemberTakesTheChangedValue) {
     edit(d, 8, 1, "0.2875");
     d.user_click(platform::kIdOk);
   });
-  show_sextet_summary_editor(1);
-  const std::string width = "S01S01I  =0.2875000     + 1.000000     ,   ";
-  EXPECT_EQ(read_bytes(dir.file("m1.par")), edited(original, {{"S01S01I", width}}));
+  show_sextet_summary_editor(2);
+  EXPECT_EQ(read_bytes(dir.file("m1.par")), original);
   EXPECT_EQ(read_bytes(dir.file("m2.par")),
-            edited(original, {{"S01S01I", width}, {"HI1S01I", "HI1S01I  =0.7000000E-01 + 1.000000     ,   "}}));
+            edited(original, {{"S01S01I", "S01S01I  =0.2875000     + 1.000000     ,   "},
+                              {"HI1S01I", "HI1S01I  =0.7000000E-01 + 1.000000     ,   "}}));
+  EXPECT_FLOAT_EQ(parameter_table.values(slot_of("S01S01I"), 1), 0.33f);
   EXPECT_FLOAT_EQ(parameter_table.values(slot_of("S01S01I"), 2), 0.2875f);
 }
 
