@@ -414,8 +414,10 @@ TEST_F(ContinuousPasses, Class1IsTheConvolutionOfTheSourceWithTheTransmissionOfT
     for (const double sign : {-0.5, 0.5}) {
       const double x0 = value(shift) + sign * value(splitting);
       const double d = value(spread);
+      const double a = value(area);
+      const double w = value(width);
       s += fit_testing::simpson(
-          [&](double u) { return gaussian_density(d, u) * periodic_lorentzian(value(area), value(width), x0 + u, p, y); },
+          [&](double u) { return gaussian_density(d, u) * periodic_lorentzian(a, w, x0 + u, p, y); },
           -3.0 * d, 3.0 * d, 200);
     }
     absorber[static_cast<std::size_t>(i)] = 1.0 - std::exp(-s);
