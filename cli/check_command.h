@@ -21,4 +21,8 @@ bool task_files_usable(const std::string& par_path, bool must_exist);
 // compilation found errors or did not complete, or the listing cannot be created.
 int run_check_command(const char* path);
 
+// The refusal of member k's compilation on standard error: its files, the count of errors, the
+// listing and the errors it holds.
+void report_listing_errors(int k, int errors, const std::string& listing);
+
 }  // namespace pelmar::cli

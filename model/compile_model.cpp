@@ -403,22 +403,17 @@ std::string compile_listing_path(int k, int command) {
 
 std::string model_description_path(int k) { return task_file(k, ".m"); }
 
-int compile_model(int k, int& errors, int& warnings, int& comments, int command, int accuracy_q,
-                  int accuracy_alpha) {
-  if (k < 1 || k > kMaxSpectra) {
-    errors = 1;
-    warnings = 0;
-    comments = 0;
-    return kCompileStopped;
-  }
+namespace {
+
+// The compilation of member k with its listing and its model description file at the paths given.
+int compile_into(int k, int& errors, int& warnings, int& comments, int accuracy_q, int accuracy_alpha,
+                 const std::string& listing_path, const std::string& model_path, bool fit_listing) {
   close_files(k);
 
   // The standard matrix and the model description file.
   unit(kStandardMatrixUnit).open(series_files.model_spec_path_settings.str(), FileStatus::Old, FileAction::Read);
-  const std::string model_path = model_description_path(k);
   wait_file_not_in_use(model_path);
   unit(kModelFileUnit).open(model_path, FileStatus::Replace, FileAction::Write);
-  const std::string listing_path = compile_listing_path(k, command);
   Compilation compilation(k, accuracy_q, accuracy_alpha);
   compilation.listing_cancelled = wait_file_not_in_use(listing_path) < 0;
   int result = kCompileStopped;
@@ -429,7 +424,7 @@ int compile_model(int k, int& errors, int& warnings, int& comments, int command,
     close_files(k);
   } else {
     unit(kCompileListingUnit).write_readable_text();
-    if (k == 1)
+    if (k == 1 && fit_listing)
       run_state.protocol_begun =
           listing_path == task_file(1, model_description.approximations_limit > 0 ? ".pr" : ".pr1");
     // The parameter file.
@@ -445,6 +440,30 @@ int compile_model(int k, int& errors, int& warnings, int& comments, int command,
   warnings = scanner.diag_count(kCountWarnings);
   comments = scanner.diag_count(kCountComments);
   return result;
+}
+
+}  // namespace
+
+int compile_model(int k, int& errors, int& warnings, int& comments, int command, int accuracy_q,
+                  int accuracy_alpha) {
+  if (k < 1 || k > kMaxSpectra) {
+    errors = 1;
+    warnings = 0;
+    comments = 0;
+    return kCompileStopped;
+  }
+  return compile_into(k, errors, warnings, comments, accuracy_q, accuracy_alpha, compile_listing_path(k, command),
+                      model_description_path(k), true);
+}
+
+int verify_member(int k, int& errors, int accuracy_q, int accuracy_alpha, const std::string& listing_path,
+                  const std::string& model_path) {
+  int warnings = 0, comments = 0;
+  if (k < 1 || k > kMaxSpectra) {
+    errors = 1;
+    return kCompileStopped;
+  }
+  return compile_into(k, errors, warnings, comments, accuracy_q, accuracy_alpha, listing_path, model_path, false);
 }
 
 }  // namespace pelmar

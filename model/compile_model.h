@@ -57,4 +57,11 @@ std::string model_description_path(int k);
 int compile_model(int k, int& errors, int& warnings, int& comments, int command, int accuracy_q,
                   int accuracy_alpha);
 
+// Compiles member k as compile_model does, with its listing and its model description file
+// written to the paths given (files the caller throws away), and so verifies it: the result as
+// above and the count of errors of the listing.  Member 1 of a series stores what the other
+// members are compared with.
+int verify_member(int k, int& errors, int accuracy_q, int accuracy_alpha, const std::string& listing_path,
+                  const std::string& model_path);
+
 }  // namespace pelmar
