@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "cli/commands.h"
 #include "common/failed_writes.h"
@@ -38,11 +39,19 @@ int usage() {
   return 2;
 }
 
+// Why a file cannot be opened for reading, for the message that names it.
+const char* open_failure(const std::string& file) {
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return "it does not exist";
+  if (!std::filesystem::is_regular_file(file, ec)) return "it is not a regular file";
+  return "it cannot be read";
+}
+
 // Reads the data file of member 1 (the spectrum's scale); false after the message.
 bool read_member_data(const std::string& file) {
   RecordFile& data = unit(data_unit(1));
   if (data.open(file, FileStatus::Old, FileAction::Read) != kIoOk) {
-    std::fprintf(stderr, "Error: Error in file %s\n", file.c_str());
+    std::fprintf(stderr, "Error: Error in file %s: %s\n", file.c_str(), open_failure(file));
     return false;
   }
   run_state.read_status = 0;
@@ -60,7 +69,7 @@ bool read_member_data(const std::string& file) {
 bool read_member_parameters(const std::string& file) {
   RecordFile& par = unit(par_unit(1));
   if (par.open(file, FileStatus::Old, FileAction::Read) != kIoOk) {
-    std::fprintf(stderr, "Error: Error in file %s\n", file.c_str());
+    std::fprintf(stderr, "Error: Error in file %s: %s\n", file.c_str(), open_failure(file));
     return false;
   }
   std::string record;
@@ -109,6 +118,11 @@ int reference_form(const std::string& par, ReferenceAbsorber absorber, std::stri
   state_flags.data_kind_wis = false;
   state_flags.experiment_only_mode = false;
   fit_control.spectrum_count = 1;
+  // The task is named by its parameter file: a missing one is named, not its data file.
+  if (std::error_code ec; !fs::is_regular_file(par, ec)) {
+    std::fprintf(stderr, "Error: Error in file %s: %s\n", par.c_str(), open_failure(par));
+    return 1;
+  }
   if (!read_member_data(data) || !read_member_parameters(par)) return 1;
   CalibrationValues v;
   std::string refusal;
