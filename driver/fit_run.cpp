@@ -49,7 +49,6 @@
 namespace pelmar {
 
 int fit_run_shown_spectrum = 1;
-std::string fitted_series;
 
 namespace {
 
@@ -78,30 +77,16 @@ void open_protocol_for_append(int k) {
     protocol.write_readable_text();
 }
 
-// The members' parameter files joined: the series whose fit protocols the last run with
-// approximations wrote together.
-std::string series_key() {
-  std::string key;
-  for (int k = 1; k <= fit_control.series(); ++k) key += series_files.par_files(k).str() + '\n';
-  return key;
-}
-
-// The protocols at the start of a run.  Member 1's goes on from the listing its compilation has
-// just written, and the other members' begin anew with it.  Without a fresh listing every protocol
-// goes on when the last run of this series wrote them all (the runs of a fit sequence), and
-// otherwise begins anew, so that each member's protocol holds the runs of this series only.
+// The protocols at the start of a run: member 1's goes on from what it holds (the listing its
+// compilation has just written, or the runs of the fit sequence so far); the other members' begin
+// anew when member 1's did, so that each protocol holds the runs member 1's holds.
 void open_protocols_for_run(bool begun) {
-  const int nspec = fit_control.series();
-  const bool fit = model_description.approximations_limit > 0;
-  const bool go_on = begun || !fit || fitted_series == series_key();
-  for (int k = 1; k <= nspec; ++k) {
-    if (go_on && (k == 1 || !begun)) {
+  for (int k = 1; k <= fit_control.series(); ++k) {
+    if (k == 1 || !begun)
       open_protocol_for_append(k);
-    } else if (unit(protocol_unit(k)).open(protocol_path(k), FileStatus::Replace, FileAction::Write) == kIoOk) {
-      unit(protocol_unit(k)).write_readable_text();
-    }
+    else
+      unit(protocol_unit(k)).open(protocol_path(k), FileStatus::Replace, FileAction::Write);
   }
-  if (fit) fitted_series = series_key();
 }
 
 void close_paging_file() {
@@ -228,7 +213,7 @@ bool read_parameter_files() {
     bool same = first_code.view() == model_description.model_code.view() && count == first_count;
     for (int i = 1; same && i <= count; ++i) same = first_names(i) == parameter_table.names(i);
     if (!same) {
-      member_failure(path, kModelsDifferMessage);
+      member_failure(path + " (against " + series_files.par_files(1).str() + ")", kModelsDifferMessage);
       return false;
     }
   }
@@ -378,16 +363,15 @@ std::string verification_file(const char* suffix) {
       .string();
 }
 
-// Every member compiled as a check compiles a task (its data and parameter files verified, the
-// model of members 2.. the same as member 1's), with listings that are thrown away.  False after
-// a message that names the member's files and the errors found.
+// Every member verified as a check verifies a task (its data and parameter files; in a series the
+// same point count, velocity scale and model as member 1), with a listing that is thrown away.
+// False after a message that names the member's files and the errors found.
 bool verify_members() {
   const std::string listing = verification_file(".pr1");
-  const std::string model = verification_file(".m");
   bool passed = true;
   for (int k = 1; passed && k <= fit_control.series(); ++k) {
     int errors = 0;
-    const int result = verify_member(k, errors, tool_settings.accuracy_q, tool_settings.accuracy_alpha, listing, model);
+    const int result = verify_member(k, errors, tool_settings.accuracy_q, tool_settings.accuracy_alpha, listing);
     if (result >= 0 && errors == 0) continue;
     passed = false;
     // The errors the verification found say most; without any, the difference from member 1.
@@ -400,11 +384,11 @@ bool verify_members() {
         : result == kCompileModelDiffers      ? std::string(kModelsDifferMessage)
                                               : std::string(kNotCalibratedMessage);
     error_message("Spectrum " + std::to_string(k) + " of the series (" + series_files.par_files(k).str() + " with " +
-                  series_files.data_files(k).str() + "):\n" + reason);
+                  series_files.data_files(k).str() + (k > 1 && result < 0 ? ", against " + series_files.par_files(1).str() : "") +
+                  "):\n" + reason);
   }
   std::error_code ec;
   std::filesystem::remove(listing, ec);
-  std::filesystem::remove(model, ec);
   return passed;
 }
 

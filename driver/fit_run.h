@@ -37,8 +37,4 @@ void finish_fit_run();
 // The spectrum shown in the window (1..16), whose graph ranges a zero-approximation run sets.
 extern int fit_run_shown_spectrum;
 
-// The parameter files of the series whose fit protocols the last run with approximations wrote
-// together (empty when none did since the task began).
-extern std::string fitted_series;
-
 }  // namespace pelmar

@@ -7,7 +7,6 @@ namespace {
 
 void reset_task_records() {
   fit_run_shown_spectrum = 1;
-  fitted_series.clear();
 }
 
 }  // namespace

@@ -171,7 +171,7 @@ const Refusal kRefusedSeries[] = {
     {"member 1's parameter file cut after its first parameters",
      [](const Series& s) { s.edit("fe3-295k.par", [](std::string t) { return cut(t, 4); }); },
      {"1", "2"},
-     {"fe3-295k.par", "ERROR"}},
+     {"fe3-80k.par", "against", "fe3-295k.par", "Models in the series are not identical."}},
     {"a count of member 1 that is not a number",
      [](const Series& s) {
        s.edit("fe3-295k.exp", [](std::string t) { return replaced(t, "\r\n 8 -3.984000 ", "\r\n 8 -3.984000 nan "); });
