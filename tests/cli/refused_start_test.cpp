@@ -15,6 +15,7 @@
 #include "cli/commands.h"
 #include "cli/fit_command.h"
 #include "support/examples.h"
+#include "support/point_records.h"
 #include "support/run_captured.h"
 #include "support/temp_dir.h"
 
@@ -22,6 +23,8 @@ namespace pelmar {
 namespace {
 
 using testing_support::example;
+using testing_support::point_record;
+using testing_support::rewritten_points;
 using testing_support::read_bytes;
 using testing_support::run_captured;
 using testing_support::TempDir;
@@ -87,25 +90,9 @@ std::string cut(const std::string& text, int records) {
   return text.substr(0, end);
 }
 
-// Moves every velocity of a data file by dx (the point records " i x y ...").
+// Moves every velocity of a data file by dx.
 std::string shifted(const std::string& text, double dx) {
-  std::string out;
-  std::size_t at = 0;
-  for (int record = 1; at < text.size(); ++record) {
-    const std::size_t end = text.find("\r\n", at);
-    std::string line = text.substr(at, end - at);
-    int i = 0;
-    double x = 0;
-    char rest[128] = "";
-    if (record > 2 && std::sscanf(line.c_str(), "%d %lf %127[^\n]", &i, &x, rest) == 3 && i > 0) {
-      char changed[192];
-      std::snprintf(changed, sizeof changed, " %d %.6f %s", i, x + dx, rest);
-      line = changed;
-    }
-    out += line + "\r\n";
-    at = end + 2;
-  }
-  return out;
+  return rewritten_points(text, [dx](int i, double x, const std::string& rest) { return point_record(i, x + dx, rest); });
 }
 
 struct Refusal {

@@ -21,11 +21,13 @@
 #include "platform/qt/main_window_host.h"
 #include "platform_qt/main_view_fixture.h"
 #include "resources/command_ids.h"
+#include "support/point_records.h"
 #include "support/temp_dir.h"
 
 namespace pelmar::platform::qt {
 namespace {
 
+using testing_support::point_record;
 using testing_support::read_bytes;
 using testing_support::write_bytes;
 
@@ -129,28 +131,9 @@ class SeriesStartWindowQt : public MainViewWindow {
   }
 };
 
-// Rewrites the point records (" i x y ...") of a data file by `change`.
+// Rewrites the point records of a data file by `change`.
 void change_points(const std::string& path, const std::function<std::string(int, double, const std::string&)>& change) {
-  const std::string text = read_bytes(path);
-  std::string out;
-  std::size_t at = 0;
-  for (int record = 1; at < text.size(); ++record) {
-    const std::size_t end = text.find("\r\n", at);
-    std::string line = text.substr(at, end - at);
-    int i = 0;
-    double x = 0;
-    char rest[128] = "";
-    if (record > 2 && std::sscanf(line.c_str(), "%d %lf %127[^\n]", &i, &x, rest) == 3 && i > 0) line = change(i, x, rest);
-    out += line + "\r\n";
-    at = end + 2;
-  }
-  write_bytes(path, out);
-}
-
-std::string point(int i, double x, const std::string& rest) {
-  char text[192];
-  std::snprintf(text, sizeof text, " %d %.6f %s", i, x, rest.c_str());
-  return text;
+  write_bytes(path, testing_support::rewritten_points(read_bytes(path), change));
 }
 
 struct Spoiled {
@@ -163,7 +146,7 @@ struct Spoiled {
 const Spoiled kSpoiled[] = {
     {"member 2 on another velocity axis",
      [](const testing_support::TempDir& d) {
-       change_points(d.file("s2.exp"), [](int i, double x, const std::string& r) { return point(i, x + 0.0032, r); });
+       change_points(d.file("s2.exp"), [](int i, double x, const std::string& r) { return point_record(i, x + 0.0032, r); });
      },
      "s2.exp", "lies on another velocity axis than spectrum 1"},
     {"member 2 with another model",
@@ -174,7 +157,7 @@ const Spoiled kSpoiled[] = {
     {"a count of member 2 that is not a number",
      [](const testing_support::TempDir& d) {
        change_points(d.file("s2.exp"), [](int i, double x, const std::string& r) {
-         return i == 8 ? point(i, x, "nan" + r.substr(r.find(' '))) : point(i, x, r);
+         return i == 8 ? point_record(i, x, "nan" + r.substr(r.find(' '))) : point_record(i, x, r);
        });
      },
      "s2.exp", "ERROR"},
