@@ -225,5 +225,28 @@ TEST_F(SeriesStartWindowQt, ARefusedSeriesChangesNoFileAndTheWindowGoesOnWithThe
   for (const char* name : {"s1.pr", "s1.par", "s2.pr", "s2.par"}) EXPECT_EQ(read_bytes(dir.file(name)), members.at(name));
 }
 
+// A member fitted alone before, then a series opened with it as member 1, whose files carry one
+// time (as an unpacked archive leaves them): the Fitting after the series' Zero begins every
+// member's protocol with the series run; none holds the single run in front of it.
+TEST_F(SeriesStartWindowQt, EveryMembersProtocolStartsWithTheSeriesRun) {
+  copy_example("alpha-fe", "a1");
+  copy_example("alpha-fe", "a2");
+  open_task("a1");
+  menu(kCommandFitting);
+  const std::string alone = read_bytes(dir.file("a1.pr"));
+  ASSERT_EQ(runs_in(alone), 1);
+  std::filesystem::last_write_time(dir.file("a1.par"), std::filesystem::last_write_time(dir.file("a1.exp")));
+  open_series({"a1", "a2"});
+  ASSERT_EQ(errors, std::vector<std::string>{});
+  ASSERT_EQ(fit_control.spectrum_count, 2);
+  menu(kCommandFitting);
+  ASSERT_EQ(errors, std::vector<std::string>{});
+  for (const char* name : {"a1.pr", "a2.pr"}) {
+    const std::string protocol = read_bytes(dir.file(name));
+    EXPECT_EQ(runs_in(protocol), 1) << name;
+    EXPECT_EQ(protocol.find(alone.substr(0, alone.find("STOPPED DUE TO"))), std::string::npos) << name;
+  }
+}
+
 }  // namespace
 }  // namespace pelmar::platform::qt
