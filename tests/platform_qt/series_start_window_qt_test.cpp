@@ -225,6 +225,32 @@ TEST_F(SeriesStartWindowQt, ARefusedSeriesChangesNoFileAndTheWindowGoesOnWithThe
   for (const char* name : {"s1.pr", "s1.par", "s2.pr", "s2.par"}) EXPECT_EQ(read_bytes(dir.file(name)), members.at(name));
 }
 
+// A series the window has fitted, whose member 2 is spoiled afterwards (another program rewrote
+// it): Fitting names the member and the reason, and every protocol of the last run stays.
+TEST_F(SeriesStartWindowQt, AFittingRefusedAtItsStartKeepsEveryProtocol) {
+  copy_example("alpha-fe", "s1");
+  copy_example("alpha-fe", "s2");
+  open_series({"s1", "s2"});
+  ASSERT_EQ(fit_control.spectrum_count, 2);
+  menu(kCommandFitting);
+  ASSERT_EQ(errors, std::vector<std::string>{});
+  ASSERT_EQ(runs_in(read_bytes(dir.file("s2.pr"))), 1);
+  for (const Spoiled& c : kSpoiled) {
+    SCOPED_TRACE(c.what);
+    copy_example_replacing("alpha-fe", "s2");
+    write_bytes(dir.file("s2.par"), read_bytes(dir.file("s1.par")));
+    c.spoil(dir);
+    const auto files = folder_bytes();
+    errors.clear();
+    main_window_host()->menu_action(kCommandFitting)->trigger();
+    settle();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(c.file), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find(c.reason), std::string::npos) << errors[0];
+    expect_same_files(files);
+  }
+}
+
 // A member fitted alone before, then a series opened with it as member 1, whose files carry one
 // time (as an unpacked archive leaves them): the Fitting after the series' Zero begins every
 // member's protocol with the series run; none holds the single run in front of it.
