@@ -13,6 +13,7 @@
 #include "common/series_files.h"
 #include "common/state_records.h"
 #include "common/tool_settings.h"
+#include "driver/fit_run.h"
 #include "model/compile_model.h"
 #include "platform/file_times.h"
 #include "platform/frame.h"
@@ -215,6 +216,12 @@ void run_compute_command(int command) {
     h.set_button_enabled(kCommandFittingButton, true);
   }
   end_editor();
+  // Every member of a series is read and checked before a file is written; the checks compile
+  // the members, so member 1 is compiled again after them.
+  if (fit_control.spectrum_count > 1) {
+    if (!check_series_start()) return back_to_start_display();
+    shell_state.force_recompile = true;
+  }
   const int members = fit_control.series();
   for (int k = 1; k <= members; ++k) {
     wait_file_not_in_use(series_files.par_files(k).str());

@@ -27,6 +27,7 @@
 #include "common/series_files.h"
 #include "common/state_records.h"
 #include "common/tool_settings.h"
+#include "driver/fit_run.h"
 #include "components/component_records.h"
 #include "graphs/handle_positions.h"
 #include "graphs/spectrum_ranges.h"
@@ -434,6 +435,20 @@ void offer_history_deletion(const std::string& par_path) {
 
 void end_without_success(Dialog& d);
 
+// The checks of a run's start on the series the dialog holds.  They read every member into the
+// records of the task; the records the dialog does not put back itself (the points, the flags of
+// the spectrum, the measuring time) are put back when the series fails.
+bool series_passes_start_checks() {
+  const auto points = std::make_unique<SpectrumPoints>(spectrum_points);
+  const StateFlags flags = state_flags;
+  const ShellCells cells = shell;
+  if (check_series_start()) return true;
+  spectrum_points = *points;
+  state_flags = flags;
+  shell = cells;
+  return false;
+}
+
 void on_ok(Dialog& d) {
   SeriesFiles& s = series_files;
   int focus = 0;
@@ -528,6 +543,12 @@ void on_ok(Dialog& d) {
   }
   if (focus != 0) {
     d.set_focus(focus);
+    return;
+  }
+  // A series whose members do not pass the checks of a run's start is refused here, before the
+  // window takes it: no file is written, and the window goes on with the task it showed.
+  if (fit_control.spectrum_count > 1 && !series_passes_start_checks()) {
+    end_without_success(d);
     return;
   }
   // The dialog is accepted: the task read below starts from the start state of every task

@@ -47,7 +47,7 @@ int usage() {
 bool read_member_parameters(const std::string& file) {
   RecordFile& par = unit(par_unit(1));
   if (par.open(file, FileStatus::Old, FileAction::Read) != kIoOk) {
-    std::fprintf(stderr, "Error: Error in file %s\n", file.c_str());
+    std::fprintf(stderr, "Error: Error in file %s: %s\n", file.c_str(), open_failure(file));
     return false;
   }
   std::string record;
@@ -115,6 +115,11 @@ int reference_form(const std::string& par, ReferenceAbsorber absorber, std::stri
   state_flags.data_kind_wis = false;
   state_flags.experiment_only_mode = false;
   fit_control.spectrum_count = 1;
+  // The task is named by its parameter file: a missing one is named, not its data file.
+  if (std::error_code ec; !fs::is_regular_file(par, ec)) {
+    std::fprintf(stderr, "Error: Error in file %s: %s\n", par.c_str(), open_failure(par));
+    return 1;
+  }
   if (!read_data_file(data) || !read_member_parameters(par)) return 1;
   CalibrationValues v;
   std::string refusal, fitted_lines;

@@ -15,6 +15,7 @@
 #include "common/record_file.h"
 #include "common/series_files.h"
 #include "common/state_records.h"
+#include "model/compile_listing.h"
 #include "model/compile_model.h"
 #include "model/data_verification.h"
 #include "model/diagnostics.h"
@@ -113,10 +114,17 @@ bool data_file_refused(const std::string& path) {
   return true;
 }
 
+const char* open_failure(const std::string& file) {
+  std::error_code ec;
+  if (!fs::exists(file, ec)) return "it does not exist";
+  if (!fs::is_regular_file(file, ec)) return "it is not a regular file";
+  return "it cannot be read";
+}
+
 bool read_data_file(const std::string& file) {
   RecordFile& data = unit(data_unit(1));
   if (data.open(file, FileStatus::Old, FileAction::Read) != kIoOk) {
-    std::fprintf(stderr, "Error: Error in file %s\n", file.c_str());
+    std::fprintf(stderr, "Error: Error in file %s: %s\n", file.c_str(), open_failure(file));
     return false;
   }
   run_state.read_status = 0;
@@ -168,7 +176,15 @@ int run_check_command(const char* path) {
   std::printf("Result: %d  Errors: %d  Warnings: %d  Comments: %d\n", result, errors, warnings, comments);
   // A compilation that stopped early without an error is a model of the background alone: the
   // listing ends as for any sound model, and the window evaluates it.
-  return result == kCompileOk || (result == 0 && errors == 0) ? 0 : 1;
+  const bool refused = !(result == kCompileOk || (result == 0 && errors == 0));
+  if (refused) report_listing_errors(1, errors, listing);
+  return refused ? 1 : 0;
+}
+
+void report_listing_errors(int k, int errors, const std::string& listing) {
+  std::fprintf(stderr, "pelmar-cli: the verification of %s with %s finds %d error(s) (listing %s):%s\n",
+               series_files.par_files(k).str().c_str(), series_files.data_files(k).str().c_str(), errors,
+               listing.c_str(), listing_error_lines(listing).c_str());
 }
 
 }  // namespace pelmar::cli

@@ -22,6 +22,9 @@ bool task_files_usable(const std::string& par_path, bool must_exist);
 // or treated without complaint is one a task can use.
 bool data_file_refused(const std::string& path);
 
+// Why a file cannot be opened for reading ("it does not exist", ...), for a message naming it.
+const char* open_failure(const std::string& file);
+
 // Reads the data file as member 1 of a task (its points, scale and, for a laser calibration
 // measurement, its measuring time); false after the message.
 bool read_data_file(const std::string& file);
@@ -29,5 +32,9 @@ bool read_data_file(const std::string& file);
 // Result: 0 when the computation could be started, 1 when the task cannot be set up, the
 // compilation found errors or did not complete, or the listing cannot be created.
 int run_check_command(const char* path);
+
+// The refusal of member k's compilation on standard error: its files, the count of errors, the
+// listing and the errors it holds.
+void report_listing_errors(int k, int errors, const std::string& listing);
 
 }  // namespace pelmar::cli

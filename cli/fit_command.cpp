@@ -229,6 +229,7 @@ bool compile_first_member(bool zero) {
   std::printf("Input data verification and matrix file generation finished as follows:\n"
               "  errors: %d  warnings: %d  comments: %d  (listing %s)\n",
               errors, warnings, comments, listing.c_str());
+  if (errors > 0) report_listing_errors(1, errors, listing);
   return errors == 0;
 }
 
@@ -391,6 +392,8 @@ int fit_command(int argc, char** argv) {
   if (!set_run_counter()) return kFitRefused;
   if (!set_links(o)) return kFitUsage;
   const int failed_before = failed_writes_reported();
+  // Every member of a series is read and checked before a file is written.
+  if (!check_series_start()) return kFitRefused;
   if (!compile_first_member(md.approximations_limit == 0)) return kFitRefused;
   const int code = run_fit(o.time_limit);
   // A file the run could not write was named in a message; its old contents were kept.

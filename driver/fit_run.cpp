@@ -1,7 +1,10 @@
 #include "driver/fit_run.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -30,6 +33,7 @@
 #include "fit/model_value.h"
 #include "fit/paged_storage.h"
 #include "graphs/result_handles.h"
+#include "model/compile_listing.h"
 #include "model/compile_model.h"
 #include "model/fit_control_check.h"
 #include "model/model_description_file.h"
@@ -76,9 +80,13 @@ void open_protocol_for_append(int k) {
 // The protocols at the start of a run: member 1's goes on from what it holds (the listing its
 // compilation has just written, or the runs of the fit sequence so far); the other members' begin
 // anew when member 1's did, so that each protocol holds the runs member 1's holds.
-void open_protocol_for_run(int k, bool begun) {
-  if (k == 1 || !begun) return open_protocol_for_append(k);
-  unit(protocol_unit(k)).open(protocol_path(k), FileStatus::Replace, FileAction::Write);
+void open_protocols_for_run(bool begun) {
+  for (int k = 1; k <= fit_control.series(); ++k) {
+    if (k == 1 || !begun)
+      open_protocol_for_append(k);
+    else
+      unit(protocol_unit(k)).open(protocol_path(k), FileStatus::Replace, FileAction::Write);
+  }
 }
 
 void close_paging_file() {
@@ -200,7 +208,7 @@ bool read_parameter_files() {
     bool same = first_code.view() == model_description.model_code.view() && count == first_count;
     for (int i = 1; same && i <= count; ++i) same = first_names(i) == parameter_table.names(i);
     if (!same) {
-      member_failure(path, kModelsDifferMessage);
+      member_failure(path + " (against " + series_files.par_files(1).str() + ")", kModelsDifferMessage);
       return false;
     }
   }
@@ -338,7 +346,61 @@ void end_run_at_start() {
   report_failed_writes();
 }
 
+// A file of the system's temporary folder for a verification, unique to this process.
+std::string verification_file(const char* suffix) {
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
+  return ((ec ? std::filesystem::path(".") : folder) / ("pelmar-" + std::to_string(::getpid()) + "-verification" + suffix))
+      .string();
+}
+
+// Every member verified as a check verifies a task (its data and parameter files; in a series the
+// same point count, velocity scale and model as member 1), with a listing that is thrown away.
+// False after a message that names the member's files and the errors found.
+bool verify_members() {
+  const std::string listing = verification_file(".pr1");
+  bool passed = true;
+  for (int k = 1; passed && k <= fit_control.series(); ++k) {
+    int errors = 0;
+    const int result = verify_member(k, errors, tool_settings.accuracy_q, tool_settings.accuracy_alpha, listing);
+    if (result >= 0 && errors == 0) continue;
+    passed = false;
+    // The errors the verification found say most; without any, the difference from member 1.
+    const std::string found = listing_error_lines(listing);
+    const std::string reason =
+        !found.empty() || result >= 0
+            ? "The verification of its data and parameters finds " + std::to_string(std::max(errors, 1)) +
+                  " error(s):" + found + kStartFailureEnding
+        : result == kCompilePointCountDiffers ? std::string(kPointCountsDifferMessage)
+        : result == kCompileModelDiffers      ? std::string(kModelsDifferMessage)
+                                              : std::string(kNotCalibratedMessage);
+    error_message("Spectrum " + std::to_string(k) + " of the series (" + series_files.par_files(k).str() + " with " +
+                  series_files.data_files(k).str() + (k > 1 && result < 0 ? ", against " + series_files.par_files(1).str() : "") +
+                  "):\n" + reason);
+  }
+  std::error_code ec;
+  std::filesystem::remove(listing, ec);
+  return passed;
+}
+
 }  // namespace
+
+bool check_series_start() {
+  const int nspec = fit_control.series();
+  if (fit_control.spectrum_count <= 1) return true;
+  if (const std::string fault = checked_series_count(fit_control.spectrum_count); !fault.empty()) {
+    error_message(fault + kStartFailureEnding);
+    return false;
+  }
+  if (!verify_members() || !read_parameter_files()) return false;
+  int first_count = 0;
+  for (int k = 1; k <= nspec; ++k) {
+    if (!read_member_data(k, false)) return false;
+    if (k == 1) first_count = fit_control.point_count;
+    if (!check_member_points(k, first_count)) return false;
+  }
+  return true;
+}
 
 void begin_fit_run() {
   FitControl& fc = fit_control;
@@ -353,10 +415,8 @@ void begin_fit_run() {
   reset_fit_data();
 
   const bool begun = std::exchange(run_state.protocol_begun, false);
-  for (int k = 1; k <= nspec; ++k) {
-    if (wait_file_not_in_use(protocol_path(k)) < 0) return fail_start();
-    open_protocol_for_run(k, begun);
-  }
+  // Every member is read and checked, and the backups are made, before a protocol is opened: a
+  // start that fails leaves every protocol as it was.
   if (!read_parameter_files()) return fail_start();
   // One run per task: the run holds member 1's parameter file until it ends.
   const std::string first_par = series_files.par_files(1).str();
@@ -397,6 +457,9 @@ void begin_fit_run() {
       }
     }
   }
+  for (int k = 1; k <= nspec; ++k)
+    if (wait_file_not_in_use(protocol_path(k)) < 0) return fail_start();
+  open_protocols_for_run(begun);
   open_results_tables();
   state_flags.field_distribution_view = false;
   state_flags.qs_distribution_view = false;

@@ -4,7 +4,16 @@
 // approximation.  It owns the files of the run from its start to its end.
 #pragma once
 
+#include <string>
+
 namespace pelmar {
+
+// Checks every member of a series (more than one spectrum) before anything of a run is written:
+// its parameter file read with the same model as member 1, its data file read complete, finite,
+// on the velocity scale and on member 1's velocity axis, and members 2.. verified by a
+// compilation as member 1 is.  Writes no file of the task.  False after a message that names the
+// member's file and the reason; true for a single spectrum.
+bool check_series_start();
 
 // Prepares a run: protocols, parameter and data files of every member, the history copy and the
 // backups of the parameter files, the evaluation grid and the work storage, the results tables;

@@ -24,4 +24,22 @@ void listing_count_line(int listing_unit, int count) {
   listing_record(listing_unit, std::string(15, ' ') + "(" + format_integer(count, 3) + " TIMES)");
 }
 
+std::string listing_error_lines(const std::string& path) {
+  RecordFile listing;
+  std::string lines, record;
+  if (listing.open(path, FileStatus::Old, FileAction::Read) != kIoOk) return lines;
+  bool under_error = false;
+  constexpr std::size_t kErrorColumn = 3;   // the blanks before "ERROR"
+  while (listing.read_record(record) == kIoOk) {
+    const std::size_t text = record.find_first_not_of(' ');
+    const std::size_t end = record.find_last_not_of(' ');
+    const std::string_view trimmed =
+        text == std::string::npos ? std::string_view() : std::string_view(record).substr(text, end - text + 1);
+    // An error, and the lines indented under it (its detail and its count line).
+    under_error = trimmed.starts_with("ERROR ") || (under_error && !trimmed.empty() && text > kErrorColumn);
+    if (under_error) lines += "\n" + std::string(trimmed);
+  }
+  return lines;
+}
+
 }  // namespace pelmar

@@ -2,6 +2,7 @@
 // the count line that follows a counted diagnostic.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace pelmar {
@@ -14,5 +15,10 @@ void listing_diagnostic(int listing_unit, int number, std::string_view detail = 
 
 // 15 blanks, "(", the count in 3 columns, " TIMES)".
 void listing_count_line(int listing_unit, int count);
+
+// The errors of the listing file at path, for a message: each ERROR line with the count line that
+// follows it, blanks trimmed, each line after a newline (empty when there is none or the file
+// cannot be read).
+std::string listing_error_lines(const std::string& path);
 
 }  // namespace pelmar

@@ -73,7 +73,7 @@ void close_files(int k) {
 
 class Compilation {
  public:
-  Compilation(int k, int q, int alpha) : k_(k), q_(q), alpha_(alpha) {}
+  Compilation(int k, int q, int alpha, bool verify_only) : k_(k), q_(q), alpha_(alpha), verify_only_(verify_only) {}
   int run();
   bool listing_cancelled = false;
 
@@ -87,10 +87,13 @@ class Compilation {
   int errors() const { return scanner.diag_count(kCountErrors); }
   bool verify_parameters();
   int compile_components();
+  int verify();
+  void reset_model_records();
 
   int k_;
   int q_;                   // the accuracy settings
   int alpha_;
+  bool verify_only_;  // the data and parameters only: the model records are left alone
   bool series_ = false;
   bool names_differ_ = false;
   int count_ = 0;           // parameters in the file
@@ -117,9 +120,15 @@ int Compilation::finish(int result) {
 }
 
 int Compilation::run() {
-  // Nothing of an earlier compilation survives.
   scanner.diag_count.fill(0);
   scanner.listing_unit = kListing;
+  series_ = fit_control.spectrum_count > 1;
+  if (!verify_only_) reset_model_records();
+  return verify();
+}
+
+// Nothing of an earlier compilation survives.
+void Compilation::reset_model_records() {
   model_description.scorr_param = 0;
   model_description.width_correction = false;
   model_description.transmission_mode = 0;
@@ -134,8 +143,9 @@ int Compilation::run() {
   matrix_model.column_count = 0;
   matrix_model.lines_per_kind.fill(0);
   model_lines = ModelLines{};
-  series_ = fit_control.spectrum_count > 1;
+}
 
+int Compilation::verify() {
   // The banner.
   std::string banner = " INPUT DATA VERIFICATION AND MODEL FILE COMPILATION FOR PROGRAM \"MIRLEX\"";
   banner.resize(kBannerLength, ' ');
@@ -154,7 +164,7 @@ int Compilation::run() {
                                  fit_control.spectrum_count, series_reference.point_count, cannot_open_detail(path));
     if (v.point_count_differs) return leave(kCompilePointCountDiffers);
     point_count_ = std::max(v.point_count, 0);
-    if (v.points_read) background_model.spectrum_middle = v.spectrum_middle;
+    if (v.points_read && !verify_only_) background_model.spectrum_middle = v.spectrum_middle;
     first_x = v.first_x;
     first_x_known = v.has_first_record;
     data_title_ = v.title;
@@ -175,6 +185,7 @@ int Compilation::run() {
 
   // Errors so far end the compilation before the components.
   if (errors() != 0) return stop();
+  if (verify_only_) return finish(names_differ_ ? kCompileModelDiffers : kCompileOk);
   return compile_components();
 }
 
@@ -403,23 +414,22 @@ std::string compile_listing_path(int k, int command) {
 
 std::string model_description_path(int k) { return task_file(k, ".m"); }
 
-int compile_model(int k, int& errors, int& warnings, int& comments, int command, int accuracy_q,
-                  int accuracy_alpha) {
-  if (k < 1 || k > kMaxSpectra) {
-    errors = 1;
-    warnings = 0;
-    comments = 0;
-    return kCompileStopped;
-  }
+namespace {
+
+// The compilation of member k with its listing and its model description file at the paths given.
+// model_path empty: the data and parameter files verified only (no model description file).
+int compile_into(int k, int& errors, int& warnings, int& comments, int accuracy_q, int accuracy_alpha,
+                 const std::string& listing_path, const std::string& model_path, bool fit_listing) {
   close_files(k);
 
   // The standard matrix and the model description file.
-  unit(kStandardMatrixUnit).open(series_files.model_spec_path_settings.str(), FileStatus::Old, FileAction::Read);
-  const std::string model_path = model_description_path(k);
-  wait_file_not_in_use(model_path);
-  unit(kModelFileUnit).open(model_path, FileStatus::Replace, FileAction::Write);
-  const std::string listing_path = compile_listing_path(k, command);
-  Compilation compilation(k, accuracy_q, accuracy_alpha);
+  const bool verify_only = model_path.empty();
+  if (!verify_only) {
+    unit(kStandardMatrixUnit).open(series_files.model_spec_path_settings.str(), FileStatus::Old, FileAction::Read);
+    wait_file_not_in_use(model_path);
+    unit(kModelFileUnit).open(model_path, FileStatus::Replace, FileAction::Write);
+  }
+  Compilation compilation(k, accuracy_q, accuracy_alpha, verify_only);
   compilation.listing_cancelled = wait_file_not_in_use(listing_path) < 0;
   int result = kCompileStopped;
   if (unit(kCompileListingUnit).open(listing_path, FileStatus::Replace, FileAction::Write) != kIoOk) {
@@ -429,7 +439,7 @@ int compile_model(int k, int& errors, int& warnings, int& comments, int command,
     close_files(k);
   } else {
     unit(kCompileListingUnit).write_readable_text();
-    if (k == 1)
+    if (k == 1 && fit_listing)
       run_state.protocol_begun =
           listing_path == task_file(1, model_description.approximations_limit > 0 ? ".pr" : ".pr1");
     // The parameter file.
@@ -445,6 +455,29 @@ int compile_model(int k, int& errors, int& warnings, int& comments, int command,
   warnings = scanner.diag_count(kCountWarnings);
   comments = scanner.diag_count(kCountComments);
   return result;
+}
+
+}  // namespace
+
+int compile_model(int k, int& errors, int& warnings, int& comments, int command, int accuracy_q,
+                  int accuracy_alpha) {
+  if (k < 1 || k > kMaxSpectra) {
+    errors = 1;
+    warnings = 0;
+    comments = 0;
+    return kCompileStopped;
+  }
+  return compile_into(k, errors, warnings, comments, accuracy_q, accuracy_alpha, compile_listing_path(k, command),
+                      model_description_path(k), true);
+}
+
+int verify_member(int k, int& errors, int accuracy_q, int accuracy_alpha, const std::string& listing_path) {
+  int warnings = 0, comments = 0;
+  if (k < 1 || k > kMaxSpectra || listing_path.empty()) {
+    errors = 1;
+    return kCompileStopped;
+  }
+  return compile_into(k, errors, warnings, comments, accuracy_q, accuracy_alpha, listing_path, "", false);
 }
 
 }  // namespace pelmar

@@ -57,4 +57,12 @@ std::string model_description_path(int k);
 int compile_model(int k, int& errors, int& warnings, int& comments, int command, int accuracy_q,
                   int accuracy_alpha);
 
+// Verifies member k as compile_model does before it compiles the model: the data file, the
+// parameter file and, in a series, the point count, the velocity scale and the model code,
+// parameter count and names against member 1 (whose verification stores them).  The listing is
+// written to listing_path (a file the caller throws away); no model description file is written
+// and the model records of the last compilation are left as they are.  Returns a result as above
+// (1 when the verification holds no error) and the count of errors of the listing.
+int verify_member(int k, int& errors, int accuracy_q, int accuracy_alpha, const std::string& listing_path);
+
 }  // namespace pelmar

@@ -140,7 +140,7 @@ TEST_F(SettingsRoundTrip, TheTimeLimitSettingsShowedIsTheOneSavedAndTakenAgain) 
 // file, the editor, the last imported files, the spectrometer with its folding point and search,
 // the decimal comma), and Settings and the folding dialog show it again and take it.
 TEST_F(SettingsRoundTrip, EveryFieldComesBackThroughExitAndStartAndItsDialogTakesItAgain) {
-  copy_example("fe3-295k", "second");
+  copy_example("alpha-fe", "second");
   write_bytes(dir.file("foilv.cal"), "    0.080000 0.000000\r\n    256.0000   0.0000\r\n");
   platform::push_dialog_user("SetBox", [this](Dialog& d) {
     d.user_type(kSetData, dir.file("alpha fe.exp"));

@@ -262,7 +262,7 @@ const BadMember kBadMembers[] = {
      [](const TempDir& dir) {
        change_points(dir, [](const std::string& r, int, double) { return replace_field(r, 1, velocity(1.0)); });
      },
-     "The points have no step: the first lies at 1, the last at 1."},
+     "Measurement series contains spectrum that is not calibrated."},
 };
 
 TEST(SeriesTruth, ASeriesWithABadMemberIsRefusedBeforeAnyFileChanges) {
