@@ -32,6 +32,7 @@
 #include "platform/window.h"
 #include "resources/command_ids.h"
 #include "resources/component_dialogs.h"
+#include "resources/files_dialog.h"
 #include "spectra/file_dialogs.h"
 #include "support/scripted_boxes.h"
 
@@ -81,6 +82,41 @@ TEST_F(SettingsDialog, ATypedDataPathWithoutExtensionOpensTheTaskBesideIt) {
   // The example's record 1 has blank counters: a new task, the run counter 0 + 1.
   EXPECT_TRUE(shell_state.force_recompile);
   EXPECT_EQ(run_state.run_counter, 1);
+}
+
+// After Files has imported the data of another task, Settings shows the parameter file beside the
+// new data file, and OK opens that one, by a click or by Enter.
+TEST_F(SettingsDialog, AfterFilesTheParameterFileShownIsTheOneOkOpens) {
+  const std::string other = dir.file("second.exp");
+  write_bytes(other, read_bytes(kExamples + "alpha-fe.exp"));
+  for (const bool enter : {true, false}) {
+    SCOPED_TRACE(enter ? "Enter" : "click");
+    ASSERT_EQ(run([this](platform::Dialog& d) {
+                d.user_type(kSetData, base() + ".exp");
+                d.user_type(kSetPar, base() + ".par");
+                d.user_click(1);
+              }),
+              1);
+    platform::push_dialog_user("FileBox", [&other](platform::Dialog& d) {
+      d.user_type(resources::kFilesExpField, other);
+      d.user_click(1);
+    });
+    ASSERT_TRUE(run_command(kCommandFiles));
+    ASSERT_EQ(series_files.data_files(1).str(), other);
+    EXPECT_EQ(run([&](platform::Dialog& d) {
+                EXPECT_EQ(d.item_text(kSetData), other);
+                EXPECT_EQ(d.item_text(kSetPar), dir.file("second.par"));
+                if (enter) {
+                  d.user_enter();
+                } else {
+                  d.user_press(1);
+                  d.user_click(1);
+                }
+              }),
+              1);
+    EXPECT_EQ(series_files.par_files(1).str(), dir.file("second.par"));
+    EXPECT_TRUE(state_flags.experiment_only_mode);
+  }
 }
 
 TEST_F(SettingsDialog, EveryFailingFieldIsReportedAndTheFocusGoesToTheLast) {
