@@ -245,16 +245,20 @@ void list_edited(Dialog& d, int id) {
 }
 
 // The data files of a series as the data list holds them: the extension ".exp" where none was
-// typed, and each member's parameter file of the same name, in the parameter list too.
-void series_data_names_taken(Dialog& d) {
+// typed, and the parameter file of the same name, in the parameter list too, for each member
+// whose data file changed (every member with `chosen`, the files just chosen); a member whose
+// data file stays keeps the parameter file it has.
+void series_data_names_taken(Dialog& d, bool chosen) {
   std::vector<std::string> data = items_of(d, kSetData);
   std::vector<std::string> pars = items_of(d, kSetPar);
   pars.resize(data.size());
   for (std::size_t k = 0; k < data.size() && k < static_cast<std::size_t>(kMaxSpectra); ++k) {
     if (data[k].empty()) continue;
     if (extension_dot(data[k]) == std::string::npos) data[k] += ".exp";
-    file_dialog_paths.exp_file_list(static_cast<int>(k) + 1) = data[k];
-    pars[k] = with_extension(data[k], "par");
+    PathText& taken = file_dialog_paths.exp_file_list(static_cast<int>(k) + 1);
+    const bool same = !chosen && !pars[k].empty() && taken.view() == data[k];
+    taken = data[k];
+    if (!same) pars[k] = with_extension(data[k], "par");
     shell_state.par_file_list[k] = pars[k];
   }
   set_items(d, kSetData, data);
@@ -278,7 +282,7 @@ void data_field_left(Dialog& d) {
     file_dialog_paths.chosen_par_file = par;
     return;
   }
-  series_data_names_taken(d);
+  series_data_names_taken(d, false);
 }
 
 void par_field_left(Dialog& d) {
@@ -298,7 +302,26 @@ void par_field_left(Dialog& d) {
   }
   set_items(d, kSetPar, pars);
   if (!file_dialog_paths.exp_file_list(1).view().empty())
-    d.set_item_text(kSetPar, series_files.par_folder.str() + shell_state.par_file_list[0]);
+    d.set_item_text(kSetPar, member_path(series_files.par_folder.str(), shell_state.par_file_list[0]));
+}
+
+// A parameter file chosen with Browse in a series belongs to the member chosen last in the list:
+// the list names it as it names the others (its name in the folder of member 1's file, else its
+// path).  A file of member 1 in another folder makes that folder the series' folder, and the
+// other members keep their files by their paths.
+void series_par_chosen(Dialog& d, const std::string& path) {
+  std::vector<std::string> pars(shell_state.par_file_list.begin(),
+                                shell_state.par_file_list.begin() + fit_control.series());
+  const auto index = std::min(static_cast<std::size_t>(std::max(memory.list_index, 0)), pars.size() - 1);
+  std::string folder = series_files.par_folder.str();
+  if (index == 0 && folder_of(path) != folder) {
+    for (std::size_t k = 1; k < pars.size(); ++k) pars[k] = list_entry(member_path(folder, pars[k]), folder_of(path));
+    folder = folder_of(path);
+    series_files.par_folder = folder;
+  }
+  pars[index] = list_entry(path, folder);
+  std::copy(pars.begin(), pars.end(), shell_state.par_file_list.begin());
+  set_items(d, kSetPar, pars);
 }
 
 void browse_data(Dialog& d) {
@@ -311,8 +334,10 @@ void browse_data(Dialog& d) {
   d.set_item_text(kSetData, file_dialog_paths.chosen_exp_file.view());
   if (n > 1) {
     for (int k = 1; k <= fit_control.series(); ++k) d.add_item(kSetData, file_dialog_paths.exp_file_list(k).view());
-    // The chosen files are the series now, also when OK follows before the data field is left.
-    series_data_names_taken(d);
+    // The chosen files are the series now, also when OK follows before the data field is left;
+    // their parameter files lie beside them.
+    series_data_names_taken(d, true);
+    series_files.par_folder = folder_of(file_dialog_paths.chosen_par_file.str());
   }
   d.set_item_text(kSetPar, file_dialog_paths.chosen_par_file.view());
   d.set_focus(kSetData);
@@ -323,6 +348,7 @@ void browse_par(Dialog& d) {
           "Opens file with parameters corresponding to the required fitting model together with "
           "their estimated numerical values.")) == 0)
     return;
+  if (fit_control.spectrum_count > 1) series_par_chosen(d, file_dialog_paths.chosen_par_file.str());
   d.set_item_text(kSetPar, file_dialog_paths.chosen_par_file.view());
   d.set_focus(kSetPar);
 }
@@ -457,6 +483,9 @@ void on_ok(Dialog& d) {
     focus = id;
   };
   const bool series = fit_control.spectrum_count > 1;
+  // The members' parameter files are those of the list, as leaving the field takes them (OK by
+  // Enter leaves no field): member 1's path in the field and the others beside it.
+  if (series) par_field_left(d);
   std::string first_data = d.item_text(kSetData, kPathLength - 1);
   if (file_exists(first_data)) s.data_folder = folder_of(first_data);
   for (int k = 1; k <= fit_control.series(); ++k) {
@@ -612,7 +641,7 @@ void on_command(Dialog& d, int id, int notify) {
         std::vector<std::string> pars(shell_state.par_file_list.begin(),
                                       shell_state.par_file_list.begin() + fit_control.series());
         set_items(d, kSetPar, pars);
-        d.set_item_text(kSetPar, series_files.par_folder.str() + pars.front());
+        d.set_item_text(kSetPar, member_path(series_files.par_folder.str(), pars.front()));
       }
       break;
     case kSetDataBrowse: browse_data(d); break;

@@ -30,6 +30,11 @@ void reset_task_records() {
   reset_record(parameter_table);
   reset_record(current_component_state);
   reset_record(component_selection);
+  // A summary table that a component dialog asked for belongs to that dialog's task.
+  state_flags.summary_reopen = false;
+  state_flags.reopen_sextets_summary = false;
+  state_flags.reopen_doublets_summary = false;
+  state_flags.reopen_singlets_summary = false;
 }
 
 void reset_program_records() {

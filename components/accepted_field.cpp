@@ -78,7 +78,11 @@ int choose_determining(const std::vector<int>& candidates, int k, char letter,
   if (candidates.size() == 1) return candidates.front();
   current_component_record.edited_component = 0;
   component_flags.table_for_add = true;
+  // The table keeps the number current at its opening (the new component's place, which no
+  // component has yet) in the saved cell; the Add goes back to its own on a cancel or refusal.
+  const int saved = current_component_record.saved_current_component;
   const int chosen = choose ? choose(k, letter) : 0;
+  current_component_record.saved_current_component = saved;
   component_flags.table_for_add = false;
   const int d = determining_choice_record.determining_choice;
   if (chosen != 1 || std::find(candidates.begin(), candidates.end(), d) == candidates.end()) {

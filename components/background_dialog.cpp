@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "common/component_state.h"
 #include "common/fit_control.h"
@@ -12,6 +13,7 @@
 #include "components/component_records.h"
 #include "components/dialog_help.h"
 #include "components/slot_edits.h"
+#include "fit/background.h"
 #include "model/global_parameters.h"
 #include "resources/model_option_dialogs.h"
 #include "spectra/file_utils.h"
@@ -56,7 +58,52 @@ int chosen_shape(const Dialog& d) {
 
 int spectra() { return fit_control.series(); }
 
+// Parameters B1..B4 of each shape for its picture, on x from −1 to 1 about the middle 0.
+constexpr std::array<std::array<double, 4>, 8> kSketchParameters = {{
+    {0.0, 0.0, 0.0, 0.0},   // a level line
+    {0.0, 0.3, 1.0, 0.0},   // a parabola
+    {0.3, -0.3, 0.0, 0.0},  // two levels, the left one higher
+    {0.0, 1.0, 0.0, 0.0},   // two slopes rising from the middle
+    {0.0, 1.0, 0.0, 0.0},   // two opposed parabolas meeting in the middle
+    {0.2, 0.5, -0.2, 0.5},  // two lines, apart in the middle
+    {0.0, 0.2, 0.5, 1.0},   // a cubic parabola
+    {0.0, 1.0, 0.0, 0.0},   // a line rising through the middle
+}};
+
 }  // namespace
+
+void draw_background_sketch(int shape, platform::Canvas& c, int width, int height) {
+  if (shape < 1 || shape > 8) return;
+  const std::array<double, 4>& p = kSketchParameters[static_cast<std::size_t>(shape - 1)];
+  constexpr int kMargin = 3;
+  const int left = kMargin, right = width - 1 - kMargin, top = kMargin, bottom = height - 1 - kMargin;
+  if (right <= left || bottom <= top) return;
+  auto x_at = [&](int column) { return -1.0 + 2.0 * (column - left) / (right - left); };
+  auto value = [&](double x) { return background_shape_value(shape, p, x, 0.0, -1.0, 1.0); };
+  std::vector<double> v;
+  for (int column = left; column <= right; ++column) v.push_back(value(x_at(column)));
+  const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+  const double span = *hi - *lo;
+  auto row = [&](double y) {
+    if (span <= 1e-12) return (top + bottom) / 2;
+    return bottom - static_cast<int>(std::lround((y - *lo) / span * (bottom - top)));
+  };
+  // The halves meet in the middle unless the function jumps there by more than a row.
+  const bool apart = std::abs(row(value(0.0)) - row(value(1e-9))) > 1;
+  std::vector<platform::Point> piece;
+  auto draw_piece = [&] {
+    if (piece.empty()) return;
+    piece.push_back({piece.back().x + 1, piece.back().y});  // the line's own last pixel
+    c.polyline(piece);
+    piece.clear();
+  };
+  platform::PenScope pen(c, platform::Pen{platform::PenStyle::Solid, 1, 0x000000});
+  for (int column = left; column <= right; ++column) {
+    if (apart && !piece.empty() && x_at(column - 1) <= 0.0 && x_at(column) > 0.0) draw_piece();
+    piece.push_back({column, row(v[static_cast<std::size_t>(column - left)])});
+  }
+  draw_piece();
+}
 
 std::array<float, 4> converted_background(int to, int from, const std::array<float, 4>& o) {
   const float o1 = o[0], o2 = o[1], o3 = o[2], o4 = o[3];
@@ -148,6 +195,13 @@ void apply_background_shape(int r) {
 platform::DialogProc background_box_proc() {
   platform::DialogProc p;
   p.on_init = [](Dialog& d) {
+    for (int n = 1; n <= 8; ++n)
+      d.set_item_picture(resources::kBackgroundPicture1 + n - 1,
+                         {resources::kBackgroundPictureWidth, resources::kBackgroundPictureHeight,
+                          [n](platform::Canvas& c) {
+                            draw_background_sketch(n, c, resources::kBackgroundPictureWidth,
+                                                   resources::kBackgroundPictureHeight);
+                          }});
     const int shape = background_model.background_shape;
     if (shape >= 1 && shape <= 8) d.check(kBackgroundShape1 + shape - 1, true);
     if (state_flags.experiment_only_mode)

@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "platform/canvas.h"
 #include "platform/dialog.h"
 
 namespace pelmar {
@@ -21,6 +22,12 @@ std::array<float, 4> converted_background(int to, int from, const std::array<flo
 // parameters, sets clicks_pending and switches component mode on.  With a model, every spectrum
 // of the series gets its converted values.  Nothing changes when r is the shape the model has.
 void apply_background_shape(int r);
+
+// The picture of shape 1..8 beside its radio button: the shape's own background function, with
+// parameters that show its character, drawn in black across a white picture of width × height
+// pixels (the spectrum's ends at the left and right, the middle in the middle); a shape whose
+// halves do not meet in the middle is drawn as two pieces.
+void draw_background_sketch(int shape, platform::Canvas& c, int width, int height);
 
 platform::DialogProc background_box_proc();
 

@@ -78,6 +78,10 @@ TableRow build_row(const TableContext& x, int r, std::string& carried_width) {
 
 }  // namespace
 
+const char* sextet_splitting_heading() {
+  return state_flags.velocity_calibrated ? "Hyperfine induction" : "Magnetic spl.";
+}
+
 TableSpec sextet_table_spec(const TableContext& x) {
   const bool intensity_determiner = determining_list.intensity_determining_list(1, kKindSextet) != 0 ||
                                     first_component_parameter("HI1S", "J") > 0;
@@ -87,7 +91,7 @@ TableSpec sextet_table_spec(const TableContext& x) {
                 intensity_determiner ? "Intensity ratio" : "",
                 "Isomer shift",
                 "Quadrup. shift",
-                "Hyperfine induction",
+                sextet_splitting_heading(),
                 "Int. ratio 2:1",
                 "Int. ratio 3:1",
                 "Linewidth 1 and 6",

@@ -236,6 +236,10 @@ inline int choose_determining_sextet(int k, char letter) { return choose_determi
 inline int choose_determining_doublet(int k, char letter) { return choose_determining_component(kKindDoublet, k, letter); }
 inline int choose_determining_singlet(int k, char letter) { return choose_determining_component(kKindSinglet, k, letter); }
 
+// The head of the sextets' splitting column (here and in the sextets summary): on a channel scale
+// the column holds the magnetic splitting in channels, not an induction.
+const char* sextet_splitting_heading();
+
 // The rows and headings of each kind's table for a context (the current component walks through
 // the rows; the caller restores it).
 TableSpec sextet_table_spec(const TableContext& x);

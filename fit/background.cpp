@@ -31,7 +31,32 @@ constexpr Factor kFactors[kBackgroundShapes][2][4] = {
     {{kOne, kD, kZero, kZero}, {kOne, kD, kZero, kZero}},                    // line through middle
 };
 
+// The factor of a parameter at x (d = x − middle) on a spectrum from x1 to xn.
+double factor_at(Factor f, double d, double x, double x1, double xn) {
+  switch (f) {
+    case kOne: return 1.0;
+    case kD: return d;
+    case kMinusD: return -d;
+    case kD2: return d * d;
+    case kD3: return d * d * d;
+    case kUnfolded: return d * (x - x1) * (x - xn);
+    case kZero: break;
+  }
+  return 0.0;
+}
+
 }  // namespace
+
+double background_shape_value(int shape, const std::array<double, 4>& p, double x, double middle, double x1,
+                              double xn) {
+  if (shape < 1 || shape > kBackgroundShapes) return 0.0;
+  const double d = x - middle;
+  const auto& side = kFactors[shape - 1][d > 0.0 ? 1 : 0];
+  const int count = kParamCounts[static_cast<std::size_t>(shape - 1)];
+  double value = 0.0;
+  for (int j = 0; j < count; ++j) value += p[static_cast<std::size_t>(j)] * factor_at(side[j], d, x, x1, xn);
+  return value;
+}
 
 int background_shape_param_count(int shape) {
   return shape >= 1 && shape <= kBackgroundShapes ? kParamCounts[static_cast<std::size_t>(shape - 1)] : 0;
@@ -49,24 +74,11 @@ double background_value(int selector, int b, int k, float x) {
   const int n = std::max(1, fit_control.points());
   const double x1 = spectrum_points.x(k, 1);
   const double xn = spectrum_points.x(k, n);
-  auto factor = [&](Factor f) {
-    switch (f) {
-      case kOne: return 1.0;
-      case kD: return d;
-      case kMinusD: return -d;
-      case kD2: return d * d;
-      case kD3: return d * d * d;
-      case kUnfolded: return d * (x - x1) * (x - xn);
-      case kZero: break;
-    }
-    return 0.0;
-  };
-  const auto& side = kFactors[shape - 1][d > 0.0 ? 1 : 0];
   const int count = kParamCounts[static_cast<std::size_t>(shape - 1)];
-  if (b >= 1) return b <= count ? factor(side[b - 1]) : 0.0;
-  double value = 0.0;
-  for (int p = 1; p <= count; ++p) value += parameter_table.values(p, k) * factor(side[p - 1]);
-  return value;
+  if (b >= 1) return b <= count ? factor_at(kFactors[shape - 1][d > 0.0 ? 1 : 0][b - 1], d, x, x1, xn) : 0.0;
+  std::array<double, 4> p{};
+  for (int j = 1; j <= count; ++j) p[static_cast<std::size_t>(j - 1)] = parameter_table.values(j, k);
+  return background_shape_value(shape, p, x, bg.spectrum_middle, x1, xn);
 }
 
 }  // namespace pelmar

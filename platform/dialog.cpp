@@ -143,6 +143,13 @@ void Dialog::set_item_colours(int id, Colour background, Colour text) {
   changed(id);
 }
 
+void Dialog::set_item_picture(int id, ControlPicture picture) {
+  ControlState* c = find_mutable(id);
+  if (c == nullptr) return;
+  c->picture = std::make_shared<const ControlPicture>(std::move(picture));
+  changed(id);
+}
+
 void Dialog::clear_item_colours(int id) {
   ControlState* c = find_mutable(id);
   if (c == nullptr || !c->coloured) return;

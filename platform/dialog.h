@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,16 @@ struct DialogTemplate {
   std::vector<ControlTemplate> controls;
 };
 
+class Canvas;
+
+// A picture a static control shows in place of its text, as a bitmap of its own: width × height
+// pixels drawn on white without smoothing; the control takes the picture's size.
+struct ControlPicture {
+  int width = 0;
+  int height = 0;
+  std::function<void(Canvas&)> draw;
+};
+
 struct ControlState {
   int id = kStaticId;
   ControlKind kind = ControlKind::Static;
@@ -72,6 +83,7 @@ struct ControlState {
   bool coloured = false;            // background and text colours of its own, enabled or not
   Colour background = 0;
   Colour text_colour = 0;
+  std::shared_ptr<const ControlPicture> picture;  // a static control's picture, none when null
 };
 
 class Dialog;
@@ -108,6 +120,8 @@ class Dialog {
   // to the system colours.
   void set_item_colours(int id, Colour background, Colour text);
   void clear_item_colours(int id);
+  // The picture of a static control (shown in place of its text).
+  void set_item_picture(int id, ControlPicture picture);
   int selected_item(int id) const;
   void end_dialog(int result);
   // Controls made and destroyed while the dialog is open (tables whose grid is built at run

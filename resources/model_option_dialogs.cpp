@@ -1,6 +1,5 @@
 #include "resources/model_option_dialogs.h"
 
-#include <array>
 #include <string>
 
 namespace pelmar::resources {
@@ -11,9 +10,6 @@ using platform::kStaticId;
 
 const DialogTemplate& background_box_template() {
   static const DialogTemplate t = [] {
-    static constexpr std::array<const char*, 8> kSketches = {
-        "level line", "parabola", "two levels", "two slopes from the middle",
-        "two opposed parabolas", "two lines", "cubic parabola", "line through the middle"};
     DialogTemplate d;
     d.name = "BGBOX";
     d.caption = "Background";
@@ -26,8 +22,8 @@ const DialogTemplate& background_box_template() {
     for (int n = 1; n <= 8; ++n) {
       d.controls.push_back({kBackgroundShape1 + n - 1, ControlKind::RadioButton, std::to_string(n), 12,
                             18 + 14 * (n - 1), 20, 10, n == 1 ? unsigned{platform::kStyleGroup} : 0u});
-      d.controls.push_back({kBackgroundPicture1 + n - 1, ControlKind::Static, kSketches[static_cast<std::size_t>(n - 1)],
-                            34, 18 + 14 * (n - 1), 100, 10, 0});
+      // The picture of the shape; the dialog's procedure draws it.
+      d.controls.push_back({kBackgroundPicture1 + n - 1, ControlKind::Static, "", 44, 16 + 14 * (n - 1), 70, 13, 0});
     }
     d.controls.push_back({kBackgroundPrompt, ControlKind::Static, "", 7, 134, 130, 42, 0});
     d.controls.push_back({1, ControlKind::DefPushButton, "OK", 7, 189, 59, 14, 0});

@@ -8,7 +8,8 @@ namespace pelmar::resources {
 
 // BGBOX: radio buttons of shapes 1..8 are kBackgroundShape1 + shape − 1.
 inline constexpr int kBackgroundShape1 = 487, kBackgroundPrompt = 496;
-// A short sketch of each shape beside its radio button.
+// The picture of each shape beside its radio button: a bitmap of 135 × 21 pixels.
+inline constexpr int kBackgroundPictureWidth = 135, kBackgroundPictureHeight = 21;
 inline constexpr int kBackgroundPicture1 = 251;
 
 // TRBOX.

@@ -307,9 +307,11 @@ int open_exp_files_dialog(const FileDialogHelp& help) {
 
 namespace {
 
+// The folder of the parameter files ends with its separator, as every other holder of the folder
+// writes it and every user of it (a task's files, the members of a series) reads it.
 std::string prepare_work_folder() {
   const std::string par(series_files.par_files(1).view());
-  if (!par.empty()) series_files.par_folder = folder_of(par);
+  if (!par.empty()) series_files.par_folder = folder_with_separator_of(par);
   return par;
 }
 

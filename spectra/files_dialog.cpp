@@ -469,6 +469,9 @@ void on_ok(Dialog& d, const Memory& memory, int k) {
     h.set_button_enabled(kEditButton, false);
     run_state.display_state = kDisplayStart;
   } else {
+    // The imported spectrum is a new task with no parameter file chosen yet: Settings offers the
+    // one beside its data file, not the last task's.
+    for (int m = 1; m <= kMaxSpectra; ++m) series_files.par_files(m) = "";
     shell.watched_data_time = ok.watched_time;
     series_files.watched_data_file = ok.watched_file;
     series_files.editor_command_line = series_files.editor_path.str() + " " + ok.watched_file + " ";

@@ -5,6 +5,7 @@
 #include "common/model_records.h"
 #include "common/state_records.h"
 #include "components/component_records.h"
+#include "components/determining_table.h"
 #include "components/parameter_names.h"
 #include "components/sextet_insertion.h"
 #include "model/component_lookup.h"
@@ -279,7 +280,7 @@ std::string column_head(int kind, int j) {
                                     "Hyperfine induction", "Int. ratio 2:1", "Int. ratio 3:1",
                                     "Linewidth 1 and 6", "Linewidth 2 to 5", "Distribut. width"};
       if (j == 1 && absolute) return "Intensity absolute";
-      if (j == 5 && splitting_shown_in_tesla()) return "Hyperfine induct. [T]";
+      if (j == 5) return splitting_shown_in_tesla() ? "Hyperfine induct. [T]" : sextet_splitting_heading();
       if (j == 10 && summary_units.tesla_distribution_display) return "Distribut. width [T]";
       return j >= 1 && j <= 10 ? heads[j] : "";
     }

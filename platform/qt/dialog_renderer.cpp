@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -21,6 +22,7 @@
 #include "platform/mnemonics.h"
 #include "platform/qt/main_window_host.h"
 #include "platform/qt/modal_owner.h"
+#include "platform/qt/picture_renderer.h"
 #include "platform/window.h"
 
 namespace pelmar::platform::qt {
@@ -39,6 +41,16 @@ QString static_text(const std::string& text) {
 }
 
 Point screen_point(const QPoint& p) { return Point{p.x(), p.y()}; }
+
+// A static control's picture: drawn once into a bitmap of its own size, which the control takes
+// from its top left corner on.
+void show_picture(QLabel* label, const ControlPicture& picture) {
+  const auto drawn = reinterpret_cast<quintptr>(&picture);
+  if (label->property("pelmar_picture").value<quintptr>() == drawn) return;
+  label->setProperty("pelmar_picture", QVariant::fromValue(drawn));
+  label->setPixmap(QPixmap::fromImage(render_picture_image(picture.width, picture.height, picture.draw)));
+  label->resize(picture.width, picture.height);
+}
 
 // A combo box that tells the dialog procedure before its list opens, so that the procedure can
 // refill the list first.
@@ -231,7 +243,8 @@ void RenderedDialog::push_state(int id) {
     } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
       g->setTitle(static_text(c->text));
     } else if (auto* label = qobject_cast<QLabel*>(w)) {
-      label->setText(static_text(c->text));
+      if (c->picture) show_picture(label, *c->picture);
+      else label->setText(static_text(c->text));
     }
     w->setEnabled(c->enabled);
     w->setVisible(c->visible);

@@ -1,7 +1,9 @@
 // The help window on Qt: a text browser over the HTML help document, one window for the run,
-// brought to the front on every request.
+// brought to the front on every request and closed by Esc.
 #include <QFile>
+#include <QKeySequence>
 #include <QPointer>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -27,6 +29,9 @@ bool show_in_browser(const std::string& path) {
     g_browser->setAttribute(Qt::WA_DeleteOnClose);
     g_browser->setOpenExternalLinks(true);
     g_browser->resize(760, 600);
+    // Esc closes the help as it closes the program's dialogs.
+    auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), g_browser);
+    QObject::connect(close, &QShortcut::activated, g_browser.data(), &QWidget::close);
   }
   g_browser->setHtml(html);
   g_browser->setWindowTitle("Pelmar help");

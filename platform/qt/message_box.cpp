@@ -1,9 +1,13 @@
 #include "platform/qt/message_box.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextDocument>
 #include <QWhatsThis>
 
@@ -58,12 +62,26 @@ QMessageBox::Icon icon_of(int icon) {
   }
 }
 
+// The text's label as wide as its longest line, up to most of the screen: the box otherwise wraps
+// at half a screen, and a line of numbers in tab columns loses its unit to a line of its own.
+void fit_label_to_lines(QMessageBox* box) {
+  auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+  if (label == nullptr) return;
+  const bool wraps = label->wordWrap();
+  label->setWordWrap(false);
+  int width = label->sizeHint().width();
+  label->setWordWrap(wraps);
+  if (const QScreen* screen = box->screen()) width = std::min(width, screen->availableGeometry().width() * 3 / 4);
+  label->setMinimumWidth(width);
+}
+
 }  // namespace
 
 QMessageBox* make_message_box(const MessageBoxRequest& request, QWidget* parent) {
   auto* box = new QMessageBox(parent);
   box->setTextFormat(Qt::PlainText);
   box->setText(QString::fromStdString(request.text));
+  fit_label_to_lines(box);
   box->setWindowTitle(QString::fromStdString(request.caption));
   box->setIcon(icon_of(request.icon));
   box->setWindowModality(Qt::ApplicationModal);

@@ -1,7 +1,6 @@
 #include "platform/qt/picture_renderer.h"
 
 #include <QApplication>
-#include <QImage>
 #include <QPainter>
 
 #include "platform/qt/painter_canvas.h"
@@ -14,22 +13,26 @@ constexpr int kDotsPerMeterAt96 = 3780;   // 96 pixels per inch
 
 }  // namespace
 
-bool render_picture(int width, int height, const std::function<void(Canvas&)>& draw,
-                    std::vector<std::uint32_t>& pixels) {
-  if (width <= 0 || height <= 0) return false;
+QImage render_picture_image(int width, int height, const std::function<void(Canvas&)>& draw) {
+  if (width <= 0 || height <= 0) return {};
   QImage image(width, height, QImage::Format_RGB32);
-  if (image.isNull()) return false;
+  if (image.isNull()) return {};
   image.setDotsPerMeterX(kDotsPerMeterAt96);
   image.setDotsPerMeterY(kDotsPerMeterAt96);
   image.fill(Qt::white);
-  {
-    QPainter painter;
-    if (!painter.begin(&image)) return false;
-    PainterCanvas canvas(painter, &image, QApplication::font());
-    canvas.set_aliased_text(true);
-    draw(canvas);
-    painter.end();
-  }
+  QPainter painter;
+  if (!painter.begin(&image)) return {};
+  PainterCanvas canvas(painter, &image, QApplication::font());
+  canvas.set_aliased_text(true);
+  draw(canvas);
+  painter.end();
+  return image;
+}
+
+bool render_picture(int width, int height, const std::function<void(Canvas&)>& draw,
+                    std::vector<std::uint32_t>& pixels) {
+  const QImage image = render_picture_image(width, height, draw);
+  if (image.isNull()) return false;
   pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   for (int y = 0; y < height; ++y) {
     const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));

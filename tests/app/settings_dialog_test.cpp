@@ -32,6 +32,7 @@
 #include "platform/window.h"
 #include "resources/command_ids.h"
 #include "resources/component_dialogs.h"
+#include "resources/files_dialog.h"
 #include "spectra/file_dialogs.h"
 #include "support/scripted_boxes.h"
 
@@ -81,6 +82,41 @@ TEST_F(SettingsDialog, ATypedDataPathWithoutExtensionOpensTheTaskBesideIt) {
   // The example's record 1 has blank counters: a new task, the run counter 0 + 1.
   EXPECT_TRUE(shell_state.force_recompile);
   EXPECT_EQ(run_state.run_counter, 1);
+}
+
+// After Files has imported the data of another task, Settings shows the parameter file beside the
+// new data file, and OK opens that one, by a click or by Enter.
+TEST_F(SettingsDialog, AfterFilesTheParameterFileShownIsTheOneOkOpens) {
+  const std::string other = dir.file("second.exp");
+  write_bytes(other, read_bytes(kExamples + "alpha-fe.exp"));
+  for (const bool enter : {true, false}) {
+    SCOPED_TRACE(enter ? "Enter" : "click");
+    ASSERT_EQ(run([this](platform::Dialog& d) {
+                d.user_type(kSetData, base() + ".exp");
+                d.user_type(kSetPar, base() + ".par");
+                d.user_click(1);
+              }),
+              1);
+    platform::push_dialog_user("FileBox", [&other](platform::Dialog& d) {
+      d.user_type(resources::kFilesExpField, other);
+      d.user_click(1);
+    });
+    ASSERT_TRUE(run_command(kCommandFiles));
+    ASSERT_EQ(series_files.data_files(1).str(), other);
+    EXPECT_EQ(run([&](platform::Dialog& d) {
+                EXPECT_EQ(d.item_text(kSetData), other);
+                EXPECT_EQ(d.item_text(kSetPar), dir.file("second.par"));
+                if (enter) {
+                  d.user_enter();
+                } else {
+                  d.user_press(1);
+                  d.user_click(1);
+                }
+              }),
+              1);
+    EXPECT_EQ(series_files.par_files(1).str(), dir.file("second.par"));
+    EXPECT_TRUE(state_flags.experiment_only_mode);
+  }
 }
 
 TEST_F(SettingsDialog, EveryFailingFieldIsReportedAndTheFocusGoesToTheLast) {
@@ -310,6 +346,64 @@ TEST_F(SettingsSeries, DataFilesChosenTogetherAreOpenedWithTheirParameterFiles) 
   EXPECT_EQ(result, 1);
   EXPECT_EQ(members(), (std::vector<std::pair<std::string, std::string>>{
                            {a + ".exp", a + ".par"}, {b + ".exp", b + ".par"}}));
+}
+
+// A parameter file chosen with Browse in a series is the file of the member chosen last in the
+// parameter list, in the series' folder or another one; OK (a click, or Enter in the field) opens
+// every member with its file, and so does the next Settings.
+TEST_F(SettingsSeries, AParameterFileBrowsedForIsThatOfTheMemberChosenInTheList) {
+  const std::string a = member("run", "a"), b = member("run", "b");
+  const std::string b2 = member("run", "b2"), elsewhere = member("other", "b"), a_elsewhere = member("other", "a");
+  struct Case {
+    const char* what;
+    int member;          // the list entry chosen before Browse (0-based)
+    std::string chosen;  // the parameter file chosen
+    bool enter;          // OK by Enter in the field, else by a click
+    std::vector<std::pair<std::string, std::string>> opened;
+  };
+  const Case cases[] = {
+      {"member 2, same folder, click", 1, b2 + ".par", false, {{a + ".exp", a + ".par"}, {b + ".exp", b2 + ".par"}}},
+      {"member 2, same folder, Enter", 1, b2 + ".par", true, {{a + ".exp", a + ".par"}, {b + ".exp", b2 + ".par"}}},
+      {"member 2, another folder", 1, elsewhere + ".par", false, {{a + ".exp", a + ".par"}, {b + ".exp", elsewhere + ".par"}}},
+      {"member 1, another folder", 0, a_elsewhere + ".par", true, {{a + ".exp", a_elsewhere + ".par"}, {b + ".exp", b + ".par"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::hooks().file_dialog = [&](const platform::FileDialogRequest& request) {
+      platform::FileDialogResult result;
+      result.chosen = true;
+      if (request.multi_select) result.paths = {a + ".exp", b + ".exp"};
+      else result.paths = {c.chosen};
+      return result;
+    };
+    ScriptedBoxes none;
+    const int result = run([&c](platform::Dialog& d) {
+      d.user_click(kSetDataBrowse);
+      d.user_focus(kSetPar);
+      d.user_drop_down(kSetPar);
+      d.user_choose(kSetPar, c.member);
+      d.user_press(kSetParBrowse);
+      d.user_click(kSetParBrowse);
+      EXPECT_EQ(d.item_text(kSetPar), c.chosen);
+      if (c.enter) {
+        d.user_enter();
+      } else {
+        d.user_press(1);
+        d.user_click(1);
+      }
+      if (d.is_open()) d.user_escape();
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(members(), c.opened);
+    // Settings again: passing through the data list leaves each member its parameter file.
+    EXPECT_EQ(run([](platform::Dialog& d) {
+                d.user_focus(kSetData);
+                d.user_press(1);
+                d.user_click(1);
+              }),
+              1);
+    EXPECT_EQ(members(), c.opened);
+  }
 }
 
 // A series list names each member with its folder: members in other folders than the first are

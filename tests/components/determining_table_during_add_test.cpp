@@ -6,14 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "common/capacities.h"
 #include "common/component_state.h"
 #include "common/model_records.h"
+#include "common/parameter_table.h"
+#include "common/state_records.h"
 #include "components/component_records.h"
 #include "components/determining_table.h"
 #include "components/doublet_insertion.h"
 #include "components/sextet_insertion.h"
 #include "components/singlet_insertion.h"
 #include "platform/dialog.h"
+#include "platform/hooks.h"
+#include "resources/command_ids.h"
+#include "support/scripted_boxes.h"
 #include "component_fixture.h"
 #include "determining_table_fixture.h"
 #include "series_fixture.h"
@@ -23,6 +29,7 @@ namespace {
 
 using namespace testing_support;
 using platform::Dialog;
+using testing_support::ScriptedBoxes;
 
 std::string two(int j) { return (j < 10 ? "0" : "") + std::to_string(j); }
 
@@ -72,8 +79,11 @@ KindCase sextets() {
           names_of({plain(1, codes), plain(2, codes), third}), {2, 8, 17}, false};
 }
 
-void load(const KindCase& c) {
-  load_series(c.names, c.kind == kKindSinglet ? 3 : 0, c.kind == kKindDoublet ? 3 : 0, false, false);
+// `slots`: the model filled up to that many parameter slots with parameters of no component.
+void load(const KindCase& c, std::size_t slots = 0) {
+  std::vector<std::string> names = c.names;
+  if (names.size() < slots) names.resize(slots, "B2");
+  load_series(names, c.kind == kKindSinglet ? 3 : 0, c.kind == kKindDoublet ? 3 : 0, false, false);
   component_counts.component_counts(kKindSextet) = c.kind == kKindSextet ? 3 : 0;
   total_components = 3;
   if (c.kind == kKindDoublet) distribution_fields.distribution_doublet = 3;
@@ -137,6 +147,56 @@ TEST_P(DeterminingTableDuringAddTest, EveryRowShowsTheComponentOfItsNumber) {
   EXPECT_EQ(component_relations.IntensityRef(2, c.kind), -1);
   EXPECT_EQ(component_relations.IntensityRef(3, c.kind), 2);
   EXPECT_EQ(current_component_state.current_component, first_global_of_kind(c.kind) + 3);
+}
+
+// An Add that ends without a new component (the table cancelled, or the parameter limit reached
+// after a choice) leaves the component current before it current, also for the Modify that a
+// cancel posts, and the model as it was.
+TEST_P(DeterminingTableDuringAddTest, AnAddEndedWithoutAComponentKeepsTheCurrentOne) {
+  const KindCase c = GetParam()();
+  struct Case {
+    const char* what;
+    std::size_t slots;    // the model's parameter slots
+    bool choose;          // a number is pressed, else Cancel
+    const char* message;  // the refusal after the choice
+  };
+  const Case cases[] = {
+      {"cancelled", 0, false, nullptr},
+      {"chosen, then too many parameters", kMaxModelParameters - 1, true, "Cannot be set! Too many parameters!"},
+  };
+  for (const Case& x : cases) {
+    SCOPED_TRACE(x.what);
+    load(c, x.slots);
+    state_flags.component_mode = true;
+    const int second = first_global_of_kind(c.kind) + 2;
+    current_component_state.current_component = second;
+    current_component_record.edited_component = second;
+    std::vector<std::string> before;
+    for (int i = 1; i <= fit_control.param_count; ++i) before.push_back(std::string(parameter_table.names(i).view()));
+    platform::push_dialog_user(c.table, [&x](Dialog& d) {
+      if (x.choose) d.user_press(kTableNumberBase + 1);
+      else d.user_click(platform::kIdCancel);
+    });
+    {
+      ScriptedBoxes boxes;
+      if (x.message != nullptr) boxes.expect("Error", x.message);
+      EXPECT_EQ(add_by_ratio(c.kind), 0);
+      int posted = 0;
+      const bool modify = platform::take_posted_command(posted);
+      EXPECT_EQ(modify, !x.choose);
+      if (modify) {
+        EXPECT_EQ(posted, kCommandModify);
+      }
+    }
+    EXPECT_EQ(platform::pending_dialog_users(), 0);
+    EXPECT_EQ(current_component_state.current_component, second);
+    EXPECT_EQ(current_component_record.saved_current_component, second);   // where Modify goes back to
+    EXPECT_EQ(component_counts.component_counts(c.kind), 3);
+    std::vector<std::string> after;
+    for (int i = 1; i <= fit_control.param_count; ++i) after.push_back(std::string(parameter_table.names(i).view()));
+    EXPECT_EQ(after, before);
+    state_flags.component_mode = false;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DeterminingTableDuringAddTest, ::testing::Values(singlets, doublets, sextets),

@@ -7,17 +7,20 @@
 
 #include <QLineEdit>
 #include <QTest>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "app/settings_dialog.h"
 #include "common/parameter_table.h"
 #include "graphs/handle_positions.h"
 #include "platform/frame.h"
 #include "platform/qt/dialog_renderer.h"
 #include "platform_qt/main_view_fixture.h"
 #include "resources/component_dialogs.h"
+#include "resources/model_option_dialogs.h"
 #include "summary/summary_records.h"
 
 namespace pelmar::platform::qt {
@@ -44,6 +47,42 @@ class AddComponentWindowQt : public MainViewWindow {
     });
   }
   int rows_shown = 0;
+
+  // Model > Add > sextet with the splitting in tesla and a width of 0.3, the rest left to three
+  // clicks on the α-iron lines; the summary that opens is kept with OK.
+  void add_sextet_by_clicks() {
+    set_dialog_shown_callback([](RenderedDialog& d) {
+      set_dialog_shown_callback({});
+      EXPECT_EQ(d.windowTitle().toStdString(), "Sextet 1");
+      QTest::mouseClick(d.control(resources::kSextetSplittingTesla), Qt::LeftButton);
+      auto* width = qobject_cast<QLineEdit*>(d.control(resources::kSextetWidthField));
+      ASSERT_NE(width, nullptr);
+      width->selectAll();
+      QTest::keyClicks(width, "0.3");
+      QTest::mouseClick(d.control(1), Qt::LeftButton);
+    });
+    ASSERT_TRUE(send_command(123));
+    QCoreApplication::processEvents();
+    keep_with_ok();
+    ASSERT_EQ(placement_state.clicks_pending, 3);
+    EXPECT_EQ(shell_state.prompt_text, "Click on one outer line!   Esc - cancel");
+
+    ClientWidget* client = main_window_host()->client();
+    const struct {
+      float x;
+      const char* prompt;
+    } clicks[] = {{-5.25f, "Click on another outer line!   Esc - cancel"},
+                  {5.36f, "Click on the 2nd or 5th line!   Esc - cancel"},
+                  {-3.05f, nullptr}};
+    for (const auto& c : clicks) {
+      QTest::mouseClick(client, Qt::LeftButton, {}, on_spectrum(c.x));
+      QCoreApplication::processEvents();
+      if (c.prompt != nullptr) {
+        EXPECT_EQ(shell_state.prompt_text, c.prompt);
+      }
+    }
+    EXPECT_EQ(placement_state.clicks_pending, 0);
+  }
 
   std::string par(const std::string& task) const {
     std::ifstream in(dir.file(task + ".par"), std::ios::binary);
@@ -103,40 +142,11 @@ TEST_F(AddComponentWindowQt, AddDoubletThenTwoClicksOnTheLinesPlaceIt) {
 
 TEST_F(AddComponentWindowQt, AddSextetInTeslaThenThreeClicksOnTheAlphaIronLinesPlaceIt) {
   open_background_model("alpha-fe");
-  set_dialog_shown_callback([](RenderedDialog& d) {
-    set_dialog_shown_callback({});
-    EXPECT_EQ(d.windowTitle().toStdString(), "Sextet 1");
-    QTest::mouseClick(d.control(resources::kSextetSplittingTesla), Qt::LeftButton);
-    auto* width = qobject_cast<QLineEdit*>(d.control(resources::kSextetWidthField));
-    ASSERT_NE(width, nullptr);
-    width->selectAll();
-    QTest::keyClicks(width, "0.3");
-    QTest::mouseClick(d.control(1), Qt::LeftButton);
-  });
-  ASSERT_TRUE(send_command(123));
-  QCoreApplication::processEvents();
-  keep_with_ok();
-  ASSERT_EQ(placement_state.clicks_pending, 3);
-  EXPECT_EQ(shell_state.prompt_text, "Click on one outer line!   Esc - cancel");
-
-  ClientWidget* client = main_window_host()->client();
-  const struct {
-    float x;
-    const char* prompt;
-  } clicks[] = {{-5.25f, "Click on another outer line!   Esc - cancel"},
-                {5.36f, "Click on the 2nd or 5th line!   Esc - cancel"},
-                {-3.05f, nullptr}};
-  for (const auto& c : clicks) {
-    QTest::mouseClick(client, Qt::LeftButton, {}, on_spectrum(c.x));
-    QCoreApplication::processEvents();
-    if (c.prompt != nullptr) {
-      EXPECT_EQ(shell_state.prompt_text, c.prompt);
-    }
-  }
-  EXPECT_EQ(placement_state.clicks_pending, 0);
+  add_sextet_by_clicks();
   settle();
   EXPECT_EQ(tables, std::vector<std::string>{"Sextets summary: links"});
   EXPECT_EQ(rows_shown, 1);
+  ClientWidget* client = main_window_host()->client();
   client->update_now();
   client->grab().save(QString::fromStdString(std::string(PELMAR_TEST_OUTPUT) + "/sextet_placed.png"));
 
@@ -154,6 +164,43 @@ TEST_F(AddComponentWindowQt, AddSextetInTeslaThenThreeClicksOnTheAlphaIronLinesP
       EXPECT_NEAR(parameter_table.values(i, 1), 3.9103f, 2.0f * pixel);
     }
   }
+}
+
+// The summary a component of the last task asked for is not the new task's: placing the
+// background of a new model opens no table.
+TEST_F(AddComponentWindowQt, PlacingTheBackgroundOfANewTaskOpensNoSummaryOfTheLastTask) {
+  open_background_model("alpha-fe");
+  add_sextet_by_clicks();
+  settle();
+  ASSERT_EQ(tables, std::vector<std::string>{"Sextets summary: links"});
+
+  std::filesystem::copy_file(dir.file("alpha-fe.exp"), dir.file("second.exp"));
+  hooks().message_box = [](const MessageBoxRequest& r) {
+    EXPECT_EQ(r.text, "Do you want to clean after the last task?");
+    return kIdNo;
+  };
+  install_settings_command();  // the fixture opened the first task without the dialog
+  settings_with({{kSetData, dir.file("second.exp")}, {kSetPar, dir.file("second.par")}, {kSetTime, "600"}});
+  ASSERT_TRUE(state_flags.experiment_only_mode);
+  tables.clear();
+  set_dialog_shown_callback([this](RenderedDialog& d) {
+    const std::string title = d.windowTitle().toStdString();
+    if (title == "Background") {
+      QTest::mouseClick(d.control(resources::kBackgroundShape1), Qt::LeftButton);
+      QTest::mouseClick(d.control(1), Qt::LeftButton);
+      return;
+    }
+    tables.push_back(title);
+    QTest::mouseClick(d.control(platform::kIdCancel), Qt::LeftButton);
+  });
+  main_window_host()->menu_action(121)->trigger();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(placement_state.clicks_pending, 1);
+  QTest::mouseClick(main_window_host()->client(), Qt::LeftButton, {}, on_spectrum(-8.0f));
+  settle();
+  EXPECT_EQ(placement_state.clicks_pending, 0);
+  EXPECT_EQ(this->par("second").substr(0, 6), "000000");
+  EXPECT_TRUE(tables.empty()) << tables.front();
 }
 
 // A singlet placed by one click: the singlets summary opens at the next redraw and shows it;

@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -183,6 +184,35 @@ TEST_F(DialogQt, AYesNoBoxIgnoresEscape) {
     box->button(QMessageBox::No)->click();
   });
   EXPECT_EQ(message_box(r.text, r.caption, r.buttons, r.icon), kIdNo);
+}
+
+// A box of result lines (numbers in tab columns, each followed by its unit) is wide enough for
+// its lines: no unit is wrapped onto a line of its own.
+TEST_F(DialogQt, AResultBoxShowsEachLineOfItsTextOnOneLine) {
+  MessageBoxRequest r;
+  r.text =
+      "Measuring time of callibration:  \t   3600.000 [s]\n\nCalibration constant:   \t 0.12345670\t\u00b1 "
+      "0.00012340 [mm/s/channel]\nSpectrum middle:\t\t 512.567871\t\u00b1   0.012300 [channel]\n\nThe errors "
+      "are three standard deviations.";
+  r.caption = "Result";
+  r.buttons = kOk;
+  r.icon = kIconInformation;
+  when_modal([&r](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    ASSERT_NE(box, nullptr);
+    auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+    ASSERT_NE(label, nullptr);
+    box->grab().save(QString::fromStdString(std::string(PELMAR_TEST_OUTPUT) + "/result_box.png"));
+    // The label takes no more lines than the text has: it is no higher than the text laid out
+    // without wrapping.
+    QLabel unwrapped;
+    unwrapped.setFont(label->font());
+    unwrapped.setTextFormat(Qt::PlainText);
+    unwrapped.setText(QString::fromStdString(r.text));
+    EXPECT_LE(label->heightForWidth(label->width()), unwrapped.sizeHint().height());
+    box->button(QMessageBox::Ok)->click();
+  });
+  EXPECT_EQ(message_box(r.text, r.caption, r.buttons, r.icon), kIdOk);
 }
 
 TEST_F(DialogQt, FileDialogsCarryTheHelpButtonAndTheDesktopFilters) {

@@ -45,7 +45,7 @@ TEST_F(FileDialogs, EachKindAsksForItsOwnSettings) {
   file_dialog_paths.exp_default_ext = "txt";
   file_dialog_paths.calibration_browse_folder = "/cal/";
   series_files.editor_path = "/usr/bin/vi";
-  series_files.par_folder = "/work";
+  series_files.par_folder = "/work/";
   struct Case {
     int (*member)(const FileDialogHelp&);
     const char* title;
@@ -70,30 +70,30 @@ TEST_F(FileDialogs, EachKindAsksForItsOwnSettings) {
        "'WissEl' (*.WS5)|*.WS5|all files (*.*)|*.*||",
        "txt", "/data/", "/data/run7.exp", false, true, true, false, false},
       {open_job_par_dialog, "Open fitting parameter file",
-       "fitting parameter files (run7.P*)|run7.P*|all files (*.*)|*.*||", "", "/work",
+       "fitting parameter files (run7.P*)|run7.P*|all files (*.*)|*.*||", "", "/work/",
        "/work/run7.par", false, false, true, false, false},
       {open_par_file_dialog, "Open fitting parameter file",
        "fitting parameter files (*.PAR)|*.PAR|file of intermediate results (*.P)|*.P|", "par",
-       "/work", "/work/run7.par", false, false, false, true, false},
+       "/work/", "/work/run7.par", false, false, false, true, false},
       {open_calibration_file_dialog, "Open calibration file",
        "calibration files (*.CAL)|*.CAL|all files (*.*)|*.*||", "cal", "/cal/", "", false,
        false, true, false, false},
       {choose_editor_program_dialog, "Open editor file", "programs|*||", "", "/usr/bin",
        "/usr/bin/vi", false, false, true, false, false},
       {save_calibration_file_dialog, "Save in the calibration file",
-       "calibration files (*.CAL)|*.CAL|all files (*.*)|*.*||", "cal", "/work", "run7.cal", true,
+       "calibration files (*.CAL)|*.CAL|all files (*.*)|*.*||", "cal", "/work/", "run7.cal", true,
        false, false, true, false},
       {save_graph_data_dialog, "Save in the graph data file",
-       "output graph files (*.BLN)|*.BLN|all files (*.*)|*.*||", "bln", "/work", "run7.bln",
+       "output graph files (*.BLN)|*.BLN|all files (*.*)|*.*||", "bln", "/work/", "run7.bln",
        true, false, false, true, false},
       {save_intermediate_results_dialog, "Save intermediate results as",
-       "text file (*.*)|*.*|file of intermediate results (*.P)|*.P||", "p", "/work", "run7.p",
+       "text file (*.*)|*.*|file of intermediate results (*.P)|*.P||", "p", "/work/", "run7.p",
        true, false, false, true, true},
       {open_series_list_dialog, "Open file with the list of measurement series",
-       "list file with measurement series (*.SRS)|*.SRS|text file (*.*)|*.*||", "srs", "/work",
+       "list file with measurement series (*.SRS)|*.SRS|text file (*.*)|*.*||", "srs", "/work/",
        "", false, false, true, false, false},
       {save_series_list_dialog, "Save measurement series as",
-       "list file with measurement series (*.SRS)|*.SRS|text file (*.*)|*.*||", "srs", "/work",
+       "list file with measurement series (*.SRS)|*.SRS|text file (*.*)|*.*||", "srs", "/work/",
        "run7.srs", true, false, false, true, true},
       {open_reference_file_dialog, "Open reference file",
        "output graph files (*.GR)|*.GR|all files (*.*)|*.*||", "gr", "/data/", "", false, false,
@@ -253,14 +253,14 @@ TEST_F(FileDialogs, FailuresAreReportedAndReturnZero) {
 }
 
 TEST_F(FileDialogs, SaveGraphDataStoresTheLastTextFileAndCalibrationFallsBackToWork) {
-  series_files.par_folder = "/work";
+  series_files.par_folder = "/work/";
   choose({"/work/run7.bln"});
   EXPECT_EQ(save_graph_data_dialog({}), 1);
   EXPECT_EQ(series_files.last_text_file.view(), "/work/run7.bln");
 
   choose({"/work/run7.cal"});
   EXPECT_EQ(save_calibration_file_dialog({}), 1);
-  EXPECT_EQ(series_files.calibration_folder.view(), "/work");
+  EXPECT_EQ(series_files.calibration_folder.view(), "/work/");
   EXPECT_EQ(file_dialog_paths.calibration_save_file.view(), "/work/run7.cal");
 
   series_files.task_names(1) = "";   // no task: no proposed name

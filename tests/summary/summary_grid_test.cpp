@@ -115,6 +115,40 @@ TEST_F(SummaryGridTest, SplittingInTeslaUsesTheSinglePrecisionFactorOfTheIsotope
   }
 }
 
+// The head of the splitting column says what the column holds: the induction in mm/s or tesla on
+// a velocity scale, the magnetic splitting in channels on a channel scale (whatever the tesla
+// choice left from a calibrated spectrum); the determining-sextet table heads it alike.
+TEST_F(SummaryGridTest, TheSplittingHeadSaysWhatTheColumnHolds) {
+  struct Case {
+    bool calibrated, tesla;
+    const char* head;
+    const char* determining_head;
+    const char* text;
+  };
+  const Case cases[] = {
+      {true, false, "Hyperfine induction", "Hyperfine induction", "    3.900000"},
+      {true, true, "Hyperfine induct. [T]", "Hyperfine induction", "   32.868526"},
+      {false, false, "Magnetic spl.", "Magnetic spl.", "      3.9000"},
+      {false, true, "Magnetic spl.", "Magnetic spl.", "      3.9000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.head + std::string(c.tesla ? ", tesla" : ""));
+    load_model({{"B1R1", 1.0f}, {"HI1S01I", 0.2f}, {"P01S01F", 3.9f}, {"P01S01I", 0.0f}, {"S01S01I", 0.3f}}, 1, 0, 0);
+    state_flags.velocity_calibrated = c.calibrated;
+    component_flags.splitting_in_tesla = c.tesla;
+    push_dialog_user(kSextetSummaryName, [&c](Dialog& d) {
+      EXPECT_EQ(d.find(summary_table.head(5))->text, c.head);
+      EXPECT_EQ(cell_text(d, 5, 1), c.text);
+      d.user_click(platform::kIdCancel);
+    });
+    show_sextet_summary_editor(1);
+    int heads = 0;
+    for (const auto& control : determining_kind_template(kKindSextet, 1, 'H').controls)
+      heads += control.text == c.determining_head;
+    EXPECT_EQ(heads, 1);
+  }
+}
+
 TEST_F(SummaryGridTest, ColoursTellDeterminersDerivedFreeAndFixed) {
   load_three_sextets();
   push_dialog_user(kSextetSummaryName, [](Dialog& d) {

@@ -559,7 +559,7 @@ TEST_F(SummaryLinksTest, HeadsSwitchBetweenMillimetresPerSecondAndTesla) {
   // On a channel scale there is no tesla: the column shows the splitting as stored.
   state_flags.velocity_calibrated = false;
   push_dialog_user(kSextetSummaryName, [](Dialog& d) {
-    EXPECT_EQ(d.find(summary_table.head(5))->text, "Hyperfine induction");
+    EXPECT_EQ(d.find(summary_table.head(5))->text, "Magnetic spl.");
     EXPECT_EQ(cell_text(d, 5, 1).find("42.1"), std::string::npos) << cell_text(d, 5, 1);
     d.user_click(platform::kIdCancel);
   });
