@@ -136,6 +136,7 @@ TEST_F(SummaryGridTest, TheSplittingHeadSaysWhatTheColumnHolds) {
     load_model({{"B1R1", 1.0f}, {"HI1S01I", 0.2f}, {"P01S01F", 3.9f}, {"P01S01I", 0.0f}, {"S01S01I", 0.3f}}, 1, 0, 0);
     state_flags.velocity_calibrated = c.calibrated;
     component_flags.splitting_in_tesla = c.tesla;
+    summary_units.tesla_field_display = c.tesla;
     push_dialog_user(kSextetSummaryName, [&c](Dialog& d) {
       EXPECT_EQ(d.find(summary_table.head(5))->text, c.head);
       EXPECT_EQ(cell_text(d, 5, 1), c.text);
