@@ -82,11 +82,11 @@ void draw_background_sketch(int shape, platform::Canvas& c, int width, int heigh
   auto value = [&](double x) { return background_shape_value(shape, p, x, 0.0, -1.0, 1.0); };
   std::vector<double> v;
   for (int column = left; column <= right; ++column) v.push_back(value(x_at(column)));
-  const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
-  const double span = *hi - *lo;
+  const auto [lowest, highest] = std::minmax_element(v.begin(), v.end());
+  const double lo = *lowest, span = *highest - lo;
   auto row = [&](double y) {
     if (span <= 1e-12) return (top + bottom) / 2;
-    return bottom - static_cast<int>(std::lround((y - *lo) / span * (bottom - top)));
+    return bottom - static_cast<int>(std::lround((y - lo) / span * (bottom - top)));
   };
   // The halves meet in the middle unless the function jumps there by more than a row.
   const bool apart = std::abs(row(value(0.0)) - row(value(1e-9))) > 1;
