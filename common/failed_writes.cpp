@@ -22,19 +22,22 @@ void show_message(const std::string& path) {
 
 }  // namespace
 
-std::string cannot_create_text(const std::string& path) {
-  const std::string text = "File " + path + " cannot be created! ";
+std::string write_obstacle(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return text + "It is a folder.";
-    if (!S_ISREG(st.st_mode)) return text + "It is not a regular file.";
-    if (::access(path.c_str(), W_OK) != 0) return text + "It is write-protected.";
+    if (S_ISDIR(st.st_mode)) return "It is a folder.";
+    if (!S_ISREG(st.st_mode)) return "It is not a regular file.";
+    if (::access(path.c_str(), W_OK) != 0) return "It is write-protected.";
   }
   const std::size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
   if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && ::access(folder.c_str(), W_OK) != 0)
-    return text + "Its folder is write-protected.";
-  return text + "Disk full?";
+    return "Its folder is write-protected.";
+  return "Disk full?";
+}
+
+std::string cannot_create_text(const std::string& path) {
+  return "File " + path + " cannot be created! " + write_obstacle(path);
 }
 
 void report_cannot_create(const std::string& path) {

@@ -12,6 +12,10 @@ namespace pelmar {
 // folder is write-protected.") or, when nothing is, "Disk full?".
 std::string cannot_create_text(const std::string& path);
 
+// What is in the way of writing the file, as cannot_create_text says it: "It is write-protected."
+// and the like, or "Disk full?" when nothing is.
+std::string write_obstacle(const std::string& path);
+
 // Shows the message for every file whose writing failed since the last report; the number of
 // files named.
 int report_failed_writes();

@@ -211,7 +211,7 @@ int fold_spectrum(int k, bool repaint) {
   }
   if (write_treated_spectrum(path, series_files.titles(k), half, x.data(), y.data(), nullptr) !=
       kIoOk) {
-    file_error_box(path);
+    write_error_box(path);
     return 0;
   }
 

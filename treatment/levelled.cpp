@@ -59,7 +59,7 @@ int make_levelled_spectrum(int k) {
                              state_flags.velocity_calibrated ? spectrum_points.weight.row(k)
                                                              : nullptr,
                              false) != kIoOk) {
-    file_error_box(data_file);
+    write_error_box(data_file);
     return 0;
   }
 

@@ -201,7 +201,7 @@ int reverse_spectrum(int k) {
   wait_file_not_in_use(new_path);
   if (write_treated_spectrum(new_path, title, n, x_read.data(), y_read.data(),
                              velocity ? weights.data() : nullptr) != kIoOk) {
-    file_error_box(new_path);
+    write_error_box(new_path);
     return 0;
   }
   std::copy(x_read.begin(), x_read.begin() + n, raw_spectrum.x.begin());

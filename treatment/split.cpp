@@ -27,7 +27,7 @@ bool write_half(const std::string& path, const TitleText& title, int h, const fl
   wait_file_not_in_use(path);
   if (write_treated_spectrum(path, title, h, raw_spectrum.x.begin(), y, nullptr) == kIoOk)
     return true;
-  file_error_box(path);
+  write_error_box(path);
   return false;
 }
 

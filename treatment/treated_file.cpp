@@ -1,5 +1,6 @@
 #include "treatment/treated_file.h"
 
+#include "common/failed_writes.h"
 #include "common/record_file.h"
 #include "common/state_records.h"
 #include "platform/hooks.h"
@@ -35,6 +36,13 @@ TitleText marked_title(const TitleText& title, char mark) {
 
 void file_error_box(const std::string& path) {
   platform::message_box("Error in file " + path, "Error", platform::kOk, platform::kIconWarning);
+}
+
+void write_error_box(const std::string& path) {
+  // The failed write of the file's temporary copy is reported here, not again by a later report.
+  take_failed_writes();
+  platform::message_box("Error in file " + path + "\n\n" + write_obstacle(path), "Error", platform::kOk,
+                        platform::kIconWarning);
 }
 
 void show_treated_spectrum_view() {

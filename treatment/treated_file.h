@@ -21,6 +21,10 @@ TitleText marked_title(const TitleText& title, char mark);
 // "Error in file " and the path (caption "Error", warning icon).
 void file_error_box(const std::string& path);
 
+// The same box after a treated spectrum could not be written, with what was in the way ("It is
+// write-protected.", "Disk full?", ...) below the path.
+void write_error_box(const std::string& path);
+
 // The whole main window shows the raw or treated spectrum.
 void show_treated_spectrum_view();
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "platform/hooks.h"
 #include "results/calibration_values.h"
 #include "support/examples.h"
+#include "support/file_size_limit.h"
 #include "support/folder_files.h"
 #include "support/fringe_measurement.h"
 #include "support/run_captured.h"
@@ -90,6 +92,7 @@ struct RefusalRow {
   std::vector<std::string> args;
   std::string says;
   bool unprivileged = false;
+  std::uint64_t disk_bytes = 0;  // a disk that holds no file larger than this (0: no limit)
 };
 
 // Each row in a folder of its own: exit code 1, the message on standard error, and every file of
@@ -116,7 +119,11 @@ void expect_refusals_change_nothing(const std::vector<RefusalRow>& rows) {
       errors = read_bytes(messages.file("errors"));
     } else {
       testing::internal::CaptureStderr();
-      code = testing_support::run_captured(row.command, args);
+      {
+        std::optional<testing_support::FileSizeLimit> full_disk;
+        if (row.disk_bytes > 0) full_disk.emplace(row.disk_bytes);
+        code = testing_support::run_captured(row.command, args);
+      }
       errors = testing::internal::GetCapturedStderr();
       platform::reset_hooks();
     }
@@ -159,6 +166,23 @@ TEST(CliReverse, RefusesAFileThatIsNoSoundSpectrumOrIsWriteProtected) {
        {"@/fe.exp"},
        "Error in file @/fe.exp\n\nThe file is write-protected",
        true},
+  });
+}
+
+// A treated spectrum that cannot be written names the file and what is in the way, and the old
+// file stays: a sweep the user write-protected is not folded, a reversal on a full disk is not kept.
+TEST(CliTreatedSpectrum, AFileThatCannotBeWrittenIsNamedWithWhatIsInTheWay) {
+  const auto sweep = [](const TempDir& dir) {
+    std::string text = " 512 Fe foil sweep\r\n 1\r\n";
+    for (int i = 1; i <= 512; ++i)
+      text += " " + std::to_string(i) + " " + std::to_string(i) + " " + std::to_string(500000 - 1000 * std::min(i, 513 - i)) + "\r\n";
+    write_bytes(dir.file("sweep.exp"), text + " 0\r\n 0\r\n");
+    ::chmod(dir.file("sweep.exp").c_str(), 0444);
+  };
+  const auto spectrum = [](const TempDir& dir) { write_bytes(dir.file("fe.exp"), read_bytes(example("alpha-fe.exp"))); };
+  expect_refusals_change_nothing({
+      {"fold of a write-protected sweep", sweep, cli::fold_command, {"@/sweep.exp"}, "Error in file @/sweep.exp\n\nIt is write-protected.", true},
+      {"reverse on a full disk", spectrum, cli::reverse_command, {"@/fe.exp"}, "Error in file @/fer.exp\n\nDisk full?", false, 4096},
   });
 }
 
