@@ -19,12 +19,15 @@
 
 #include "cli/fit_command.h"
 #include "support/examples.h"
+#include "support/printed_parameters.h"
 #include "support/run_captured.h"
 #include "support/temp_dir.h"
 
 namespace pelmar {
 namespace {
 
+using testing_support::printed_parameters;
+using testing_support::Printed;
 using testing_support::read_bytes;
 using testing_support::TempDir;
 using testing_support::write_bytes;
@@ -33,33 +36,6 @@ constexpr double kPi = std::numbers::pi;
 
 int fit(std::vector<std::string> args, std::string* output = nullptr) {
   return testing_support::run_captured(cli::fit_command, std::move(args), output);
-}
-
-struct Printed {
-  double value = 0, error = 0;
-  bool undetermined = false;
-};
-
-// The parameter lines "  NAME value +- error" printed for spectrum k, with their marks.
-std::map<std::string, Printed> printed_parameters(const std::string& output, int k) {
-  std::map<std::string, Printed> out;
-  const std::size_t at = output.find("Spectrum " + std::to_string(k) + " (");
-  if (at == std::string::npos) return out;
-  std::istringstream in(output.substr(at));
-  std::string line;
-  std::getline(in, line);
-  std::getline(in, line);
-  if (line != " parameters") return out;
-  while (std::getline(in, line) && line.starts_with("  ")) {
-    std::istringstream fields(line);
-    std::string name, plus_minus;
-    Printed p;
-    if (fields >> name >> p.value >> plus_minus >> p.error && plus_minus == "+-") {
-      p.undetermined = line.find("(undetermined)") != std::string::npos;
-      out[name] = p;
-    }
-  }
-  return out;
 }
 
 // ---- The thick singlet --------------------------------------------------------------------------

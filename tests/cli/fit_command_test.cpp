@@ -36,12 +36,15 @@
 #include "support/sextet_counts.h"
 #include "support/temp_dir.h"
 #include "support/examples.h"
+#include "support/printed_parameters.h"
 #include "support/run_captured.h"
 #include "support/count_of.h"
 
 namespace pelmar {
 namespace {
 
+using testing_support::printed_parameters;
+using testing_support::Printed;
 using testing_support::count_of;
 using testing_support::example;
 using testing_support::read_bytes;
@@ -161,27 +164,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ExampleFit>& info) { return std::string(info.param.name); });
 
 // ---- Standard errors of raw counts ------------------------------------------------------------
-
-struct Printed {
-  double value = 0, error = 0;
-};
-
-// The parameter lines "  NAME value +- error" printed for spectrum k.
-std::map<std::string, Printed> printed_parameters(const std::string& output, int k) {
-  std::map<std::string, Printed> out;
-  std::istringstream in(output.substr(output.find("Spectrum " + std::to_string(k) + " (")));
-  std::string line;
-  std::getline(in, line);
-  std::getline(in, line);
-  if (line != " parameters") return out;
-  while (std::getline(in, line) && line.starts_with("  ")) {
-    std::istringstream fields(line);
-    std::string name, plus_minus;
-    Printed p;
-    if (fields >> name >> p.value >> plus_minus >> p.error && plus_minus == "+-") out[name] = p;
-  }
-  return out;
-}
 
 // The velocities and counts of an EXP file in free form (" i x y" between the marker record and
 // the end record).
