@@ -460,14 +460,12 @@ double periodic_error_scale() {
   return std::isfinite(r) ? r * r : 0.0;
 }
 
-double precision_at(double scale, int q) {
+}  // namespace
+
+double JacobianPrecision::at(int q) const {
   const double q4 = static_cast<double>(q) * q * q * q;
   return std::max(kJacobianPrecision, scale / q4);
 }
-
-}  // namespace
-
-double JacobianPrecision::at(int q) const { return precision_at(scale, q); }
 
 int JacobianPrecision::resolving_accuracy(double s, int columns) const {
   for (int q = 1; q <= kMaxAccuracySetting; ++q)
@@ -479,10 +477,6 @@ JacobianPrecision JacobianPrecision::of_model() {
   const EvaluationGrid& grid = evaluation_grid;
   const int q = grid.grid_points > 0 ? grid.coarse_length / grid.grid_points : 1;
   return {periodic_error_scale(), std::clamp(q, 1, kMaxAccuracySetting)};
-}
-
-double jacobian_precision(int accuracy_q) {
-  return precision_at(periodic_error_scale(), std::clamp(accuracy_q, 1, kMaxAccuracySetting));
 }
 
 void fit_statistics(const ValueCallback& value, const DerivativeCallback& derivatives, int k,

@@ -43,10 +43,8 @@ double singular_value_limit(int columns, double precision = kJacobianPrecision);
 // curvature of the tails at a distance of Q data ranges), and that, with Γ the widest line
 // (the source's width added under the transmission integral), is the precision of the values and
 // of their derivatives.  A model with no compiled line has the rounding alone.
-double jacobian_precision(int accuracy_q);
-
-// That precision at every accuracy: (Γ/(N·h))² of the model as it stands (0 without periods) and
-// the accuracy Q the model is evaluated at.
+// It holds (Γ/(N·h))² of the model as it stands (0 without periods) and the accuracy Q the model
+// is evaluated at, and gives the precision at every accuracy.
 struct JacobianPrecision {
   double scale = 0.0;
   int accuracy = 1;
@@ -143,7 +141,7 @@ extern Array1<CovarianceMatrix, kMaxSpectra> covariance_matrix;
 // weighted by the square roots of the point weights (a slot whose error estimate is not above 0
 // counts as fixed: its column is zero).  The singular values are screened on the Jacobian with
 // its columns scaled to unit norm against singular_value_limit at the precision of the model's
-// derivatives at its accuracy (jacobian_precision), the directions left out are counted and the
+// derivatives at its accuracy (JacobianPrecision), the directions left out are counted and the
 // slots in them marked, with the least accuracy that would resolve them; a free slot whose column
 // is zero (the data do not see it) is such a direction of its own, which no accuracy resolves.
 // The covariance is scaled back: C = D⁻¹·(JₛᵀJₛ)⁺·D⁻¹.  It is scaled by the variance estimate of
