@@ -280,14 +280,21 @@ bool check_member_points(int k, int first_count) {
   return true;
 }
 
-bool read_data_files() {
-  const int nspec = fit_control.series();
+// Every member's data file read and checked against member 1's.  False after a start failure
+// (message shown).
+bool read_and_check_members() {
   int first_count = 0;
-  for (int k = 1; k <= nspec; ++k) {
+  for (int k = 1; k <= fit_control.series(); ++k) {
     if (!read_member_data(k, false)) return false;
     if (k == 1) first_count = fit_control.point_count;
     if (!check_member_points(k, first_count)) return false;
   }
+  return true;
+}
+
+bool read_data_files() {
+  const int nspec = fit_control.series();
+  if (!read_and_check_members()) return false;
   // Every member passed: now a relative spectrum may be brought to level 1, which reads the
   // members again.  Without one the points read are those a second reading would give.
   bool rescaled = false;
@@ -386,20 +393,12 @@ bool verify_members() {
 }  // namespace
 
 bool check_series_start() {
-  const int nspec = fit_control.series();
   if (fit_control.spectrum_count <= 1) return true;
   if (const std::string fault = checked_series_count(fit_control.spectrum_count); !fault.empty()) {
     error_message(fault + kStartFailureEnding);
     return false;
   }
-  if (!verify_members() || !read_parameter_files()) return false;
-  int first_count = 0;
-  for (int k = 1; k <= nspec; ++k) {
-    if (!read_member_data(k, false)) return false;
-    if (k == 1) first_count = fit_control.point_count;
-    if (!check_member_points(k, first_count)) return false;
-  }
-  return true;
+  return verify_members() && read_parameter_files() && read_and_check_members();
 }
 
 void begin_fit_run() {

@@ -9,9 +9,9 @@
 namespace pelmar {
 
 // Checks every member of a series (more than one spectrum) before anything of a run is written:
-// its parameter file read with the same model as member 1, its data file read complete, finite,
-// on the velocity scale and on member 1's velocity axis, and members 2.. verified by a
-// compilation as member 1 is.  Writes no file of the task.  False after a message that names the
+// its data and parameter files verified as a compilation verifies them (in a series the same
+// point count, velocity scale and model as member 1), its parameter file read with the same model
+// as member 1, and its data file read complete, finite and with a velocity step.  Writes no file of the task.  False after a message that names the
 // member's file and the reason; true for a single spectrum.
 bool check_series_start();
 
