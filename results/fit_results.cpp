@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "common/compiled_model.h"
-#include "common/field_format.h"
 #include "common/model_lines.h"
 #include "common/parameter_table.h"
 #include "common/record_file.h"
@@ -245,22 +244,13 @@ struct Writer {
   // error is undetermined, each with those quantities; nothing when there are none.
   void undetermined_rows() {
     for (const std::string& row : pelmar::undetermined_rows(q)) put(protocol, "(' ERRORS UNDETERMINED: ',A)", row);
-    const auto sheet_row = [&](char letter, int number, const UndeterminedQuantities& u) {
-      if (u.empty()) return;
-      std::string text = std::string(1, letter) + (number > 0 ? format_integer(number, 2) : std::string("  "));
+    for (const UndeterminedQuantities& u : undetermined_table_rows(q)) {
+      std::string text = u.label;
       for (const std::string_view heading : u.headings) {
         text += ';';
         text += heading;
       }
       put(sheet, "('Errors undetermined;',A)", text);
-    };
-    for (int kind = 0; kind < q.kind_total; ++kind) {
-      const KindQuantities& kq = q.kinds[static_cast<std::size_t>(kind)];
-      for (int i = kq.first_component; i < kq.first_component + kq.component_count; ++i) {
-        const ComponentQuantities& cq = q.components[static_cast<std::size_t>(i - 1)];
-        sheet_row(kind_letter(kq.kind), cq.component, undetermined_quantities(cq));
-      }
-      sheet_row(kind_letter(kq.kind), 0, undetermined_quantities(kq));
     }
   }
 };

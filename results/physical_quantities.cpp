@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "common/field_format.h"
 #include "common/model_lines.h"
@@ -123,17 +124,6 @@ void add_undetermined(UndeterminedQuantities& u, bool undetermined, std::string_
   u.headings.push_back(heading);
 }
 
-std::string undetermined_row(char letter, std::string_view number, const UndeterminedQuantities& u) {
-  std::string row = std::string(1, letter) + std::string(number) + ":";
-  for (const std::string_view name : u.names) {
-    row += ' ';
-    row += name;
-  }
-  return row;
-}
-
-}  // namespace
-
 UndeterminedQuantities undetermined_quantities(const ComponentQuantities& cq) {
   UndeterminedQuantities u;
   add_undetermined(u, cq.fraction_of_total.undetermined, "AREA:TOT", "Area: total");
@@ -162,18 +152,36 @@ UndeterminedQuantities undetermined_quantities(const KindQuantities& kq) {
   return u;
 }
 
-std::vector<std::string> undetermined_rows(const PhysicalQuantities& q) {
-  std::vector<std::string> rows;
+}  // namespace
+
+std::vector<UndeterminedQuantities> undetermined_table_rows(const PhysicalQuantities& q) {
+  std::vector<UndeterminedQuantities> rows;
+  const auto add = [&](UndeterminedQuantities u, char letter, std::string_view number) {
+    if (u.empty()) return;
+    u.label = std::string(1, letter) + std::string(number);
+    rows.push_back(std::move(u));
+  };
   for (int kind = 0; kind < q.kind_total; ++kind) {
     const KindQuantities& kq = q.kinds[static_cast<std::size_t>(kind)];
     const char letter = kind_letter(kq.kind);
     for (int i = kq.first_component; i < kq.first_component + kq.component_count; ++i) {
       const ComponentQuantities& cq = q.components[static_cast<std::size_t>(i - 1)];
-      const UndeterminedQuantities u = undetermined_quantities(cq);
-      if (!u.empty()) rows.push_back(undetermined_row(letter, format_integer(cq.component, 2), u));
+      add(undetermined_quantities(cq), letter, format_integer(cq.component, 2));
     }
-    const UndeterminedQuantities u = undetermined_quantities(kq);
-    if (!u.empty()) rows.push_back(undetermined_row(letter, "  ", u));
+    add(undetermined_quantities(kq), letter, "  ");
+  }
+  return rows;
+}
+
+std::vector<std::string> undetermined_rows(const PhysicalQuantities& q) {
+  std::vector<std::string> rows;
+  for (const UndeterminedQuantities& u : undetermined_table_rows(q)) {
+    std::string row = u.label + ":";
+    for (const std::string_view name : u.names) {
+      row += ' ';
+      row += name;
+    }
+    rows.push_back(std::move(row));
   }
   return rows;
 }

@@ -86,19 +86,22 @@ struct PhysicalQuantities {
 };
 
 // The quantities of a component's row, or of a kind's own row, whose errors depend on a slot whose
-// error is undetermined: their names in the tables of the protocol ("IS", "MS", "AREA:TOT", ...)
-// and their headings in the spreadsheet, in the order of the columns; empty when there are none.
+// error is undetermined: the row's label (the kind letter and the component number in two
+// columns, blank for the kind's own row), the quantities' names in the tables of the protocol
+// ("IS", "MS", "AREA:TOT", ...) and their headings in the spreadsheet, in the order of the columns.
 struct UndeterminedQuantities {
+  std::string label;
   std::vector<std::string_view> names;
   std::vector<std::string_view> headings;
   bool empty() const { return names.empty(); }
 };
-UndeterminedQuantities undetermined_quantities(const ComponentQuantities& cq);
-UndeterminedQuantities undetermined_quantities(const KindQuantities& kq);
 
-// The rows of the tables with such errors, each a record "LETTER NUMBER: NAME NAME ...": the
-// kind letter, the component number in two columns (blank for the kind's own row), ":" and the
-// names with a blank before each.
+// The rows of the tables with such quantities, in the order of the tables (each kind's
+// components, then the kind's own row); a row without any is left out.
+std::vector<UndeterminedQuantities> undetermined_table_rows(const PhysicalQuantities& q);
+
+// The same rows, each a record "LETTER NUMBER: NAME NAME ...": the label, ":" and the names with
+// a blank before each.
 std::vector<std::string> undetermined_rows(const PhysicalQuantities& q);
 
 // The whole derivation for spectrum k with its covariance matrix c, afresh from the fitted
