@@ -419,7 +419,7 @@ namespace {
 // The compilation of member k with its listing and its model description file at the paths given.
 // model_path empty: the data and parameter files verified only (no model description file).
 int compile_into(int k, int& errors, int& warnings, int& comments, int accuracy_q, int accuracy_alpha,
-                 const std::string& listing_path, const std::string& model_path, bool fit_listing) {
+                 const std::string& listing_path, const std::string& model_path) {
   close_files(k);
 
   // The standard matrix and the model description file.
@@ -439,7 +439,7 @@ int compile_into(int k, int& errors, int& warnings, int& comments, int accuracy_
     close_files(k);
   } else {
     unit(kCompileListingUnit).write_readable_text();
-    if (k == 1 && fit_listing)
+    if (k == 1 && !verify_only)
       run_state.protocol_begun =
           listing_path == task_file(1, model_description.approximations_limit > 0 ? ".pr" : ".pr1");
     // The parameter file.
@@ -468,7 +468,7 @@ int compile_model(int k, int& errors, int& warnings, int& comments, int command,
     return kCompileStopped;
   }
   return compile_into(k, errors, warnings, comments, accuracy_q, accuracy_alpha, compile_listing_path(k, command),
-                      model_description_path(k), true);
+                      model_description_path(k));
 }
 
 int verify_member(int k, int& errors, int accuracy_q, int accuracy_alpha, const std::string& listing_path) {
@@ -477,7 +477,7 @@ int verify_member(int k, int& errors, int accuracy_q, int accuracy_alpha, const 
     errors = 1;
     return kCompileStopped;
   }
-  return compile_into(k, errors, warnings, comments, accuracy_q, accuracy_alpha, listing_path, "", false);
+  return compile_into(k, errors, warnings, comments, accuracy_q, accuracy_alpha, listing_path, "");
 }
 
 }  // namespace pelmar
