@@ -525,7 +525,7 @@ void series_statistics(const ValueCallback& value, const DerivativeCallback& der
     if (f) std::rethrow_exception(f);
   objective_function(value);
   // The pooled variance: the residual sums of all spectra over all their points less every
-  // parameter of the series once (a linked slot counts once, in the spectrum it follows).
+  // parameter of the series once (a slot linked across m members counts 1/m in each).
   std::vector<double> variance(static_cast<std::size_t>(series) + 1, 0.0);
   double pooled_sum = 0.0, pooled_parameters = 0.0;
   int pooled_points = 0;
