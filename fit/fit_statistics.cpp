@@ -161,7 +161,8 @@ std::vector<bool> form_unscaled_covariance(const DerivativeCallback& derivatives
   // correlated with it.  A column of zero norm (a fixed slot) stays zero and is set aside; a
   // free slot with such a column is one the data do not see: a direction of its own that no
   // accuracy resolves.
-  std::vector<double> norm(static_cast<std::size_t>(n) + 1, 0.0);
+  // The norms are kept with the matrix (0 for a column set aside).
+  const auto norm = [&c](int i) -> double& { return c.column_norms[static_cast<std::size_t>(i - 1)]; };
   int columns = 0;
   bool unresolvable = false;
   for (int i = 1; i <= n; ++i) {
@@ -176,7 +177,7 @@ std::vector<bool> form_unscaled_covariance(const DerivativeCallback& derivatives
       }
       continue;
     }
-    norm[static_cast<std::size_t>(i)] = d;
+    norm(i) = d;
     ++columns;
     for (int j = 0; j < points; ++j) column[j] /= d;
   }
@@ -203,8 +204,8 @@ std::vector<bool> form_unscaled_covariance(const DerivativeCallback& derivatives
       needed_q = std::max(needed_q, q);
       for (int i = 1; i <= n; ++i) {
         const double vil = a[static_cast<std::size_t>(l) * lda + static_cast<std::size_t>(i - 1)];
-        c.lost_directions.push_back(norm[static_cast<std::size_t>(i)] > 0.0 ? vil : 0.0);
-        if (norm[static_cast<std::size_t>(i)] > 0.0 && std::fabs(vil) > kUndeterminedShare)
+        c.lost_directions.push_back(norm(i) > 0.0 ? vil : 0.0);
+        if (norm(i) > 0.0 && std::fabs(vil) > kUndeterminedShare)
           c.undetermined[static_cast<std::size_t>(i - 1)] = true;
       }
     }
@@ -213,16 +214,15 @@ std::vector<bool> form_unscaled_covariance(const DerivativeCallback& derivatives
     std::fill(a.begin(), a.end(), 0.0);
   }
   c.resolving_q = unresolvable ? 0 : needed_q;
-  for (int i = 1; i <= n; ++i) c.column_norms[static_cast<std::size_t>(i - 1)] = norm[static_cast<std::size_t>(i)];
 
   // C = D⁻¹·V·W·Vᵀ·D⁻¹ with D the column norms: the covariance of the parameters in their units.
   auto v = [&](int i, int l) {
     return a[static_cast<std::size_t>(l - 1) * lda + static_cast<std::size_t>(i - 1)];
   };
   for (int i = 1; i <= n; ++i) {
-    const double di = norm[static_cast<std::size_t>(i)];
+    const double di = norm(i);
     for (int j = 1; j <= i; ++j) {
-      const double dj = norm[static_cast<std::size_t>(j)];
+      const double dj = norm(j);
       if (di == 0.0 || dj == 0.0) {
         c(i, j) = 0.0;
         continue;
