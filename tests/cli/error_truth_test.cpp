@@ -19,6 +19,7 @@
 
 #include "cli/fit_command.h"
 #include "support/examples.h"
+#include "support/gauss_jordan.h"
 #include "support/printed_parameters.h"
 #include "support/run_captured.h"
 #include "support/temp_dir.h"
@@ -26,6 +27,7 @@
 namespace pelmar {
 namespace {
 
+using testing_support::inverse;
 using testing_support::printed_parameters;
 using testing_support::Printed;
 using testing_support::read_bytes;
@@ -121,7 +123,7 @@ std::string par_record(const std::string& name, double value, bool free, bool la
 // residual sum over N − 6; returns the square roots of its diagonal.
 std::array<double, kSingletSlots> exact_errors(const Data& d, const SingletParams& q) {
   const std::size_t n = kSingletSlots;
-  std::array<std::array<long double, n>, n> a{};
+  testing_support::LongMatrix a(n, std::vector<long double>(n, 0));
   long double ss = 0;
   for (std::size_t j = 0; j < d.v.size(); ++j) {
     std::array<double, n> g{};
@@ -137,24 +139,7 @@ std::array<double, kSingletSlots> exact_errors(const Data& d, const SingletParam
     const long double e = d.y[j] - thick_singlet(d.v[j], q);
     ss += d.w[j] * e * e;
   }
-  // Gauss-Jordan inverse.
-  std::array<std::array<long double, n>, n> inv{};
-  for (std::size_t i = 0; i < n; ++i) inv[i][i] = 1;
-  for (std::size_t c = 0; c < n; ++c) {
-    const long double pivot = a[c][c];
-    for (std::size_t j = 0; j < n; ++j) {
-      a[c][j] /= pivot;
-      inv[c][j] /= pivot;
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-      if (i == c) continue;
-      const long double f = a[i][c];
-      for (std::size_t j = 0; j < n; ++j) {
-        a[i][j] -= f * a[c][j];
-        inv[i][j] -= f * inv[c][j];
-      }
-    }
-  }
+  const testing_support::LongMatrix inv = inverse(a);
   const long double variance = ss / static_cast<long double>(d.v.size() - n);
   std::array<double, n> out{};
   for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<double>(std::sqrt(variance * inv[i][i]));

@@ -22,11 +22,13 @@
 #include "support/run_captured.h"
 #include "support/temp_dir.h"
 #include "support/examples.h"
+#include "support/gauss_jordan.h"
 
 namespace pelmar {
 namespace {
 
 using testing_support::example;
+using testing_support::inverse;
 using testing_support::read_bytes;
 using testing_support::TempDir;
 using testing_support::write_bytes;
@@ -70,29 +72,6 @@ long double doublet(long double x, const DoubletParams& p, long double* g) {
     g[4] = -b * h * df_dw;
   }
   return b * (1 - h * f);
-}
-
-// The inverse of a symmetric positive definite matrix by Gauss-Jordan elimination.
-std::vector<std::vector<long double>> inverse(std::vector<std::vector<long double>> a) {
-  const std::size_t n = a.size();
-  std::vector<std::vector<long double>> r(n, std::vector<long double>(n, 0));
-  for (std::size_t i = 0; i < n; ++i) r[i][i] = 1;
-  for (std::size_t c = 0; c < n; ++c) {
-    const long double pivot = a[c][c];
-    for (std::size_t j = 0; j < n; ++j) {
-      a[c][j] /= pivot;
-      r[c][j] /= pivot;
-    }
-    for (std::size_t i = 0; i < n; ++i) {
-      if (i == c) continue;
-      const long double f = a[i][c];
-      for (std::size_t j = 0; j < n; ++j) {
-        a[i][j] -= f * a[c][j];
-        r[i][j] -= f * r[c][j];
-      }
-    }
-  }
-  return r;
 }
 
 TEST(SeriesTruth, TheLinkedSplittingOfTheFe3SeriesHasTheErrorOfTheJointCovariance) {
