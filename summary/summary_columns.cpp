@@ -9,6 +9,7 @@
 #include "components/parameter_names.h"
 #include "components/sextet_insertion.h"
 #include "model/component_lookup.h"
+#include "results/physical_quantities.h"
 #include "summary/summary_grid.h"
 #include "summary/summary_records.h"
 
@@ -19,8 +20,6 @@ namespace {
 SummaryTable& t() { return summary_table; }
 
 void set_free(int c, int i, int slot) { t().cell_free(c, i) = view_free(slot) ? 1 : 0; }
-
-float tesla_factor_now() { return state_flags.isotope_fe57 ? kTeslaPerMmsFe57 : kTeslaPerMmsSn119; }
 
 // The slots of a row's two widths: its own, else its width determiner's.
 struct WidthSlots {
@@ -107,7 +106,7 @@ void open_sextet_row(platform::Dialog& d, int i) {
   }
   const int split = own_slot(cs.sextet_splitting_slot, "P01S", i);
   float field = view_value_of(split);
-  if (splitting_shown_in_tesla()) field *= tesla_factor_now();
+  if (splitting_shown_in_tesla()) field *= tesla_per_mms();
   set_free(5, i, split);
   make_cell(d, 5, i, CellStyle::kEditable, position_text(field));
   // 6, 7: line ratios, the determiner's when the row is tied.
@@ -136,7 +135,7 @@ void open_sextet_row(platform::Dialog& d, int i) {
     if (slot > 0) {
       component_slots.sextet_distribution_slot = slot;
       float w = view_value_of(slot);
-      if (summary_units.tesla_distribution_display) w *= tesla_factor_now();
+      if (summary_units.tesla_distribution_display) w *= tesla_per_mms();
       set_free(10, i, slot);
       make_cell(d, 10, i, CellStyle::kEditable, position_text(w));
     } else {

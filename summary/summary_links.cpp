@@ -10,6 +10,7 @@
 #include "components/sextet_insertion.h"
 #include "model/component_lookup.h"
 #include "model/model_columns.h"
+#include "results/physical_quantities.h"
 #include "platform/hooks.h"
 #include "spectra/file_utils.h"
 #include "summary/summary_columns.h"
@@ -447,7 +448,7 @@ void head_toggle(Dialog& d, int j) {
   bool& tesla = j == 5 ? summary_units.tesla_field_display : summary_units.tesla_distribution_display;
   tesla = !tesla;
   d.set_item_text(s.head(j), column_head(1, j));
-  const float factor = state_flags.isotope_fe57 ? kTeslaPerMmsFe57 : kTeslaPerMmsSn119;
+  const float factor = tesla_per_mms();
   for (int i = 1; i <= rows(); ++i) {
     const int h = s.cell(j, i);
     if (h == 0 || (j == 10 && h < 0)) continue;

@@ -9,6 +9,7 @@
 #include "components/sextet_insertion.h"
 #include "model/component_lookup.h"
 #include "model/model_columns.h"
+#include "results/physical_quantities.h"
 #include "summary/summary_bands.h"
 #include "summary/summary_columns.h"
 #include "summary/summary_grid.h"
@@ -75,7 +76,6 @@ bool natural_order_keeps_ties() {
   return true;
 }
 
-float tesla_now() { return state_flags.isotope_fe57 ? kTeslaPerMmsFe57 : kTeslaPerMmsSn119; }
 void set_free(int c, int i, int slot) { t().cell_free(c, i) = view_free(slot) ? 1 : 0; }
 float ratio_text(int i) {
   const int d = intensity_ref(i);
@@ -130,7 +130,7 @@ void sextet_cells(Dialog& d, int i) {
     make_cell(d, 4, i, CellStyle::kReadOnly, f12_6(0.0f));
   }
   float field = view_value_of(cs.sextet_splitting_slot);
-  if (splitting_shown_in_tesla()) field *= tesla_now();
+  if (splitting_shown_in_tesla()) field *= tesla_per_mms();
   set_free(5, i, cs.sextet_splitting_slot);
   make_cell(d, 5, i, CellStyle::kEditable, position_text(field));
   const bool tied_r = ratio_ref(i) > 0;
@@ -149,7 +149,7 @@ void sextet_cells(Dialog& d, int i) {
     const int slot = scan_view_slot("DS1S", "I", i);
     cs.sextet_distribution_slot = slot;
     float w = view_value_of(slot);
-    if (summary_units.tesla_distribution_display) w *= tesla_now();
+    if (summary_units.tesla_distribution_display) w *= tesla_per_mms();
     if (slot > 0) set_free(10, i, slot);
     make_cell(d, 10, i, CellStyle::kEditable, slot > 0 ? position_text(w) : "");
   }

@@ -17,6 +17,7 @@
 #include "model/model_columns.h"
 #include "model/par_backup.h"
 #include "platform/hooks.h"
+#include "results/physical_quantities.h"
 #include "resources/command_ids.h"
 #include "spectra/file_utils.h"
 #include "summary/summary_columns.h"
@@ -34,8 +35,6 @@ using platform::Dialog;
 constexpr int kCellTextLength = 13;   // a cell is read into 14 bytes
 
 SummaryTable& t() { return summary_table; }
-
-float tesla_now() { return state_flags.isotope_fe57 ? kTeslaPerMmsFe57 : kTeslaPerMmsSn119; }
 
 // The number in a cell's text.  False when the text is no number (the value is then left alone);
 // an empty text reads as 0.
@@ -87,14 +86,14 @@ void read_sextet_row(const Dialog& d, int i) {
   store(d, 3, i, own_slot(cs.sextet_shift_slot, "P01S", i));
   store(d, 4, i, cs.sextet_quadrupole_slot, 2.0f);
   const int split = own_slot(cs.sextet_splitting_slot, "P01S", i);
-  store(d, 5, i, split, splitting_shown_in_tesla() ? tesla_now() : 1.0f);
+  store(d, 5, i, split, splitting_shown_in_tesla() ? tesla_per_mms() : 1.0f);
   store(d, 6, i, cs.sextet_ratio2_slot);
   store(d, 7, i, cs.sextet_ratio3_slot);
   store(d, 8, i, cs.sextet_width_slot);
   store(d, 9, i, cs.sextet_width2_slot);
   const int dist = distribution_fields.distribution_sextet;
   if (dist > 0 && i >= dist && t().column_count >= 10)
-    store(d, 10, i, scan_view_slot("DS1S", "I", i), summary_units.tesla_distribution_display ? tesla_now() : 1.0f);
+    store(d, 10, i, scan_view_slot("DS1S", "I", i), summary_units.tesla_distribution_display ? tesla_per_mms() : 1.0f);
 }
 
 void read_doublet_row(const Dialog& d, int i) {

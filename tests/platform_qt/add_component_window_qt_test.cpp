@@ -48,22 +48,30 @@ class AddComponentWindowQt : public MainViewWindow {
   }
   int rows_shown = 0;
 
-  // Model > Add > sextet with the splitting in tesla and a width of 0.3, the rest left to three
-  // clicks on the α-iron lines; the summary that opens is kept with OK.
-  void add_sextet_by_clicks() {
-    set_dialog_shown_callback([](RenderedDialog& d) {
+  // Model > Add `command`: in the dialog that opens, its caption checked, the control `first_click`
+  // clicked (none for 0), a width of 0.3 typed into the width field, then OK; the summaries that
+  // open from then on are kept with OK.  False when the command was not taken.
+  bool add_with_width(int command, const std::string& caption, int width_field, int first_click = 0) {
+    set_dialog_shown_callback([caption, width_field, first_click](RenderedDialog& d) {
       set_dialog_shown_callback({});
-      EXPECT_EQ(d.windowTitle().toStdString(), "Sextet 1");
-      QTest::mouseClick(d.control(resources::kSextetSplittingTesla), Qt::LeftButton);
-      auto* width = qobject_cast<QLineEdit*>(d.control(resources::kSextetWidthField));
+      EXPECT_EQ(d.windowTitle().toStdString(), caption);
+      if (first_click != 0) QTest::mouseClick(d.control(first_click), Qt::LeftButton);
+      auto* width = qobject_cast<QLineEdit*>(d.control(width_field));
       ASSERT_NE(width, nullptr);
       width->selectAll();
       QTest::keyClicks(width, "0.3");
       QTest::mouseClick(d.control(1), Qt::LeftButton);
     });
-    ASSERT_TRUE(send_command(123));
+    if (!send_command(command)) return false;
     QCoreApplication::processEvents();
     keep_with_ok();
+    return true;
+  }
+
+  // Model > Add > sextet with the splitting in tesla and a width of 0.3, the rest left to three
+  // clicks on the α-iron lines; the summary that opens is kept with OK.
+  void add_sextet_by_clicks() {
+    ASSERT_TRUE(add_with_width(123, "Sextet 1", resources::kSextetWidthField, resources::kSextetSplittingTesla));
     ASSERT_EQ(placement_state.clicks_pending, 3);
     EXPECT_EQ(shell_state.prompt_text, "Click on one outer line!   Esc - cancel");
 
@@ -92,18 +100,7 @@ class AddComponentWindowQt : public MainViewWindow {
 
 TEST_F(AddComponentWindowQt, AddDoubletThenTwoClicksOnTheLinesPlaceIt) {
   open_background_model("snp-doublet");
-  set_dialog_shown_callback([](RenderedDialog& d) {
-    set_dialog_shown_callback({});
-    EXPECT_EQ(d.windowTitle().toStdString(), "Doublet 1");
-    auto* width = qobject_cast<QLineEdit*>(d.control(resources::kDoubletWidthField));
-    ASSERT_NE(width, nullptr);
-    width->selectAll();
-    QTest::keyClicks(width, "0.3");
-    QTest::mouseClick(d.control(1), Qt::LeftButton);
-  });
-  ASSERT_TRUE(send_command(124));
-  QCoreApplication::processEvents();
-  keep_with_ok();
+  ASSERT_TRUE(add_with_width(124, "Doublet 1", resources::kDoubletWidthField));
   ASSERT_EQ(placement_state.clicks_pending, 2);
   EXPECT_EQ(shell_state.prompt_text, "Click on the 1st line!   Esc - cancel");
 
@@ -207,18 +204,7 @@ TEST_F(AddComponentWindowQt, PlacingTheBackgroundOfANewTaskOpensNoSummaryOfTheLa
 // OK keeps it in the parameter file and offers Undo.
 TEST_F(AddComponentWindowQt, AddSingletThenOneClickPlacesItAndReopensTheSingletsSummary) {
   open_background_model("alpha-fe");
-  set_dialog_shown_callback([](RenderedDialog& d) {
-    set_dialog_shown_callback({});
-    EXPECT_EQ(d.windowTitle().toStdString(), "Singlet 1");
-    auto* width = qobject_cast<QLineEdit*>(d.control(resources::kSingletWidthField));
-    ASSERT_NE(width, nullptr);
-    width->selectAll();
-    QTest::keyClicks(width, "0.3");
-    QTest::mouseClick(d.control(1), Qt::LeftButton);
-  });
-  ASSERT_TRUE(send_command(125));
-  QCoreApplication::processEvents();
-  keep_with_ok();
+  ASSERT_TRUE(add_with_width(125, "Singlet 1", resources::kSingletWidthField));
   ASSERT_EQ(placement_state.clicks_pending, 1);
   QTest::mouseClick(main_window_host()->client(), Qt::LeftButton, {}, on_spectrum(-5.25f));
   QCoreApplication::processEvents();
