@@ -62,10 +62,8 @@ TEST(CliNumericArguments, ANumberOutsideWhatTheProgramHoldsIsABadArgumentAndNoFi
     std::vector<std::string> args = c.args;
     for (std::string& a : args)
       if (a.starts_with("@")) a = dir.path().string() + a.substr(1);
-    std::string output;
-    testing::internal::CaptureStderr();
-    const int code = testing_support::run_captured(c.command, args, &output);
-    const std::string errors = testing::internal::GetCapturedStderr();
+    std::string output, errors;
+    const int code = testing_support::run_captured(c.command, args, &output, &errors);
     platform::reset_hooks();
     EXPECT_EQ(code, 2);
     EXPECT_EQ(errors.substr(0, errors.find('\n')), std::string("pelmar-cli: ") + c.message);
@@ -93,9 +91,8 @@ TEST(CliNumericArguments, TheEdgesOfWhatIsHeldAreTaken) {
     write_bytes(dir.file("sweep.exp"), sweep());
     std::vector<std::string> args{dir.file("sweep.exp")};
     args.insert(args.end(), e.args.begin(), e.args.end());
-    testing::internal::CaptureStderr();
-    const int code = testing_support::run_captured(cli::fold_command, args);
-    const std::string errors = testing::internal::GetCapturedStderr();
+    std::string errors;
+    const int code = testing_support::run_captured(cli::fold_command, args, nullptr, &errors);
     platform::reset_hooks();
     EXPECT_EQ(code, e.code) << errors;
     EXPECT_EQ(errors.find("usage"), std::string::npos) << errors;

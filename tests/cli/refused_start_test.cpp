@@ -38,9 +38,7 @@ struct Outcome {
 
 Outcome run(int (*command)(int, char**), std::vector<std::string> args) {
   Outcome o;
-  testing::internal::CaptureStderr();
-  o.code = run_captured(command, std::move(args), &o.out);
-  o.err = testing::internal::GetCapturedStderr();
+  o.code = run_captured(command, std::move(args), &o.out, &o.err);
   return o;
 }
 

@@ -288,9 +288,8 @@ TEST(CliCalibrationFile, TransformAndTheFitOnChannelsRefuseTheSameFilesInTheSame
 
   // A fit on channels without a calibration file says that none was given.
   copy_example(dir, "alpha-fe-channels", "fe");
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(testing_support::run_captured(cli::fit_command, {dir.file("fe.par")}), cli::kFitDone);
-  const std::string errors = testing::internal::GetCapturedStderr();
+  std::string errors;
+  EXPECT_EQ(testing_support::run_captured(cli::fit_command, {dir.file("fe.par")}, nullptr, &errors), cli::kFitDone);
   platform::reset_hooks();
   EXPECT_NE(errors.find("Calibration will not be done: no calibration file was given!"), std::string::npos)
       << errors;
