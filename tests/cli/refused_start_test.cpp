@@ -22,6 +22,7 @@
 namespace pelmar {
 namespace {
 
+using testing_support::copy_example;
 using testing_support::example;
 using testing_support::folder_files;
 using testing_support::point_record;
@@ -52,8 +53,7 @@ class Series : public ::testing::Test {
 
   void SetUp() override {
     for (const char* task : {"fe3-295k", "fe3-80k"}) {
-      for (const char* ext : {".exp", ".par"})
-        write_bytes(dir.file(std::string(task) + ext), read_bytes(example(std::string(task) + ext)));
+      copy_example(dir, task, task);
       ASSERT_EQ(run(cli::fit_command, {dir.file(std::string(task) + ".par")}).code, cli::kFitDone) << task;
     }
     first = dir.file("fe3-295k.par");

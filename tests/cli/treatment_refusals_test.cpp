@@ -32,6 +32,7 @@
 namespace pelmar {
 namespace {
 
+using testing_support::copy_example;
 using testing_support::example;
 using testing_support::folder_files;
 using testing_support::read_bytes;
@@ -43,10 +44,6 @@ std::string in_folder(const TempDir& dir, std::string text) {
   for (std::size_t at = text.find("@/"); at != std::string::npos; at = text.find("@/", at + 1))
     text.replace(at, 1, dir.path().string());
   return text;
-}
-
-void copy_example(const TempDir& dir, const std::string& stem, const std::string& as) {
-  for (const char* ext : {".exp", ".par"}) write_bytes(dir.file(as + ext), read_bytes(example(stem + ext)));
 }
 
 // The channel example of the iron foil as a fit leaves it (values with their errors, the fit's
