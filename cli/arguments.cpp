@@ -31,7 +31,7 @@ bool whole_argument(const char* option, const char* text, long low, long high, i
   return true;
 }
 
-bool real_argument(const char* option, const char* text, bool (*kept)(float), const char* takes,
+bool real_argument(const char* option, const char* text, bool (*kept)(double), const char* takes,
                    float& value) {
   // A blank text reads as 0 in a field; as an argument it is no number.
   float v = 0.0f;

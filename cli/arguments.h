@@ -10,7 +10,7 @@ bool whole_argument(const char* option, const char* text, long low, long high, i
 
 // A real number as the program holds it (single precision) that `kept` accepts; `takes` says
 // which numbers those are ("a number above 0 up to 9999.999").
-bool real_argument(const char* option, const char* text, bool (*kept)(float), const char* takes,
+bool real_argument(const char* option, const char* text, bool (*kept)(double), const char* takes,
                    float& value);
 
 }  // namespace pelmar::cli

@@ -10,7 +10,6 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
-#include "common/field_format.h"
 #include "common/series_files.h"
 #include "common/spectrum_records.h"
 #include "common/state_records.h"
@@ -31,10 +30,6 @@ int usage() {
   return 2;
 }
 
-// The point and the step as the window's folding dialog takes them.
-bool point_kept(float p) { return fold_point_kept(p); }
-bool step_kept(float h) { return fold_step_kept(h); }
-
 }  // namespace
 
 int fold_command(int argc, char** argv) {
@@ -47,13 +42,13 @@ int fold_command(int argc, char** argv) {
     if (std::strcmp(argv[j], "--search") == 0) {
       search = true;
     } else if (std::strcmp(argv[j], "--point") == 0 && has_value) {
-      if (!real_argument("--point", argv[++j], point_kept, "a number from 0.001 to 9999.999", point))
+      if (!real_argument("--point", argv[++j], fold_point_kept, "a number from 0.001 to 9999.999", point))
         return usage();
       point_given = true;
     } else if (std::strcmp(argv[j], "--steps") == 0 && has_value) {
       if (!whole_argument("--steps", argv[++j], 0, kMaxFoldSteps, steps)) return usage();
     } else if (std::strcmp(argv[j], "--step") == 0 && has_value) {
-      if (!real_argument("--step", argv[++j], step_kept, "a number from -99.9999 to 999.9999", step))
+      if (!real_argument("--step", argv[++j], fold_step_kept, "a number from -99.9999 to 999.9999", step))
         return usage();
     } else if (argv[j][0] != '-' && file == nullptr) {
       file = argv[j];

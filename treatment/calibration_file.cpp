@@ -71,6 +71,10 @@ int read_calibration_records(RecordFile& file, CalibrationValues& v) {
   return kCalibrationRead;
 }
 
+namespace {
+
+// Empty when the four numbers give a velocity scale: a constant above 0 and every number finite,
+// the two errors not below 0.  Otherwise why they do not, naming the file at path.
 std::string calibration_unusable_reason(const std::string& path, const CalibrationValues& v) {
   std::string why;
   if (!std::isfinite(v.constant) || !std::isfinite(v.constant_error) || !std::isfinite(v.zero_channel) ||
@@ -87,6 +91,8 @@ std::string calibration_unusable_reason(const std::string& path, const Calibrati
   return why.empty() ? why : "The calibration file " + path + " holds " + why;
 }
 
+}  // namespace
+
 int read_velocity_calibration(const std::string& path, CalibrationValues& v, std::string& reason) {
   CalibrationValues read;
   const int status = read_calibration_values(path, read);
@@ -97,19 +103,14 @@ int read_velocity_calibration(const std::string& path, CalibrationValues& v, std
   return kCalibrationRead;
 }
 
-std::string calibration_not_done_text(const std::string& path, int status, const std::string& reason) {
-  const std::string head = "Calibration will not be done: ";
-  if (path.empty()) return head + "no calibration file was given!";
-  if (status == kCalibrationUnusable) return head + reason;
-  return head + "error in the calibration file!";
-}
-
 int read_calibration_file(const std::string& path, CalibrationValues& v) {
   std::string reason;
   const int status = path.empty() ? kCalibrationCannotOpen : read_velocity_calibration(path, v, reason);
   if (status == kCalibrationRead) return 1;
-  platform::message_box(calibration_not_done_text(path, status, reason), "Error", platform::kOk,
-                        platform::kIconWarning);
+  const std::string why = path.empty()                     ? "no calibration file was given!"
+                          : status == kCalibrationUnusable ? reason
+                                                           : "error in the calibration file!";
+  platform::message_box("Calibration will not be done: " + why, "Error", platform::kOk, platform::kIconWarning);
   return 0;
 }
 

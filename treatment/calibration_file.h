@@ -41,22 +41,17 @@ int read_calibration_records(RecordFile& file, CalibrationValues& v);
 // Read, but the numbers give no velocity scale (read_velocity_calibration).
 inline constexpr int kCalibrationUnusable = 3;
 
-// Empty when the four numbers give a velocity scale: a constant above 0 and every number finite,
-// the two errors not below 0.  Otherwise why they do not, naming the file at path.
-std::string calibration_unusable_reason(const std::string& path, const CalibrationValues& v);
-
 // The one reader of the calibration file for everything that converts channels to velocity (the
 // transformation, the physical quantities of a fit on channels): read_calibration_values, then
-// kCalibrationUnusable with the reason when calibration_unusable_reason gives one.  v is changed
-// only when the result is kCalibrationRead.
+// kCalibrationUnusable with the reason, naming the file, when the numbers give no velocity scale
+// (a constant not above 0, a number not finite, or an error below 0).  v is changed only when
+// the result is kCalibrationRead.
 int read_velocity_calibration(const std::string& path, CalibrationValues& v, std::string& reason);
 
-// The message of the readers of the physical quantities: "Calibration will not be done: " and why
-// (no file given, error in the calibration file, or the reason the numbers give no scale).
-std::string calibration_not_done_text(const std::string& path, int status, const std::string& reason);
-
-// Reads the file with read_velocity_calibration.  Returns 1 when read; otherwise shows
-// calibration_not_done_text (caption "Error") and returns 0.
+// Reads the file with read_velocity_calibration, for the readers of the physical quantities.
+// Returns 1 when read; otherwise shows "Calibration will not be done: " and why (no file given,
+// error in the calibration file, or the reason the numbers give no scale; caption "Error") and
+// returns 0.
 int read_calibration_file(const std::string& path, CalibrationValues& v);
 
 }  // namespace pelmar

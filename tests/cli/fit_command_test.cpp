@@ -36,6 +36,7 @@
 #include "support/sextet_counts.h"
 #include "support/temp_dir.h"
 #include "support/examples.h"
+#include "support/folder_files.h"
 #include "support/printed_parameters.h"
 #include "support/run_captured.h"
 #include "support/count_of.h"
@@ -47,6 +48,7 @@ using testing_support::printed_parameters;
 using testing_support::Printed;
 using testing_support::count_of;
 using testing_support::example;
+using testing_support::folder_files;
 using testing_support::read_bytes;
 using testing_support::TempDir;
 using testing_support::write_bytes;
@@ -311,14 +313,6 @@ std::tm fixed_local_time() {
 }
 std::int64_t fixed_clock_ms() { return 0; }
 
-// Every file a fit leaves in the folder, by name.
-std::map<std::string, std::string> folder_files(const TempDir& dir) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-    files[entry.path().filename().string()] = read_bytes(entry.path().string());
-  return files;
-}
-
 TEST(CliFit, ASeriesFitWritesTheSameFilesOnOneThreadAndOnFour) {
   // Four spectra (two of them copies under other names) with a linked splitting: the spectra
   // run side by side, and the linked parameter's sums gather terms from all four.
@@ -340,7 +334,7 @@ TEST(CliFit, ASeriesFitWritesTheSameFilesOnOneThreadAndOnFour) {
     const int code = fit(args);
     unsetenv("PELMAR_THREADS");
     ASSERT_EQ(code, cli::kFitDone);
-    results[run] = folder_files(dir);
+    results[run] = folder_files(dir.path());
   }
   set_protocol_time_source(nullptr);
   set_run_clock_source(nullptr);

@@ -4,8 +4,6 @@
 // in would end the run here as it ends the program.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +11,7 @@
 #include "cli/fit_command.h"
 #include "platform/hooks.h"
 #include "support/examples.h"
+#include "support/folder_files.h"
 #include "support/run_captured.h"
 #include "support/temp_dir.h"
 #include "treatment/treatment_fixtures.h"
@@ -24,14 +23,6 @@ using namespace testing_support;
 
 // A sweep of 1024 channels, mirror-symmetric about its middle.
 std::string sweep() { return channel_exp_text("Fe foil", symmetric_sweep(1024)); }
-
-// Every file of the folder with its bytes.
-std::map<std::string, std::string> contents(const TempDir& dir) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-    files[entry.path().filename().string()] = read_bytes(entry.path().string());
-  return files;
-}
 
 struct BadNumber {
   int (*command)(int, char**);
@@ -67,20 +58,18 @@ TEST(CliNumericArguments, ANumberOutsideWhatTheProgramHoldsIsABadArgumentAndNoFi
     write_bytes(dir.file("sweep.exp"), sweep());
     write_bytes(dir.file("task.par"), read_bytes(example("alpha-fe.par")));
     write_bytes(dir.file("task.exp"), read_bytes(example("alpha-fe.exp")));
-    const auto before = contents(dir);
+    const auto before = folder_files(dir.path());
     std::vector<std::string> args = c.args;
     for (std::string& a : args)
       if (a.starts_with("@")) a = dir.path().string() + a.substr(1);
-    std::string output;
-    testing::internal::CaptureStderr();
-    const int code = testing_support::run_captured(c.command, args, &output);
-    const std::string errors = testing::internal::GetCapturedStderr();
+    std::string output, errors;
+    const int code = testing_support::run_captured(c.command, args, &output, &errors);
     platform::reset_hooks();
     EXPECT_EQ(code, 2);
     EXPECT_EQ(errors.substr(0, errors.find('\n')), std::string("pelmar-cli: ") + c.message);
     EXPECT_NE(errors.find("usage: pelmar-cli "), std::string::npos) << errors;
     EXPECT_EQ(output, "");
-    EXPECT_EQ(contents(dir), before);
+    EXPECT_EQ(folder_files(dir.path()), before);
   }
 }
 
@@ -102,9 +91,8 @@ TEST(CliNumericArguments, TheEdgesOfWhatIsHeldAreTaken) {
     write_bytes(dir.file("sweep.exp"), sweep());
     std::vector<std::string> args{dir.file("sweep.exp")};
     args.insert(args.end(), e.args.begin(), e.args.end());
-    testing::internal::CaptureStderr();
-    const int code = testing_support::run_captured(cli::fold_command, args);
-    const std::string errors = testing::internal::GetCapturedStderr();
+    std::string errors;
+    const int code = testing_support::run_captured(cli::fold_command, args, nullptr, &errors);
     platform::reset_hooks();
     EXPECT_EQ(code, e.code) << errors;
     EXPECT_EQ(errors.find("usage"), std::string::npos) << errors;

@@ -26,15 +26,11 @@
 namespace pelmar {
 namespace {
 
+using testing_support::copy_example;
 using testing_support::example;
 using testing_support::read_bytes;
 using testing_support::TempDir;
 using testing_support::write_bytes;
-
-void copy_example(const TempDir& dir, const std::string& stem, const std::string& as) {
-  for (const char* ext : {".exp", ".par"})
-    write_bytes(dir.file(as + ext), read_bytes(example(stem + ext)));
-}
 
 // Runs a command; its standard output and error go to out and err when given.
 int run(int (*command)(int, char**), std::vector<std::string> args, std::string* out = nullptr,

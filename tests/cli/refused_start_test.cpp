@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "cli/commands.h"
 #include "cli/fit_command.h"
 #include "support/examples.h"
+#include "support/folder_files.h"
 #include "support/point_records.h"
 #include "support/run_captured.h"
 #include "support/temp_dir.h"
@@ -22,7 +22,9 @@
 namespace pelmar {
 namespace {
 
+using testing_support::copy_example;
 using testing_support::example;
+using testing_support::folder_files;
 using testing_support::point_record;
 using testing_support::rewritten_points;
 using testing_support::read_bytes;
@@ -37,21 +39,11 @@ struct Outcome {
 
 Outcome run(int (*command)(int, char**), std::vector<std::string> args) {
   Outcome o;
-  testing::internal::CaptureStderr();
-  o.code = run_captured(command, std::move(args), &o.out);
-  o.err = testing::internal::GetCapturedStderr();
+  o.code = run_captured(command, std::move(args), &o.out, &o.err);
   return o;
 }
 
 int check(int argc, char** argv) { return argc == 1 ? cli::run_check_command(argv[0]) : 2; }
-
-// Every file of the folder with its bytes.
-std::map<std::string, std::string> folder_bytes(const TempDir& dir) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-    files[entry.path().filename().string()] = read_bytes(entry.path().string());
-  return files;
-}
 
 // The two Fe3+ tasks, each fitted alone: their protocols, results and backups are on disk.
 class Series : public ::testing::Test {
@@ -61,8 +53,7 @@ class Series : public ::testing::Test {
 
   void SetUp() override {
     for (const char* task : {"fe3-295k", "fe3-80k"}) {
-      for (const char* ext : {".exp", ".par"})
-        write_bytes(dir.file(std::string(task) + ext), read_bytes(example(std::string(task) + ext)));
+      copy_example(dir, task, task);
       ASSERT_EQ(run(cli::fit_command, {dir.file(std::string(task) + ".par")}).code, cli::kFitDone) << task;
     }
     first = dir.file("fe3-295k.par");
@@ -118,14 +109,14 @@ std::vector<std::string> arguments(const Series& s, const std::vector<std::strin
 void expect_refused(Series& s, const Refusal& c, int (*command)(int, char**)) {
   SCOPED_TRACE(c.what);
   c.spoil(s);
-  auto before = folder_bytes(s.dir);
+  auto before = folder_files(s.dir.path());
   const Outcome o = run(command, arguments(s, c.args));
   EXPECT_EQ(o.code, 1) << o.out;
   for (const std::string& text : c.said) EXPECT_NE(o.err.find(text), std::string::npos) << text << "\n" << o.err;
   if (c.not_said != nullptr) {
     EXPECT_EQ(o.err.find(c.not_said), std::string::npos) << o.err;
   }
-  auto after = folder_bytes(s.dir);
+  auto after = folder_files(s.dir.path());
   for (const std::string& name : c.written) {
     EXPECT_TRUE(after.contains(name)) << name;
     before.erase(name);

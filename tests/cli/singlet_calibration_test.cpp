@@ -68,7 +68,7 @@ TEST(CliSingletCalibration, SingletsAtTheReferenceLinesGiveTheScaleOfTheSextetOr
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TempDir dir;
-    for (const char* ext : {".exp", ".par"}) testing_support::write_bytes(dir.file(std::string("one") + ext), testing_support::read_bytes(testing_support::example(c.example + std::string(ext))));
+    testing_support::copy_example(dir, c.example, "one");
     testing_support::write_bytes(dir.file("lines.exp"), testing_support::read_bytes(testing_support::example(c.example + std::string(".exp"))));
     testing_support::write_bytes(dir.file("lines.par"), singlets_par(c.positions, c.intensity, c.width));
     const CalibrationValues one = fitted_calibration(dir, "one", c.absorber);

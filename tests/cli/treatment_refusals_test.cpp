@@ -32,6 +32,7 @@
 namespace pelmar {
 namespace {
 
+using testing_support::copy_example;
 using testing_support::example;
 using testing_support::folder_files;
 using testing_support::read_bytes;
@@ -43,10 +44,6 @@ std::string in_folder(const TempDir& dir, std::string text) {
   for (std::size_t at = text.find("@/"); at != std::string::npos; at = text.find("@/", at + 1))
     text.replace(at, 1, dir.path().string());
   return text;
-}
-
-void copy_example(const TempDir& dir, const std::string& stem, const std::string& as) {
-  for (const char* ext : {".exp", ".par"}) write_bytes(dir.file(as + ext), read_bytes(example(stem + ext)));
 }
 
 // The channel example of the iron foil as a fit leaves it (values with their errors, the fit's
@@ -288,9 +285,8 @@ TEST(CliCalibrationFile, TransformAndTheFitOnChannelsRefuseTheSameFilesInTheSame
 
   // A fit on channels without a calibration file says that none was given.
   copy_example(dir, "alpha-fe-channels", "fe");
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(testing_support::run_captured(cli::fit_command, {dir.file("fe.par")}), cli::kFitDone);
-  const std::string errors = testing::internal::GetCapturedStderr();
+  std::string errors;
+  EXPECT_EQ(testing_support::run_captured(cli::fit_command, {dir.file("fe.par")}, nullptr, &errors), cli::kFitDone);
   platform::reset_hooks();
   EXPECT_NE(errors.find("Calibration will not be done: no calibration file was given!"), std::string::npos)
       << errors;

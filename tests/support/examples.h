@@ -4,10 +4,17 @@
 
 #include <string>
 
+#include "support/temp_dir.h"
+
 namespace pelmar::testing_support {
 
 inline std::string example(const std::string& name) {
   return std::string(PELMAR_FIXTURES) + "/../../examples/" + name;
+}
+
+// Copies the example task `stem` (its data and parameter files) into the folder as the task `as`.
+inline void copy_example(const TempDir& dir, const std::string& stem, const std::string& as) {
+  for (const char* ext : {".exp", ".par"}) write_bytes(dir.file(as + ext), read_bytes(example(stem + ext)));
 }
 
 }  // namespace pelmar::testing_support
