@@ -79,8 +79,8 @@ struct CovarianceMatrix {
   int resolving_q = 0;
   // The dropped directions in the unit columns, `order` entries each one after the other, and
   // the column norms (0 for a slot whose column is zero: a fixed one, or a free one the data do
-  // not see): a quantity of gradient g
-  // depends on a dropped direction v when g·D⁻¹·v is not small against ‖D⁻¹·g‖.
+  // not see): a quantity of gradient g depends on a dropped direction v when g·D⁻¹·v is not
+  // small against ‖D⁻¹·g‖.
   std::vector<double> lost_directions;
   std::vector<double> column_norms;
 
@@ -152,6 +152,10 @@ extern Array1<CovarianceMatrix, kMaxSpectra> covariance_matrix;
 // derivatives at its accuracy (JacobianPrecision), the directions left out are counted and the
 // slots in them marked, with the least accuracy that would resolve them; a free slot whose column
 // is zero (the data do not see it) is such a direction of its own, which no accuracy resolves.
+// Under the transmission integral the shift of the parameters under the offset the images of the
+// neighbouring periods add (JacobianPrecision::offset_scale) is one more such direction when it
+// moves a slot by more than its error, or the residual sum by more than a fifth: the slots it
+// moves (then every slot) are marked, with the accuracy that brings it within those limits.
 // The covariance is scaled back: C = D⁻¹·(JₛᵀJₛ)⁺·D⁻¹.  It is scaled by the variance estimate of
 // spectrum k alone: its own residual sum divided by N - n (N its points, n its free slots the data
 // see, a slot linked across m members of the series counting 1/m; a free slot whose column is
