@@ -316,8 +316,13 @@ bool open_model_file() {
   return true;
 }
 
+// The accuracy Q the model grid of the run was set up with: the statistics judge the precision
+// of the derivatives at it.
+int run_accuracy = 1;
+
 bool open_work_storage() {
-  setup_model_grid(tool_settings.accuracy_q, tool_settings.accuracy_alpha);
+  run_accuracy = tool_settings.accuracy_q;
+  setup_model_grid(run_accuracy, tool_settings.accuracy_alpha);
   const PagingControl& pc = paging_control;
   work_unit = open_paged_storage(transform_work, kPagingUnit, paging_file_path(), pc.matrix_rows,
                                  pc.matrix_columns + 3);
@@ -464,7 +469,7 @@ void begin_fit_run() {
   state_flags.qs_distribution_view = false;
 
   start_fit(model_value_at_point, model_derivatives_at_point, fit_step_report);
-  series_statistics(model_value_at_point, model_derivatives_at_point, false);
+  series_statistics(model_value_at_point, model_derivatives_at_point, false, run_accuracy);
   for (int k = 1; k <= nspec; ++k) unit(protocol_unit(k)).close();
   if (fc.stop_code == kStopNone) {
     report_failed_writes();
@@ -494,7 +499,7 @@ void advance_fit_run() {
 
   repaint_status_strip(kDisplayFitFinished);
   for (int k = 1; k <= nspec; ++k) open_protocol_for_append(k);
-  series_statistics(model_value_at_point, model_derivatives_at_point, true);
+  series_statistics(model_value_at_point, model_derivatives_at_point, true, run_accuracy);
   for (int k = 1; k <= nspec; ++k) unit(protocol_unit(k)).close();
   unit(kModelFileUnit).close();
   for (int k = 1; k <= nspec; ++k) {

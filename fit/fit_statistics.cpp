@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
+#include <numbers>
 #include <span>
 #include <utility>
 #include <string_view>
@@ -117,6 +119,89 @@ void write_statistics_block(int k, int n, double standard_deviation) {
 
 namespace {
 
+// The absorption the images of the neighbouring periods add over the data at the accuracy of
+// `precision`, π·A·Γ/(6·(Q·N·h)²) with A the area of the spectrum's absorption over the data
+// (the model's values below their largest, times the step), as the weighted response
+// g = Jᵀ·W·δ of the parameters to it, from the weighted Jacobian a (unscaled columns).  Empty
+// for a model without that offset.
+std::vector<double> offset_response(const ValueCallback& value, const std::vector<double>& a, int lda, int k,
+                                    int n, int points, const JacobianPrecision& precision) {
+  if (!(precision.offset_scale > 0.0) || points < 2) return {};
+  std::vector<double> m(static_cast<std::size_t>(points));
+  double top = -std::numeric_limits<double>::infinity();
+  for (int j = 1; j <= points; ++j) {
+    m[static_cast<std::size_t>(j - 1)] = value(kMaxPoints, k, spectrum_points.x, j);
+    if (spectrum_points.weight(k, j) > 0.0f) top = std::max(top, m[static_cast<std::size_t>(j - 1)]);
+  }
+  const double step = std::fabs(static_cast<double>(spectrum_axis(k).step));
+  double area = 0.0;
+  for (int j = 1; j <= points; ++j)
+    if (spectrum_points.weight(k, j) > 0.0f) area += (top - m[static_cast<std::size_t>(j - 1)]) * step;
+  const double q = precision.accuracy;
+  const double delta = area * precision.offset_scale / (q * q);
+  if (!(delta > 0.0) || !std::isfinite(delta)) return {};
+  std::vector<double> g(static_cast<std::size_t>(n), 0.0);
+  for (int j = 1; j <= points; ++j) {
+    const float weight = spectrum_points.weight(k, j);
+    const double b = weight > 0.0f ? std::sqrt(static_cast<double>(weight)) * delta : 0.0;
+    for (int i = 1; i <= n; ++i)
+      g[static_cast<std::size_t>(i - 1)] += a[static_cast<std::size_t>(i - 1) * lda + static_cast<std::size_t>(j - 1)] * b;
+  }
+  return g;
+}
+
+// The share of the weighted residual sum the offset may take before the variance estimate, and
+// with it every error, is off by more than a tenth: 1.1² − 1.
+constexpr double kOffsetResidualShare = 0.21;
+
+// The shift of the parameters the offset of the images makes, C·g with C the covariance before
+// the variance: a slot it moves by more than its standard error (√C(i, i)) is marked, and when
+// the shift adds more than kOffsetResidualShare of the residual sum expected of the free points
+// (gᵀ·C·g against them) every free slot is, for then the variance that scales every error is
+// that much off.  The shift falls as 1/Q²: the accuracy that brings it within those limits is
+// the one named.  The shift is one more direction left out (its unit vector in the scaled
+// columns), so that the quantities built on the slots it moves are marked too.
+void mark_offset_shifts(CovarianceMatrix& c, const std::vector<double>& g, int n, int free_points,
+                        const JacobianPrecision& precision) {
+  std::vector<double> shift(static_cast<std::size_t>(n), 0.0);
+  double chi2 = 0.0;
+  for (int i = 1; i <= n; ++i) {
+    double sum = 0.0;
+    for (int j = 1; j <= n; ++j) sum += c.symmetric(i, j) * g[static_cast<std::size_t>(j - 1)];
+    shift[static_cast<std::size_t>(i - 1)] = sum;
+    chi2 += sum * g[static_cast<std::size_t>(i - 1)];
+  }
+  double largest = 0.0;  // the largest shift in standard errors
+  for (int i = 1; i <= n; ++i)
+    if (c(i, i) > 0.0) largest = std::max(largest, std::fabs(shift[static_cast<std::size_t>(i - 1)]) / std::sqrt(c(i, i)));
+  const double allowed = kOffsetResidualShare * std::max(free_points, 1);
+  const bool all = chi2 > allowed;
+  if (!(largest > 1.0) && !all) return;
+  // The accuracy at which the shift falls within the limits.
+  const double q = precision.accuracy;
+  int needed = 0;
+  for (int r = precision.accuracy + 1; r <= kMaxAccuracySetting && needed == 0; ++r) {
+    const double f = (q / r) * (q / r);
+    if (!(largest * f > 1.0) && !(chi2 * f * f > allowed)) needed = r;
+  }
+  ++c.dropped_directions;
+  double norm2 = 0.0;
+  for (int i = 1; i <= n; ++i) {
+    const double d = c.column_norms[static_cast<std::size_t>(i - 1)];
+    norm2 += d * shift[static_cast<std::size_t>(i - 1)] * d * shift[static_cast<std::size_t>(i - 1)];
+  }
+  const double norm = std::sqrt(norm2);
+  for (int i = 1; i <= n; ++i) {
+    const double d = c.column_norms[static_cast<std::size_t>(i - 1)];
+    c.lost_directions.push_back(norm > 0.0 ? d * shift[static_cast<std::size_t>(i - 1)] / norm : 0.0);
+    if (!(c(i, i) > 0.0)) continue;
+    if (all || std::fabs(shift[static_cast<std::size_t>(i - 1)]) > std::sqrt(c(i, i)))
+      c.undetermined[static_cast<std::size_t>(i - 1)] = true;
+  }
+  if (needed == 0) c.resolving_q = 0;
+  else if (c.resolving_q > 0 || c.dropped_directions == 1) c.resolving_q = std::max(c.resolving_q, needed);
+}
+
 // The covariance of spectrum k before the variance: covariance_matrix(k) receives
 // D⁻¹·V·W·Vᵀ·D⁻¹ of the spectrum's own weighted Jacobian, with the directions the precision of
 // the Jacobian cannot resolve left out and the slots they touch marked.  Returns the free slots
@@ -154,6 +239,10 @@ std::vector<bool> form_unscaled_covariance(const DerivativeCallback& derivatives
           row[own + static_cast<std::size_t>(i - 1)] * w;
     }
   }
+
+  // Under the transmission integral: the weighted response Jᵀ·W·δ of the parameters to the
+  // constant absorption δ the images of the neighbouring periods add (offset_response).
+  const std::vector<double> offset = offset_response(value, a, lda, k, n, points, precision);
 
   // Scale every column to unit Euclidean norm, so that the limit on the singular values judges
   // the directions of the parameters and not their units: a baseline of 1e6 counts beside widths
@@ -235,6 +324,7 @@ std::vector<bool> form_unscaled_covariance(const DerivativeCallback& derivatives
       c(i, j) = sum / di / dj;
     }
   }
+  if (!offset.empty()) mark_offset_shifts(c, offset, n, points - columns, precision);
   return free;
 }
 
@@ -247,19 +337,28 @@ int link_root(int i, int k, int series) {
   return r;
 }
 
-// The parameters spectrum k counts in its degrees of freedom: each free slot once, except that a
-// slot linked across the series is one parameter of all its members and counts 1/m in each of
-// its m members (m the free slots that stand for the same value), so that every member counts
-// it alike and the members together count it once.
+// Whether the data of spectrum k see slot i: its column of the weighted Jacobian, as the last
+// statistics of the spectrum formed it, is not zero.
+bool seen_by_data(int i, int k) {
+  const CovarianceMatrix& c = covariance_matrix(k);
+  return c.column_norms.size() >= static_cast<std::size_t>(i) && c.column_norms[static_cast<std::size_t>(i - 1)] > 0.0;
+}
+
+// The parameters spectrum k counts in its degrees of freedom: each free slot the data see once,
+// except that a slot linked across the series is one parameter of all its members and counts 1/m
+// in each of its m members (m the free slots the data see that stand for the same value), so that
+// every member counts it alike and the members together count it once.  A free slot whose column
+// is zero fits nothing: it takes no degree of freedom.
 double counted_slots(const std::vector<bool>& free, int k, int n, int series) {
   const ParameterTable& t = parameter_table;
   double counted = 0.0;
   for (int i = 1; i <= n; ++i) {
-    if (!free[static_cast<std::size_t>(i)]) continue;
+    if (!free[static_cast<std::size_t>(i)] || !seen_by_data(i, k)) continue;
     const int root = link_root(i, k, series);
     int members = 0;
     for (int r = 1; r <= series; ++r)
-      members += moved_by_fit(t.errors(i, r), t.lower(i, r), t.upper(i, r)) && link_root(i, r, series) == root;
+      members += moved_by_fit(t.errors(i, r), t.lower(i, r), t.upper(i, r)) && seen_by_data(i, r) &&
+                 link_root(i, r, series) == root;
     counted += 1.0 / std::max(members, 1);
   }
   return counted;
@@ -460,6 +559,18 @@ double periodic_error_scale() {
   return std::isfinite(r) ? r * r : 0.0;
 }
 
+// π·Γ/(6·(N·h)²) under the transmission integral (Γ the widest line with the source's widths),
+// 0 for the other model classes.
+double periodic_offset_scale() {
+  const CompiledModel& m = compiled_model;
+  const EvaluationGrid& grid = evaluation_grid;
+  if (m.model_class != kClassContinuousDiscreteTransmission && m.model_class != kClassDiscreteTransmission) return 0.0;
+  const double r = periodic_error_scale();  // (Γ/(N·h))²
+  const double range = static_cast<double>(grid.grid_points) * std::fabs(static_cast<double>(grid.grid_step));
+  const double v = std::numbers::pi / 6.0 * std::sqrt(r) / range;
+  return std::isfinite(v) ? v : 0.0;
+}
+
 }  // namespace
 
 double JacobianPrecision::at(int q) const {
@@ -473,14 +584,12 @@ int JacobianPrecision::resolving_accuracy(double s, int columns) const {
   return 0;
 }
 
-JacobianPrecision JacobianPrecision::of_model() {
-  const EvaluationGrid& grid = evaluation_grid;
-  const int q = grid.grid_points > 0 ? grid.coarse_length / grid.grid_points : 1;
-  return {periodic_error_scale(), std::clamp(q, 1, kMaxAccuracySetting)};
+JacobianPrecision JacobianPrecision::of_model(int accuracy) {
+  return {periodic_error_scale(), std::clamp(accuracy, 1, kMaxAccuracySetting), periodic_offset_scale()};
 }
 
 void fit_statistics(const ValueCallback& value, const DerivativeCallback& derivatives, int k,
-                    bool write) {
+                    bool write, int accuracy) {
   if (k < 1 || k > kMaxSpectra) return;
   const int n = fit_control.params();
   const int points = fit_control.points();
@@ -492,7 +601,7 @@ void fit_statistics(const ValueCallback& value, const DerivativeCallback& deriva
     return;
   }
   const std::vector<bool> free =
-      form_unscaled_covariance(derivatives, value, k, n, points, series, JacobianPrecision::of_model());
+      form_unscaled_covariance(derivatives, value, k, n, points, series, JacobianPrecision::of_model(accuracy));
   // objective_function refreshes the residual sum of every spectrum at the current parameters.
   objective_function(value);
   const double variance = variance_of(residual_sum_of(k), points, counted_slots(free, k, n, series));
@@ -500,12 +609,13 @@ void fit_statistics(const ValueCallback& value, const DerivativeCallback& deriva
   if (write) write_statistics(k, n, free, variance);
 }
 
-void series_statistics(const ValueCallback& value, const DerivativeCallback& derivatives, bool write) {
+void series_statistics(const ValueCallback& value, const DerivativeCallback& derivatives, bool write,
+                       int accuracy) {
   const int n = fit_control.params();
   const int points = fit_control.points();
   const int series = fit_control.series();
   if (n == 0) {
-    for (int k = 1; k <= series; ++k) fit_statistics(value, derivatives, k, write);
+    for (int k = 1; k <= series; ++k) fit_statistics(value, derivatives, k, write, accuracy);
     return;
   }
   // The spectra side by side (each decomposition is the spectrum's own, so the results are the
@@ -513,7 +623,7 @@ void series_statistics(const ValueCallback& value, const DerivativeCallback& der
   std::vector<std::vector<bool>> free(static_cast<std::size_t>(series) + 1);
   std::vector<std::exception_ptr> failure(static_cast<std::size_t>(series) + 1);
   // Read once: the passes of the threads rewrite the line records the widths come from.
-  const JacobianPrecision precision = JacobianPrecision::of_model();
+  const JacobianPrecision precision = JacobianPrecision::of_model(accuracy);
   run_tasks(series, spectrum_pass_threads(series), [&](int k) {
     try {
       free[static_cast<std::size_t>(k)] = form_unscaled_covariance(derivatives, value, k, n, points, series, precision);

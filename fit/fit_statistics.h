@@ -48,7 +48,14 @@ double singular_value_limit(int columns, double precision = kJacobianPrecision);
 struct JacobianPrecision {
   double scale = 0.0;
   int accuracy = 1;
-  static JacobianPrecision of_model();
+  // Under the transmission integral the images of the neighbouring periods also add an almost
+  // constant absorption over the data: the images of a line of width Γ (the source's added) and
+  // area A add π·A·Γ/(6·(Q·N·h)²).  This holds π·Γ/(6·(N·h)²) (0 for the other model classes); the
+  // statistics mark the slots whose values that offset moves by more than their errors.
+  double offset_scale = 0.0;
+  // The precision of the compiled model as it stands, evaluated at the accuracy Q given (taken
+  // into 1..8).
+  static JacobianPrecision of_model(int accuracy);
   double at(int q) const;
   // The least accuracy Q (1..8) whose precision resolves a direction of singular value s among
   // `columns` unit columns, or 0 when none does.
@@ -71,8 +78,9 @@ struct CovarianceMatrix {
   // rounding of single precision).
   int resolving_q = 0;
   // The dropped directions in the unit columns, `order` entries each one after the other, and
-  // the column norms (0 for a fixed slot or one the data do not see): a quantity of gradient g
-  // depends on a dropped direction v when g·D⁻¹·v is not small against ‖D⁻¹·g‖.
+  // the column norms (0 for a slot whose column is zero: a fixed one, or a free one the data do
+  // not see): a quantity of gradient g depends on a dropped direction v when g·D⁻¹·v is not
+  // small against ‖D⁻¹·g‖.
   std::vector<double> lost_directions;
   std::vector<double> column_norms;
 
@@ -144,15 +152,21 @@ extern Array1<CovarianceMatrix, kMaxSpectra> covariance_matrix;
 // derivatives at its accuracy (JacobianPrecision), the directions left out are counted and the
 // slots in them marked, with the least accuracy that would resolve them; a free slot whose column
 // is zero (the data do not see it) is such a direction of its own, which no accuracy resolves.
+// Under the transmission integral the shift of the parameters under the offset the images of the
+// neighbouring periods add (JacobianPrecision::offset_scale) is one more such direction when it
+// moves a slot by more than its error, or the residual sum by more than a fifth: the slots it
+// moves (then every slot) are marked, with the accuracy that brings it within those limits.
 // The covariance is scaled back: C = D⁻¹·(JₛᵀJₛ)⁺·D⁻¹.  It is scaled by the variance estimate of
-// spectrum k alone: its own residual sum divided by N - n (N its points, n its free slots, a slot
-// linked across m members of the series counting 1/m), or the sum itself when N <= n; a series of
-// independent spectra so gives each the errors of its own fit.
+// spectrum k alone: its own residual sum divided by N - n (N its points, n its free slots the data
+// see, a slot linked across m members of the series counting 1/m; a free slot whose column is
+// zero fits nothing and does not count), or the sum itself when N <= n; a series of independent
+// spectra so gives each the errors of its own fit.
 // With write on, it also replaces the errors of spectrum k in the parameter table by the standard
-// errors (0 for a fixed slot) and appends the page header and the statistics block to the
-// protocol of spectrum k when that is open.  Nothing happens for a spectrum number outside 1..16.
+// errors and appends the page header and the statistics block to the protocol of spectrum k when
+// that is open.  Nothing happens for a spectrum number outside 1..16.
+// `accuracy` is the accuracy Q the model is evaluated at (the one its grid was set up with).
 void fit_statistics(const ValueCallback& value, const DerivativeCallback& derivatives, int k,
-                    bool write);
+                    bool write, int accuracy);
 
 // The statistics of every spectrum of the series, as fit_statistics gives them, except that a
 // slot linked across the series is one parameter: it gets the variance of the common value from
@@ -160,6 +174,7 @@ void fit_statistics(const ValueCallback& value, const DerivativeCallback& deriva
 // variance Σₖ SSₖ / (Σₖ Nₖ − p), p the free parameters of the series with each linked value
 // counted once (1/m in each of its m members); every member's matrix is rescaled on its linked slots to that variance, its other
 // slots keep their own.  With write on, the errors and statistics blocks of every spectrum follow.
-void series_statistics(const ValueCallback& value, const DerivativeCallback& derivatives, bool write);
+void series_statistics(const ValueCallback& value, const DerivativeCallback& derivatives, bool write,
+                       int accuracy);
 
 }  // namespace pelmar

@@ -118,16 +118,17 @@ struct LineStore {
   bool value_valid = false;
   bool derivatives_valid = false;
   float x = 0.0f;
+  double period = 0.0;
   double sum = 0.0;
 };
 
-void evaluate_lines(LineStore& store, float x, bool derivatives) {
+void evaluate_lines(LineStore& store, float x, double period, bool derivatives) {
   CompiledModel& cm = evaluation_model();
   const int lines = std::clamp(cm.discrete_line_count, 0, kMaxLines);
   const bool corrected = model_description.scorr_param > 0;
   double sum = 0.0;
   for (int l = 1; l <= lines; ++l) {
-    const LorentzianModes shape = lorentzian_line_modes(cm.line_records(l), x, derivatives);
+    const LorentzianModes shape = lorentzian_line_modes(cm.line_records(l), x, derivatives, period);
     sum += shape.mode[0];
     if (!derivatives) continue;
     for (int m = 1; m <= submatrix_count(cm); ++m) {
@@ -136,6 +137,7 @@ void evaluate_lines(LineStore& store, float x, bool derivatives) {
     if (corrected) cm.line_derivative(l, kEntryWidthCorrection) = to_single(shape.mode[kEntryWidthCorrection]);
   }
   store.x = x;
+  store.period = period;
   store.sum = sum;
   store.value_valid = true;
   store.derivatives_valid = derivatives;
@@ -164,7 +166,7 @@ double sum_derivative(int slot) {
 
 }  // namespace
 
-double generated_lines_sum(LineRequest& request, const ParameterValues& params, float x) {
+double generated_lines_sum(LineRequest& request, const ParameterValues& params, float x, double period) {
   static thread_local LineStore store;
   if (request.refresh != 0) {
     request.refresh = 0;
@@ -172,8 +174,8 @@ double generated_lines_sum(LineRequest& request, const ParameterValues& params, 
     store = LineStore{};
   }
   const bool derivative = request.slot != 0;
-  const bool same_x = store.value_valid && store.x == x;
-  if (!same_x || (derivative && !store.derivatives_valid)) evaluate_lines(store, x, derivative);
+  const bool same_x = store.value_valid && store.x == x && store.period == period;
+  if (!same_x || (derivative && !store.derivatives_valid)) evaluate_lines(store, x, period, derivative);
   return derivative ? sum_derivative(request.slot) : store.sum;
 }
 

@@ -11,6 +11,8 @@ namespace pelmar {
 // request.slot.  A set refresh flag rebuilds every discrete line's record from `params` first
 // and is cleared.  The value sum and the lines' derivatives at the last x are kept: a call at the
 // same x without refresh evaluates no line shape.
-double generated_lines_sum(LineRequest& request, const ParameterValues& params, float x);
+// With a period not 0 every line is repeated with that period, as on a grid that stands for one
+// period of a periodic spectrum.
+double generated_lines_sum(LineRequest& request, const ParameterValues& params, float x, double period = 0.0);
 
 }  // namespace pelmar

@@ -64,12 +64,17 @@ bool has_continuous_lines(int model_class) {
 }
 
 // The grid rows of the velocity-space steps and their x on the spectrum's axis.  x is formed
-// from the row number in one rounding, so that no error accumulates over the rows.
+// from the row number in one rounding, so that no error accumulates over the rows.  Under the
+// transmission integral the fine grid is one period of the spectrum the source line is folded
+// with, and the discrete lines repeat with that period as the continuous lines, evaluated in
+// Fourier space, already do: the absorption the source sees beyond the window is then that of
+// the same lines' tails, not of a copy of the window cut off at its ends.
 struct GridRows {
   int first = 1;
   int last = 0;
   double x_start = 0.0;   // x of row `first`
   double step = 0.0;
+  double period = 0.0;  // of the discrete lines, 0 for lines that do not repeat
 
   float x(int g) const { return static_cast<float>(x_start + (g - first) * step); }
 };
@@ -82,6 +87,7 @@ GridRows grid_rows(int model_class, const GridAxis& axis) {
     r.last = grid.fine_length + 1;
     r.x_start = axis.fine_start;
     r.step = static_cast<double>(axis.step) / (grid.fine_length / std::max(grid.coarse_length, 1));
+    r.period = static_cast<double>(axis.step) * grid.coarse_length;
   } else {
     r.first = model_class == kClassDiscrete ? 1 : grid.row_offset + 1;
     r.last = r.first + grid.grid_points - 1;
@@ -156,7 +162,7 @@ void value_pass(const Matrix& m, int k) {
   const GridRows rows = grid_rows(model_class, axis);
   st.lines.slot = 0;
   for (int g = rows.first; g <= rows.last; ++g) {
-    double s = generated_lines_sum(st.lines, params, rows.x(g));
+    double s = generated_lines_sum(st.lines, params, rows.x(g), rows.period);
     if (adds_continuous_to_discrete(model_class)) s += m.get(g, 1);
     const double t = transmission_function(0, s);
     m.set(g, 1, t);
@@ -211,7 +217,7 @@ void derivative_pass(const Matrix& m, int k) {
     const float x = rows.x(g);
     for (int i = m.npar; i >= 1; --i) {
       st.lines.slot = i;
-      double d = generated_lines_sum(st.lines, params, x);
+      double d = generated_lines_sum(st.lines, params, x, rows.period);
       if (adds_continuous_to_discrete(model_class)) d += m.get(g, i + 1);
       m.set(g, i + 1, d * slope);
     }

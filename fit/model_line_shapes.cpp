@@ -23,7 +23,9 @@ double lorentzian_line(int mode, const LineRecord& line, float x) {
   return lorentzian_line(mode, lorentzian_record(line), model_width_correction(), x);
 }
 
-LorentzianModes lorentzian_line_modes(const LineRecord& line, float x, bool derivatives) {
+LorentzianModes lorentzian_line_modes(const LineRecord& line, float x, bool derivatives, double period) {
+  if (period != 0.0)
+    return periodic_lorentzian_line_modes(lorentzian_record(line), model_width_correction(), x, period, derivatives);
   return lorentzian_line_modes(lorentzian_record(line), model_width_correction(), x, derivatives);
 }
 

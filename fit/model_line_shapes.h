@@ -16,7 +16,8 @@ WidthCorrection model_width_correction();
 
 // The line shapes of numerics/line_shapes.h for a line record under the model's width correction.
 double lorentzian_line(int mode, const LineRecord& line, float x);
-LorentzianModes lorentzian_line_modes(const LineRecord& line, float x, bool derivatives = true);
+// A period not 0 repeats the line with it (periodic_lorentzian_line_modes).
+LorentzianModes lorentzian_line_modes(const LineRecord& line, float x, bool derivatives = true, double period = 0.0);
 double lorentzian_ft_variable_width(int mode, int part, const LineRecord& line, float t);
 
 // Transform of the source line.  request.slot 0 asks for the value, the slot of SRCS, SRCWG or

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <numbers>
 
 namespace pelmar {
 namespace {
@@ -87,6 +88,45 @@ LorentzianModes lorentzian_line_modes(const LorentzianRecord& line, const WidthC
   m.mode[kLorentzianWidth] = width_slope;
   m.mode[kLorentzianIntensity] = r;
   m.mode[kLorentzianPosition] = 4.0 * a * hr * r * (g + 2.0 * c * offset * dx) * inverse_g * inverse_g;
+  m.mode[kLorentzianWidthCorrection] = width_slope * s;
+  return m;
+}
+
+LorentzianModes periodic_lorentzian_line_modes(const LorentzianRecord& line, const WidthCorrection& correction,
+                                               float x, double period, bool derivatives) {
+  if (!(period != 0.0) || !std::isfinite(period)) return lorentzian_line_modes(line, correction, x, derivatives);
+  LorentzianModes m;
+  const double g0 = line.width;
+  const double a = line.intensity;
+  const double x0 = line.position;
+  const double c = line.width_correction;
+  const double offset = correction.on ? x0 - correction.middle : 0.0;
+  const double s = offset * offset;
+  const double g = correction.on ? g0 + c * s : g0;
+  if (g == 0.0) return m;
+  constexpr double pi = std::numbers::pi;
+  const double p = std::fabs(period);
+  const double alpha = 0.5 * pi * std::fabs(g) / p;
+  const double beta = pi * (static_cast<double>(x) - x0) / p;
+  // The shape Φ(α, β) and its slopes.  A line many periods wide is the constant α, to which the
+  // closed form tends long before its hyperbolic functions would overflow.
+  constexpr double kWide = 20.0;
+  double shape = alpha, by_alpha = 1.0, by_beta = 0.0;
+  if (alpha < kWide) {
+    const double sh = std::sinh(alpha), ch = std::cosh(alpha);
+    const double sb = std::sin(beta);
+    const double d = sh * sh + sb * sb;
+    const double n = alpha * sh * ch;
+    shape = n / d;
+    by_alpha = ((sh * ch + alpha * (ch * ch + sh * sh)) * d - 2.0 * n * sh * ch) / (d * d);
+    by_beta = -n * std::sin(2.0 * beta) / (d * d);
+  }
+  m.mode[0] = a * shape;
+  if (!derivatives) return m;
+  const double width_slope = a * by_alpha * sign_of(g) * 0.5 * pi / p;  // ∂/∂G
+  m.mode[kLorentzianWidth] = width_slope;
+  m.mode[kLorentzianIntensity] = shape;
+  m.mode[kLorentzianPosition] = -a * by_beta * pi / p + width_slope * 2.0 * c * offset;
   m.mode[kLorentzianWidthCorrection] = width_slope * s;
   return m;
 }

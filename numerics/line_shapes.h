@@ -71,6 +71,12 @@ struct LorentzianModes {
 LorentzianModes lorentzian_line_modes(const LorentzianRecord& line, const WidthCorrection& correction,
                                       float x, bool derivatives = true);
 
+// lorentzian_line_modes of the line repeated with period P, Σₙ L(x − n·P), in closed form: with
+// α = π|G|/(2P) and β = π(x − x0)/P the sum is A·α·sinh α·cosh α/(sinh²α + sin²β).  A period of
+// 0 (or not finite) gives the single line.
+LorentzianModes periodic_lorentzian_line_modes(const LorentzianRecord& line, const WidthCorrection& correction,
+                                               float x, double period, bool derivatives = true);
+
 // Real or imaginary part of A·e^(i2πt·x0); mode 1 the derivative by A, mode 2 by x0.
 double phase_factor(int mode, int part, float amplitude, float position, float t);
 

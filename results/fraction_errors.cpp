@@ -37,7 +37,11 @@ Fraction quotient_with_errors(double numerator, const SlotVector& numerator_deri
                               double denominator, const SlotVector& denominator_derivatives,
                               int first, int last, const CovarianceMatrix& c) {
   Fraction f;
-  if (denominator == 0.0) return f;
+  if (denominator == 0.0) {
+    // 0/0 or N/0: the quotient is not defined, so neither is its error.
+    f.undetermined = true;
+    return f;
+  }
   f.value = to_single(numerator / denominator);
   SlotVector g;
   for (int i = std::max(first, 1); i <= std::min(last, kMaxSlots); ++i)

@@ -20,7 +20,7 @@ struct Fraction {
 
 // N/D over the derivative slots first..last: with g(i) = N(i)·D − N·D(i),
 // delta1 = √(Σ g(i)²·C(i, i)) / D² and delta2 = √(max(0, Σ_i Σ_j g(i)·g(j)·C(i, j))) / D².
-// A denominator of 0 gives 0 with errors 0.
+// A denominator of 0 gives 0 with errors 0, marked undetermined: the quotient is not defined.
 Fraction quotient_with_errors(double numerator, const SlotVector& numerator_derivatives,
                               double denominator, const SlotVector& denominator_derivatives,
                               int first, int last, const CovarianceMatrix& c);

@@ -107,7 +107,9 @@ constexpr const char* kFitLinesFirst =
 
 // The fitted singlet positions (channels) against the velocities of their lines, in the same
 // ascending order: the straight line x = m + v / c by least squares weighted with the fit's
-// standard errors gives the constant c and the zero channel m with their standard errors.
+// standard errors gives the constant c and the zero channel m with their standard errors.  When
+// the positions scatter about the line more than their errors allow (χ²/ν above 1, ν = n − 2),
+// both errors are enlarged by √(χ²/ν), so that they cover the scatter.
 bool fit_line_positions(int k, const std::vector<int>& slots, const std::vector<double>& lines,
                         CalibrationValues& out, std::string& refusal) {
   const ParameterTable& t = parameter_table;
@@ -135,8 +137,17 @@ bool fit_line_positions(int k, const std::vector<int>& slots, const std::vector<
     refusal = "The fitted lines do not lie apart: they give no velocity scale.";
     return false;
   }
+  double chi2 = 0.0;
+  for (std::size_t i = 0; i < fitted.size(); ++i) {
+    const auto [x, e] = fitted[i];
+    const double r = (x - zero - slope * lines[i]) / e;
+    chi2 += r * r;
+  }
+  const int dof = static_cast<int>(fitted.size()) - 2;
+  const double scatter = dof > 0 && chi2 > dof ? std::sqrt(chi2 / dof) : 1.0;
   const double c = 1.0 / slope;
-  out = {c, kErrorMultiple * std::sqrt(w / d) / (slope * slope), zero, kErrorMultiple * std::sqrt(svv / d)};
+  out = {c, kErrorMultiple * scatter * std::sqrt(w / d) / (slope * slope), zero,
+         kErrorMultiple * scatter * std::sqrt(svv / d)};
   return true;
 }
 
@@ -213,10 +224,16 @@ std::string reference_calibration_text(ReferenceAbsorber absorber, const Calibra
            ? "Calibration with iron: α-iron foil, 33.0 T, isomer shift 0"
            : "Calibration with SNP: quadrupole splitting 1.7048 mm/s, isomer shift -0.257 mm/s") +
       (fitted_lines.empty() ? std::string() : "\nFitted as " + fitted_lines);
+  // The names of the singlet models (reference_lines) say "singlets"; their errors follow the
+  // straight line through the positions.
+  const bool singlets = fitted_lines.find("singlets") != std::string::npos;
   return reference + "\n\nCalibration constant:   \t" + fmt("(F11.8)", v.constant) + "\t±" +
          fmt("(F11.8)", v.constant_error) + " [mm/s/channel]" + "\nSpectrum middle:\t\t" +
          fmt("(F11.6)", v.zero_channel) + "\t±" + fmt("(F11.6)", v.zero_channel_error) +
-         " [channel]" + "\n\nThe errors are three standard deviations.";
+         " [channel]" + "\n\nThe errors are three standard deviations." +
+         (singlets ? "\nThey are enlarged by √(χ²/ν) of the straight line through the singlet positions "
+                     "when the positions scatter about it more than their errors allow (χ²/ν above 1)."
+                   : "");
 }
 
 int reference_calibration_command(ReferenceAbsorber absorber, int k) {

@@ -26,7 +26,8 @@ inline constexpr double kSnpIsomerShift = -0.257;           // mm/s, relative to
 // fitted positions are set against the velocities of the lines they stand for (iron: six
 // singlets for lines 1 to 6, four for the inner lines 2 to 5, two for the inner lines 3 and 4;
 // SNP: two singlets for the two lines of its doublet) by a straight line weighted with their
-// errors.  Returns true with the values in out and, when fitted_lines is given, the text naming
+// errors (enlarged by √(χ²/ν) of that line when χ²/ν exceeds 1, so that they cover the scatter of
+// the positions).  Returns true with the values in out and, when fitted_lines is given, the text naming
 // the model's lines; false with the reason in refusal (out unchanged) when the spectrum is on
 // the velocity scale, the model is none of these, the task has not been fitted or a splitting,
 // centre or position is fixed, or the fitted lines give no scale above 0.
@@ -34,7 +35,7 @@ bool reference_calibration(ReferenceAbsorber absorber, int k, CalibrationValues&
                            std::string* fitted_lines = nullptr);
 
 // The text of the result: the reference, the lines fitted (when given), the constant and the
-// zero channel with their errors.
+// zero channel with their errors, and for singlets the rule that enlarges the errors.
 std::string reference_calibration_text(ReferenceAbsorber absorber, const CalibrationValues& v,
                                        const std::string& fitted_lines = "");
 

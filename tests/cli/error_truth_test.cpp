@@ -1,15 +1,16 @@
 // The errors printed by pelmar-cli fit against covariances computed here, independently of the
-// program's model: a thick singlet seen through the transmission integral with the source's area
-// and width free, whose smallest direction is as small as the model's own approximation error at
-// the lowest accuracy (every printed error within 10 % of the full inverse of the exact model, or
-// marked); a sextet whose intensity is fixed at 0, whose position, splitting and width the data
+// program's model: absorbers seen through the transmission integral (a thick singlet whose
+// smallest direction is as small as the model's own approximation error at the lowest accuracy, a
+// wide thick singlet and an α-iron foil), every printed error within 10 % of the full inverse of
+// the exact model or marked, and the slots the exact model resolves not marked; a sextet whose intensity is fixed at 0, whose position, splitting and width the data
 // cannot see (marked wherever they and the quantities built on them are printed); and two
 // identical members of a series with a linked parameter (their unlinked slots get equal errors).
 #include <gtest/gtest.h>
 
-#include <array>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <numbers>
 #include <random>
@@ -40,42 +41,176 @@ int fit(std::vector<std::string> args, std::string* output = nullptr) {
   return testing_support::run_captured(cli::fit_command, std::move(args), output);
 }
 
-// ---- The thick singlet --------------------------------------------------------------------------
+// ---- Absorbers seen through the transmission integral ------------------------------------------
 
-// The spectrum of a single Lorentzian absorber line of peak thickness t, position p and width G
-// seen through a Lorentzian source line of area S and width Gs over the baseline B:
-//   Y(v) = B·(1 − S·∫ Ls(v − E)·(1 − e^(−t·La(E))) dE),
-// Ls the source line of unit area and FWHM Gs, La(E) = 1/(1 + (2(E − p)/G)²).  The integral of
-// the thin part t·La is a Lorentzian of width G + Gs in closed form; the rest,
-// t·La − 1 + e^(−t·La), decays as E⁻⁴ and is integrated over E = p + (G/2)·tan θ, θ in
-// (−π/2, π/2), where it is smooth and bounded, by Simpson's rule on a fine mesh.
-constexpr int kSingletSlots = 6;  // B1R1, HI1L01N, P01L01N, S01L01N, SRCS, SRCWL
-const char* const kSingletNames[kSingletSlots] = {"B1R1", "HI1L01N", "P01L01N", "S01L01N", "SRCS", "SRCWL"};
-using SingletParams = std::array<double, kSingletSlots>;
+// One line of the absorber: peak thickness t, position p, FWHM g.
+struct AbsorberLine {
+  double t, p, g;
+};
 
-double thick_singlet(double v, const SingletParams& q) {
-  const double b = q[0], t = q[1], p = q[2], g = q[3], s = q[4], gs = q[5];
-  const double thin_width = g + gs;
-  const double u = 2 * (v - p) / thin_width;
-  const double thin = t * g / thin_width / (1 + u * u);
-  constexpr int mesh = 6000;
-  const double h = kPi / mesh;
-  double rest = 0;
-  for (int i = 1; i < mesh; ++i) {  // the ends contribute 0
-    const double theta = -kPi / 2 + i * h;
-    const double c = std::cos(theta);
-    const double la = c * c;
-    const double e = p + g / 2 * std::tan(theta);
-    const double tl = t * la;
-    // (tL − 1 + e^(−tL))/L, from its series where tL is small.
-    const double excess = tl < 1e-3 ? t * tl * (0.5 - tl / 6 + tl * tl / 24) : (tl - 1 + std::exp(-tl)) / la;
-    const double w = (i % 2 == 1) ? 4.0 : 2.0;
-    const double d = 2 * (v - e) / gs;
-    const double source = 2 / (kPi * gs) / (1 + d * d);
-    rest += w * excess * source;
+// An absorber with its lines seen through a Lorentzian source line of area S and FWHM Gs over the
+// baseline B.
+struct Absorber {
+  double baseline, source_area, source_width;
+  std::vector<AbsorberLine> lines;
+};
+
+// The exact spectrum of an absorber:
+//   Y(v) = B·(1 − S·∫ Ls(v − E)·(1 − e^(−s(E))) dE),  s(E) = Σ t·La(E),
+// Ls the source line of unit area and FWHM Gs, La(E) = 1/(1 + (2(E − p)/g)²).  The integral of
+// the thin part s is a sum of Lorentzians of widths g + Gs in closed form; the rest,
+// s − 1 + e^(−s), decays as E⁻⁴ and is integrated over E = c + w·tan θ, θ in (−π/2, π/2), where
+// it is smooth and bounded, by Simpson's rule on a fine mesh.  The mesh is the task's, the same
+// for every parameter set, so that the differences of the model by a parameter are smooth.  The
+// rest is tabulated once per absorber.
+struct Mesh {
+  double c, w;  // the middle of the lines and half their spread, at least half the narrowest width
+};
+
+Mesh mesh_of(const Absorber& a) {
+  double low = a.lines.front().p, high = low, narrowest = a.lines.front().g;
+  for (const AbsorberLine& l : a.lines) {
+    low = std::min(low, l.p);
+    high = std::max(high, l.p);
+    narrowest = std::min(narrowest, l.g);
   }
-  rest *= h / 3 * g / 2;
-  return b * (1 - s * (thin - rest));
+  return {(low + high) / 2, std::max((high - low) / 2, narrowest / 2)};
+}
+
+class ExactSpectrum {
+ public:
+  ExactSpectrum(const Absorber& a, const Mesh& mesh) : a_(a) {
+    const double c = mesh.c, w = mesh.w;
+    const double h = kPi / kMesh;
+    for (int i = 1; i < kMesh; ++i) {  // the ends contribute 0
+      const double theta = -kPi / 2 + i * h;
+      const double e = c + w * std::tan(theta);
+      double s = 0;
+      for (const AbsorberLine& l : a.lines) {
+        const double u = 2 * (e - l.p) / l.g;
+        s += l.t / (1 + u * u);
+      }
+      // s − 1 + e^(−s), from its series where s is small.
+      const double excess = s < 1e-3 ? s * s * (0.5 - s / 6 + s * s / 24) : s - 1 + std::exp(-s);
+      const double cos_theta = std::cos(theta);
+      const double simpson = (i % 2 == 1) ? 4.0 : 2.0;
+      mesh_.push_back({e, simpson * h / 3 * excess * w / (cos_theta * cos_theta)});
+    }
+  }
+
+  double operator()(double v) const {
+    const double gs = a_.source_width;
+    double thin = 0;
+    for (const AbsorberLine& l : a_.lines) {
+      const double u = 2 * (v - l.p) / (l.g + gs);
+      thin += l.t * l.g / (l.g + gs) / (1 + u * u);
+    }
+    double rest = 0;
+    for (const Node& n : mesh_) {
+      const double d = 2 * (v - n.e) / gs;
+      rest += n.weight / (1 + d * d);
+    }
+    rest *= 2 / (kPi * gs);
+    return a_.baseline * (1 - a_.source_area * (thin - rest));
+  }
+
+ private:
+  static constexpr int kMesh = 12000;
+  struct Node {
+    double e, weight;
+  };
+  Absorber a_;
+  std::vector<Node> mesh_;
+};
+
+// A parameter of a task: its name, true value, start value and whether the fit moves it.
+struct Slot {
+  const char* name;
+  double truth, start;
+  bool free;
+};
+using Values = std::vector<double>;  // one per slot, in the task's order
+
+// A spectrum measured through the transmission integral and fitted with the exact model's
+// parameters: its model code, slots, absorber and the velocity axis and counts of its data.
+struct Task {
+  const char* code;
+  std::vector<Slot> slots;
+  Absorber (*absorber)(const Values&);
+  int points;
+  double first_velocity, step, baseline_counts;
+};
+
+// B1R1, HI1L01N, P01L01N, S01L01N, SRCS, SRCWG (0, fixed), SRCWL.
+Absorber singlet(const Values& q) { return {q[0], q[4], q[6], {{q[1], q[2], q[3]}}}; }
+
+// B1R1, HI1S01I, HP2S01S, HP3S01S, P01S01F, P01S01I, S01S01I, SRCS, SRCWG (0, fixed), SRCWL: the
+// six lines of a 57Fe sextet of ground-state splitting F (lines 3 to 5) about the isomer shift,
+// heights 1 : HP2 : HP3 : HP3 : HP2 : 1 of HI1, one width.
+Absorber sextet(const Values& q) {
+  constexpr double pattern[6] = {-1.35667, -0.78556, -0.21444, 0.21444, 0.78556, 1.35667};
+  const double height[6] = {1, q[2], q[3], q[3], q[2], 1};
+  Absorber a{q[0], q[7], q[9], {}};
+  for (int l = 0; l < 6; ++l) a.lines.push_back({q[1] * height[l], q[5] + q[4] * pattern[l], q[6]});
+  return a;
+}
+
+// The thick singlet: peak thickness 2.4 and a width near the source's over 256 points of
+// ±4.1 mm/s, so that its smallest direction is as small as the model's approximation error at the
+// lowest accuracy.
+const Task kThickSinglet = {"000001&TR",
+                            {{"B1R1", 1.0, 1.0, true},
+                             {"HI1L01N", 2.4, 2.0, true},
+                             {"P01L01N", 0.1, 0.09, true},
+                             {"S01L01N", 0.3, 0.32, true},
+                             {"SRCS", 0.8, 0.75, true},
+                             {"SRCWG", 0.0, 0.0, false},
+                             {"SRCWL", 0.22, 0.2, true}},
+                            singlet,
+                            256,
+                            -128 * 0.032,
+                            0.032,
+                            2e6};
+
+// A thick singlet of peak thickness 4 and width 0.15 over 512 points of ±10 mm/s with 1e6 counts,
+// the source's area and width free.
+const Task kWideSinglet = {"000001&TR",
+                           {{"B1R1", 1.0, 1.0, true},
+                            {"HI1L01N", 4.0, 3.6, true},
+                            {"P01L01N", 0.1, 0.09, true},
+                            {"S01L01N", 0.15, 0.16, true},
+                            {"SRCS", 0.8, 0.75, true},
+                            {"SRCWG", 0.0, 0.0, false},
+                            {"SRCWL", 0.2, 0.18, true}},
+                           singlet,
+                           512,
+                           -255.5 * 20.0 / 511,
+                           20.0 / 511,
+                           1e6};
+
+// An α-iron foil of total peak thickness 3 (lines 3 : 2 : 1) over 512 points of ±10 mm/s with
+// 1e6 counts, the source's width free.
+const Task kIronFoil = {"010000&TR",
+                        {{"B1R1", 1.0, 1.0, true},
+                         {"HI1S01I", 0.75, 0.7, true},
+                         {"HP2S01S", 2.0 / 3, 0.65, true},
+                         {"HP3S01S", 1.0 / 3, 0.32, true},
+                         {"P01S01F", 3.9157, 3.91, true},
+                         {"P01S01I", 0.0, 0.01, true},
+                         {"S01S01I", 0.15, 0.16, true},
+                         {"SRCS", 0.7, 0.7, false},
+                         {"SRCWG", 0.0, 0.0, false},
+                         {"SRCWL", 0.2, 0.18, true}},
+                        sextet,
+                        512,
+                        -255.5 * 20.0 / 511,
+                        20.0 / 511,
+                        1e6};
+
+Values truth_of(const Task& task) {
+  Values v;
+  for (const Slot& s : task.slots) v.push_back(s.truth);
+  return v;
 }
 
 // The data of one set: the velocities, the counts relative to the baseline and their weights.
@@ -83,21 +218,20 @@ struct Data {
   std::vector<double> v, y, w;
 };
 
-constexpr int kSingletPoints = 256;
-constexpr double kBaselineCounts = 2e6;
-const SingletParams kSingletTruth = {1.0, 2.4, 0.1, 0.3, 0.8, 0.22};
-
-Data singlet_data(unsigned seed) {
+Data task_data(const Task& task, unsigned seed) {
   Data d;
   std::mt19937_64 random(seed);
   std::normal_distribution<double> normal;
-  for (int j = 1; j <= kSingletPoints; ++j) {
-    const double v = (j - 129) * 0.032;
-    const double y = thick_singlet(v, kSingletTruth);
-    const double counts = std::round(kBaselineCounts * y + std::sqrt(kBaselineCounts * y) * normal(random));
+  const Absorber truth = task.absorber(truth_of(task));
+  const ExactSpectrum exact(truth, mesh_of(truth));
+  const double c = task.baseline_counts;
+  for (int j = 0; j < task.points; ++j) {
+    const double v = task.first_velocity + j * task.step;
+    const double y = exact(v);
+    const double counts = std::round(c * y + std::sqrt(c * y) * normal(random));
     d.v.push_back(v);
-    d.y.push_back(counts / kBaselineCounts);
-    d.w.push_back(kBaselineCounts * kBaselineCounts / counts);
+    d.y.push_back(counts / c);
+    d.w.push_back(c * c / counts);
   }
   return d;
 }
@@ -119,96 +253,121 @@ std::string par_record(const std::string& name, double value, bool free, bool la
   return record;
 }
 
-// The covariance σ²·(JᵀWJ)⁻¹ of the exact model at q, J by central differences, σ² the weighted
-// residual sum over N − 6; returns the square roots of its diagonal.
-std::array<double, kSingletSlots> exact_errors(const Data& d, const SingletParams& q) {
-  const std::size_t n = kSingletSlots;
+std::string par_text(const Task& task) {
+  std::string par = std::string(task.code) + std::string(19 - std::strlen(task.code), ' ') + "\r\nabsorber (synthetic)\r\n";
+  for (std::size_t i = 0; i < task.slots.size(); ++i)
+    par += par_record(task.slots[i].name, task.slots[i].start, task.slots[i].free, i + 1 == task.slots.size());
+  return par + "@\r\n";
+}
+
+// The covariance σ²·(JᵀWJ)⁻¹ of the exact model at q over the free slots, J by central
+// differences, σ² the weighted residual sum over N − n; the square roots of its diagonal, by
+// slot (0 for a fixed one).
+Values exact_errors(const Task& task, const Data& d, const Values& q) {
+  std::vector<std::size_t> free;
+  for (std::size_t i = 0; i < task.slots.size(); ++i)
+    if (task.slots[i].free) free.push_back(i);
+  const std::size_t n = free.size(), m = d.v.size();
+  const Mesh mesh = mesh_of(task.absorber(truth_of(task)));
+  std::vector<std::vector<double>> g(n, std::vector<double>(m));
+  for (std::size_t f = 0; f < n; ++f) {
+    const std::size_t i = free[f];
+    const double step = 1e-5 * std::max(std::fabs(q[i]), 0.1);
+    Values up = q, down = q;
+    up[i] += step;
+    down[i] -= step;
+    const ExactSpectrum above(task.absorber(up), mesh), below(task.absorber(down), mesh);
+    for (std::size_t j = 0; j < m; ++j) g[f][j] = (above(d.v[j]) - below(d.v[j])) / (2 * step);
+  }
+  const ExactSpectrum at(task.absorber(q), mesh);
   testing_support::LongMatrix a(n, std::vector<long double>(n, 0));
   long double ss = 0;
-  for (std::size_t j = 0; j < d.v.size(); ++j) {
-    std::array<double, n> g{};
-    for (std::size_t i = 0; i < n; ++i) {
-      const double step = 1e-5 * std::max(std::fabs(q[i]), 0.1);
-      SingletParams up = q, down = q;
-      up[i] += step;
-      down[i] -= step;
-      g[i] = (thick_singlet(d.v[j], up) - thick_singlet(d.v[j], down)) / (2 * step);
-    }
+  for (std::size_t j = 0; j < m; ++j) {
     for (std::size_t r = 0; r < n; ++r)
-      for (std::size_t c = 0; c < n; ++c) a[r][c] += static_cast<long double>(d.w[j]) * g[r] * g[c];
-    const long double e = d.y[j] - thick_singlet(d.v[j], q);
+      for (std::size_t c = 0; c < n; ++c) a[r][c] += static_cast<long double>(d.w[j]) * g[r][j] * g[c][j];
+    const long double e = d.y[j] - at(d.v[j]);
     ss += d.w[j] * e * e;
   }
   const testing_support::LongMatrix inv = inverse(a);
-  const long double variance = ss / static_cast<long double>(d.v.size() - n);
-  std::array<double, n> out{};
-  for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<double>(std::sqrt(variance * inv[i][i]));
+  const long double variance = ss / static_cast<long double>(m - n);
+  Values out(task.slots.size(), 0.0);
+  for (std::size_t f = 0; f < n; ++f) out[free[f]] = static_cast<double>(std::sqrt(variance * inv[f][f]));
   return out;
 }
 
-struct Accuracy {
-  int q, alpha;
+// One fit of a task at an accuracy, with the slots whose errors the exact model resolves: the
+// program may not mark those undetermined.
+struct ErrorCase {
+  const char* what;
+  const Task* task;
+  int q, alpha;  // 0: the default accuracy
+  std::vector<const char*> resolved;
 };
 
-class ThickSinglet : public testing::TestWithParam<Accuracy> {};
+std::string case_name(const testing::TestParamInfo<ErrorCase>& info) { return info.param.what; }
 
+class ThickSinglet : public testing::TestWithParam<ErrorCase> {};
+
+// Every printed error is within 10 % of the full inverse of the exact model at the program's
+// solution, or marked undetermined; where the exact model resolves a slot it is not marked.
 TEST_P(ThickSinglet, EveryPrintedErrorIsThatOfTheExactModelOrMarked) {
-  const Accuracy accuracy = GetParam();
+  const ErrorCase& c = GetParam();
+  const Task& task = *c.task;
   for (const unsigned seed : {12u, 13u}) {
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     TempDir dir;
-    const Data data = singlet_data(seed);
-    write_bytes(dir.file("thick.exp"), exp_text("thick singlet (synthetic)", data));
-    const SingletParams start = {1.0, 2.0, 0.09, 0.32, 0.75, 0.2};
-    std::string par = "000001&TR          \r\nthick singlet (synthetic)\r\n";
-    par += par_record("B1R1", start[0], true, false);
-    par += par_record("HI1L01N", start[1], true, false);
-    par += par_record("P01L01N", start[2], true, false);
-    par += par_record("S01L01N", start[3], true, false);
-    par += par_record("SRCS", start[4], true, false);
-    par += par_record("SRCWG", 0.0, false, false);
-    par += par_record("SRCWL", start[5], true, true);
-    par += "@\r\n";
-    write_bytes(dir.file("thick.par"), par);
+    const Data data = task_data(task, seed);
+    write_bytes(dir.file("absorber.exp"), exp_text("absorber (synthetic)", data));
+    write_bytes(dir.file("absorber.par"), par_text(task));
+    std::vector<std::string> args = {dir.file("absorber.par")};
+    if (c.q > 0) args.insert(args.end(), {"--accuracy", std::to_string(c.q), std::to_string(c.alpha)});
     std::string output;
-    ASSERT_EQ(fit({dir.file("thick.par"), "--accuracy", std::to_string(accuracy.q), std::to_string(accuracy.alpha)},
-                  &output),
-              cli::kFitDone)
-        << output;
+    ASSERT_EQ(fit(args, &output), cli::kFitDone) << output;
     const auto printed = printed_parameters(output, 1);
-    SingletParams solution{};
-    for (int i = 0; i < kSingletSlots; ++i) {
-      ASSERT_TRUE(printed.count(kSingletNames[i])) << kSingletNames[i] << "\n"
-                                                   << output;
-      solution[static_cast<std::size_t>(i)] = printed.at(kSingletNames[i]).value;
+    Values solution;
+    for (const Slot& s : task.slots) {
+      ASSERT_TRUE(printed.count(s.name)) << s.name << "\n"
+                                         << output;
+      solution.push_back(printed.at(s.name).value);
     }
-    // A direction is lost at the lowest accuracy, and the accuracy it needs is named.
-    if (accuracy.q == 1) {
-      EXPECT_NE(output.find(" they need an accuracy Q of at least 2 (--accuracy Q ALPHA)\n"), std::string::npos)
-          << output;
-    }
-    const auto exact = exact_errors(data, solution);
-    for (int i = 0; i < kSingletSlots; ++i) {
-      const Printed& p = printed.at(kSingletNames[i]);
-      const double e = exact[static_cast<std::size_t>(i)];
+    const Values exact = exact_errors(task, data, solution);
+    for (std::size_t i = 0; i < task.slots.size(); ++i) {
+      if (!task.slots[i].free) continue;
+      const Printed& p = printed.at(task.slots[i].name);
       if (p.undetermined) continue;
-      EXPECT_NEAR(p.error, e, 0.1 * e) << kSingletNames[i] << "\n"
-                                       << output;
+      EXPECT_NEAR(p.error, exact[i], 0.1 * exact[i]) << task.slots[i].name << "\n"
+                                                     << output;
     }
+    for (const char* name : c.resolved) EXPECT_FALSE(printed.at(name).undetermined) << name << "\n"
+                                                                                    << output;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Accuracies, ThickSinglet, testing::Values(Accuracy{1, 1}, Accuracy{4, 4}),
-                         [](const testing::TestParamInfo<Accuracy>& info) {
-                           return "Q" + std::to_string(info.param.q) + "Alpha" + std::to_string(info.param.alpha);
-                         });
+const std::vector<const char*> kEverySingletSlot = {"B1R1", "HI1L01N", "P01L01N", "S01L01N", "SRCS", "SRCWL"};
+
+// At Q = 1 and 2 the images of the thick singlet's neighbouring periods move its baseline so far
+// that the residual sum, and with it every error, is off: every slot is marked.  From Q = 4 the
+// position is the exact model's; at Q = 8 every slot is.  The wide singlet at the accuracy the
+// program names for it at Q = 1, and the foil at the default accuracy, keep their shift and
+// splitting.
+INSTANTIATE_TEST_SUITE_P(
+    Accuracies, ThickSinglet,
+    testing::Values(ErrorCase{"SingletQ1Alpha1", &kThickSinglet, 1, 1, {}},
+                    ErrorCase{"SingletQ2Alpha2", &kThickSinglet, 2, 2, {}},
+                    ErrorCase{"SingletQ4Alpha4", &kThickSinglet, 4, 4, {"P01L01N"}},
+                    ErrorCase{"SingletQ8Alpha8", &kThickSinglet, 8, 8, kEverySingletSlot},
+                    ErrorCase{"WideSingletQ2Alpha2", &kWideSinglet, 2, 2, kEverySingletSlot},
+                    ErrorCase{"IronFoilDefaultAccuracy", &kIronFoil, 0, 0, {"P01S01I", "P01S01F"}}),
+    case_name);
 
 // ---- A sextet the data cannot see ---------------------------------------------------------------
 
 // The α-iron example with its sextet's intensity fixed at 0: the position, splitting, ratios and
 // width stay free but no longer change the model, so their errors and everything built on them
-// (line ratios, isomer shift, splitting, field, width) are undetermined, and are marked as such on the
-// command line, in the protocol and in the spreadsheet; the baseline is still determined.
+// (line ratios, isomer shift, splitting, field, width) are undetermined, and so is the area
+// fraction 0/0; all are marked as such on the command line, in the protocol and in the
+// spreadsheet.  The baseline is still determined, with the degrees of freedom of a constant: the
+// slots the data do not see take none.
 TEST(UnseenSlots, ASextetOfIntensityZeroIsUndeterminedWhereverItIsPrinted) {
   TempDir dir;
   std::string par = read_bytes(testing_support::example("alpha-fe.par"));
@@ -231,8 +390,32 @@ TEST(UnseenSlots, ASextetOfIntensityZeroIsUndeterminedWhereverItIsPrinted) {
   EXPECT_FALSE(printed.at("B1R1").undetermined) << output;
   EXPECT_FALSE(printed.at("HI1S01I").undetermined) << output;
   EXPECT_NE(output.find("no accuracy resolves them"), std::string::npos) << output;
-  // The derived quantities of the sextet.
-  for (const char* what : {"isomer shift", "magnetic splitting", "hyperfine field", "line width"}) {
+  // Only the baseline fits the data: the model is a constant, so its relative error is that of
+  // the weighted mean of the counts, whose variance counts N − 1 degrees of freedom: the slots the
+  // data do not see take none.
+  {
+    std::istringstream exp(read_bytes(dir.file("unseen.exp")));
+    std::string line;
+    std::getline(exp, line);
+    std::getline(exp, line);
+    long double sw = 0, swy = 0, swyy = 0;
+    int points = 0, index = 0;
+    double v = 0, y = 0, w = 0;
+    while (std::getline(exp, line) && std::istringstream(line) >> index >> v >> y >> w) {
+      sw += w;
+      swy += w * y;
+      swyy += w * y * y;
+      ++points;
+    }
+    ASSERT_EQ(points, 512);
+    const long double mean = swy / sw;
+    const long double variance = (swyy - sw * mean * mean) / (points - 1);
+    const double relative = static_cast<double>(std::sqrt(variance / sw) / mean);
+    const Printed& b = printed.at("B1R1");
+    EXPECT_NEAR(b.error / b.value, relative, 1e-4 * relative) << output;
+  }
+  // The derived quantities of the sextet, and its area fraction, 0/0.
+  for (const char* what : {"isomer shift", "magnetic splitting", "hyperfine field", "line width", "area fraction"}) {
     const std::size_t line = output.find("  " + std::string(what) + " ");
     ASSERT_NE(line, std::string::npos) << what << "\n"
                                        << output;
@@ -244,13 +427,16 @@ TEST(UnseenSlots, ASextetOfIntensityZeroIsUndeterminedWhereverItIsPrinted) {
   EXPECT_NE(protocol.find(" ERRORS UNDETERMINED: HP2S01S  HP3S01S  P01S01F  P01S01I  S01S01I  \r\n"), std::string::npos)
       << protocol;
   EXPECT_NE(protocol.find(" NO ACCURACY RESOLVES THEM\r\n"), std::string::npos);
-  EXPECT_NE(protocol.find(" ERRORS UNDETERMINED: S 1: AREA2:1 AREA3:1 IS MS HI W1\r\n"), std::string::npos)
+  EXPECT_NE(protocol.find(" ERRORS UNDETERMINED: S 1: AREA:TOT AREA:CMP AREA2:1 AREA3:1 IS MS HI W1\r\n"),
+            std::string::npos)
       << protocol;
+  EXPECT_NE(protocol.find(" ERRORS UNDETERMINED: S  : AREA:TOT\r\n"), std::string::npos) << protocol;
   const std::string sheet = read_bytes(dir.file("unseen.csv"));
-  EXPECT_NE(sheet.find("\r\nErrors undetermined;S 1;Area ratio 2/1;Area ratio 3/1;Isomer sh. [mm/s];"
-                       "Magnet. spl. [mm/s];Hyperfine ind. [T];Width 1/6 [mm/s]\r\n"),
+  EXPECT_NE(sheet.find("\r\nErrors undetermined;S 1;Area: total;Area: comp.;Area ratio 2/1;Area ratio 3/1;"
+                       "Isomer sh. [mm/s];Magnet. spl. [mm/s];Hyperfine ind. [T];Width 1/6 [mm/s]\r\n"),
             std::string::npos)
       << sheet;
+  EXPECT_NE(sheet.find("\r\nErrors undetermined;S  ;Area: total\r\n"), std::string::npos) << sheet;
 }
 
 // ---- Identical members of a series --------------------------------------------------------------

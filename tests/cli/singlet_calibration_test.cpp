@@ -1,15 +1,22 @@
 // pelmar-cli calibrate --iron and --snp on a reference absorber fitted as singlets at its lines:
-// the scale is that of the same spectrum fitted as one sextet or one doublet.
+// the scale is that of the same spectrum fitted as one sextet or one doublet, and the errors are
+// those of the straight line through the fitted positions, enlarged by √(χ²/ν) when the positions
+// scatter about it more than their errors allow.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "cli/commands.h"
 #include "cli/fit_command.h"
+#include "common/tesla_factor.h"
 #include "platform/hooks.h"
 #include "support/examples.h"
+#include "support/printed_parameters.h"
 #include "support/run_captured.h"
 #include "support/temp_dir.h"
 #include "treatment/calibration_file.h"
@@ -35,16 +42,78 @@ std::string singlets_par(const std::vector<double>& positions, double intensity,
   return par + "@\r\n";
 }
 
-// Fits the task and calibrates from it; the calibration file's numbers.
+// Fits the task and calibrates from it; the calibration file's numbers (and the fit's output).
 CalibrationValues fitted_calibration(const TempDir& dir, const std::string& task, const char* absorber,
-                                     std::string* result = nullptr) {
+                                     std::string* result = nullptr, std::string* fit_output = nullptr) {
   std::string out;
   EXPECT_EQ(testing_support::run_captured(cli::fit_command, {dir.file(task + ".par")}, &out), cli::kFitDone) << out;
+  if (fit_output != nullptr) *fit_output = out;
   EXPECT_EQ(testing_support::run_captured(cli::calibrate_command, {dir.file(task + ".par"), absorber}, result), 0);
   platform::reset_hooks();
   CalibrationValues v;
   EXPECT_EQ(read_calibration_values(dir.file(task + ".cal"), v), kCalibrationRead);
   return v;
+}
+
+// The number after "±" on the result's line that begins with `label`.
+double result_error(const std::string& result, const std::string& label) {
+  const std::size_t line = result.find(label);
+  const std::size_t plus_minus = result.find("±", line);
+  return line == std::string::npos || plus_minus == std::string::npos ? -1.0
+                                                                      : std::stod(result.substr(plus_minus + 2));
+}
+
+// The errors (three standard deviations) of the constant and the zero channel from singlet
+// positions x ± e (ascending) at the line velocities v: the weighted straight line x = m + s·v,
+// its errors enlarged by √(χ²/ν) when χ²/ν > 1; chi2_per_dof receives χ²/ν.
+struct LineErrors {
+  double constant, zero, chi2_per_dof;
+};
+LineErrors straight_line_errors(const std::vector<double>& x, const std::vector<double>& e, const std::vector<double>& v) {
+  double w = 0, wv = 0, wvv = 0, wx = 0, wvx = 0;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    const double wi = 1 / (e[i] * e[i]);
+    w += wi;
+    wv += wi * v[i];
+    wvv += wi * v[i] * v[i];
+    wx += wi * x[i];
+    wvx += wi * v[i] * x[i];
+  }
+  const double det = w * wvv - wv * wv;
+  const double s = (w * wvx - wv * wx) / det, m = (wvv * wx - wv * wvx) / det;
+  double chi2 = 0;
+  for (std::size_t i = 0; i < x.size(); ++i) chi2 += std::pow((x[i] - m - s * v[i]) / e[i], 2);
+  const double per_dof = chi2 / (static_cast<double>(x.size()) - 2);
+  const double f = per_dof > 1 ? std::sqrt(per_dof) : 1.0;
+  // c = 1/s: σ_c = σ_s/s².
+  return {3 * f * std::sqrt(w / det) / (s * s), 3 * f * std::sqrt(wvv / det), per_dof};
+}
+
+// The velocities of the lines of α-iron (33.0 T), ascending.
+std::vector<double> iron_lines(int n) {
+  const double split = 33.0 / static_cast<double>(kTeslaPerMmsFe57);
+  const double outer = kFe57OuterLineFactor * split, middle = kFe57MiddleLineFactor * split,
+               inner = kFe57InnerLineFactor * split;
+  if (n == 6) return {-outer, -middle, -inner, inner, middle, outer};
+  return {-middle, -inner, inner, middle};
+}
+
+// The positions and errors of the singlets as the fit printed them, ascending.
+void printed_positions(const std::string& fit_output, int n, std::vector<double>& x, std::vector<double>& e) {
+  const auto printed = testing_support::printed_parameters(fit_output, 1);
+  std::vector<std::pair<double, double>> p;
+  for (int i = 1; i <= n; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "P01L%02dN", i);
+    p.emplace_back(printed.at(name).value, printed.at(name).error);
+  }
+  std::sort(p.begin(), p.end());
+  x.clear();
+  e.clear();
+  for (const auto& [value, error] : p) {
+    x.push_back(value);
+    e.push_back(error);
+  }
 }
 
 TEST(CliSingletCalibration, SingletsAtTheReferenceLinesGiveTheScaleOfTheSextetOrDoubletFit) {
@@ -72,14 +141,57 @@ TEST(CliSingletCalibration, SingletsAtTheReferenceLinesGiveTheScaleOfTheSextetOr
     testing_support::write_bytes(dir.file("lines.exp"), testing_support::read_bytes(testing_support::example(c.example + std::string(".exp"))));
     testing_support::write_bytes(dir.file("lines.par"), singlets_par(c.positions, c.intensity, c.width));
     const CalibrationValues one = fitted_calibration(dir, "one", c.absorber);
-    std::string result;
-    const CalibrationValues lines = fitted_calibration(dir, "lines", c.absorber, &result);
+    std::string result, fit_output;
+    const CalibrationValues lines = fitted_calibration(dir, "lines", c.absorber, &result, &fit_output);
     EXPECT_NE(result.find(c.lines), std::string::npos) << result;
     EXPECT_NEAR(lines.constant, one.constant, c.tolerance * one.constant);
     EXPECT_NEAR(lines.zero_channel, one.zero_channel, 0.1);
     EXPECT_GT(lines.constant_error, 0.0);
     EXPECT_GT(lines.zero_channel_error, 0.0);
+    // The errors of the straight line through the printed positions (iron with four or six lines:
+    // two lines leave no degree of freedom for the scatter).
+    if (std::string(c.absorber) == "--iron" && c.positions.size() > 2) {
+      std::vector<double> x, e;
+      printed_positions(fit_output, static_cast<int>(c.positions.size()), x, e);
+      const LineErrors expected = straight_line_errors(x, e, iron_lines(static_cast<int>(c.positions.size())));
+      EXPECT_NEAR(result_error(result, "Calibration constant:"), expected.constant, 0.01 * expected.constant) << result;
+      EXPECT_NEAR(result_error(result, "Spectrum middle:"), expected.zero, 1e-3 * expected.zero) << result;
+    }
   }
+}
+
+// Six lines of an iron foil drawn off the straight line of the drive by up to 0.3 channel, with
+// 1e6 counts: the positions scatter about the line far beyond their errors, and the errors of the
+// constant and the zero channel are enlarged by √(χ²/ν); the result says so.
+TEST(CliSingletCalibration, PositionsThatScatterAboutTheLineEnlargeItsErrors) {
+  const std::vector<double> v = iron_lines(6);
+  const double off[6] = {0.3, -0.2, 0.25, -0.3, 0.2, -0.25};
+  std::vector<double> centres;
+  for (int l = 0; l < 6; ++l) centres.push_back(257.0 + v[static_cast<std::size_t>(l)] / 0.04 + off[l]);
+  std::mt19937_64 random(7);
+  std::normal_distribution<double> normal;
+  std::string exp = " 512 iron foil, drive off its line (synthetic)\r\n 1\r\n";
+  for (int j = 1; j <= 512; ++j) {
+    double y = 1e6;
+    for (const double c : centres) y -= 1e5 / (1 + std::pow((j - c) / 4.0, 2));
+    char record[64];
+    std::snprintf(record, sizeof record, " %d %d %.0f\r\n", j, j, std::round(y + std::sqrt(y) * normal(random)));
+    exp += record;
+  }
+  TempDir dir;
+  testing_support::write_bytes(dir.file("scatter.exp"), exp + " 0\r\n 0\r\n");
+  std::vector<double> starts;
+  for (const double c : centres) starts.push_back(std::round(c));
+  testing_support::write_bytes(dir.file("scatter.par"), singlets_par(starts, 0.1, 8.0));
+  std::string result, fit_output;
+  fitted_calibration(dir, "scatter", "--iron", &result, &fit_output);
+  std::vector<double> x, e;
+  printed_positions(fit_output, 6, x, e);
+  const LineErrors expected = straight_line_errors(x, e, v);
+  ASSERT_GT(expected.chi2_per_dof, 4.0) << fit_output;
+  EXPECT_NEAR(result_error(result, "Calibration constant:"), expected.constant, 0.01 * expected.constant) << result;
+  EXPECT_NEAR(result_error(result, "Spectrum middle:"), expected.zero, 1e-3 * expected.zero) << result;
+  EXPECT_NE(result.find("enlarged by √(χ²/ν)"), std::string::npos) << result;
 }
 
 }  // namespace

@@ -402,15 +402,16 @@ TEST_F(ContinuousPasses, Class1IsTheConvolutionOfTheSourceWithTheTransmissionOfT
   open(doublet_and_singlet_layout(m, true, true), kClassContinuousDiscreteTransmission, 2, 4);
   const std::vector<double> f = values();
 
-  // T(s(y)) on a fine mesh of one period from the grid start: the continuous lines periodic (each
-  // a Lorentzian averaged over its Gaussian position distribution), the discrete line as it is.
+  // T(s(y)) on a fine mesh of one period from the grid start: the continuous lines (each a
+  // Lorentzian averaged over its Gaussian position distribution) and the discrete line, all
+  // periodic.
   const double p = period();
   const double start = evaluation_grid.fine_start;
   const int mesh = 4000;
   std::vector<double> absorber(mesh + 1);
   for (int i = 0; i <= mesh; ++i) {
     const double y = start + p * i / mesh;
-    double s = lorentzian(value(sa), value(sw), value(sx), y);
+    double s = periodic_lorentzian(value(sa), value(sw), value(sx), p, y);
     for (const double sign : {-0.5, 0.5}) {
       const double x0 = value(shift) + sign * value(splitting);
       const double d = value(spread);

@@ -95,7 +95,7 @@ TEST(FitStatistics, OrthogonalDesignInClosedForm) {
   const LinearModel m = orthogonal_design();
   set_spectrum(1, m, kDesignValues, kDesignEstimates, orthogonal_residuals(0.5),
                std::vector<float>(8, 1.0f));
-  fit_statistics(m.value(), m.derivatives(), 1, false);
+  fit_statistics(m.value(), m.derivatives(), 1, false, 1);
   // Variance 2 / (8 - 3) (the three free slots), covariance variance / 8 on the free diagonal.
   const CovarianceMatrix& c = covariance_matrix(1);
   ASSERT_EQ(c.order, 5);
@@ -110,7 +110,7 @@ TEST(FitStatistics, OrthogonalDesignInClosedForm) {
   EXPECT_EQ(parameter_table.errors(3, 1), 0.0f);
   EXPECT_DOUBLE_EQ(parameter_table.residual_sum(1), 2.0);
 
-  fit_statistics(m.value(), m.derivatives(), 1, true);
+  fit_statistics(m.value(), m.derivatives(), 1, true, 1);
   const float se = static_cast<float>(std::sqrt(0.05));
   const float expected[] = {se, se, 0.0f, se, 0.0f};
   for (int i = 1; i <= 5; ++i) EXPECT_FLOAT_EQ(parameter_table.errors(i, 1), expected[i - 1]) << i;
@@ -132,7 +132,7 @@ TEST(FitStatistics, WeightedStraightLineWithCorrelationInAnyUnits) {
     m.columns = {{u.a1, u.a1, u.a1}, {0, u.a2, 2 * u.a2}};
     set_spectrum(1, m, {static_cast<float>(4.0 / u.a1), static_cast<float>(0.5 / u.a2)}, {1.0f, 1.0f},
                  {-1.0, 0.5, -1.0}, {1.0f, 4.0f, 1.0f});
-    fit_statistics(m.value(), m.derivatives(), 1, true);
+    fit_statistics(m.value(), m.derivatives(), 1, true, 1);
     const CovarianceMatrix& c = covariance_matrix(1);
     const double c11 = 2.0 / (u.a1 * u.a1), c21 = -1.5 / (u.a1 * u.a2), c22 = 1.5 / (u.a2 * u.a2);
     // The float values and data leave about 1e-7 of the sum of squares uncertain.
@@ -155,7 +155,7 @@ TEST(FitStatistics, DegenerateCases) {
     LinearModel m;
     m.columns = {{1, 2, 3, 4}, {1, 2, 3, 4}};
     set_spectrum(1, m, {2.0f, 3.0f}, {1.0f, 1.0f}, {0.2, 0.2, 0.2, -0.3}, {1, 1, 1, 1});
-    fit_statistics(m.value(), m.derivatives(), 1, true);
+    fit_statistics(m.value(), m.derivatives(), 1, true, 1);
     const double variance = 0.21 / 2;
     for (int i = 1; i <= 2; ++i)
       for (int j = 1; j <= i; ++j) EXPECT_NEAR(covariance_matrix(1)(i, j), variance / 120, 1e-8);
@@ -170,7 +170,7 @@ TEST(FitStatistics, DegenerateCases) {
     LinearModel m;
     m.columns = {{1, 1, 1, 1}, {-1, -1, 1, 1}, {1, 1, 1, 1}, {1, -1, 1, -1}, {-1, -1, 1, 1}};
     set_spectrum(1, m, kDesignValues, {1, 1, 1, 1, 1}, {0.5, -0.5, -0.5, 0.5}, {1, 1, 1, 1});
-    fit_statistics(m.value(), m.derivatives(), 1, true);
+    fit_statistics(m.value(), m.derivatives(), 1, true, 1);
     EXPECT_NEAR(covariance_matrix(1)(1, 1), 1.0 / 16, 1e-15);
     EXPECT_NEAR(covariance_matrix(1)(3, 1), 1.0 / 16, 1e-15);
     EXPECT_NEAR(covariance_matrix(1)(5, 2), 1.0 / 16, 1e-15);
@@ -184,7 +184,7 @@ TEST(FitStatistics, DegenerateCases) {
     set_spectrum(1, m, kDesignValues, {0, 0, 0, 0, 0}, orthogonal_residuals(0.5),
                  std::vector<float>(8, 1.0f));
     parameter_table.errors(2, 1) = -1.0f;   // not above 0: fixed as well
-    fit_statistics(m.value(), m.derivatives(), 1, true);
+    fit_statistics(m.value(), m.derivatives(), 1, true, 1);
     for (int i = 1; i <= 5; ++i) {
       EXPECT_EQ(parameter_table.errors(i, 1), 0.0f);
       for (int j = 1; j <= i; ++j) EXPECT_EQ(covariance_matrix(1)(i, j), 0.0);
@@ -198,7 +198,7 @@ TEST(FitStatistics, DegenerateCases) {
                  std::vector<float>(8, 1.0f));
     parameter_table.lower(2, 1) = -3.0f;   // FROM -3 alone: the value -3.5 lies below it
     parameter_table.upper(2, 1) = 0.0f;
-    fit_statistics(m.value(), m.derivatives(), 1, true);
+    fit_statistics(m.value(), m.derivatives(), 1, true, 1);
     const double expected = std::sqrt(static_cast<double>(kBigValue) / 5 / 8);
     EXPECT_NEAR(parameter_table.errors(1, 1), expected, 1e-6 * expected);
   }
@@ -210,7 +210,7 @@ TEST(FitStatistics, DegenerateCases) {
     LinearModel m;
     m.columns = {{}, {}};
     set_spectrum(1, m, {1.0f, 2.0f}, {0.5f, 0.0f}, {}, {});
-    fit_statistics(m.value(), m.derivatives(), 1, true);
+    fit_statistics(m.value(), m.derivatives(), 1, true, 1);
     EXPECT_EQ(parameter_table.errors(1, 1), 0.5f);
     EXPECT_EQ(parameter_table.errors(2, 1), 0.0f);
     EXPECT_EQ(covariance_matrix(1)(2, 2), 0.0);
@@ -288,7 +288,7 @@ TEST(FitStatistics, SextetOfAMillionCountsMatchesTheNormalEquations) {
   // fell below the limit and it lost its error.
   fit_testing::reset_fit_state(1, kSextetSlots, kSextetPoints);
   load_sextet(1, kSextets[0], 1957);
-  fit_statistics(SextetModel::value(), SextetModel::derivatives(), 1, true);
+  fit_statistics(SextetModel::value(), SextetModel::derivatives(), 1, true, 1);
   const auto expected = normal_equation_covariance(1);
   const CovarianceMatrix& c = covariance_matrix(1);
   for (int i = 1; i <= kSextetSlots; ++i) {
@@ -308,14 +308,14 @@ TEST(FitStatistics, EverySpectrumOfASeriesHasTheErrorsOfItsOwnSingleFit) {
   for (int k = 1; k <= 4; ++k) load_sextet(k, kSextets[k - 1], 100 + static_cast<std::uint64_t>(k));
   double series_errors[4][kSextetSlots];
   for (int k = 1; k <= 4; ++k) {
-    fit_statistics(SextetModel::value(), SextetModel::derivatives(), k, true);
+    fit_statistics(SextetModel::value(), SextetModel::derivatives(), k, true, 1);
     for (int i = 1; i <= kSextetSlots; ++i) series_errors[k - 1][i - 1] = std::sqrt(covariance_matrix(k)(i, i));
   }
   for (int k = 1; k <= 4; ++k) {
     SCOPED_TRACE(k);
     fit_testing::reset_fit_state(1, kSextetSlots, kSextetPoints);
     load_sextet(1, kSextets[k - 1], 100 + static_cast<std::uint64_t>(k));
-    fit_statistics(SextetModel::value(), SextetModel::derivatives(), 1, true);
+    fit_statistics(SextetModel::value(), SextetModel::derivatives(), 1, true, 1);
     for (int i = 1; i <= kSextetSlots; ++i) {
       const double single = std::sqrt(covariance_matrix(1)(i, i));
       EXPECT_NEAR(series_errors[k - 1][i - 1], single, 1e-6 * single) << "slot " << i;
@@ -430,7 +430,7 @@ TEST(FitStatistics, NistCertifiedStandardDeviationsInAnyUnits) {
       StrdSpectrum s;
       ASSERT_TRUE(strd::read_problem(name, s.p));
       s.load(scaled);
-      fit_statistics(s.value(), s.derivatives(), 1, true);
+      fit_statistics(s.value(), s.derivatives(), 1, true, 1);
       // A direction left out takes variance from the errors; every problem here keeps all of
       // its directions under the precision limit, so none of them may be truncated.
       const bool truncated = covariance_matrix(1).dropped_directions > 0;
@@ -463,7 +463,7 @@ TEST(FitStatistics, NistCovarianceFromTheScaledNormalMatrix) {
     StrdSpectrum s;
     ASSERT_TRUE(strd::read_problem(name, s.p));
     s.load(false);
-    fit_statistics(s.value(), s.derivatives(), 1, false);
+    fit_statistics(s.value(), s.derivatives(), 1, false, 1);
 
     const std::size_t np = s.unit.size();
     const std::vector<double> b = s.params(1);
@@ -516,7 +516,7 @@ TEST(FitStatistics, ANearlyDependentPairKeepsTheErrorsOfTheFullInverse) {
   LinearModel m;
   m.columns = {{1, 2, 3, 4, 0}, {c, 2 * c, 3 * c, 4 * c, s * r}};
   set_spectrum(1, m, {1.0f, 1.0f}, {1.0f, 1.0f}, {0.2, -0.1, 0.2, -0.2, 0.1}, {1, 1, 1, 1, 1});
-  fit_statistics(m.value(), m.derivatives(), 1, true);
+  fit_statistics(m.value(), m.derivatives(), 1, true, 1);
   const double variance = parameter_table.residual_sum(1) / 3.0;
   const double expected = variance / (30.0 * (1 - c * c));
   EXPECT_EQ(covariance_matrix(1).dropped_directions, 0);
@@ -570,7 +570,7 @@ TEST(FitStatistics, ADirectionThatIsLostIsCountedAndItsParametersMarked) {
         if (split) out[base + 1] = g[0];
         for (int i = 2; i <= np; ++i) out[base + static_cast<std::size_t>(i - 1 + shift)] = g[static_cast<std::size_t>(i - 1)];
       };
-      fit_statistics(value, derivatives, 1, true);
+      fit_statistics(value, derivatives, 1, true, 1);
       const CovarianceMatrix& c = covariance_matrix(1);
       EXPECT_EQ(c.dropped_directions, split ? 1 : 0);
       for (int i = 1; i <= slots; ++i) {
@@ -654,7 +654,7 @@ TEST_F(StatisticsBlock, FiveSlotsInAGroupOfFourAndAGroupOfOne) {
   set_spectrum(1, m, kDesignValues, kDesignEstimates, orthogonal_residuals(0.5),
                std::vector<float>(8, 1.0f));
   open();
-  fit_statistics(m.value(), m.derivatives(), 1, true);
+  fit_statistics(m.value(), m.derivatives(), 1, true, 1);
   const std::string pad7(7, ' ');
   const std::string expected =
       kHeader +
@@ -684,7 +684,7 @@ TEST_F(StatisticsBlock, ALostDirectionIsNamedBelowTheBlock) {
   m.columns = {{1, 2, 3, 4}, {1, 2, 3, 4}, {2, -1, 0, 0}};
   set_spectrum(1, m, {2.0f, 3.0f, 1.0f}, {1.0f, 1.0f, 1.0f}, {0.2, 0.4, 0.2, -0.35}, {1, 1, 1, 1});
   open();
-  fit_statistics(m.value(), m.derivatives(), 1, true);
+  fit_statistics(m.value(), m.derivatives(), 1, true, 1);
   const std::string text = written();
   // Identical columns: no accuracy of the model resolves them.
   const std::string ending = lines({"", " DIRECTIONS BELOW THE PRECISION OF THE DERIVATIVES:   1",
@@ -701,8 +701,8 @@ TEST_F(StatisticsBlock, FourSlotsWriteNoRemainderGroupAndNothingWithoutTheSwitch
   set_spectrum(1, m, {100.0f, -3.5f, 0.25f, 12.5f}, {1.0f, 1.0f, 0.0f, 1.0f},
                orthogonal_residuals(0.5), std::vector<float>(8, 1.0f));
   open();
-  fit_statistics(m.value(), m.derivatives(), 1, false);   // writes nothing
-  fit_statistics(m.value(), m.derivatives(), 1, true);
+  fit_statistics(m.value(), m.derivatives(), 1, false, 1);  // writes nothing
+  fit_statistics(m.value(), m.derivatives(), 1, true, 1);
   // Variance 2 / (8 - 3): standard deviation √0.4, errors √(0.4/8).
   const std::string pad7(7, ' ');
   const std::string& q = kSe;
@@ -729,7 +729,7 @@ TEST_F(StatisticsBlock, EachSpectrumOfASeriesHasItsOwnSumOfSquares) {
   set_spectrum(2, m, kDesignValues, kDesignEstimates, orthogonal_residuals(1.0),
                std::vector<float>(8, 1.0f));
   open();
-  fit_statistics(m.value(), m.derivatives(), 1, true);
+  fit_statistics(m.value(), m.derivatives(), 1, true, 1);
   const std::string text = written();
   EXPECT_NE(text.find(" RESIDUAL SUM:   " + std::string(8, ' ') + "    2.00000    \r\n"),
             std::string::npos);
@@ -738,7 +738,7 @@ TEST_F(StatisticsBlock, EachSpectrumOfASeriesHasItsOwnSumOfSquares) {
   EXPECT_NEAR(covariance_matrix(1)(2, 2), 2.0 / 5 / 8, 1e-15);
   EXPECT_DOUBLE_EQ(parameter_table.residual_sum(2), 8.0);
   // Spectrum 2's matrix is its own and was not touched.
-  fit_statistics(m.value(), m.derivatives(), 2, false);
+  fit_statistics(m.value(), m.derivatives(), 2, false, 1);
   EXPECT_NEAR(covariance_matrix(2)(4, 4), 8.0 / 5 / 8, 1e-15);
   EXPECT_NEAR(covariance_matrix(1)(4, 4), 2.0 / 5 / 8, 1e-15);
   EXPECT_EQ(parameter_table.errors(1, 2), 1.0f);
@@ -748,8 +748,8 @@ TEST_F(StatisticsBlock, EachSpectrumOfASeriesHasItsOwnSumOfSquares) {
   // are treated alike.
   parameter_table.series_link(2, 1) = -1;
   parameter_table.series_link(2, 2) = 1;
-  fit_statistics(m.value(), m.derivatives(), 2, false);
-  fit_statistics(m.value(), m.derivatives(), 1, false);
+  fit_statistics(m.value(), m.derivatives(), 2, false, 1);
+  fit_statistics(m.value(), m.derivatives(), 1, false, 1);
   EXPECT_NEAR(covariance_matrix(2)(2, 2), 8.0 / 5.5 / 8, 1e-15);
   EXPECT_NEAR(covariance_matrix(2)(4, 4), 8.0 / 5.5 / 8, 1e-15);
   EXPECT_NEAR(covariance_matrix(1)(2, 2), 2.0 / 5.5 / 8, 1e-15);

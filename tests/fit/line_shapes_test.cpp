@@ -133,6 +133,42 @@ TEST_F(LineShapes, VelocityDerivativeModesAgreeWithCentralDifferences) {
   }
 }
 
+// A line repeated with a period is the sum of its images, L(x − n·P) summed over n here term by
+// term (|n| up to 20000, the rest of the sum by its leading term 2·A·(G/2)²/(P²·n) from the far
+// images), with or without the width correction; its derivative modes agree with central
+// differences; a period of 0 is the single line.
+TEST_F(LineShapes, APeriodicLineIsTheSumOfItsImages) {
+  background_model.spectrum_middle = -0.5f;
+  const LineRecord line = line_record(0.5f, 1.3f, 0.4f, 0.0f, 0.05f);
+  for (const bool corrected : {false, true}) {
+    model_description.width_correction = corrected;
+    const double x0 = line(3), offset = x0 - background_model.spectrum_middle;
+    const double g = corrected ? line(1) + static_cast<double>(line(5)) * offset * offset : line(1);
+    for (const double period : {3.0, 8.2, -8.2, 40.0}) {
+      for (const float x : {-1.3f, 0.4f, 0.45f, 1.9f, 2.5f}) {
+        SCOPED_TRACE(testing::Message() << "corrected " << corrected << " period " << period << " x " << x);
+        constexpr int images = 20000;
+        double sum = 0.0;
+        for (int n = -images; n <= images; ++n) sum += lorentzian_peak(line(2), g, x0 + n * period, x);
+        sum += 2.0 * line(2) * (g / 2) * (g / 2) / (period * period * (images + 0.5));
+        const LorentzianModes m = lorentzian_line_modes(line, x, true, period);
+        EXPECT_NEAR(m.mode[0], sum, 1e-9);
+        for (const int mode : {1, 2, 3, 5}) {
+          auto f = [&](float v) {
+            LineRecord r = line;
+            r(mode) = v;
+            return lorentzian_line_modes(r, x, false, period).mode[0];
+          };
+          EXPECT_NEAR(m.mode[static_cast<std::size_t>(mode)], central_difference(f, line(mode), 1e-3), 1e-6)
+              << "mode " << mode;
+        }
+        EXPECT_EQ(lorentzian_line_modes(line, x, true, 0.0).mode, lorentzian_line_modes(line, x, true).mode);
+      }
+    }
+  }
+  model_description.width_correction = false;
+}
+
 TEST_F(LineShapes, ALineOfZeroWidthContributesNothing) {
   for (int mode = 0; mode <= 5; ++mode) {
     EXPECT_EQ(gaussian_line(mode, ShapeRecord{0.0f, 2.0f, 1.0f}, 1.0f), 0.0);

@@ -190,7 +190,7 @@ Outcome fit(const std::string& name, const Problem& p, const std::vector<double>
   o.stop_code = fc.stop_code;
   o.approximations = fc.approximation_no;
   // The statistics as the run's end forms them, with the problem in its stated units.
-  fit_statistics(value, derivatives, 1, false);
+  fit_statistics(value, derivatives, 1, false, 1);
   for (int i = 1; i <= npar; ++i) o.standard_errors.push_back(std::sqrt(covariance_matrix(1)(i, i)));
   return o;
 }

@@ -425,8 +425,8 @@ TEST_F(PhysicalQuantitiesTest, MeanOfTwoSextetsWeightedByArea) {
 }
 
 TEST_F(PhysicalQuantitiesTest, ZeroAreasGiveZeroFractionsAndUnitDenominators) {
-  // Every intensity 0: fractions 0 with errors 0; the sextet's ratios are 0 with denominator 1,
-  // so their errors are |∂N/∂H|·σ_H.
+  // Every intensity 0: fractions 0/0, given as 0 with errors 0 and marked undetermined; the
+  // sextet's ratios are 0 with denominator 1, so their errors are |∂N/∂H|·σ_H.
   parameter_table.values(kSxH, 1) = 0.0f;
   parameter_table.values(kDbH, 1) = 0.0f;
   parameter_table.values(kSgH, 1) = 0.0f;
@@ -437,13 +437,16 @@ TEST_F(PhysicalQuantitiesTest, ZeroAreasGiveZeroFractionsAndUnitDenominators) {
       EXPECT_EQ(f->value, 0.0f);
       EXPECT_EQ(f->delta1, 0.0f);
       EXPECT_EQ(f->delta2, 0.0f);
+      EXPECT_TRUE(f->undetermined);
     }
   }
   const ComponentQuantities& sx = q_->components[0];
   EXPECT_EQ(sx.ratio_21.value, 0.0f);
   EXPECT_NEAR(sx.ratio_21.delta1, kHalfPi * 4 * 5 * kSigma[kSxH - 1], 1e-7);
   EXPECT_NEAR(sx.ratio_31.delta2, kHalfPi * 2 * 5 * kSigma[kSxH - 1], 1e-7);
+  EXPECT_FALSE(sx.ratio_21.undetermined);
   EXPECT_EQ(q_->kinds[0].fraction_of_total.value, 0.0f);
+  EXPECT_TRUE(q_->kinds[0].fraction_of_total.undetermined);
   EXPECT_EQ(q_->kinds[0].mean_splitting.value, 0.0f);
 }
 
