@@ -39,6 +39,7 @@ void warn_file(const std::string& path) {
 void files() {
   const int k = shell_state.current_spectrum;
   if (files_dialog(k) != 1) return;
+  start_with_nothing_to_undo();
   platform::Hooks& h = platform::hooks();
   h.set_caption("Task: " + series_files.task_names(k).str());
   for (int id : {kCommandUndo, kCommandRedo, kCommandBackground, kCommandLevelled, kCommandTransmission,
@@ -132,14 +133,19 @@ std::string exp_data_path(const std::string& path) {
 
 void title() {
   const int k = shell_state.current_spectrum;
-  const std::string data_path = series_files.data_files(k).str();
   if (state_flags.experiment_only_mode && !read_member_points(k)) return;
   title_buffer = fit_control.fit_title.trimmed();
   if (title_box() != 1) return;
   fit_control.fit_title = title_buffer.view();
   series_files.titles(k) = title_buffer.view();
   if (!state_flags.experiment_only_mode) save_par_with_backup(SaveOwner::kMainWindow, k, true, false);
+  write_title_to_data_file(k);
+}
 
+}  // namespace
+
+void write_title_to_data_file(int k) {
+  const std::string data_path = series_files.data_files(k).str();
   const std::string path = exp_data_path(data_path);
   if (path == data_path && wait_file_not_in_use(path) == -1) return;
   RecordFile& out = unit(data_unit(k));
@@ -162,8 +168,6 @@ void title() {
     repaint_main_window();
   }
 }
-
-}  // namespace
 
 int read_comparison_spectrum(const std::string& path, bool velocity_scale) {
   RecordFile file;

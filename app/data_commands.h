@@ -15,4 +15,9 @@ void install_data_commands();
 // after "Different independent variables!".
 int read_comparison_spectrum(const std::string& path, bool velocity_scale);
 
+// The data file of member k written again from the spectrum in memory under the measurement's
+// title (fit_title), as an EXP file beside the data file when that is of another kind; the
+// window redrawn.  A file that cannot be written is named in "Error in file ...".
+void write_title_to_data_file(int k);
+
 }  // namespace pelmar

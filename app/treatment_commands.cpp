@@ -31,6 +31,7 @@
 #include "treatment/split.h"
 #include "treatment/velocity_transform.h"
 #include "resources/command_ids.h"
+#include "model/par_backup.h"
 
 namespace pelmar {
 namespace {
@@ -67,6 +68,8 @@ void run_on_data_file(int (*operation)(int)) {
   const int result = operation(k);
   platform::hooks().set_cursor(ui_handles.current_cursor, false, true);
   if (result != 0) {
+    // The kept models were fitted to the data as they were: none of them is offered to Undo.
+    start_with_nothing_to_undo();
     platform::hooks().focus_main_window(0);
     remember_data_file(k);
   } else {
@@ -80,13 +83,19 @@ void split() {
 }
 
 void levelled() {
+  const int k = shell_state.current_spectrum;
   if (platform::message_box("Really do you want to remove the background slope?", "Question",
-                            platform::kYesNo, platform::kIconQuestion, 2) == platform::kIdYes)
-    make_levelled_spectrum(shell_state.current_spectrum);
+                            platform::kYesNo, platform::kIconQuestion, 2) != platform::kIdYes)
+    return;
+  const std::string task = series_files.task_names(k).str();
+  // The levelled spectrum is a new task.
+  if (make_levelled_spectrum(k) == 1 && series_files.task_names(k).str() != task) start_with_nothing_to_undo();
 }
 
 void recalculate() {
   const int result = normalise_to_baseline(shell_state.current_spectrum);
+  // Both files were rewritten: the models kept before belong to the data as it was.
+  if (result > 0) start_with_nothing_to_undo();
   if (result > 0)
     repaint_main_window();
   else if (result == 0)
@@ -120,6 +129,7 @@ void transform() {
     platform::message_box(kTransformationNotDone, "Error", platform::kOk, platform::kIconInformation);
     return;
   }
+  start_with_nothing_to_undo();
   // The width the component dialogs offer follows the new scale: channels become mm/s.
   component_dialog_values.default_line_width *= constant;
   platform::hooks().set_caption("Task: " + series_files.task_names(k).str());
