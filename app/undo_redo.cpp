@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/command_table.h"
+#include "app/component_navigation.h"
 #include "app/data_commands.h"
 #include "app/shell_state.h"
 #include "common/component_state.h"
@@ -224,8 +225,10 @@ void follow_title(int k, const std::string& title_before) {
   write_title_to_data_file(k);
 }
 
-// After a step of the current member k: its model back in memory, or the bare spectrum.
+// After a step of the current member k: its model back in memory, or the bare spectrum.  A
+// distribution view is left first: the evaluation that follows shows the spectrum.
 void show_stepped_model(int k, bool zero_enables_navigation) {
+  if (state_flags.qs_distribution_view || state_flags.field_distribution_view) leave_distribution_view();
   if (!exists(series_files.par_files(k).str())) {
     to_bare_spectrum();
     return;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/settings_dialog.h"
+#include "common/component_state.h"
 #include "common/fit_control.h"
 #include "common/series_files.h"
 #include "platform/file_dialog.h"
@@ -309,6 +310,42 @@ TEST_F(UndoWindowQt, UndoOfATitleChangeRestoresTheParameterFileTheDataFileAndThe
   redo();
   for (const char* name : {"a.par", "a.exp"}) EXPECT_TRUE(read_bytes(file(name)) == titled.at(name)) << name;
   EXPECT_EQ(std::string(fit_control.fit_title.trimmed()), "A new title");
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+// Undo in the view of the splitting distribution: the window is back at the spectrum, with the
+// Distr. button named as after its own way back and the component shown before the view.
+TEST_F(UndoWindowQt, UndoInTheDistributionViewReturnsToTheSpectrum) {
+  copy_task("snp-doublet", "q");
+  std::string par = read_bytes(file("q.par"));
+  const std::size_t at = par.find("HI1D01S");
+  ASSERT_NE(at, std::string::npos);
+  par.insert(at,
+             "DK1D01Q  = 1.000000     + 1.000000     ,   \r\n"
+             "DK1D01S  = 0.000000     + 1.000000     ,   \r\n"
+             "DS1D01S  =0.1000000     + 1.000000     ,   \r\n");
+  write_bytes(file("q.par"), par);
+  open("q");
+  QPushButton* distr = main_window_host()->button(kCommandDistribution);
+  ASSERT_TRUE(distr->isEnabled());
+  const int shown = current_component_state.current_component;
+  QTest::mouseClick(distr, Qt::LeftButton);
+  settle();
+  ASSERT_TRUE(state_flags.qs_distribution_view);
+  QTest::mouseClick(distr, Qt::LeftButton);
+  settle();
+  ASSERT_FALSE(state_flags.qs_distribution_view);
+  const std::string back = distr->text().toStdString();
+
+  title("changed");
+  QTest::mouseClick(distr, Qt::LeftButton);
+  settle();
+  ASSERT_TRUE(state_flags.qs_distribution_view);
+  ASSERT_NE(distr->text().toStdString(), back);
+  undo();
+  EXPECT_FALSE(state_flags.qs_distribution_view);
+  EXPECT_EQ(distr->text().toStdString(), back);
+  EXPECT_EQ(current_component_state.current_component, shown);
   EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
