@@ -349,5 +349,29 @@ TEST_F(UndoWindowQt, UndoInTheDistributionViewReturnsToTheSpectrum) {
   EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
+// A fit of a relative spectrum whose background level lies between 1 and 2 first brings the
+// data file to level 1: Undo goes back to the start of that fit, no further.
+TEST_F(UndoWindowQt, AFitThatRescalesTheDataFileIsUndoneOnlyToItsStart) {
+  copy_task("alpha-fe", "l");
+  std::string par = read_bytes(file("l.par"));
+  const std::string level = "B1R1     =0.9980000 ";
+  ASSERT_NE(par.find(level), std::string::npos);
+  par.replace(par.find(level), level.size(), "B1R1     = 1.500000 ");
+  write_bytes(file("l.par"), par);
+  open("l");
+  title("before the fit");
+  const std::string data = read_bytes(file("l.exp"));
+  menu(kCommandFitting);
+  ASSERT_NE(read_bytes(file("l.exp")), data);
+  undo();
+  const std::string started = read_bytes(file("l.par"));
+  EXPECT_NE(started.find("B1R1     = 1.000000 "), std::string::npos) << started;
+  EXPECT_FALSE(enabled(kCommandUndo));
+  const auto kept = files();
+  undo();
+  EXPECT_EQ(changed_since(kept), std::vector<std::string>{});
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace pelmar::platform::qt
