@@ -281,6 +281,8 @@ int redo_command() {
   return 1;
 }
 
+void show_undo_states() { show_states(current_spectrum()); }
+
 void install_undo_commands() {
   set_command_handler(kCommandUndo, [] { undo_command(); });
   set_command_handler(kCommandRedo, [] { redo_command(); });

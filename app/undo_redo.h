@@ -24,6 +24,9 @@ int undo_command();
 // Redo: 1 when the files were rotated, 0 when it stopped.
 int redo_command();
 
+// Undo and Redo enabled as the kept states of the current member allow (menu and toolbar).
+void show_undo_states();
+
 // Installs the handlers of 115 and 116.
 void install_undo_commands();
 

@@ -373,5 +373,22 @@ TEST_F(UndoWindowQt, AFitThatRescalesTheDataFileIsUndoneOnlyToItsStart) {
   EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
+// Fitting offers Undo for the model its run keeps; a run refused at its start keeps none, and
+// Undo stays greyed.
+TEST_F(UndoWindowQt, AFittingRefusedAtItsStartOffersNoUndo) {
+  copy_task("alpha-fe", "f");
+  open("f");
+  ASSERT_FALSE(enabled(kCommandUndo));
+  std::string data = read_bytes(file("f.exp"));
+  data.replace(data.find("\r\n 2 "), 6, "\r\n 9999 ");  // a point number the file cannot hold
+  write_bytes(file("f.exp"), data);
+  menu(kCommandFitting);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_FALSE(enabled(kCommandUndo));
+  const auto kept = files();
+  undo();
+  EXPECT_EQ(changed_since(kept), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace pelmar::platform::qt
