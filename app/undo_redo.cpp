@@ -150,9 +150,10 @@ bool take_state(KeptState to, const std::string& par, const std::string& first, 
   return true;
 }
 
-// Whether the newest state of a side can be taken: a state kept as a file needs its file.
-bool can_take(const KeptStates& side, const std::string& first) {
-  return !side.empty() && (side.top() == KeptState::kNoFile || exists(first));
+// Whether the newest state of a side can be taken: a state kept as a file needs its file (waited
+// for while another program holds it, unless `look_only`).
+bool can_take(const KeptStates& side, const std::string& first, bool look_only = false) {
+  return !side.empty() && (side.top() == KeptState::kNoFile || (look_only ? is_regular_file(first) : exists(first)));
 }
 
 // One step of member m from the side `from` (with its two files) to the other side `to`: the
@@ -191,7 +192,7 @@ MemberFiles member_files(int m) {
 // The commands as the states of member k allow: Undo while a state behind it can be taken, Redo
 // while one is in front of it.
 void show_states(int k) {
-  menu_and_toolbar(kCommandUndo, can_take(behind(k), backup_path(k, 1)));
+  menu_and_toolbar(kCommandUndo, can_take(behind(k), backup_path(k, 1), true));
   menu_and_toolbar(kCommandRedo, !in_front(k).empty());
 }
 
