@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -22,6 +24,7 @@
 #include "platform_qt/main_view_fixture.h"
 #include "resources/command_ids.h"
 #include "resources/title_dialogs.h"
+#include "summary/summary_records.h"
 #include "support/folder_files.h"
 #include "support/temp_dir.h"
 
@@ -388,6 +391,60 @@ TEST_F(UndoWindowQt, AFittingRefusedAtItsStartOffersNoUndo) {
   const auto kept = files();
   undo();
   EXPECT_EQ(changed_since(kept), std::vector<std::string>{});
+}
+
+// The singlets summary of tin-oxides as the walk met it: an isomer shift applied, then cancelled
+// in the table reopened by that run (which undoes it); a width changed with OK; then Undo, Redo,
+// Redo.  The second Redo has nothing to bring back: the applied isomer shift was given up by the
+// change after it.
+class UndoOfSummaryTables : public UndoWindowQt {
+ protected:
+  void TearDown() override {
+    set_dialog_shown_callback({});
+    run_to_end();
+    reset_summary_host();
+    UndoWindowQt::TearDown();
+  }
+  // Summary > Singlets: in editing mode `text` typed into cell (c, 1), then `button`; a table that
+  // reopens at the start of the run is closed with `reopened`.  Returns when the runs have ended.
+  static void singlets_summary(int c, const std::string& text, int button, int reopened) {
+    int shown = 0;
+    set_dialog_shown_callback([&shown, c, text, button, reopened](RenderedDialog& d) {
+      if (++shown > 1) {
+        QTest::mouseClick(d.control(reopened), Qt::LeftButton);
+        return;
+      }
+      QTest::mouseClick(d.control(kSummaryMode), Qt::LeftButton);
+      auto* cell = qobject_cast<QLineEdit*>(d.control(std::abs(summary_table.cell(c, 1))));
+      ASSERT_NE(cell, nullptr);
+      cell->selectAll();
+      QTest::keyClicks(cell, QString::fromStdString(text));
+      QTest::mouseClick(d.control(button), Qt::LeftButton);
+    });
+    ASSERT_TRUE(send_command(kCommandSingletSummary));
+    settle();
+    set_dialog_shown_callback({});
+  }
+};
+
+TEST_F(UndoOfSummaryTables, RedoDoesNotReplayAnAppliedChangeThatWasCancelled) {
+  copy_task("tin-oxides", "t");
+  open("t");
+  const std::string original = read_bytes(file("t.par"));
+  singlets_summary(3, "0.05", kSummaryApply, kIdCancel);
+  ASSERT_EQ(read_bytes(file("t.par")), original);
+  ASSERT_NE(read_bytes(file("t.$$$")).find("=0.5000000E-01"), std::string::npos);  // the applied state
+  singlets_summary(4, "0.8", kIdOk, kIdOk);
+  const std::string width = read_bytes(file("t.par"));
+  ASSERT_NE(width, original);
+  undo();
+  EXPECT_EQ(read_bytes(file("t.par")), original);
+  redo();
+  EXPECT_EQ(read_bytes(file("t.par")), width);
+  EXPECT_FALSE(enabled(kCommandRedo));
+  redo();
+  EXPECT_EQ(read_bytes(file("t.par")), width);
+  EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
 }  // namespace
