@@ -61,15 +61,16 @@ void fold() {
   remember_data_file(k);
 }
 
-// Reverse and Quality: the operation with the hourglass; the data file it wrote is remembered.
-void run_on_data_file(int (*operation)(int)) {
+// Reverse and Quality: the operation with the hourglass; the data file it wrote (`rewrites`) or
+// read is remembered.
+void run_on_data_file(int (*operation)(int), bool rewrites) {
   const int k = shell_state.current_spectrum;
   platform::hooks().set_cursor(platform::kCursorWait, false, true);
   const int result = operation(k);
   platform::hooks().set_cursor(ui_handles.current_cursor, false, true);
   if (result != 0) {
     // The kept models were fitted to the data as they were: none of them is offered to Undo.
-    start_with_nothing_to_undo();
+    if (rewrites) start_with_nothing_to_undo();
     platform::hooks().focus_main_window(0);
     remember_data_file(k);
   } else {
@@ -159,10 +160,10 @@ void install_treatment_commands() {
   set_command_handler(kCommandCalibrationSnp, [] { calibrate_with_reference(ReferenceAbsorber::Snp); });
   set_command_handler(kCommandFold, fold);
   set_command_handler(kCommandSplit, split);
-  set_command_handler(kCommandReverse, [] { run_on_data_file(reverse_spectrum); });
+  set_command_handler(kCommandReverse, [] { run_on_data_file(reverse_spectrum, true); });
   set_command_handler(kCommandLevelled, levelled);
   set_command_handler(kCommandRecalculate, recalculate);
-  set_command_handler(kCommandQuality, [] { run_on_data_file(spectrum_quality); });
+  set_command_handler(kCommandQuality, [] { run_on_data_file(spectrum_quality, false); });
   set_command_handler(kCommandDroppedPoints, repair_points);
   set_command_handler(kCommandTransform, transform);
   set_command_handler(kCommandAddSpectra, [] { add_spectra(shell_state.current_spectrum); });
