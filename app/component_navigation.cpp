@@ -142,6 +142,23 @@ void select_component() {
   repaint_main_window();
 }
 
+void leave_distribution_view() {
+  platform::Hooks& h = platform::hooks();
+  StateFlags& s = state_flags;
+  s.field_distribution_view = false;
+  s.qs_distribution_view = false;
+  fit_control.stop_code = 0;
+  s.partial_model_shown = false;
+  s.component_mode = false;
+  for (int c = 1; c <= components(); ++c) selection(c) = 0;
+  current_component_state.current_component = current_component_record.saved_current_component;
+  h.set_button_text(kCommandDistribution,
+                    distribution_parameter_slots.distribution_sextet > 0 ? "Distr&.S" : "Distr&.D");
+  h.set_menu_enabled(kCommandShowComponents, true);
+  h.set_menu_enabled(kCommandPreviousComponent, false);
+  h.set_menu_enabled(kCommandNextComponent, false);
+}
+
 void distribution_button() {
   platform::Hooks& h = platform::hooks();
   if (!platform::frame_state().button_enabled(kCommandDistribution)) return;
@@ -152,18 +169,7 @@ void distribution_button() {
   const int sextets = component_counts.sextets();
   int& saved = current_component_record.saved_current_component;
   if (s.qs_distribution_view || (s.field_distribution_view && !splitting)) {
-    // Back to the spectrum, with the component shown before.
-    s.field_distribution_view = false;
-    s.qs_distribution_view = false;
-    fit_control.stop_code = 0;
-    s.partial_model_shown = false;
-    s.component_mode = false;
-    for (int c = 1; c <= components(); ++c) selection(c) = 0;
-    current.current_component = saved;
-    h.set_button_text(kCommandDistribution, field ? "Distr&.S" : "Distr&.D");
-    h.set_menu_enabled(kCommandShowComponents, true);
-    h.set_menu_enabled(kCommandPreviousComponent, false);
-    h.set_menu_enabled(kCommandNextComponent, false);
+    leave_distribution_view();
   } else if (field && !s.field_distribution_view && !s.qs_distribution_view) {
     s.field_distribution_view = true;
     s.qs_distribution_view = false;

@@ -15,6 +15,9 @@ void select_component();
 // Distr. (205): spectrum, then the P(B) view (with a field distribution), then the P(QS) view
 // (with a quadrupole-splitting distribution), then the spectrum again.
 void distribution_button();
+// Back from a distribution view to the spectrum, with the component shown before it, as Distr.
+// returns there (its text names the view it leads to again).
+void leave_distribution_view();
 
 // Installs the handlers of 107, 108, 109, 110, 205, 130, 131, 135 and 136.
 void install_navigation_commands();

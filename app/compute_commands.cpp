@@ -25,11 +25,6 @@ namespace pelmar {
 
 namespace {
 
-void menu_and_toolbar(int id, bool enabled) {
-  platform::hooks().set_menu_enabled(id, enabled);
-  platform::hooks().set_toolbar_enabled(id, enabled);
-}
-
 void arrow_cursor() {
   ui_handles.current_cursor = platform::kCursorArrow;
   platform::hooks().set_cursor(platform::kCursorArrow, true, true);
@@ -209,8 +204,7 @@ void run_compute_command(int command) {
     for (int id : {kCommandDelete, kCommandChange, kCommandComparison, kCommandHideComparison,
                    kCommandModify, kCommandSextetSummary, kCommandDoubletSummary, kCommandSingletSummary})
       h.set_menu_enabled(id, false);
-    menu_and_toolbar(kCommandUndo, true);
-    menu_and_toolbar(kCommandRedo, false);
+    // Undo and Redo follow the model the run keeps when it starts (the message loop sets them).
   } else {
     shell_state.pr1_protocol = true;
     h.set_button_enabled(kCommandFittingButton, true);

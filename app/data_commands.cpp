@@ -1,6 +1,8 @@
 #include "app/data_commands.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "app/command_table.h"
@@ -39,6 +41,7 @@ void warn_file(const std::string& path) {
 void files() {
   const int k = shell_state.current_spectrum;
   if (files_dialog(k) != 1) return;
+  start_with_nothing_to_undo();
   platform::Hooks& h = platform::hooks();
   h.set_caption("Task: " + series_files.task_names(k).str());
   for (int id : {kCommandUndo, kCommandRedo, kCommandBackground, kCommandLevelled, kCommandTransmission,
@@ -130,18 +133,57 @@ std::string exp_data_path(const std::string& path) {
   return (ext.empty() ? path + "." : path_to_last_dot(path)) + "exp";
 }
 
+void repaint_after_title() {
+  if (run_state.display_state == kDisplayImported) {
+    platform::hooks().invalidate(nullptr, true);
+  } else {
+    repaint_main_window();
+  }
+}
+
 void title() {
   const int k = shell_state.current_spectrum;
-  const std::string data_path = series_files.data_files(k).str();
   if (state_flags.experiment_only_mode && !read_member_points(k)) return;
   title_buffer = fit_control.fit_title.trimmed();
   if (title_box() != 1) return;
   fit_control.fit_title = title_buffer.view();
   series_files.titles(k) = title_buffer.view();
   if (!state_flags.experiment_only_mode) save_par_with_backup(SaveOwner::kMainWindow, k, true, false);
+  write_title_to_data_file(k);
+}
 
+}  // namespace
+
+namespace {
+
+// The title record of an EXP file replaced in place, every other byte kept; false when the file
+// cannot be read as one (it is then written whole).
+bool replace_title_record(const std::string& path, std::string_view title) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t end = bytes.find('\n');
+  if (end == std::string::npos) return false;
+  const std::size_t header_end = end > 0 && bytes[end - 1] == '\r' ? end - 1 : end;
+  const std::string header = exp_header_with_title(std::string_view(bytes).substr(0, header_end), title);
+  if (write_file_replacing(path, header + bytes.substr(header_end)) != kIoOk) warn_file(path);
+  return true;
+}
+
+}  // namespace
+
+void write_title_to_data_file(int k) {
+  const std::string data_path = series_files.data_files(k).str();
   const std::string path = exp_data_path(data_path);
   if (path == data_path && wait_file_not_in_use(path) == -1) return;
+  // With a model the EXP file keeps its points, weights and measuring time as they are (the
+  // parameter file's backup keeps the model before the change, and Undo gives the title back):
+  // only its title record changes.
+  if (!state_flags.experiment_only_mode && path == data_path && is_regular_file(path) &&
+      replace_title_record(path, fit_control.fit_title.trimmed())) {
+    repaint_after_title();
+    return;
+  }
   RecordFile& out = unit(data_unit(k));
   if (out.open(path, FileStatus::Unknown, FileAction::Write) != kIoOk) {
     warn_file(data_path);
@@ -156,14 +198,8 @@ void title() {
     write_exp_counts(out, text, n, spectrum_points.x.row(k), spectrum_points.measured.row(k));
   out.write_record(" 0");
   if (out.close() != kIoOk) warn_file(data_path);
-  if (run_state.display_state == kDisplayImported) {
-    platform::hooks().invalidate(nullptr, true);
-  } else {
-    repaint_main_window();
-  }
+  repaint_after_title();
 }
-
-}  // namespace
 
 int read_comparison_spectrum(const std::string& path, bool velocity_scale) {
   RecordFile file;

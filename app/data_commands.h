@@ -15,4 +15,11 @@ void install_data_commands();
 // after "Different independent variables!".
 int read_comparison_spectrum(const std::string& path, bool velocity_scale);
 
+// The measurement's title (fit_title) put into the data file of member k, and the window
+// redrawn: with a model, an EXP data file has its title record replaced and keeps every other
+// byte; else the file is written again from the spectrum in memory, as an EXP file beside the
+// data file when that is of another kind.  A file that cannot be written is named in "Error in
+// file ...".
+void write_title_to_data_file(int k);
+
 }  // namespace pelmar

@@ -14,6 +14,7 @@
 #include "common/file_wait.h"
 #include "common/series_files.h"
 #include "common/state_records.h"
+#include "common/undo_store.h"
 #include "platform/file_times.h"
 #include "platform/frame.h"
 #include "platform/hooks.h"
@@ -136,7 +137,7 @@ void edit() {
       copy_over(bak, bk1);
     }
     file = current_par_file();
-    copy_over(file, bak);
+    if (copy_over(file, bak)) note_backup(shell_state.current_spectrum);
     remember_watched_par_time();
   }
   if (start_editor(file, platform::kIconWarning)) shell_state.editor_watch = true;

@@ -1,6 +1,7 @@
 #include "app/message_loop.h"
 
 #include "app/shell_state.h"
+#include "app/undo_redo.h"
 #include "app/window_painting.h"
 #include "common/fit_control.h"
 #include "common/series_files.h"
@@ -89,6 +90,8 @@ void fit_step_pass() {
       const int kept = shell_state.kept_stop_code;
       shell_state.kept_stop_code = 0;
       trapped(link.begin_fit_run);
+      // Fitting offered Undo before the run kept the model: a start that failed kept nothing.
+      show_undo_states();
       if (kept > 0 && fit_control.stop_code == kStopZeroApproximation) {
         fit_control.stop_code = kept;
         platform::hooks().invalidate_status_strip();

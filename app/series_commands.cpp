@@ -19,6 +19,7 @@
 #include "resources/command_ids.h"
 #include "spectra/file_dialogs.h"
 #include "summary/summary_records.h"
+#include "model/par_backup.h"
 
 namespace pelmar {
 
@@ -49,6 +50,7 @@ void load_series_command() {
                           "Warning", platform::kOk, platform::kIconWarning);
 
   keep_task_before_series_list();
+  start_with_nothing_to_undo();
   SeriesFiles& s = series_files;
   for (int k = 1; k <= kMaxSpectra; ++k) {
     s.data_files(k) = "";
@@ -85,6 +87,8 @@ void step_spectrum(int step) {
   if (k > n) k = 1;
   shell_state.current_spectrum = k;
   summary_view.current_spectrum = k;
+  // The states kept for Undo belong to the member they were kept for.
+  start_with_nothing_to_undo();
   // The marks of the spectrum moved to are cleared: its partial model starts afresh.
   for (int c = 1; c <= std::clamp(total_components, 0, kSelectionRows); ++c) component_selection(c, k) = 0;
   const int current = current_component_state.current_component;

@@ -40,6 +40,8 @@
 #include "spectra/spectrum_data.h"
 #include "common/spectrum_records.h"
 #include "resources/command_ids.h"
+#include "model/par_backup.h"
+#include "common/undo_store.h"
 
 namespace pelmar {
 
@@ -385,7 +387,8 @@ void browse_calibration(Dialog& d) {
 void restore_history_copy(int k, std::string& path) {
   SeriesFiles& s = series_files;
   const std::string target = s.par_folder.str() + s.task_names(k).str() + ".par";
-  if (file_exists(target)) {
+  const bool kept = file_exists(target);
+  if (kept) {
     const std::string bak = s.par_folder.str() + s.task_names(k).str() + ".bak";
     const std::string bk1 = s.par_folder.str() + s.task_names(k).str() + ".bk1";
     if (file_exists(bak)) {
@@ -396,6 +399,10 @@ void restore_history_copy(int k, std::string& path) {
     copy_file(target, bak);
   }
   copy_file(path, target);
+  if (kept)
+    note_backup(k);
+  else
+    note_created(k);
   path = target;
   platform::hooks().set_menu_enabled(kCommandUndo, true);
   platform::hooks().set_toolbar_enabled(kCommandUndo, true);
@@ -476,6 +483,9 @@ bool series_passes_start_checks() {
 }
 
 void on_ok(Dialog& d) {
+  // The task opened here starts with nothing to undo (a history copy chosen below is the one
+  // state it keeps).
+  start_with_nothing_to_undo();
   SeriesFiles& s = series_files;
   int focus = 0;
   auto fail = [&focus](int id, const std::string& text) {

@@ -26,10 +26,12 @@ std::vector<std::string> existing_history_copies(const std::string& par_path, in
 bool delete_free_file(const std::string& path);
 
 // After a task was shown (display state above 1): "Do you want to clean after the last task?";
-// Yes deletes the auxiliary files of members first..last.
+// Yes deletes the auxiliary files of members first..last, and with the backups gone nothing is
+// left to undo.
 void offer_cleaning(int first, int last);
 
-// Installs the handler of Clean (114).
+// Installs the handler of Clean (114): after its question, the auxiliary files of every member
+// go, Fitting is greyed until Settings opens a task again, and nothing is left to undo.
 void install_clean_command();
 
 }  // namespace pelmar

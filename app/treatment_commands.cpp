@@ -31,6 +31,7 @@
 #include "treatment/split.h"
 #include "treatment/velocity_transform.h"
 #include "resources/command_ids.h"
+#include "model/par_backup.h"
 
 namespace pelmar {
 namespace {
@@ -60,13 +61,16 @@ void fold() {
   remember_data_file(k);
 }
 
-// Reverse and Quality: the operation with the hourglass; the data file it wrote is remembered.
-void run_on_data_file(int (*operation)(int)) {
+// Reverse and Quality: the operation with the hourglass; the data file it wrote (`rewrites`) or
+// read is remembered.
+void run_on_data_file(int (*operation)(int), bool rewrites) {
   const int k = shell_state.current_spectrum;
   platform::hooks().set_cursor(platform::kCursorWait, false, true);
   const int result = operation(k);
   platform::hooks().set_cursor(ui_handles.current_cursor, false, true);
   if (result != 0) {
+    // The kept models were fitted to the data as they were: none of them is offered to Undo.
+    if (rewrites) start_with_nothing_to_undo();
     platform::hooks().focus_main_window(0);
     remember_data_file(k);
   } else {
@@ -80,13 +84,19 @@ void split() {
 }
 
 void levelled() {
+  const int k = shell_state.current_spectrum;
   if (platform::message_box("Really do you want to remove the background slope?", "Question",
-                            platform::kYesNo, platform::kIconQuestion, 2) == platform::kIdYes)
-    make_levelled_spectrum(shell_state.current_spectrum);
+                            platform::kYesNo, platform::kIconQuestion, 2) != platform::kIdYes)
+    return;
+  const std::string task = series_files.task_names(k).str();
+  // The levelled spectrum is a new task.
+  if (make_levelled_spectrum(k) == 1 && series_files.task_names(k).str() != task) start_with_nothing_to_undo();
 }
 
 void recalculate() {
   const int result = normalise_to_baseline(shell_state.current_spectrum);
+  // Both files were rewritten: the models kept before belong to the data as it was.
+  if (result > 0) start_with_nothing_to_undo();
   if (result > 0)
     repaint_main_window();
   else if (result == 0)
@@ -120,6 +130,7 @@ void transform() {
     platform::message_box(kTransformationNotDone, "Error", platform::kOk, platform::kIconInformation);
     return;
   }
+  start_with_nothing_to_undo();
   // The width the component dialogs offer follows the new scale: channels become mm/s.
   component_dialog_values.default_line_width *= constant;
   platform::hooks().set_caption("Task: " + series_files.task_names(k).str());
@@ -149,10 +160,10 @@ void install_treatment_commands() {
   set_command_handler(kCommandCalibrationSnp, [] { calibrate_with_reference(ReferenceAbsorber::Snp); });
   set_command_handler(kCommandFold, fold);
   set_command_handler(kCommandSplit, split);
-  set_command_handler(kCommandReverse, [] { run_on_data_file(reverse_spectrum); });
+  set_command_handler(kCommandReverse, [] { run_on_data_file(reverse_spectrum, true); });
   set_command_handler(kCommandLevelled, levelled);
   set_command_handler(kCommandRecalculate, recalculate);
-  set_command_handler(kCommandQuality, [] { run_on_data_file(spectrum_quality); });
+  set_command_handler(kCommandQuality, [] { run_on_data_file(spectrum_quality, false); });
   set_command_handler(kCommandDroppedPoints, repair_points);
   set_command_handler(kCommandTransform, transform);
   set_command_handler(kCommandAddSpectra, [] { add_spectra(shell_state.current_spectrum); });

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "app/command_table.h"
+#include "app/component_navigation.h"
+#include "app/data_commands.h"
 #include "app/shell_state.h"
 #include "common/component_state.h"
 #include "common/failed_writes.h"
@@ -15,6 +17,7 @@
 #include "common/repaint.h"
 #include "common/series_files.h"
 #include "common/state_records.h"
+#include "common/undo_store.h"
 #include "components/component_records.h"
 #include "driver/run_files.h"
 #include "graphs/handle_positions.h"
@@ -112,26 +115,85 @@ std::string redo_path(int k, int level) {
 
 namespace {
 
+KeptStates& behind(int m) { return undo_store.behind[static_cast<std::size_t>(m)]; }
+KeptStates& in_front(int m) { return undo_store.in_front[static_cast<std::size_t>(m)]; }
+
 // The members whose files one Undo or Redo steps: the current spectrum first, then, in a
-// series, every other member that holds a state to step to (`state_of` names that file).  A
-// change of the model goes to every member's parameter file (each with its own backups), so
-// stepping only the current one would leave the members with different models, which a series
-// cannot compile.
-std::vector<int> members_holding(int k, std::string (*state_of)(int)) {
+// series, every other member that holds a state to step to on that side.  A change of the model
+// goes to every member's parameter file (each with its own backups), so stepping only the
+// current one would leave the members with different models, which a series cannot compile.
+std::vector<int> members_holding(int k, KeptStates& (*side)(int)) {
   std::vector<int> members{k};
   for (int m = 1; m <= fit_control.series(); ++m)
-    if (m != k && exists(state_of(m))) members.push_back(m);
+    if (m != k && !side(m).empty()) members.push_back(m);
   return members;
 }
 
-std::string first_backup(int m) { return backup_path(m, 1); }
-std::string first_redo(int m) { return redo_path(m, 1); }
+// Copies the parameter file over the first of two files that keep states, the first over the
+// second before (when there is a first); false after the message when a copy failed.
+bool keep_present(const std::string& par, const std::string& first, const std::string& second) {
+  if (exists(first) && !copy_over(first, second)) return false;
+  return copy_over(par, first);
+}
 
-// The present parameter file of member m kept for Redo: ".$$$" to ".$$1", the file to ".$$$".
-bool keep_for_redo(int m) {
-  const std::string redo1 = redo_path(m, 1);
-  if (exists(redo1) && !copy_over(redo1, redo_path(m, 2))) return false;
-  return copy_over(series_files.par_files(m).str(), redo1);
+// The state `to` taken from the first of two files that keep states (the second becomes the
+// first), or the parameter file removed for the task without one.  False after the message.
+bool take_state(KeptState to, const std::string& par, const std::string& first, const std::string& second) {
+  if (to == KeptState::kNoFile) {
+    if (remove_file(par)) return true;
+    platform::message_box("File " + par + " cannot be deleted!", "Error", platform::kOk, platform::kIconWarning);
+    return false;
+  }
+  if (!copy_over(first, par)) return false;
+  // When the second cannot become the first it stays, and the first keeps the state just taken.
+  if (exists(second) && copy_over(second, first)) remove_file(second);
+  return true;
+}
+
+// Whether the newest state of a side can be taken: a state kept as a file needs its file (waited
+// for while another program holds it, unless `look_only`).
+bool can_take(const KeptStates& side, const std::string& first, bool look_only = false) {
+  return !side.empty() && (side.top() == KeptState::kNoFile || (look_only ? is_regular_file(first) : exists(first)));
+}
+
+// One step of member m from the side `from` (with its two files) to the other side `to`: the
+// present state goes to the front of `to`, the newest state of `from` becomes the present one.
+// False after the message when a copy failed; the states are given up when the file of the one
+// to take is gone.
+bool step(int m, KeptStates& from, KeptStates& to, const std::string (&from_files)[2],
+          const std::string (&to_files)[2]) {
+  const std::string par = series_files.par_files(m).str();
+  if (!can_take(from, from_files[0])) {
+    from = {};
+    return false;
+  }
+  const bool present = exists(par);
+  if (present) {
+    if (!keep_present(par, to_files[0], to_files[1])) return false;
+  }
+  const KeptState taken = from.top();
+  if (!take_state(taken, par, from_files[0], from_files[1])) return false;
+  from.pop();
+  to.push(present ? KeptState::kFile : KeptState::kNoFile);
+  return true;
+}
+
+struct MemberFiles {
+  std::string backups[2];
+  std::string redo[2];
+};
+
+MemberFiles member_files(int m) {
+  MemberFiles f{{backup_path(m, 1), backup_path(m, 2)}, {redo_path(m, 1), redo_path(m, 2)}};
+  for (const std::string& path : f.redo) undo_store.redo_files_made.insert(path);
+  return f;
+}
+
+// The commands as the states of member k allow: Undo while a state behind it can be taken, Redo
+// while one is in front of it.
+void show_states(int k) {
+  menu_and_toolbar(kCommandUndo, can_take(behind(k), backup_path(k, 1), true));
+  menu_and_toolbar(kCommandRedo, !in_front(k).empty());
 }
 
 // The task has a parameter file again: Fitting and Edit are offered.
@@ -142,97 +204,85 @@ void leave_experiment_only_mode() {
   platform::hooks().set_button_enabled(kCommandEdit, true);
 }
 
-// One step back for member m: the present file to the redo files, ".bak" to the parameter file,
-// ".bk1" to ".bak".  False after the message when a copy failed.  `older_left` tells whether a
-// further Undo has a state to go to.
-bool step_back(int m, bool& older_left) {
-  const std::string par = series_files.par_files(m).str();
-  const std::string bak = backup_path(m, 1), bk1 = backup_path(m, 2);
-  // Without a parameter file (the model was deleted) there is nothing to redo and the redo
-  // files stay as they are.
-  if (exists(par) && !keep_for_redo(m)) return false;
-  if (!copy_over(bak, par)) return false;
-  older_left = exists(bk1);
-  // ".bak" takes the older state; when that copy fails ".bk1" stays, so nothing is lost.
-  if (older_left && copy_over(bk1, bak)) remove_file(bk1);
-  return true;
+// The measurement's title as a parameter file holds it (its second record, trimmed); empty when
+// there is no such file.
+std::string title_in(const std::string& par_path) {
+  RecordFile file;
+  std::string record;
+  if (!is_regular_file(par_path) || file.open(par_path, FileStatus::Old, FileAction::Read) != kIoOk ||
+      file.read_record(record) != kIoOk || file.read_record(record) != kIoOk)
+    return {};
+  const std::string_view title = std::string_view(record).substr(0, kTitleLength);
+  return std::string(title.substr(0, trimmed_size(title)));
 }
 
-// One step forward for member m: ".bak" to ".bk1", the parameter file to ".bak", ".$$$" to the
-// parameter file, ".$$1" to ".$$$".  `newer_left` tells whether a further Redo has a state.
-bool step_forward(int m, bool& newer_left) {
-  const std::string par = series_files.par_files(m).str();
-  const std::string bak = backup_path(m, 1), bk1 = backup_path(m, 2);
-  const std::string redo1 = redo_path(m, 1), redo2 = redo_path(m, 2);
-  if (exists(bak) && !copy_over(bak, bk1)) return false;
-  if (exists(par) && !copy_over(par, bak)) return false;
-  if (!copy_over(redo1, par)) return false;
-  newer_left = exists(redo2);
-  // When ".$$1" cannot become ".$$$" it stays, and ".$$$" keeps the state just redone.
-  if (newer_left && copy_over(redo2, redo1)) remove_file(redo2);
-  return true;
+// A step that changed the title (Title saves it in the parameter file and the data file) brings
+// the title back everywhere: in the window and in the data file too.
+void follow_title(int k, const std::string& title_before) {
+  const std::string title = title_in(series_files.par_files(k).str());
+  if (title.empty() || title == title_before) return;
+  fit_control.fit_title = title;
+  series_files.titles(k) = title;
+  write_title_to_data_file(k);
+}
+
+// After a step of the current member k: its model back in memory, or the bare spectrum.  A
+// distribution view is left first: the evaluation that follows shows the spectrum.
+void show_stepped_model(int k, bool zero_enables_navigation) {
+  if (state_flags.qs_distribution_view || state_flags.field_distribution_view) leave_distribution_view();
+  if (!exists(series_files.par_files(k).str())) {
+    to_bare_spectrum();
+    return;
+  }
+  leave_experiment_only_mode();
+  refresh_model(k, zero_enables_navigation);
+  platform::hooks().set_cursor(platform::kCursorWait, true, false);
 }
 
 }  // namespace
 
 int undo_command() {
   const int k = current_spectrum();
-  const std::string par = series_files.par_files(k).str();
-  const bool model_present = exists(par);
-
-  if (exists(backup_path(k, 1))) {
-    bool older_left = false;
-    for (int m : members_holding(k, first_backup)) {
-      bool left = false;
-      if (!step_back(m, left)) return 0;
-      if (m == k) {
-        older_left = left;
-        if (model_present) menu_and_toolbar(kCommandRedo, true);
-      }
+  if (!can_take(behind(k), backup_path(k, 1))) {
+    behind(k) = {};
+    show_states(k);
+    return 0;
+  }
+  const std::string title = title_in(series_files.par_files(k).str());
+  for (int m : members_holding(k, behind)) {
+    const MemberFiles f = member_files(m);
+    if (!step(m, behind(m), in_front(m), f.backups, f.redo) && m == k) {
+      show_states(k);
+      return 0;
     }
-    if (!older_left) menu_and_toolbar(kCommandUndo, false);
-    // A model deleted as a whole comes back.
-    leave_experiment_only_mode();
-    refresh_model(k, true);
-    platform::hooks().set_cursor(platform::kCursorWait, true, false);
-    return 1;
   }
-
-  if (!model_present) {
-    menu_and_toolbar(kCommandUndo, false);
-    return 0;
-  }
-  // The oldest state is the bare spectrum: the parameter file goes, once ".$$$" keeps it.
-  if (!keep_for_redo(k)) return 0;
-  menu_and_toolbar(kCommandRedo, true);
-  if (!remove_file(par)) {
-    platform::message_box("File " + par + " cannot be deleted!", "Error", platform::kOk, platform::kIconWarning);
-    return 0;
-  }
-  menu_and_toolbar(kCommandUndo, false);
-  to_bare_spectrum();
+  show_states(k);
+  follow_title(k, title);
+  show_stepped_model(k, true);
   return 1;
 }
 
 int redo_command() {
   const int k = current_spectrum();
-  if (!exists(redo_path(k, 1))) {
-    menu_and_toolbar(kCommandRedo, false);
+  if (in_front(k).empty()) {
+    show_states(k);
     return 0;
   }
-  bool newer_left = false;
-  for (int m : members_holding(k, first_redo)) {
-    bool left = false;
-    if (!step_forward(m, left)) return 0;
-    if (m == k) newer_left = left;
+  const std::string title = title_in(series_files.par_files(k).str());
+  for (int m : members_holding(k, in_front)) {
+    const MemberFiles f = member_files(m);
+    if (!step(m, in_front(m), behind(m), f.redo, f.backups) && m == k) {
+      show_states(k);
+      return 0;
+    }
   }
-  if (!newer_left) menu_and_toolbar(kCommandRedo, false);
-  menu_and_toolbar(kCommandUndo, true);
-  leave_experiment_only_mode();
-  refresh_model(k, false);
-  platform::hooks().set_cursor(platform::kCursorWait, true, false);
+  show_states(k);
+  follow_title(k, title);
+  show_stepped_model(k, false);
   return 1;
 }
+
+void show_undo_states() { show_states(current_spectrum()); }
 
 void install_undo_commands() {
   set_command_handler(kCommandUndo, [] { undo_command(); });

@@ -1,8 +1,10 @@
 // Undo (115) and Redo (116) of the parameter file of the current spectrum.  Every change of the
 // model keeps the two states before it as ".bak" and ".bk1" (save_par_with_backup); Undo and
 // Redo rotate whole files between those backups, the parameter file and the two redo files
-// ".$$$" and ".$$1", all beside the parameter file and named by the task.  Undo past the oldest
-// backup removes the model and returns the task to the bare spectrum.
+// ".$$$" and ".$$1", all beside the parameter file and named by the task.  Only the states that
+// the undo store holds for the member are stepped to (a file left by another task, run or member
+// is not): a state kept as a file comes back from it, and undoing the change that created the
+// parameter file removes the file again and returns the task to the bare spectrum.
 //
 // Every copy is checked: a copy that cannot be written is named in "File ... cannot be created!
 // Disk full?" and the command stops there, so the parameter file is never deleted or replaced
@@ -21,6 +23,9 @@ std::string redo_path(int k, int level);
 int undo_command();
 // Redo: 1 when the files were rotated, 0 when it stopped.
 int redo_command();
+
+// Undo and Redo enabled as the kept states of the current member allow (menu and toolbar).
+void show_undo_states();
 
 // Installs the handlers of 115 and 116.
 void install_undo_commands();

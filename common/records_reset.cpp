@@ -12,6 +12,7 @@
 #include "common/spectrum_records.h"
 #include "common/state_records.h"
 #include "common/tool_settings.h"
+#include "common/undo_store.h"
 
 namespace pelmar {
 namespace {
@@ -47,6 +48,7 @@ void reset_program_records() {
   reset_record(tool_settings);
   reset_record(fit_control);
   reset_record(spectrum_column_titles);
+  reset_record(undo_store);
 }
 
 }  // namespace

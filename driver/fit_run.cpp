@@ -23,6 +23,7 @@
 #include "common/spectrum_records.h"
 #include "common/state_records.h"
 #include "common/tool_settings.h"
+#include "common/undo_store.h"
 #include "driver/run_files.h"
 #include "fit/evaluation_grid.h"
 #include "fit/fit_control.h"
@@ -300,6 +301,9 @@ bool read_data_files() {
   bool rescaled = false;
   for (int k = 1; k <= nspec; ++k) rescaled = rescaled || may_rescale_to_level_one(k);
   if (!rescaled) return true;
+  // The data files change: the models kept before were fitted to the data as it was, and Undo
+  // goes back no further than the start of this run.
+  empty_undo_store();
   for (int k = 1; k <= nspec; ++k)
     if (!read_member_data(k, true)) return false;
   return true;

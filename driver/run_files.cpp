@@ -7,6 +7,7 @@
 #include "common/record_file.h"
 #include "common/record_format.h"
 #include "common/series_files.h"
+#include "common/undo_store.h"
 #include "common/state_records.h"
 
 namespace pelmar {
@@ -66,7 +67,10 @@ int rotate_run_backups(int k) {
     if (wait_file_not_in_use(bk1) < 0) return -1;
     if (copy_file_replacing(bak, bk1) == kIoError) return -2;
   }
-  return copy_file_replacing(series_files.par_files(k).str(), bak) == kIoError ? -2 : 0;
+  const int copied = copy_file_replacing(series_files.par_files(k).str(), bak);
+  if (copied == kIoError) return -2;
+  if (copied == kIoOk) note_backup(k);
+  return 0;
 }
 
 void read_header_record(int unit_no) {

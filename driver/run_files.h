@@ -30,8 +30,9 @@ std::string backup_path(int k, int level);
 int make_history_copy(int k);
 
 // The two-level backup of member k's parameter file: when ".bak" exists and can be read it is
-// copied over ".bk1"; then the parameter file is copied over ".bak".  Result 0, -1 when the
-// user cancelled a wait, -2 when a copy could not be written (as for the history copy).
+// copied over ".bk1"; then the parameter file is copied over ".bak", a state Undo may step to.
+// Result 0, -1 when the user cancelled a wait, -2 when a copy could not be written (as for the
+// history copy).
 int rotate_run_backups(int k);
 
 // Record 1 of a parameter file, pattern (5A4,2I3): the model code and, while a fit sequence is in

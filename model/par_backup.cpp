@@ -13,6 +13,7 @@
 #include "common/record_file.h"
 #include "common/record_format.h"
 #include "common/series_files.h"
+#include "common/undo_store.h"
 #include "model/parameter_file.h"
 #include "model/text_routines.h"
 #include "common/failed_writes.h"
@@ -149,6 +150,8 @@ int save_par_with_backup(SaveOwner owner, int k, bool backup, bool sort) {
   const std::string par_path = series_files.par_files(k).str();
   const std::string stem = join_path(series_files.par_folder.str(), series_files.task_names(k).str());
 
+  const bool created = !is_regular_file(par_path);
+  bool kept = false;
   if (backup) {
     const std::string bak = stem + ".bak";
     const std::string bk1 = stem + ".bk1";
@@ -158,14 +161,29 @@ int save_par_with_backup(SaveOwner owner, int k, bool backup, bool sort) {
     }
     const int copied = copy_file_replacing(par_path, bak);
     if (copied == kIoError) return cannot_create(bak);
-    if (copied == kIoOk) set_command_enabled(owner, kCommandUndo, true);
+    kept = copied == kIoOk;
+    if (kept) set_command_enabled(owner, kCommandUndo, true);
   }
   if (sort) sort_component_parameters();
 
   if (write_parameter_file(k, par_path, par_unit(k)) == 0) return 0;
 
+  if (kept) {
+    note_backup(k);
+  } else if (created) {
+    note_created(k);
+    set_command_enabled(owner, kCommandUndo, true);
+  }
   if (backup) set_command_enabled(owner, kCommandRedo, false);
   return 1;
+}
+
+void start_with_nothing_to_undo() {
+  empty_undo_store();
+  for (int id : {kCommandUndo, kCommandRedo}) {
+    platform::hooks().set_menu_enabled(id, false);
+    platform::hooks().set_toolbar_enabled(id, false);
+  }
 }
 
 }  // namespace pelmar

@@ -163,6 +163,18 @@ ExpPointValues exp_point_values(int i, double x, double y, bool has_y) {
   return {static_cast<double>(i), x};
 }
 
+std::string exp_header_with_title(std::string_view header, std::string_view title) {
+  std::string count;
+  if (exp_header_is_free_form(header)) {
+    const std::size_t blank = header.find(' ', 1);
+    count = blank == std::string_view::npos ? std::string(header) + " " : std::string(header.substr(0, blank + 1));
+  } else {
+    count = std::string(header.substr(0, 3));
+    count.resize(3, ' ');
+  }
+  return count + std::string(title);
+}
+
 int read_exp_file(const std::string& path, TitleText& title, int& point_count, float* x, float* y,
                   int capacity, int* stored) {
   RecordFile file;

@@ -60,4 +60,8 @@ ExpPointValues exp_point_values(int i, double x, double y, bool has_y);
 // Whether a header record is in free form (else fixed form).
 bool exp_header_is_free_form(std::string_view header);
 
+// The header record with its title replaced: the point count as the record holds it (the readers'
+// split of free and fixed form), then the title.
+std::string exp_header_with_title(std::string_view header, std::string_view title);
+
 }  // namespace pelmar

@@ -25,6 +25,7 @@
 #include "common/series_files.h"
 #include "common/state_records.h"
 #include "common/tool_settings.h"
+#include "common/undo_store.h"
 #include "model/compile_model.h"
 #include "model/model_columns.h"
 #include "platform/frame.h"
@@ -51,13 +52,15 @@ class ModelFiles : public ExampleTask {
   bool exists(const char* extension) const { return std::filesystem::exists(file(extension)); }
   void drop_posted() { posted(); }
 
-  // States A (oldest), B and C (current) as two changes with backup leave them.
-  void three_states() {
+  // States A (oldest), B and C (current) as two changes with backup leave them (member m, for
+  // Undo to step to).
+  void three_states(int m = 1) {
     write_bytes(file(".bk1"), "A\r\n");
     write_bytes(file(".bak"), "B\r\n");
     write_bytes(file(".par"), "C\r\n");
+    note_backup(m);
+    note_backup(m);
   }
-
 };
 
 TEST_F(ModelFiles, TwoUndosGoBackTwoStepsAndTwoRedosComeForward) {
@@ -103,6 +106,8 @@ TEST_F(ModelFiles, UndoAndRedoStepEveryMemberOfASeries) {
   write_bytes(member("two", ".bk1"), "a\r\n");
   write_bytes(member("two", ".bak"), "b\r\n");
   write_bytes(member("two", ".par"), "c\r\n");
+  note_backup(2);
+  note_backup(2);
   write_bytes(member("three", ".par"), "z\r\n");
   series_files.task_names(2) = "two";
   series_files.par_files(2) = member("two", ".par");
@@ -141,7 +146,10 @@ TEST_F(ModelFiles, ACopyThatCannotBeWrittenStopsWithTheFilesInPlace) {
     three_states();
     std::filesystem::remove_all(file(".$$$"));
     std::filesystem::remove_all(file(".bk1"));
-    if (c.command == 116) write_bytes(file(".$$$"), "D\r\n");
+    if (c.command == 116) {
+      write_bytes(file(".$$$"), "D\r\n");
+      undo_store.in_front[1].push(KeptState::kFile);  // as an Undo leaves it
+    }
     std::filesystem::create_directory(file(c.blocked));
     boxes.clear();
     ASSERT_TRUE(run_command(c.command));
@@ -156,6 +164,7 @@ TEST_F(ModelFiles, ACopyThatCannotBeWrittenStopsWithTheFilesInPlace) {
 
 TEST_F(ModelFiles, UndoPastTheOldestBackupLeavesTheBareSpectrumAndRedoBringsTheModelBack) {
   const std::string model = read_bytes(file(".par"));
+  note_created(1);  // the change that created the parameter file
   for (int id : {201, 203, 204}) platform::hooks().set_button_enabled(id, true);
   ASSERT_TRUE(run_command(115));
   EXPECT_FALSE(exists(".par"));
@@ -175,6 +184,7 @@ TEST_F(ModelFiles, UndoWhileAComponentIsEditedReadsTheFileAndPostsModify) {
   compile_task();
   const std::string before = read_bytes(file(".par"));
   write_bytes(file(".bak"), before);
+  note_backup(1);
   parameter_table.values(2, 1) = 0.5f;
   state_flags.component_mode = true;
   current_component_state.current_kind = 2;

@@ -79,11 +79,13 @@ TEST_F(ParBackupTest, ThreeSavesRotateTheTwoBackups) {
   EXPECT_EQ(commands.calls, expected);
 }
 
+// Undo of the change that created the file removes it again: it is offered.
 TEST_F(ParBackupTest, FirstSaveOfANewFileSucceedsWithoutBackup) {
   EXPECT_EQ(save_par_with_backup(SaveOwner::kMainWindow, 1, true, false), 1);
   EXPECT_TRUE(exists("task.par"));
   EXPECT_FALSE(exists("task.bak"));
-  EXPECT_EQ(commands.calls, (std::vector<std::string>{"menu 116 off", "toolbar 116 off"}));
+  EXPECT_EQ(commands.calls,
+            (std::vector<std::string>{"menu 115 on", "toolbar 115 on", "menu 116 off", "toolbar 116 off"}));
 }
 
 TEST_F(ParBackupTest, SaveWithoutBackupTouchesNoBackupAndNoCommand) {

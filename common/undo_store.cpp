@@ -1,0 +1,46 @@
+#include "common/undo_store.h"
+
+#include <algorithm>
+
+namespace pelmar {
+
+UndoStore undo_store;
+
+bool KeptStates::holds_file() const {
+  return std::any_of(states.begin(), states.begin() + count, [](KeptState s) { return s == KeptState::kFile; });
+}
+
+void KeptStates::push(KeptState s) {
+  if (count == static_cast<int>(states.size())) {
+    std::rotate(states.begin(), states.begin() + 1, states.end());
+    --count;
+  }
+  states[static_cast<std::size_t>(count++)] = s;
+}
+
+KeptState KeptStates::pop() { return states[static_cast<std::size_t>(--count)]; }
+
+namespace {
+
+bool member(int k) { return k >= 1 && k <= kMaxSpectra; }
+
+}  // namespace
+
+void note_backup(int k) {
+  if (!member(k)) return;
+  undo_store.behind[static_cast<std::size_t>(k)].push(KeptState::kFile);
+  undo_store.in_front[static_cast<std::size_t>(k)] = {};
+}
+
+void note_created(int k) {
+  if (!member(k)) return;
+  undo_store.behind[static_cast<std::size_t>(k)].push(KeptState::kNoFile);
+  undo_store.in_front[static_cast<std::size_t>(k)] = {};
+}
+
+void empty_undo_store() {
+  undo_store.behind = {};
+  undo_store.in_front = {};
+}
+
+}  // namespace pelmar

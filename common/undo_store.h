@@ -1,0 +1,55 @@
+// The states of the parameter files that Undo and Redo may step to, and the task they belong to.
+// Each member of the series has up to two states behind its parameter file and two in front of it.
+// A state is either a kept copy of the parameter file (behind it ".bak", then ".bk1"; in front of
+// it the redo files ".$$$", then ".$$1", the newest copy in the first file) or the task without a
+// parameter file, which takes no file.  Only states recorded here are offered: a backup file left
+// by an earlier task, run or member is never stepped to.  Opening a task, stepping to another
+// member, a change of the data file or the cleaning of the backups empties the store.
+#pragma once
+
+#include <array>
+#include <set>
+#include <string>
+
+#include "common/capacities.h"
+
+namespace pelmar {
+
+enum class KeptState : char {
+  kFile,    // a copy of the parameter file
+  kNoFile,  // the task without a parameter file
+};
+
+// The states of one side (behind or in front) of a member's parameter file, oldest first.
+struct KeptStates {
+  std::array<KeptState, 2> states{};
+  int count = 0;
+
+  bool empty() const { return count == 0; }
+  KeptState top() const { return states[static_cast<std::size_t>(count - 1)]; }
+  // Whether a state kept as a file is left: the newest such state is in the side's first file.
+  bool holds_file() const;
+  // A newer state; beyond two the oldest is given up.
+  void push(KeptState s);
+  KeptState pop();
+};
+
+struct UndoStore {
+  std::array<KeptStates, kMaxSpectra + 1> behind{};    // for Undo, by member
+  std::array<KeptStates, kMaxSpectra + 1> in_front{};  // for Redo, by member
+  // Every redo file this run has written, of whatever task: the exit removes them.
+  std::set<std::string> redo_files_made;
+};
+
+extern UndoStore undo_store;
+
+// A change kept member k's previous parameter file as ".bak" (the older ".bak" became ".bk1"):
+// one more state to undo to, and nothing to redo any more.
+void note_backup(int k);
+// A change created member k's parameter file: undoing it removes the file again.
+void note_created(int k);
+
+// Nothing to undo or redo for any member (start_with_nothing_to_undo also greys the commands).
+void empty_undo_store();
+
+}  // namespace pelmar

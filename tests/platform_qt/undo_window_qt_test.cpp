@@ -1,0 +1,451 @@
+// Undo and Redo in the real main window, on copies of the examples in a folder of their own:
+// they step only through the states kept for the task and member shown.  After another task was
+// opened, a member stepped to, or the data file rewritten, Ctrl+Z changes no file, and Exit
+// (cleaning or not) leaves every model and data file as it was.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "app/settings_dialog.h"
+#include "common/component_state.h"
+#include "common/fit_control.h"
+#include "common/series_files.h"
+#include "platform/file_dialog.h"
+#include "platform/qt/main_window_host.h"
+#include "platform_qt/main_view_fixture.h"
+#include "resources/command_ids.h"
+#include "resources/title_dialogs.h"
+#include "summary/summary_records.h"
+#include "support/folder_files.h"
+#include "support/temp_dir.h"
+
+namespace pelmar::platform::qt {
+namespace {
+
+using testing_support::folder_files;
+using testing_support::read_bytes;
+using testing_support::write_bytes;
+
+class UndoWindowQt : public MainViewWindow {
+ protected:
+  std::filesystem::path data;       // the tasks' folder
+  Answer clean_answer = kIdNo;      // to "Do you want to clean after the last task?"
+  std::vector<std::string> errors;  // the texts of the error boxes shown
+
+  void SetUp() override {
+    MainViewWindow::SetUp();
+    data = dir.path() / "tasks";
+    std::filesystem::create_directory(data);
+    hooks().message_box = [this](const MessageBoxRequest& r) {
+      if (r.caption == "Error") errors.push_back(r.text);
+      if (r.text.starts_with("Do you want to clean")) return clean_answer;
+      return r.buttons == kYesNo ? kIdYes : kIdOk;
+    };
+    start_active();
+    main_window_host()->resize(1200, 800);
+  }
+
+  std::string file(const std::string& name) const { return (data / name).string(); }
+  std::map<std::string, std::string> files() const { return folder_files(data); }
+
+  // The example's data and parameter files as the task `name`.
+  void copy_task(const std::string& example, const std::string& name) const {
+    for (const char* ext : {".exp", ".par"})
+      write_bytes(file(name + ext), read_bytes(std::string(PELMAR_EXAMPLES) + "/" + example + ext));
+  }
+
+  // Settings with the task's data and parameter files typed in, OK, and the Zero it posts.
+  void open(const std::string& task) {
+    settings_with({{kSetData, file(task + ".exp")}, {kSetPar, file(task + ".par")}});
+    settle();
+    ASSERT_EQ(series_files.par_files(1).str(), file(task + ".par"));
+  }
+
+  static bool enabled(int id) { return main_window_host()->menu_action(id)->isEnabled(); }
+  static void menu(int id) {
+    ASSERT_TRUE(enabled(id)) << id;
+    main_window_host()->menu_action(id)->trigger();
+    settle();
+  }
+  static void key(Qt::Key k, Qt::KeyboardModifiers mods) {
+    main_window_host()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main_window_host()));
+    QTest::keyClick(main_window_host()->client(), k, mods);
+    settle();
+  }
+  static void undo() { key(Qt::Key_Z, Qt::ControlModifier); }
+  static void redo() { key(Qt::Key_Y, Qt::ControlModifier); }
+  static void zero() {
+    QTest::mouseClick(main_window_host()->button(kCommandZero), Qt::LeftButton);
+    settle();
+  }
+  // Model > Title (Ctrl+T) with the title typed in, OK.
+  static void title(const std::string& text) {
+    set_dialog_shown_callback([text](RenderedDialog& d) {
+      set_dialog_shown_callback({});
+      auto* field = qobject_cast<QLineEdit*>(d.control(resources::kTitleField));
+      ASSERT_NE(field, nullptr);
+      field->selectAll();
+      QTest::keyClicks(field, QString::fromStdString(text));
+      QTest::mouseClick(d.control(1), Qt::LeftButton);
+    });
+    key(Qt::Key_T, Qt::ControlModifier);
+  }
+  void exit_program(Answer answer) {
+    clean_answer = answer;
+    main_window_host()->menu_action(kCommandExit)->trigger();
+    QCoreApplication::processEvents();
+  }
+  // The names of the files that differ from `kept` (changed, made or removed).
+  std::vector<std::string> changed_since(const std::map<std::string, std::string>& kept) const {
+    const auto now = files();
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : now)
+      if (!kept.contains(name) || kept.at(name) != bytes) names.push_back(name);
+    for (const auto& [name, bytes] : kept)
+      if (!now.contains(name)) names.push_back(name);
+    return names;
+  }
+  // No redo file is left in the folder.
+  void expect_no_redo_files() const {
+    for (const auto& [name, bytes] : files())
+      EXPECT_TRUE(!name.ends_with(".$$$") && !name.ends_with(".$$1")) << name;
+  }
+};
+
+// The α-iron example with a sloped background (shape 2: level, slope, curvature), so that
+// Levelled has a slope to remove.
+void write_sloped_task(const std::string& par_path) {
+  std::string par = read_bytes(par_path);
+  const std::string level = "B1R1     =0.9980000     + 1.000000     ,   \r\n";
+  const std::size_t at = par.find(level);
+  ASSERT_NE(at, std::string::npos);
+  par.replace(at, level.size(),
+              "B1R2     =0.9980000     + 1.000000     ,   \r\n"
+              "B2       =0.1000000E-03 + 1.000000     ,   \r\n"
+              "B3       = 0.000000     + 1.000000     ,   \r\n");
+  write_bytes(par_path, par);
+}
+
+// What leads to the task that Ctrl+Z meets: returns that task's name.
+enum class Before { kSettings,
+                    kRecalculate,
+                    kLevelled,
+                    kRedoThenSettings };
+
+class UndoAfterAnotherTask : public UndoWindowQt, public ::testing::WithParamInterface<std::tuple<Before, Answer>> {};
+
+TEST_P(UndoAfterAnotherTask, CtrlZChangesNoFileAndExitKeepsTheModel) {
+  const auto [before, exit_answer] = GetParam();
+  copy_task("alpha-fe", "r1");
+  copy_task("alpha-fe", "r2");
+  std::string task = "r2";
+  if (before == Before::kLevelled) write_sloped_task(file("r1.par"));
+  open("r1");
+  menu(kCommandFitting);  // Undo is offered: the fit kept r1's model before it
+  ASSERT_TRUE(enabled(kCommandUndo));
+  switch (before) {
+    case Before::kSettings: open("r2"); break;
+    case Before::kRecalculate:
+      menu(kCommandRecalculate);
+      task = "r1";
+      break;
+    case Before::kLevelled:
+      zero();
+      menu(kCommandLevelled);
+      task = "r1l";
+      ASSERT_EQ(series_files.par_files(1).str(), file("r1l.par"));
+      break;
+    case Before::kRedoThenSettings:
+      undo();
+      redo();
+      ASSERT_TRUE(enabled(kCommandUndo));
+      open("r2");
+      break;
+  }
+  EXPECT_FALSE(enabled(kCommandUndo));
+  EXPECT_FALSE(enabled(kCommandRedo));
+  const auto kept = files();
+  undo();
+  EXPECT_EQ(changed_since(kept), std::vector<std::string>{});
+  exit_program(exit_answer);
+  for (const char* ext : {".par", ".exp"})
+    EXPECT_TRUE(read_bytes(file(task + ext)) == kept.at(task + ext)) << task + ext;
+  expect_no_redo_files();
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UndoAfterAnotherTask,
+                         ::testing::Combine(::testing::Values(Before::kSettings, Before::kRecalculate,
+                                                              Before::kLevelled, Before::kRedoThenSettings),
+                                            ::testing::Values(kIdNo, kIdYes)));
+
+// Reverse and Recalculate rewrite the data file: the models kept before them were fitted to the
+// data as it was, so none is offered; a later change is undone to the state the step left.
+class UndoAfterDataFileChange : public UndoWindowQt, public ::testing::WithParamInterface<int> {};
+
+TEST_P(UndoAfterDataFileChange, OnlyTheStatesAfterTheStepAreOffered) {
+  copy_task("magnetite", "m");
+  open("m");
+  title("before the step");
+  ASSERT_TRUE(enabled(kCommandUndo));
+  const std::string data = read_bytes(file("m.exp"));
+  menu(GetParam());
+  ASSERT_NE(read_bytes(file("m.exp")), data);
+  EXPECT_FALSE(enabled(kCommandUndo));
+  const auto kept = files();
+  undo();
+  EXPECT_EQ(changed_since(kept), std::vector<std::string>{});
+
+  title("after the step");
+  ASSERT_TRUE(enabled(kCommandUndo));
+  undo();
+  EXPECT_FALSE(enabled(kCommandUndo));
+  undo();
+  for (const char* name : {"m.par", "m.exp"}) EXPECT_TRUE(read_bytes(file(name)) == kept.at(name)) << name;
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UndoAfterDataFileChange, ::testing::Values(kCommandReverse, kCommandRecalculate));
+
+// A series of two members: a change on member 2 is not undone from member 1, nor after stepping
+// back to member 2; no model goes.
+TEST_F(UndoWindowQt, UndoBelongsToTheMemberItWasKeptFor) {
+  copy_task("fe3-295k", "fe3-295k");
+  copy_task("fe3-80k", "fe3-80k");
+  write_bytes(file("series.srs"), file("fe3-295k.exp") + "\r\n" + file("fe3-295k.par") + "\r\n" +
+                                      file("fe3-80k.exp") + "\r\n" + file("fe3-80k.par") + "\r\n");
+  hooks().file_dialog = [this](const FileDialogRequest&) {
+    FileDialogResult result;
+    result.chosen = true;
+    result.paths = {file("series.srs")};
+    return result;
+  };
+  set_dialog_shown_callback([](RenderedDialog& d) {
+    set_dialog_shown_callback({});
+    QTest::mouseClick(d.control(1), Qt::LeftButton);
+  });
+  menu(kCommandLoadSeries);
+  ASSERT_EQ(fit_control.spectrum_count, 2);
+  key(Qt::Key_PageDown, Qt::ControlModifier | Qt::AltModifier);
+  title("member two");
+  ASSERT_TRUE(enabled(kCommandUndo));
+  key(Qt::Key_PageUp, Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_FALSE(enabled(kCommandUndo));
+  const auto kept = files();
+  undo();
+  EXPECT_EQ(changed_since(kept), std::vector<std::string>{});
+  key(Qt::Key_PageDown, Qt::ControlModifier | Qt::AltModifier);  // its evaluation writes the results
+  EXPECT_FALSE(enabled(kCommandUndo));
+  const auto stepped = files();
+  undo();
+  EXPECT_EQ(changed_since(stepped), std::vector<std::string>{});
+  exit_program(kIdNo);
+  for (const char* name : {"fe3-295k.par", "fe3-295k.exp", "fe3-80k.par", "fe3-80k.exp"})
+    EXPECT_TRUE(read_bytes(file(name)) == kept.at(name)) << name;
+  expect_no_redo_files();
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+// Any new change gives up the states in front: Redo does not bring back a state abandoned by it.
+TEST_F(UndoWindowQt, ANewChangeClearsTheRedoStore) {
+  copy_task("tin-oxides", "t");
+  open("t");
+  title("first");
+  title("second");
+  undo();
+  title("third");
+  EXPECT_FALSE(enabled(kCommandRedo));
+  const std::string third = read_bytes(file("t.par"));
+  undo();
+  redo();
+  EXPECT_EQ(read_bytes(file("t.par")), third);
+  EXPECT_FALSE(enabled(kCommandRedo));
+  redo();
+  EXPECT_EQ(read_bytes(file("t.par")), third);
+  EXPECT_EQ(std::string(fit_control.fit_title.trimmed()), "third");
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+// Clean removes the backups: there is nothing left to undo to, and the model stays through Exit.
+TEST_F(UndoWindowQt, CleanThenUndoThenExitKeepsTheModel) {
+  copy_task("alpha-fe", "c");
+  open("c");
+  menu(kCommandFitting);
+  ASSERT_TRUE(enabled(kCommandUndo));
+  menu(kCommandClean);
+  ASSERT_FALSE(std::filesystem::exists(file("c.bak")));
+  EXPECT_FALSE(enabled(kCommandUndo));
+  EXPECT_FALSE(enabled(kCommandRedo));
+  const auto kept = files();
+  undo();
+  EXPECT_EQ(changed_since(kept), std::vector<std::string>{});
+  exit_program(kIdNo);
+  for (const char* name : {"c.par", "c.exp"}) EXPECT_TRUE(read_bytes(file(name)) == kept.at(name)) << name;
+  expect_no_redo_files();
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+// Title writes the title into the parameter file and the data file and shows it: Undo brings the
+// old title back in all three, and Redo the new one.
+TEST_F(UndoWindowQt, UndoOfATitleChangeRestoresTheParameterFileTheDataFileAndTheWindow) {
+  copy_task("alpha-fe", "a");
+  open("a");
+  const auto before = files();
+  const std::string old_title(fit_control.fit_title.trimmed());
+  title("A new title");
+  const auto titled = files();
+  ASSERT_NE(titled.at("a.exp"), before.at("a.exp"));
+  ASSERT_NE(titled.at("a.par"), before.at("a.par"));
+  undo();
+  for (const char* name : {"a.par", "a.exp"}) EXPECT_TRUE(read_bytes(file(name)) == before.at(name)) << name;
+  EXPECT_EQ(std::string(fit_control.fit_title.trimmed()), old_title);
+  EXPECT_EQ(std::string(series_files.titles(1).view().substr(0, trimmed_size(series_files.titles(1).view()))), old_title);
+  redo();
+  for (const char* name : {"a.par", "a.exp"}) EXPECT_TRUE(read_bytes(file(name)) == titled.at(name)) << name;
+  EXPECT_EQ(std::string(fit_control.fit_title.trimmed()), "A new title");
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+// Undo in the view of the splitting distribution: the window is back at the spectrum, with the
+// Distr. button named as after its own way back and the component shown before the view.
+TEST_F(UndoWindowQt, UndoInTheDistributionViewReturnsToTheSpectrum) {
+  copy_task("snp-doublet", "q");
+  std::string par = read_bytes(file("q.par"));
+  const std::size_t at = par.find("HI1D01S");
+  ASSERT_NE(at, std::string::npos);
+  par.insert(at,
+             "DK1D01Q  = 1.000000     + 1.000000     ,   \r\n"
+             "DK1D01S  = 0.000000     + 1.000000     ,   \r\n"
+             "DS1D01S  =0.1000000     + 1.000000     ,   \r\n");
+  write_bytes(file("q.par"), par);
+  open("q");
+  QPushButton* distr = main_window_host()->button(kCommandDistribution);
+  ASSERT_TRUE(distr->isEnabled());
+  const int shown = current_component_state.current_component;
+  QTest::mouseClick(distr, Qt::LeftButton);
+  settle();
+  ASSERT_TRUE(state_flags.qs_distribution_view);
+  QTest::mouseClick(distr, Qt::LeftButton);
+  settle();
+  ASSERT_FALSE(state_flags.qs_distribution_view);
+  const std::string back = distr->text().toStdString();
+
+  title("changed");
+  QTest::mouseClick(distr, Qt::LeftButton);
+  settle();
+  ASSERT_TRUE(state_flags.qs_distribution_view);
+  ASSERT_NE(distr->text().toStdString(), back);
+  undo();
+  EXPECT_FALSE(state_flags.qs_distribution_view);
+  EXPECT_EQ(distr->text().toStdString(), back);
+  EXPECT_EQ(current_component_state.current_component, shown);
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+// A fit of a relative spectrum whose background level lies between 1 and 2 first brings the
+// data file to level 1: Undo goes back to the start of that fit, no further.
+TEST_F(UndoWindowQt, AFitThatRescalesTheDataFileIsUndoneOnlyToItsStart) {
+  copy_task("alpha-fe", "l");
+  std::string par = read_bytes(file("l.par"));
+  const std::string level = "B1R1     =0.9980000 ";
+  ASSERT_NE(par.find(level), std::string::npos);
+  par.replace(par.find(level), level.size(), "B1R1     = 1.500000 ");
+  write_bytes(file("l.par"), par);
+  open("l");
+  title("before the fit");
+  const std::string data = read_bytes(file("l.exp"));
+  menu(kCommandFitting);
+  ASSERT_NE(read_bytes(file("l.exp")), data);
+  undo();
+  const std::string started = read_bytes(file("l.par"));
+  EXPECT_NE(started.find("B1R1     = 1.000000 "), std::string::npos) << started;
+  EXPECT_FALSE(enabled(kCommandUndo));
+  const auto kept = files();
+  undo();
+  EXPECT_EQ(changed_since(kept), std::vector<std::string>{});
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+// Fitting offers Undo for the model its run keeps; a run refused at its start keeps none, and
+// Undo stays greyed.
+TEST_F(UndoWindowQt, AFittingRefusedAtItsStartOffersNoUndo) {
+  copy_task("alpha-fe", "f");
+  open("f");
+  ASSERT_FALSE(enabled(kCommandUndo));
+  std::string data = read_bytes(file("f.exp"));
+  data.replace(data.find("\r\n 2 "), 6, "\r\n 9999 ");  // a point number the file cannot hold
+  write_bytes(file("f.exp"), data);
+  menu(kCommandFitting);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_FALSE(enabled(kCommandUndo));
+  const auto kept = files();
+  undo();
+  EXPECT_EQ(changed_since(kept), std::vector<std::string>{});
+}
+
+// The singlets summary of tin-oxides as the walk met it: an isomer shift applied, then cancelled
+// in the table reopened by that run (which undoes it); a width changed with OK; then Undo, Redo,
+// Redo.  The second Redo has nothing to bring back: the applied isomer shift was given up by the
+// change after it.
+class UndoOfSummaryTables : public UndoWindowQt {
+ protected:
+  void TearDown() override {
+    set_dialog_shown_callback({});
+    run_to_end();
+    reset_summary_host();
+    UndoWindowQt::TearDown();
+  }
+  // Summary > Singlets: in editing mode `text` typed into cell (c, 1), then `button`; a table that
+  // reopens at the start of the run is closed with `reopened`.  Returns when the runs have ended.
+  static void singlets_summary(int c, const std::string& text, int button, int reopened) {
+    int shown = 0;
+    set_dialog_shown_callback([&shown, c, text, button, reopened](RenderedDialog& d) {
+      if (++shown > 1) {
+        QTest::mouseClick(d.control(reopened), Qt::LeftButton);
+        return;
+      }
+      QTest::mouseClick(d.control(kSummaryMode), Qt::LeftButton);
+      auto* cell = qobject_cast<QLineEdit*>(d.control(std::abs(summary_table.cell(c, 1))));
+      ASSERT_NE(cell, nullptr);
+      cell->selectAll();
+      QTest::keyClicks(cell, QString::fromStdString(text));
+      QTest::mouseClick(d.control(button), Qt::LeftButton);
+    });
+    ASSERT_TRUE(send_command(kCommandSingletSummary));
+    settle();
+    set_dialog_shown_callback({});
+  }
+};
+
+TEST_F(UndoOfSummaryTables, RedoDoesNotReplayAnAppliedChangeThatWasCancelled) {
+  copy_task("tin-oxides", "t");
+  open("t");
+  const std::string original = read_bytes(file("t.par"));
+  singlets_summary(3, "0.05", kSummaryApply, kIdCancel);
+  ASSERT_EQ(read_bytes(file("t.par")), original);
+  ASSERT_NE(read_bytes(file("t.$$$")).find("=0.5000000E-01"), std::string::npos);  // the applied state
+  singlets_summary(4, "0.8", kIdOk, kIdOk);
+  const std::string width = read_bytes(file("t.par"));
+  ASSERT_NE(width, original);
+  undo();
+  EXPECT_EQ(read_bytes(file("t.par")), original);
+  redo();
+  EXPECT_EQ(read_bytes(file("t.par")), width);
+  EXPECT_FALSE(enabled(kCommandRedo));
+  redo();
+  EXPECT_EQ(read_bytes(file("t.par")), width);
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace pelmar::platform::qt
