@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "common/capacities.h"
@@ -13,8 +15,10 @@
 #include "common/fit_control.h"
 #include "common/model_description.h"
 #include "common/record_file.h"
+#include "common/record_format.h"
 #include "common/series_files.h"
 #include "common/state_records.h"
+#include "driver/fit_run.h"
 #include "model/compile_listing.h"
 #include "model/compile_model.h"
 #include "model/data_verification.h"
@@ -137,8 +141,30 @@ bool read_data_file(const std::string& file) {
   return true;
 }
 
+bool read_sequence_runs(const std::string& par_path, int& runs) {
+  runs = 0;
+  RecordFile par;
+  if (par.open(par_path, FileStatus::Old, FileAction::Read) != kIoOk) return true;
+  std::string record;
+  const int status = par.read_record(record);
+  par.close();
+  if (status != kIoOk) return true;
+  const std::string_view counters = std::string_view(record).substr(std::min<std::size_t>(record.size(), 20), 6);
+  if (counters.find_first_not_of(' ') == std::string_view::npos) return true;
+  int approximations = 0;
+  if (scan(record, "(20X,2I3)", runs, approximations) != 0 || runs < 1 || approximations < 0) {
+    runs = 0;
+    std::fputs("Error in the first line of the parameter file!\n", stderr);
+    return false;
+  }
+  return true;
+}
+
 int run_check_command(const char* path) {
   if (!task_files_usable(path, false)) return 1;
+  // The task is checked as a fit starts it: a file the fit refuses is refused here, with its words.
+  int runs = 0;
+  if (!read_sequence_runs(path, runs)) return 1;
   const fs::path par(path);
   std::string folder = par.parent_path().string();
   if (!folder.empty()) folder += '/';
@@ -178,7 +204,8 @@ int run_check_command(const char* path) {
   // listing ends as for any sound model, and the window evaluates it.
   const bool refused = !(result == kCompileOk || (result == 0 && errors == 0));
   if (refused) report_listing_errors(1, errors, listing);
-  return refused ? 1 : 0;
+  if (refused || !check_data_files()) return 1;
+  return 0;
 }
 
 void report_listing_errors(int k, int errors, const std::string& listing) {

@@ -153,26 +153,10 @@ void set_up_series(const FitOptions& o) {
   }
 }
 
-// The run counter that numbers the history copies, from columns 21-26 of record 1 of member 1's
-// parameter file: 1 for a new fit sequence, the runs of the sequence + 1 while one is in progress
-// (the columns are not blank).  False when the counters are not acceptable.
+// The run counter that numbers the history copies: 1 for a new fit sequence, the runs of the
+// sequence + 1 while one is in progress.  False when the counters are not acceptable.
 bool set_run_counter() {
-  run_state.run_counter = 0;
-  RecordFile par;
-  if (par.open(series_files.par_files(1).str(), FileStatus::Old, FileAction::Read) != kIoOk) return true;
-  std::string record;
-  const int status = par.read_record(record);
-  par.close();
-  if (status != kIoOk) return true;
-  const std::string_view counters = std::string_view(record).substr(std::min<std::size_t>(record.size(), 20), 6);
-  if (counters.find_first_not_of(' ') != std::string_view::npos) {
-    int runs = 0, approximations = 0;
-    if (scan(record, "(20X,2I3)", runs, approximations) != 0 || runs < 1 || approximations < 0) {
-      std::fputs("Error in the first line of the parameter file!\n", stderr);
-      return false;
-    }
-    run_state.run_counter = runs;
-  }
+  if (!read_sequence_runs(series_files.par_files(1).str(), run_state.run_counter)) return false;
   if (model_description.approximations_limit != 0) ++run_state.run_counter;
   return true;
 }

@@ -392,6 +392,8 @@ bool verify_members() {
 
 }  // namespace
 
+bool check_data_files() { return read_and_check_members(); }
+
 bool check_series_start() {
   if (fit_control.spectrum_count <= 1) return true;
   if (const std::string fault = checked_series_count(fit_control.spectrum_count); !fault.empty()) {
