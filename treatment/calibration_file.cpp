@@ -31,7 +31,29 @@ int write_calibration_file(const std::string& path, const CalibrationValues& v) 
   return status;
 }
 
-std::string calibration_field_overflow(const CalibrationValues& v) {
+namespace {
+
+// Empty when the four numbers give a velocity scale: a constant above 0 and every number finite,
+// the two errors not below 0.  Otherwise what the file holds that does not.
+std::string calibration_unusable_reason(const CalibrationValues& v) {
+  std::string why;
+  if (!std::isfinite(v.constant) || !std::isfinite(v.constant_error) || !std::isfinite(v.zero_channel) ||
+      !std::isfinite(v.zero_channel_error))
+    why = "a number that is not finite.";
+  else if (v.constant == 0.0)
+    why = "the calibration constant 0 (or a blank field): it gives no velocity scale.";
+  else if (v.constant < 0.0)
+    why =
+        "a negative calibration constant: the velocity scale of this calibration runs the other way. "
+        "Reverse the calibration spectrum and calibrate again.";
+  else if (v.constant_error < 0.0 || v.zero_channel_error < 0.0)
+    why = "a negative error.";
+  return why;
+}
+
+}  // namespace
+
+std::string calibration_write_refusal(const CalibrationValues& v) {
   const struct {
     const char* what;
     const char* pattern;
@@ -49,7 +71,21 @@ std::string calibration_field_overflow(const CalibrationValues& v) {
     return std::string("The ") + f.what + " " + value +
            " does not fit its field of nine characters in the calibration file: nothing is written.";
   }
-  return {};
+  // The numbers as the file holds them, read back as every reader reads them: a constant that
+  // its field rounds to 0 gives no velocity scale.
+  CalibrationValues written;
+  if (scan(calibration_record_1(v), "(3X,2F9.0)", written.constant, written.constant_error) != 0 ||
+      scan(calibration_record_2(v), "(3X,2F9.0)", written.zero_channel, written.zero_channel_error) != 0)
+    return "The calibration cannot be written as numbers: nothing is written.";
+  const std::string why = calibration_unusable_reason(written);
+  if (why.empty()) return {};
+  if (written.constant == 0.0 && v.constant != 0.0) {
+    char value[32];
+    std::snprintf(value, sizeof value, "%.7g", v.constant);
+    return std::string("The calibration constant ") + value + " is written as 0.000000 in its field of the " +
+           "calibration file, which gives no velocity scale: nothing is written.";
+  }
+  return "The calibration file would hold " + why + " Nothing is written.";
 }
 
 int read_calibration_values(const std::string& path, CalibrationValues& v) {
@@ -71,34 +107,14 @@ int read_calibration_records(RecordFile& file, CalibrationValues& v) {
   return kCalibrationRead;
 }
 
-namespace {
-
-// Empty when the four numbers give a velocity scale: a constant above 0 and every number finite,
-// the two errors not below 0.  Otherwise why they do not, naming the file at path.
-std::string calibration_unusable_reason(const std::string& path, const CalibrationValues& v) {
-  std::string why;
-  if (!std::isfinite(v.constant) || !std::isfinite(v.constant_error) || !std::isfinite(v.zero_channel) ||
-      !std::isfinite(v.zero_channel_error))
-    why = "a number that is not finite.";
-  else if (v.constant == 0.0)
-    why = "the calibration constant 0 (or a blank field): it gives no velocity scale.";
-  else if (v.constant < 0.0)
-    why =
-        "a negative calibration constant: the velocity scale of this calibration runs the other way. "
-        "Reverse the calibration spectrum and calibrate again.";
-  else if (v.constant_error < 0.0 || v.zero_channel_error < 0.0)
-    why = "a negative error.";
-  return why.empty() ? why : "The calibration file " + path + " holds " + why;
-}
-
-}  // namespace
-
 int read_velocity_calibration(const std::string& path, CalibrationValues& v, std::string& reason) {
   CalibrationValues read;
   const int status = read_calibration_values(path, read);
   if (status != kCalibrationRead) return status;
-  reason = calibration_unusable_reason(path, read);
-  if (!reason.empty()) return kCalibrationUnusable;
+  if (const std::string why = calibration_unusable_reason(read); !why.empty()) {
+    reason = "The calibration file " + path + " holds " + why;
+    return kCalibrationUnusable;
+  }
   v = read;
   return kCalibrationRead;
 }
