@@ -364,9 +364,11 @@ int fit_command(int argc, char** argv) {
       return kFitRefused;
     }
   }
+  set_up_series(o);
+  // A member that another run holds is refused at once, before any wait or file of the task.
+  if (!members_free_to_run()) return kFitRefused;
   for (const std::string& par : o.par_files)
     if (!task_files_usable(par, true)) return kFitRefused;
-  set_up_series(o);
   tool_settings.accuracy_q = o.accuracy_q;
   tool_settings.accuracy_alpha = o.accuracy_alpha;
   ModelDescription& md = model_description;

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "common/failed_writes.h"
 #include "common/file_wait.h"
@@ -167,6 +168,11 @@ void set_plot_ranges(int c) {
   }
   plot_ranges.y_min = low;
   plot_ranges.y_max = high;
+}
+
+// The start failure of a run whose member's parameter file another run (or program) holds.
+void in_use_message(const std::string& path) {
+  error_message("File " + path + " is in use by another application!" + kStartFailureEnding);
 }
 
 // The text of a start failure that names the member's file.
@@ -394,6 +400,16 @@ bool verify_members() {
 
 bool check_data_files() { return read_and_check_members(); }
 
+bool members_free_to_run() {
+  for (int k = 1; k <= fit_control.series(); ++k) {
+    const std::string path = series_files.par_files(k).str();
+    if (!held_by_another_process(path)) continue;
+    in_use_message(path);
+    return false;
+  }
+  return true;
+}
+
 bool check_series_start() {
   if (fit_control.spectrum_count <= 1) return true;
   if (const std::string fault = checked_series_count(fit_control.spectrum_count); !fault.empty()) {
@@ -419,10 +435,11 @@ void begin_fit_run() {
   // Every member is read and checked, and the backups are made, before a protocol is opened: a
   // start that fails leaves every protocol as it was.
   if (!read_parameter_files()) return fail_start();
-  // One run per task: the run holds member 1's parameter file until it ends.
-  const std::string first_par = series_files.par_files(1).str();
-  if (!hold_run_lock(first_par)) {
-    error_message("File " + first_par + " is in use by another application!" + kStartFailureEnding);
+  // One run per task: the run holds every member's parameter file until it ends.
+  std::vector<std::string> pars;
+  for (int k = 1; k <= nspec; ++k) pars.push_back(series_files.par_files(k).str());
+  if (const std::string held = hold_run_lock(pars); !held.empty()) {
+    in_use_message(held);
     return fail_start();
   }
   if (fc.alim == 0) fc.alim = fc.a0 + kDefaultApproximationMargin;

@@ -21,6 +21,11 @@ bool check_series_start();
 // message of a refused start, which names the file.
 bool check_data_files();
 
+// Whether a run may start on the series: no other process holds a member's parameter file (the
+// lock of another run on it).  False after the message naming the first one held; then the
+// command that would start the run writes nothing.
+bool members_free_to_run();
+
 // Prepares a run: protocols, parameter and data files of every member, the history copy and the
 // backups of the parameter files, the evaluation grid and the work storage, the results tables;
 // then starts the minimiser.  On return the stop code is 0 while the run goes on, 10 after a
