@@ -359,19 +359,22 @@ void end_run_at_start() {
   report_failed_writes();
 }
 
-// A file of the system's temporary folder for a verification, unique to this process.
-std::string verification_file(const char* suffix) {
+// The listing of a verification, in the system's temporary folder: a temporary file of
+// "pelmar-verification.pr1" named with the id of this process, so that the listing of a run
+// stopped inside its verification (its process gone) is removed by the next verification.
+std::string verification_listing() {
   std::error_code ec;
   const std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
-  return ((ec ? std::filesystem::path(".") : folder) / ("pelmar-" + std::to_string(::getpid()) + "-verification" + suffix))
-      .string();
+  const std::string base = ((ec ? std::filesystem::path(".") : folder) / "pelmar-verification.pr1").string();
+  remove_stale_temporaries(base);
+  return base + ".~" + std::to_string(::getpid()) + "-0";
 }
 
 // Every member verified as a check verifies a task (its data and parameter files; in a series the
 // same point count, velocity scale and model as member 1), with a listing that is thrown away.
 // False after a message that names the member's files and the errors found.
 bool verify_members() {
-  const std::string listing = verification_file(".pr1");
+  const std::string listing = verification_listing();
   bool passed = true;
   for (int k = 1; passed && k <= fit_control.series(); ++k) {
     int errors = 0;

@@ -550,6 +550,28 @@ TEST(CliFit, ARunningSeriesHoldsEveryMember) {
   }
 }
 
+// The listing of a series' start check that a run stopped inside the check left in the system's
+// temporary folder (its process gone) is removed by the next check, which leaves nothing there.
+TEST(CliFit, TheStartCheckRemovesTheListingAStoppedRunLeft) {
+  TempDir dir, temp;
+  const std::string saved = std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "";
+  setenv("TMPDIR", temp.path().c_str(), 1);
+  const pid_t gone = ::fork();   // a process id that no process holds any more
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string left = temp.file("pelmar-verification.pr1.~" + std::to_string(gone) + "-0");
+  write_bytes(left, "listing of a stopped run\r\n");
+  write_bytes(left + ".~" + std::to_string(gone) + "-7", "its half-written replacement\r\n");
+  EXPECT_EQ(fit({dir.file("nothing.par")}), cli::kFitRefused);   // no series: no check
+  EXPECT_EQ(folder_files(temp.path()).size(), 2u);
+  EXPECT_EQ(fit(copy_tasks(dir, {"fe3-295k", "fe3-80k"})), cli::kFitDone);
+  EXPECT_EQ(folder_files(temp.path()), (std::map<std::string, std::string>{}));
+  if (saved.empty())
+    unsetenv("TMPDIR");
+  else
+    setenv("TMPDIR", saved.c_str(), 1);
+}
+
 // A disk that fills up while the fit writes its files: exit code 1, each file that could not be
 // written named, and every old file as it was.
 TEST(CliFit, AFullDiskIsAFailureThatKeepsEveryOldFile) {
