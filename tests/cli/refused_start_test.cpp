@@ -252,6 +252,18 @@ const std::pair<Refusal, int (*)(int, char**)> kRefusedTasks[] = {
       {"2"},
       {"Error in the first line of the parameter file!"}},
      check},
+    {{"check of a task whose velocities descend",
+      [](const Series& s) {
+        s.edit("fe3-80k.exp", [](std::string t) {
+          return rewritten_points(t, [](int i, double x, const std::string& rest) { return point_record(i, -x, rest); });
+        });
+      },
+      {"2"},
+      {"ERROR   3 : THE DIMENSION OF THE INDEPENDENT VARIABLE IS NOT EQUAL TO 1\n(the velocities of the data file "
+       "descend: its first point lies above 0; Reverse turns the spectrum round)"},
+      nullptr,
+      {"fe3-80k.pr1", "fe3-80k.m"}},
+     check},
     {{"list of a data file cut short",
       [](const Series& s) { s.edit("fe3-80k.exp", [](std::string t) { return cut(t, 300); }); },
       {"fe3-80k.exp"},
