@@ -135,7 +135,7 @@ bool read_data_file(const std::string& file) {
   read_spectrum_data(1);
   data.close();
   if (run_state.read_status != 0) {
-    std::fprintf(stderr, "Error: %s\n", std::string(read_status_text(run_state.read_status)).c_str());
+    std::fprintf(stderr, "Error: %s (%s)\n", read_failure_text(run_state.read_status).c_str(), file.c_str());
     return false;
   }
   return true;

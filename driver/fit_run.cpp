@@ -241,7 +241,7 @@ bool read_member_data(int k, bool level) {
     read_spectrum_data(k);
   unit(data_unit(k)).close();
   if (run_state.read_status > 0) {
-    member_failure(path, std::string(read_status_text(run_state.read_status)) + kStartFailureEnding);
+    member_failure(path, read_failure_text(run_state.read_status) + kStartFailureEnding);
     return false;
   }
   return true;
