@@ -271,9 +271,13 @@ void print_parameters(int npar, int k) {
 void print_results() {
   const int npar = fit_control.params();
   static PhysicalQuantities q;
+  // A fit on channels without a calibration file has no velocity scale: it has parameters, no
+  // quantities, and that is no error.
+  const bool scale = state_flags.velocity_calibrated || state_flags.calibration_file_present;
   for (int k = 1; k <= fit_control.series(); ++k) {
     std::printf("Spectrum %d (%s):\n", k, series_files.task_names(k).str().c_str());
     print_parameters(npar, k);
+    if (!scale) continue;
     if (derive_physical_quantities(npar, k, covariance_matrix(k), q) != kQuantitiesDerived) continue;
     for (int c = 0; c < q.component_total; ++c) {
       const ComponentQuantities& cq = q.components[static_cast<std::size_t>(c)];
@@ -290,6 +294,10 @@ void print_results() {
       print_quantity("area fraction", fraction, "");
     }
   }
+  if (!scale)
+    std::puts(
+        "The spectrum is on the channel scale: its physical quantities need a calibration file "
+        "(--calibration FILE).");
 }
 
 // The fit run as the message loop drives it: the start, one approximation per pass, the end after

@@ -287,14 +287,16 @@ TEST(CliCalibrationFile, TransformAndTheFitOnChannelsRefuseTheSameFilesInTheSame
     EXPECT_EQ(results_calibration(MissingCalibrationFile::Message, v), 0);
   }
 
-  // A fit on channels without a calibration file says that none was given.
+  // A fit on channels without a calibration file is a success: its parameters, a note that the
+  // quantities need a calibration file, and no error.
   copy_example(dir, "alpha-fe-channels", "fe");
-  std::string errors;
-  EXPECT_EQ(testing_support::run_captured(cli::fit_command, {dir.file("fe.par")}, nullptr, &errors), cli::kFitDone);
+  std::string output, errors;
+  EXPECT_EQ(testing_support::run_captured(cli::fit_command, {dir.file("fe.par")}, &output, &errors), cli::kFitDone);
   platform::reset_hooks();
-  EXPECT_NE(errors.find("Calibration will not be done: no calibration file was given!"), std::string::npos)
-      << errors;
-  EXPECT_EQ(errors.find("error in the calibration file"), std::string::npos) << errors;
+  EXPECT_EQ(errors, "");
+  EXPECT_NE(output.find("  P01S01F "), std::string::npos) << output;
+  EXPECT_NE(output.find("its physical quantities need a calibration file (--calibration FILE)."), std::string::npos)
+      << output;
 }
 
 }  // namespace
