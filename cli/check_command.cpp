@@ -1,5 +1,6 @@
 #include "cli/check_command.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -186,32 +187,46 @@ int run_check_command(const char* path) {
   int errors = 0;
   int warnings = 0;
   int comments = 0;
+  const std::string listing = compile_listing_path(1, 0);
+  const ino_t earlier_listing = file_identity(listing);
   // The accuracy settings as the program starts with them.
   const int result = compile_model(1, errors, warnings, comments, 0, 1, 1);
   report_failed_writes();   // the listing or the model file could not be written
 
-  const std::string listing = compile_listing_path(1, 0);
+  // A listing this compilation could not write (named above) is an earlier one: it is not shown.
+  const bool written = file_identity(listing) != earlier_listing;
   RecordFile lines;
-  if (lines.open(listing, FileStatus::Old, FileAction::Read) != kIoOk) {
+  if (written && lines.open(listing, FileStatus::Old, FileAction::Read) != kIoOk) {
     std::fprintf(stderr, "pelmar-cli: cannot read the listing %s\n", listing.c_str());
     return 1;
   }
   std::string line;
-  while (lines.read_record(line) == kIoOk) std::printf("%s\n", line.c_str());
+  while (written && lines.read_record(line) == kIoOk) std::printf("%s\n", line.c_str());
   lines.close();
   std::printf("Result: %d  Errors: %d  Warnings: %d  Comments: %d\n", result, errors, warnings, comments);
   // A compilation that stopped early without an error is a model of the background alone: the
   // listing ends as for any sound model, and the window evaluates it.
   const bool refused = !(result == kCompileOk || (result == 0 && errors == 0));
-  if (refused) report_listing_errors(1, errors, listing);
-  if (refused || !check_data_files()) return 1;
+  if (refused) report_listing_errors(1, errors, listing, written);
+  if (refused || !written || !check_data_files()) return 1;
   return 0;
 }
 
-void report_listing_errors(int k, int errors, const std::string& listing) {
+void report_listing_errors(int k, int errors, const std::string& listing, bool written) {
+  if (!written) {
+    std::fprintf(stderr, "pelmar-cli: the verification of %s with %s finds %d error(s); its listing %s could not be written\n",
+                 series_files.par_files(k).str().c_str(), series_files.data_files(k).str().c_str(), errors,
+                 listing.c_str());
+    return;
+  }
   std::fprintf(stderr, "pelmar-cli: the verification of %s with %s finds %d error(s) (listing %s):%s\n",
                series_files.par_files(k).str().c_str(), series_files.data_files(k).str().c_str(), errors,
                listing.c_str(), listing_error_lines(listing).c_str());
+}
+
+ino_t file_identity(const std::string& path) {
+  struct stat s {};
+  return ::stat(path.c_str(), &s) == 0 ? s.st_ino : 0;
 }
 
 }  // namespace pelmar::cli

@@ -3,6 +3,8 @@
 // result.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 namespace pelmar::cli {
@@ -40,7 +42,13 @@ bool read_sequence_runs(const std::string& par_path, int& runs);
 int run_check_command(const char* path);
 
 // The refusal of member k's compilation on standard error: its files, the count of errors, the
-// listing and the errors it holds.
-void report_listing_errors(int k, int errors, const std::string& listing);
+// listing and the errors it holds; a listing the compilation could not write (written false) is
+// named as such, and nothing of an earlier one is quoted.
+void report_listing_errors(int k, int errors, const std::string& listing, bool written);
+
+// The inode of the file at path (0 when there is none).  A file written anew through a
+// replacement gets another one: a listing left from an earlier compilation is told from the one
+// a compilation wrote.
+ino_t file_identity(const std::string& path);
 
 }  // namespace pelmar::cli

@@ -194,9 +194,10 @@ bool set_links(const FitOptions& o) {
 
 bool compile_first_member(bool zero) {
   int errors = 0, warnings = 0, comments = 0;
+  const std::string listing = compile_listing_path(1, zero ? kCommandZero : kCommandFitting);
+  const ino_t earlier_listing = file_identity(listing);
   const int result = compile_model(1, errors, warnings, comments, zero ? kCommandZero : kCommandFitting,
                                    tool_settings.accuracy_q, tool_settings.accuracy_alpha);
-  const std::string listing = compile_listing_path(1, zero ? kCommandZero : kCommandFitting);
   switch (result) {
     case kCompilePointCountDiffers:
       std::fprintf(stderr, "%s\n", std::string(kPointCountsDifferMessage).c_str());
@@ -213,7 +214,7 @@ bool compile_first_member(bool zero) {
   std::printf("Input data verification and matrix file generation finished as follows:\n"
               "  errors: %d  warnings: %d  comments: %d  (listing %s)\n",
               errors, warnings, comments, listing.c_str());
-  if (errors > 0) report_listing_errors(1, errors, listing);
+  if (errors > 0) report_listing_errors(1, errors, listing, file_identity(listing) != earlier_listing);
   return errors == 0;
 }
 
