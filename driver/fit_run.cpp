@@ -359,13 +359,13 @@ void end_run_at_start() {
   report_failed_writes();
 }
 
-// The listing of a verification, in the system's temporary folder: a temporary file of
-// "pelmar-verification.pr1" named with the id of this process, so that the listing of a run
-// stopped inside its verification (its process gone) is removed by the next verification.
-std::string verification_listing() {
+// A file of a verification in the system's temporary folder: a temporary file of `name` named
+// with the id of this process, so that the file of a run stopped inside its verification (its
+// process gone) is removed by the next verification.
+std::string verification_file(const char* name) {
   std::error_code ec;
   const std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
-  const std::string base = ((ec ? std::filesystem::path(".") : folder) / "pelmar-verification.pr1").string();
+  const std::string base = ((ec ? std::filesystem::path(".") : folder) / name).string();
   remove_stale_temporaries(base);
   return base + ".~" + std::to_string(::getpid()) + "-0";
 }
@@ -374,13 +374,29 @@ std::string verification_listing() {
 // same point count, velocity scale and model as member 1), with a listing that is thrown away.
 // False after a message that names the member's files and the errors found.
 bool verify_members() {
-  const std::string listing = verification_listing();
+  const std::string listing = verification_file("pelmar-verification.pr1");
   bool passed = true;
+  std::error_code ec;
   for (int k = 1; passed && k <= fit_control.series(); ++k) {
     int errors = 0;
-    const int result = verify_member(k, errors, tool_settings.accuracy_q, tool_settings.accuracy_alpha, listing);
+    int result = verify_member(k, errors, tool_settings.accuracy_q, tool_settings.accuracy_alpha, listing);
     if (result >= 0 && errors == 0) continue;
     passed = false;
+    int member = k;
+    // Member 1's model was verified, not compiled: a model with an error differs from every other
+    // member's.  Compiled aside, an error of member 1's own model is reported as member 1's.
+    if (k > 1 && result == kCompileModelDiffers) {
+      const std::string model = verification_file("pelmar-verification.m");
+      int first_errors = 0;
+      const int first = compile_member_aside(1, first_errors, tool_settings.accuracy_q, tool_settings.accuracy_alpha,
+                                             listing, model);
+      std::filesystem::remove(model, ec);
+      if (first_errors > 0) {
+        member = 1;
+        result = first;
+        errors = first_errors;
+      }
+    }
     // The errors the verification found say most; without any, the difference from member 1.
     const std::string found = listing_error_lines(listing);
     const std::string reason =
@@ -390,11 +406,10 @@ bool verify_members() {
         : result == kCompilePointCountDiffers ? std::string(kPointCountsDifferMessage)
         : result == kCompileModelDiffers      ? std::string(kModelsDifferMessage)
                                               : std::string(kNotCalibratedMessage);
-    error_message("Spectrum " + std::to_string(k) + " of the series (" + series_files.par_files(k).str() + " with " +
-                  series_files.data_files(k).str() + (k > 1 && result < 0 ? ", against " + series_files.par_files(1).str() : "") +
-                  "):\n" + reason);
+    error_message("Spectrum " + std::to_string(member) + " of the series (" + series_files.par_files(member).str() +
+                  " with " + series_files.data_files(member).str() +
+                  (member > 1 && result < 0 ? ", against " + series_files.par_files(1).str() : "") + "):\n" + reason);
   }
-  std::error_code ec;
   std::filesystem::remove(listing, ec);
   return passed;
 }

@@ -150,10 +150,11 @@ const Refusal kRefusedSeries[] = {
      [](const Series& s) { std::filesystem::remove(s.dir.file("fe3-295k.exp")); },
      {"1", "2"},
      {"fe3-295k.exp", "FILE CANNOT BE OPENED"}},
-    {"member 1's parameter file cut after its first parameters",
+    {"member 1's parameter file cut after its first parameters (a model with an error)",
      [](const Series& s) { s.edit("fe3-295k.par", [](std::string t) { return cut(t, 4); }); },
      {"1", "2"},
-     {"fe3-80k.par", "against", "fe3-295k.par", "Models in the series are not identical."}},
+     {"Spectrum 1 of the series (", "fe3-295k.par with", "ERROR  37"},
+     "Spectrum 2"},
     {"a count of member 1 that is not a number",
      [](const Series& s) {
        s.edit("fe3-295k.exp", [](std::string t) { return replaced(t, "\r\n 8 -3.984000 ", "\r\n 8 -3.984000 nan "); });
