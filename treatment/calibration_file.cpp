@@ -54,38 +54,41 @@ std::string calibration_unusable_reason(const CalibrationValues& v) {
 }  // namespace
 
 std::string calibration_write_refusal(const CalibrationValues& v) {
-  const struct {
-    const char* what;
-    const char* pattern;
-    double value;
-  } fields[] = {
-      {"calibration constant", "(F9.6)", v.constant},
-      {"error of the calibration constant", "(F9.6)", v.constant_error},
-      {"zero channel", "(F9.4)", v.zero_channel},
-      {"error of the zero channel", "(F9.4)", v.zero_channel_error},
-  };
-  for (const auto& f : fields) {
-    if (fmt(f.pattern, f.value).find('*') == std::string::npos) continue;
-    char value[32];
-    std::snprintf(value, sizeof value, "%.7g", f.value);
-    return std::string("The ") + f.what + " " + value +
-           " does not fit its field of nine characters in the calibration file: nothing is written.";
-  }
-  // The numbers as the file holds them, read back as every reader reads them: a constant that
-  // its field rounds to 0 gives no velocity scale.
+  // The numbers as the file holds them, read back as every reader reads them.
   CalibrationValues written;
   if (scan(calibration_record_1(v), "(3X,2F9.0)", written.constant, written.constant_error) != 0 ||
       scan(calibration_record_2(v), "(3X,2F9.0)", written.zero_channel, written.zero_channel_error) != 0)
-    return "The calibration cannot be written as numbers: nothing is written.";
-  const std::string why = calibration_unusable_reason(written);
-  if (why.empty()) return {};
-  if (written.constant == 0.0 && v.constant != 0.0) {
-    char value[32];
-    std::snprintf(value, sizeof value, "%.7g", v.constant);
-    return std::string("The calibration constant ") + value + " is written as 0.000000 in its field of the " +
-           "calibration file, which gives no velocity scale: nothing is written.";
+    written = CalibrationValues{};
+  const struct {
+    const char* what;
+    const char* pattern;
+    double value, read_back;
+  } fields[] = {
+      {"calibration constant", "(F9.6)", v.constant, written.constant},
+      {"error of the calibration constant", "(F9.6)", v.constant_error, written.constant_error},
+      {"zero channel", "(F9.4)", v.zero_channel, written.zero_channel},
+      {"error of the zero channel", "(F9.4)", v.zero_channel_error, written.zero_channel_error},
+  };
+  const auto text_of = [](double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.7g", value);
+    return std::string(text);
+  };
+  for (const auto& f : fields) {
+    if (fmt(f.pattern, f.value).find('*') == std::string::npos) continue;
+    return std::string("The ") + f.what + " " + text_of(f.value) +
+           " does not fit its field of nine characters in the calibration file: nothing is written.";
   }
-  return "The calibration file would hold " + why + " Nothing is written.";
+  // A number its field rounds to 0 is lost in the file (a constant of 0 gives no scale at all).
+  for (const auto& f : fields) {
+    if (f.value == 0.0 || f.read_back != 0.0) continue;
+    const std::string field = fmt(f.pattern, f.value);
+    return std::string("The ") + f.what + " " + text_of(f.value) + " is written as " +
+           field.substr(field.find_first_not_of(' ')) +
+           " in its field of the calibration file, which reads back as 0: nothing is written.";
+  }
+  const std::string why = calibration_unusable_reason(written);
+  return why.empty() ? why : "The calibration file would hold " + why + " Nothing is written.";
 }
 
 int read_calibration_values(const std::string& path, CalibrationValues& v) {
