@@ -196,6 +196,8 @@ std::string compile_counts_message(int errors, int warnings, int comments) {
 }
 
 void run_compute_command(int command) {
+  // Another run (another window, the command line) holds a member: nothing is compiled or written.
+  if (!members_free_to_run()) return;
   platform::Hooks& h = platform::hooks();
   h.set_button_enabled(kCommandLogfile, true);
   state_flags.partial_model_shown = false;

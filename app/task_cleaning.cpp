@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "app/command_table.h"
 #include "app/shell_state.h"
@@ -39,6 +40,18 @@ void clean_command() {
   platform::hooks().set_button_enabled(kCommandFittingButton, false);
 }
 
+// Whether the file belongs to the task of a member (its name before the extension is the task's)
+// whose parameter file another run holds (another window, the command line): it is that run's.
+bool belongs_to_another_run(const std::string& path) {
+  const std::string name = std::filesystem::path(path).filename().string();
+  const std::string task = name.substr(0, name.rfind('.'));
+  for (int k = 1; k <= fit_control.series(); ++k)
+    if (has_task(k) && series_files.task_names(k).str() == task &&
+        held_by_another_process(series_files.par_files(k).str()))
+      return true;
+  return false;
+}
+
 }  // namespace
 
 std::vector<std::string> existing_history_copies(const std::string& par_path, int nn) {
@@ -53,6 +66,7 @@ std::vector<std::string> existing_history_copies(const std::string& par_path, in
 }
 
 bool delete_free_file(const std::string& path) {
+  if (belongs_to_another_run(path)) return false;
   const int state = wait_file_not_in_use(path);
   if (state < 0) return false;
   if (!is_regular_file(path)) return true;
@@ -61,6 +75,13 @@ bool delete_free_file(const std::string& path) {
 
 void delete_task_files(int k) {
   if (!has_task(k)) return;
+  if (held_by_another_process(series_files.par_files(k).str())) {
+    platform::message_box("The auxiliary files of the task " + series_files.task_names(k).str() +
+                              " are kept: another fit in progress holds its parameter file " +
+                              series_files.par_files(k).str() + ".",
+                          "Attention!", platform::kOk, platform::kIconWarning);
+    return;
+  }
   for (const std::string& path :
        {task_file(k, ".bkd"), backup_path(k, 1), task_file(k, ".m"), task_file(k, ".pr1")}) {
     if (!delete_free_file(path))

@@ -69,8 +69,8 @@ bool read_member_parameters(const std::string& file) {
 }
 
 bool write_result(const std::string& out, const CalibrationValues& v) {
-  if (const std::string overflow = calibration_field_overflow(v); !overflow.empty()) {
-    std::fprintf(stderr, "Error: %s\n", overflow.c_str());
+  if (const std::string refusal = calibration_write_refusal(v); !refusal.empty()) {
+    std::fprintf(stderr, "Error: %s\n", refusal.c_str());
     return false;
   }
   if (write_calibration_file(out, v) != 0) {

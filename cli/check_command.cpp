@@ -1,10 +1,13 @@
 #include "cli/check_command.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "common/capacities.h"
@@ -13,8 +16,10 @@
 #include "common/fit_control.h"
 #include "common/model_description.h"
 #include "common/record_file.h"
+#include "common/record_format.h"
 #include "common/series_files.h"
 #include "common/state_records.h"
+#include "driver/fit_run.h"
 #include "model/compile_listing.h"
 #include "model/compile_model.h"
 #include "model/data_verification.h"
@@ -131,7 +136,26 @@ bool read_data_file(const std::string& file) {
   read_spectrum_data(1);
   data.close();
   if (run_state.read_status != 0) {
-    std::fprintf(stderr, "Error: %s\n", std::string(read_status_text(run_state.read_status)).c_str());
+    std::fprintf(stderr, "Error: %s (%s)\n", read_failure_text(run_state.read_status).c_str(), file.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool read_sequence_runs(const std::string& par_path, int& runs) {
+  runs = 0;
+  RecordFile par;
+  if (par.open(par_path, FileStatus::Old, FileAction::Read) != kIoOk) return true;
+  std::string record;
+  const int status = par.read_record(record);
+  par.close();
+  if (status != kIoOk) return true;
+  const std::string_view counters = std::string_view(record).substr(std::min<std::size_t>(record.size(), 20), 6);
+  if (counters.find_first_not_of(' ') == std::string_view::npos) return true;
+  int approximations = 0;
+  if (scan(record, "(20X,2I3)", runs, approximations) != 0 || runs < 1 || approximations < 0) {
+    runs = 0;
+    std::fputs("Error in the first line of the parameter file!\n", stderr);
     return false;
   }
   return true;
@@ -139,6 +163,9 @@ bool read_data_file(const std::string& file) {
 
 int run_check_command(const char* path) {
   if (!task_files_usable(path, false)) return 1;
+  // The task is checked as a fit starts it: a file the fit refuses is refused here, with its words.
+  int runs = 0;
+  if (!read_sequence_runs(path, runs)) return 1;
   const fs::path par(path);
   std::string folder = par.parent_path().string();
   if (!folder.empty()) folder += '/';
@@ -160,31 +187,46 @@ int run_check_command(const char* path) {
   int errors = 0;
   int warnings = 0;
   int comments = 0;
+  const std::string listing = compile_listing_path(1, 0);
+  const ino_t earlier_listing = file_identity(listing);
   // The accuracy settings as the program starts with them.
   const int result = compile_model(1, errors, warnings, comments, 0, 1, 1);
   report_failed_writes();   // the listing or the model file could not be written
 
-  const std::string listing = compile_listing_path(1, 0);
+  // A listing this compilation could not write (named above) is an earlier one: it is not shown.
+  const bool written = file_identity(listing) != earlier_listing;
   RecordFile lines;
-  if (lines.open(listing, FileStatus::Old, FileAction::Read) != kIoOk) {
+  if (written && lines.open(listing, FileStatus::Old, FileAction::Read) != kIoOk) {
     std::fprintf(stderr, "pelmar-cli: cannot read the listing %s\n", listing.c_str());
     return 1;
   }
   std::string line;
-  while (lines.read_record(line) == kIoOk) std::printf("%s\n", line.c_str());
+  while (written && lines.read_record(line) == kIoOk) std::printf("%s\n", line.c_str());
   lines.close();
   std::printf("Result: %d  Errors: %d  Warnings: %d  Comments: %d\n", result, errors, warnings, comments);
   // A compilation that stopped early without an error is a model of the background alone: the
   // listing ends as for any sound model, and the window evaluates it.
   const bool refused = !(result == kCompileOk || (result == 0 && errors == 0));
-  if (refused) report_listing_errors(1, errors, listing);
-  return refused ? 1 : 0;
+  if (refused) report_listing_errors(1, errors, listing, written);
+  if (refused || !written || !check_data_files()) return 1;
+  return 0;
 }
 
-void report_listing_errors(int k, int errors, const std::string& listing) {
+void report_listing_errors(int k, int errors, const std::string& listing, bool written) {
+  if (!written) {
+    std::fprintf(stderr, "pelmar-cli: the verification of %s with %s finds %d error(s); its listing %s could not be written\n",
+                 series_files.par_files(k).str().c_str(), series_files.data_files(k).str().c_str(), errors,
+                 listing.c_str());
+    return;
+  }
   std::fprintf(stderr, "pelmar-cli: the verification of %s with %s finds %d error(s) (listing %s):%s\n",
                series_files.par_files(k).str().c_str(), series_files.data_files(k).str().c_str(), errors,
                listing.c_str(), listing_error_lines(listing).c_str());
+}
+
+ino_t file_identity(const std::string& path) {
+  struct stat s {};
+  return ::stat(path.c_str(), &s) == 0 ? s.st_ino : 0;
 }
 
 }  // namespace pelmar::cli

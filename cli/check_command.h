@@ -3,6 +3,8 @@
 // result.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 namespace pelmar::cli {
@@ -29,12 +31,24 @@ const char* open_failure(const std::string& file);
 // measurement, its measuring time); false after the message.
 bool read_data_file(const std::string& file);
 
+// The runs of the fit sequence in progress, from columns 21-26 of record 1 of the parameter file
+// (0 when they are blank, or when the file or the record cannot be read, which the compilation
+// reports).  False after the message when the counters are not acceptable.
+bool read_sequence_runs(const std::string& par_path, int& runs);
+
 // Result: 0 when the computation could be started, 1 when the task cannot be set up, the
-// compilation found errors or did not complete, or the listing cannot be created.
+// compilation found errors or did not complete, the listing cannot be created, or the start of a
+// fit would refuse the task's files (with the fit's message).
 int run_check_command(const char* path);
 
 // The refusal of member k's compilation on standard error: its files, the count of errors, the
-// listing and the errors it holds.
-void report_listing_errors(int k, int errors, const std::string& listing);
+// listing and the errors it holds; a listing the compilation could not write (written false) is
+// named as such, and nothing of an earlier one is quoted.
+void report_listing_errors(int k, int errors, const std::string& listing, bool written);
+
+// The inode of the file at path (0 when there is none).  A file written anew through a
+// replacement gets another one: a listing left from an earlier compilation is told from the one
+// a compilation wrote.
+ino_t file_identity(const std::string& path);
 
 }  // namespace pelmar::cli

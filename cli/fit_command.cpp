@@ -153,26 +153,10 @@ void set_up_series(const FitOptions& o) {
   }
 }
 
-// The run counter that numbers the history copies, from columns 21-26 of record 1 of member 1's
-// parameter file: 1 for a new fit sequence, the runs of the sequence + 1 while one is in progress
-// (the columns are not blank).  False when the counters are not acceptable.
+// The run counter that numbers the history copies: 1 for a new fit sequence, the runs of the
+// sequence + 1 while one is in progress.  False when the counters are not acceptable.
 bool set_run_counter() {
-  run_state.run_counter = 0;
-  RecordFile par;
-  if (par.open(series_files.par_files(1).str(), FileStatus::Old, FileAction::Read) != kIoOk) return true;
-  std::string record;
-  const int status = par.read_record(record);
-  par.close();
-  if (status != kIoOk) return true;
-  const std::string_view counters = std::string_view(record).substr(std::min<std::size_t>(record.size(), 20), 6);
-  if (counters.find_first_not_of(' ') != std::string_view::npos) {
-    int runs = 0, approximations = 0;
-    if (scan(record, "(20X,2I3)", runs, approximations) != 0 || runs < 1 || approximations < 0) {
-      std::fputs("Error in the first line of the parameter file!\n", stderr);
-      return false;
-    }
-    run_state.run_counter = runs;
-  }
+  if (!read_sequence_runs(series_files.par_files(1).str(), run_state.run_counter)) return false;
   if (model_description.approximations_limit != 0) ++run_state.run_counter;
   return true;
 }
@@ -210,9 +194,10 @@ bool set_links(const FitOptions& o) {
 
 bool compile_first_member(bool zero) {
   int errors = 0, warnings = 0, comments = 0;
+  const std::string listing = compile_listing_path(1, zero ? kCommandZero : kCommandFitting);
+  const ino_t earlier_listing = file_identity(listing);
   const int result = compile_model(1, errors, warnings, comments, zero ? kCommandZero : kCommandFitting,
                                    tool_settings.accuracy_q, tool_settings.accuracy_alpha);
-  const std::string listing = compile_listing_path(1, zero ? kCommandZero : kCommandFitting);
   switch (result) {
     case kCompilePointCountDiffers:
       std::fprintf(stderr, "%s\n", std::string(kPointCountsDifferMessage).c_str());
@@ -229,7 +214,7 @@ bool compile_first_member(bool zero) {
   std::printf("Input data verification and matrix file generation finished as follows:\n"
               "  errors: %d  warnings: %d  comments: %d  (listing %s)\n",
               errors, warnings, comments, listing.c_str());
-  if (errors > 0) report_listing_errors(1, errors, listing);
+  if (errors > 0) report_listing_errors(1, errors, listing, file_identity(listing) != earlier_listing);
   return errors == 0;
 }
 
@@ -287,9 +272,13 @@ void print_parameters(int npar, int k) {
 void print_results() {
   const int npar = fit_control.params();
   static PhysicalQuantities q;
+  // A fit on channels without a calibration file has no velocity scale: it has parameters, no
+  // quantities, and that is no error.
+  const bool scale = state_flags.velocity_calibrated || state_flags.calibration_file_present;
   for (int k = 1; k <= fit_control.series(); ++k) {
     std::printf("Spectrum %d (%s):\n", k, series_files.task_names(k).str().c_str());
     print_parameters(npar, k);
+    if (!scale) continue;
     if (derive_physical_quantities(npar, k, covariance_matrix(k), q) != kQuantitiesDerived) continue;
     for (int c = 0; c < q.component_total; ++c) {
       const ComponentQuantities& cq = q.components[static_cast<std::size_t>(c)];
@@ -306,6 +295,10 @@ void print_results() {
       print_quantity("area fraction", fraction, "");
     }
   }
+  if (!scale)
+    std::puts(
+        "The spectrum is on the channel scale: its physical quantities need a calibration file "
+        "(--calibration FILE).");
 }
 
 // The fit run as the message loop drives it: the start, one approximation per pass, the end after
@@ -380,9 +373,11 @@ int fit_command(int argc, char** argv) {
       return kFitRefused;
     }
   }
+  set_up_series(o);
+  // A member that another run holds is refused at once, before any wait or file of the task.
+  if (!members_free_to_run()) return kFitRefused;
   for (const std::string& par : o.par_files)
     if (!task_files_usable(par, true)) return kFitRefused;
-  set_up_series(o);
   tool_settings.accuracy_q = o.accuracy_q;
   tool_settings.accuracy_alpha = o.accuracy_alpha;
   ModelDescription& md = model_description;

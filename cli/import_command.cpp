@@ -23,6 +23,7 @@
 #include "spectra/record_items.h"
 #include "spectra/text_data_reader.h"
 #include "spectra/web_reader.h"
+#include "treatment/treated_file.h"
 
 namespace pelmar::cli {
 namespace {
@@ -161,7 +162,7 @@ int import_command(int argc, char** argv) {
   }
   RecordFile out;
   if (out.open(exp, FileStatus::Replace, FileAction::Write) != kIoOk) {
-    std::fprintf(stderr, "Error: Error in file %s\n", exp.c_str());
+    write_error_box(exp);  // what is in the way: the file or its folder write-protected, a full disk
     return 1;
   }
   out.sync_on_close();
@@ -169,7 +170,7 @@ int import_command(int argc, char** argv) {
   out.write_record(exp_second_end_record(state_flags.calibration_spectrum ? shell.measuring_time
                                                                            : 0.0));
   if (out.close() != kIoOk) {
-    std::fprintf(stderr, "Error: Error in file %s\n", exp.c_str());
+    write_error_box(exp);  // what is in the way: the file or its folder write-protected, a full disk
     return 1;
   }
   std::printf("Task: %s\n", series_files.task_names(1).str().c_str());

@@ -6,9 +6,11 @@
 #include <system_error>
 
 #include "cli/check_command.h"
+#include "common/fit_control.h"
 #include "common/series_files.h"
 #include "common/spectrum_records.h"
 #include "common/state_records.h"
+#include "driver/fit_run.h"
 #include "spectra/exp_file.h"
 
 namespace pelmar::cli {
@@ -32,13 +34,22 @@ int list_command(int argc, char** argv) {
     return 1;
   }
   raw_spectrum.point_count = n;
+  // A file is listed as a fit would read it: a file the fit refuses (cut short, its records
+  // not found) is refused with the fit's words, and no missing point is listed as a 0.
+  if (data_file_refused(argv[0])) return 1;
+  series_files.member_count = 1;
+  series_files.data_files(1) = argv[0];
+  fit_control.spectrum_count = 1;
+  state_flags.data_kind_text = false;
+  state_flags.data_kind_wis = false;
+  if (!check_data_files()) return 1;
   std::printf("Title: %s\n", title.str().c_str());
   std::printf("Points: %d\n", n);
   std::printf("Velocity-calibrated: %s\n", state_flags.velocity_calibrated ? "yes" : "no");
   for (int i = 1; i <= n; ++i)
     std::printf("%6d %14.7g %14.7g\n", i, static_cast<double>(raw_spectrum.x(i)),
                 static_cast<double>(raw_spectrum.y(i)));
-  return data_file_refused(argv[0]) ? 1 : 0;
+  return 0;
 }
 
 }  // namespace pelmar::cli

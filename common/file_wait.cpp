@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "platform/hooks.h"
 
@@ -18,9 +19,11 @@ enum class OpenCheck { Free, InUse, Failed };
 
 constexpr int kHeadlessLookMs = 100;
 
-// The run lock: the descriptor that holds it (-1 none), the one it is being passed to.
-int run_lock_fd = -1;
+// The run lock: the descriptors that hold it (one per file), and the one being passed to the
+// new file of a rewrite with the index of the descriptor it replaces (-1 none).
+std::vector<int> run_lock_fds;
 int passed_lock_fd = -1;
+std::size_t passed_lock_index = 0;
 
 bool same_file(int fd_a, int fd_b) {
   struct stat a {}, b {};
@@ -31,9 +34,11 @@ bool same_file(int fd_a, int fd_b) {
 OpenCheck try_open_shared(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return OpenCheck::Failed;
-  if (run_lock_fd >= 0 && same_file(fd, run_lock_fd)) {   // the run's own lock
-    ::close(fd);
-    return OpenCheck::Free;
+  for (const int held : run_lock_fds) {
+    if (same_file(fd, held)) {   // the run's own lock
+      ::close(fd);
+      return OpenCheck::Free;
+    }
   }
   bool in_use = false;
   struct flock lock {};
@@ -82,30 +87,42 @@ int wait_file_not_in_use(const std::string& path) {
   }
 }
 
-bool hold_run_lock(const std::string& path) {
+std::string hold_run_lock(const std::vector<std::string>& paths) {
   release_run_lock();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    ::close(fd);
-    return false;
+  for (const std::string& path : paths) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    bool held = false;   // a file the series names twice is locked once
+    for (const int other : run_lock_fds) held = held || (fd >= 0 && same_file(fd, other));
+    if (held) {
+      ::close(fd);
+      continue;
+    }
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      if (fd >= 0) ::close(fd);
+      release_run_lock();
+      return path;
+    }
+    run_lock_fds.push_back(fd);
   }
-  run_lock_fd = fd;
-  return true;
+  return {};
 }
 
 void release_run_lock() {
-  if (run_lock_fd >= 0) ::close(run_lock_fd);
-  run_lock_fd = -1;
+  for (const int fd : run_lock_fds) ::close(fd);
+  run_lock_fds.clear();
 }
 
+bool held_by_another_process(const std::string& path) { return try_open_shared(path) == OpenCheck::InUse; }
+
 void pass_run_lock(const std::string& target, int new_fd) {
-  if (run_lock_fd < 0) return;
+  if (run_lock_fds.empty()) return;
   const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return;
-  const bool held = same_file(fd, run_lock_fd);
+  std::size_t index = run_lock_fds.size();
+  for (std::size_t i = 0; i < run_lock_fds.size(); ++i)
+    if (same_file(fd, run_lock_fds[i])) index = i;
   ::close(fd);
-  if (!held) return;
+  if (index == run_lock_fds.size()) return;
   const int passed = ::fcntl(new_fd, F_DUPFD_CLOEXEC, 0);
   if (passed < 0) return;
   if (::flock(passed, LOCK_EX | LOCK_NB) != 0) {
@@ -113,13 +130,14 @@ void pass_run_lock(const std::string& target, int new_fd) {
     return;
   }
   passed_lock_fd = passed;
+  passed_lock_index = index;
 }
 
 void finish_run_lock_pass(bool renamed) {
   if (passed_lock_fd < 0) return;
-  if (renamed) {
-    release_run_lock();
-    run_lock_fd = passed_lock_fd;
+  if (renamed && passed_lock_index < run_lock_fds.size()) {
+    ::close(run_lock_fds[passed_lock_index]);
+    run_lock_fds[passed_lock_index] = passed_lock_fd;
   } else {
     ::close(passed_lock_fd);
   }

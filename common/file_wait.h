@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace pelmar {
 
@@ -13,12 +14,19 @@ namespace pelmar {
 // about three seconds.
 int wait_file_not_in_use(const std::string& path);
 
-// The lock of a fit run on member 1's parameter file: an exclusive lock that other programs and
-// other runs of the system see as "in use", held until released (or the process ends).  False
-// when another process holds a lock on the file.  A rewrite of the file through the record-file
-// engine keeps the lock on the new file.
-bool hold_run_lock(const std::string& path);
+// The lock of a fit run on the parameter file of every member of its series: an exclusive lock
+// on each that other programs and other runs of the system see as "in use", held until released
+// (or the process ends).  Takes all or none: the empty text when every file is held, else the
+// first file another process holds (or that cannot be opened), with nothing held.  A rewrite of
+// a held file through the record-file engine keeps the lock on the new file.
+std::string hold_run_lock(const std::vector<std::string>& paths);
 void release_run_lock();
+
+// Whether another process holds a lock on the file (a run of the system on its parameter file,
+// or another program's write lock) now, without a wait or a message.  The run's own locks are
+// not counted; a file that cannot be opened is not in use.
+bool held_by_another_process(const std::string& path);
+
 // Called with the descriptor of a file about to be renamed over `target`: when the run lock is
 // on `target`, the new file is locked too; after the rename (`renamed`) it holds the run lock
 // alone, else the old file keeps it.

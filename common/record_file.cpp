@@ -82,8 +82,8 @@ std::vector<std::string>& temporary_candidates(const std::string& folder) {
   return f.names;
 }
 
-// Removes the temporary files of `target` that a killed process left behind (named with the id
-// of a process that no longer runs), so that kills do not fill the folder.
+}  // namespace
+
 void remove_stale_temporaries(const std::string& target) {
   const std::size_t slash = target.rfind('/');
   const std::string folder = slash == std::string::npos ? "./" : target.substr(0, slash + 1);
@@ -102,6 +102,8 @@ void remove_stale_temporaries(const std::string& target) {
     return true;
   });
 }
+
+namespace {
 
 // Creates the temporary file beside `target` (the permissions of the old file when there is
 // one, else those of a new file).  The descriptor, or -1.

@@ -114,6 +114,12 @@ int copy_file_replacing(const std::string& from, const std::string& to);
 // kIoError (the old file kept, remembered as failed).
 int write_file_replacing(const std::string& path, std::string_view bytes);
 
+// Removes the temporary files of `target` (`target` + ".~" + process id + "-" + anything) that a
+// stopped process left behind, named with the id of a process that no longer runs, so that kills
+// do not fill the folder.  Each replacement of a file does so first; the folder is looked at once
+// per process.
+void remove_stale_temporaries(const std::string& target);
+
 // Whether the path names a regular file (following links).
 bool is_regular_file(const std::string& path);
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "common/failed_writes.h"
 #include "common/file_wait.h"
@@ -170,6 +171,11 @@ void set_plot_ranges(int c) {
   plot_ranges.y_max = high;
 }
 
+// The start failure of a run whose member's parameter file another run (or program) holds.
+void in_use_message(const std::string& path) {
+  error_message("File " + path + " is in use by another application!" + kStartFailureEnding);
+}
+
 // The text of a start failure that names the member's file.
 void member_failure(const std::string& path, std::string_view text) {
   error_message("File " + path + ":\n" + std::string(text));
@@ -236,7 +242,7 @@ bool read_member_data(int k, bool level) {
     read_spectrum_data(k);
   unit(data_unit(k)).close();
   if (run_state.read_status > 0) {
-    member_failure(path, std::string(read_status_text(run_state.read_status)) + kStartFailureEnding);
+    member_failure(path, read_failure_text(run_state.read_status) + kStartFailureEnding);
     return false;
   }
   return true;
@@ -362,25 +368,44 @@ void end_run_at_start() {
   report_failed_writes();
 }
 
-// A file of the system's temporary folder for a verification, unique to this process.
-std::string verification_file(const char* suffix) {
+// A file of a verification in the system's temporary folder: a temporary file of `name` named
+// with the id of this process, so that the file of a run stopped inside its verification (its
+// process gone) is removed by the next verification.
+std::string verification_file(const char* name) {
   std::error_code ec;
   const std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
-  return ((ec ? std::filesystem::path(".") : folder) / ("pelmar-" + std::to_string(::getpid()) + "-verification" + suffix))
-      .string();
+  const std::string base = ((ec ? std::filesystem::path(".") : folder) / name).string();
+  remove_stale_temporaries(base);
+  return base + ".~" + std::to_string(::getpid()) + "-0";
 }
 
 // Every member verified as a check verifies a task (its data and parameter files; in a series the
 // same point count, velocity scale and model as member 1), with a listing that is thrown away.
 // False after a message that names the member's files and the errors found.
 bool verify_members() {
-  const std::string listing = verification_file(".pr1");
+  const std::string listing = verification_file("pelmar-verification.pr1");
   bool passed = true;
+  std::error_code ec;
   for (int k = 1; passed && k <= fit_control.series(); ++k) {
     int errors = 0;
-    const int result = verify_member(k, errors, tool_settings.accuracy_q, tool_settings.accuracy_alpha, listing);
+    int result = verify_member(k, errors, tool_settings.accuracy_q, tool_settings.accuracy_alpha, listing);
     if (result >= 0 && errors == 0) continue;
     passed = false;
+    int member = k;
+    // Member 1's model was verified, not compiled: a model with an error differs from every other
+    // member's.  Compiled aside, an error of member 1's own model is reported as member 1's.
+    if (k > 1 && result == kCompileModelDiffers) {
+      const std::string model = verification_file("pelmar-verification.m");
+      int first_errors = 0;
+      const int first = compile_member_aside(1, first_errors, tool_settings.accuracy_q, tool_settings.accuracy_alpha,
+                                             listing, model);
+      std::filesystem::remove(model, ec);
+      if (first_errors > 0) {
+        member = 1;
+        result = first;
+        errors = first_errors;
+      }
+    }
     // The errors the verification found say most; without any, the difference from member 1.
     const std::string found = listing_error_lines(listing);
     const std::string reason =
@@ -390,16 +415,27 @@ bool verify_members() {
         : result == kCompilePointCountDiffers ? std::string(kPointCountsDifferMessage)
         : result == kCompileModelDiffers      ? std::string(kModelsDifferMessage)
                                               : std::string(kNotCalibratedMessage);
-    error_message("Spectrum " + std::to_string(k) + " of the series (" + series_files.par_files(k).str() + " with " +
-                  series_files.data_files(k).str() + (k > 1 && result < 0 ? ", against " + series_files.par_files(1).str() : "") +
-                  "):\n" + reason);
+    error_message("Spectrum " + std::to_string(member) + " of the series (" + series_files.par_files(member).str() +
+                  " with " + series_files.data_files(member).str() +
+                  (member > 1 && result < 0 ? ", against " + series_files.par_files(1).str() : "") + "):\n" + reason);
   }
-  std::error_code ec;
   std::filesystem::remove(listing, ec);
   return passed;
 }
 
 }  // namespace
+
+bool check_data_files() { return read_and_check_members(); }
+
+bool members_free_to_run() {
+  for (int k = 1; k <= fit_control.series(); ++k) {
+    const std::string path = series_files.par_files(k).str();
+    if (!held_by_another_process(path)) continue;
+    in_use_message(path);
+    return false;
+  }
+  return true;
+}
 
 bool check_series_start() {
   if (fit_control.spectrum_count <= 1) return true;
@@ -426,10 +462,11 @@ void begin_fit_run() {
   // Every member is read and checked, and the backups are made, before a protocol is opened: a
   // start that fails leaves every protocol as it was.
   if (!read_parameter_files()) return fail_start();
-  // One run per task: the run holds member 1's parameter file until it ends.
-  const std::string first_par = series_files.par_files(1).str();
-  if (!hold_run_lock(first_par)) {
-    error_message("File " + first_par + " is in use by another application!" + kStartFailureEnding);
+  // One run per task: the run holds every member's parameter file until it ends.
+  std::vector<std::string> pars;
+  for (int k = 1; k <= nspec; ++k) pars.push_back(series_files.par_files(k).str());
+  if (const std::string held = hold_run_lock(pars); !held.empty()) {
+    in_use_message(held);
     return fail_start();
   }
   if (fc.alim == 0) fc.alim = fc.a0 + kDefaultApproximationMargin;

@@ -15,6 +15,17 @@ namespace pelmar {
 // member's file and the reason; true for a single spectrum.
 bool check_series_start();
 
+// Reads every member's data file and checks its points as the start of a run does (every point in
+// its file, finite values, a velocity step; in a series the point count of member 1), for the
+// commands that check a task or a data file without a run.  Writes no file.  False after the
+// message of a refused start, which names the file.
+bool check_data_files();
+
+// Whether a run may start on the series: no other process holds a member's parameter file (the
+// lock of another run on it).  False after the message naming the first one held; then the
+// command that would start the run writes nothing.
+bool members_free_to_run();
+
 // Prepares a run: protocols, parameter and data files of every member, the history copy and the
 // backups of the parameter files, the evaluation grid and the work storage, the results tables;
 // then starts the minimiser.  On return the stop code is 0 while the run goes on, 10 after a

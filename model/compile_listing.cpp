@@ -9,6 +9,12 @@
 #include "model/scanner.h"
 
 namespace pelmar {
+namespace {
+
+// The diagnostic of a velocity scale that passes 0 after a first point above 0.
+constexpr int kDescendingDiagnostic = 3;
+
+}  // namespace
 
 void listing_record(int listing_unit, std::string_view text) {
   if (listing_unit == 0) return;
@@ -38,6 +44,12 @@ std::string listing_error_lines(const std::string& path) {
     // An error, and the lines indented under it (its detail and its count line).
     under_error = trimmed.starts_with("ERROR ") || (under_error && !trimmed.empty() && text > kErrorColumn);
     if (under_error) lines += "\n" + std::string(trimmed);
+    // The verification finds a point at velocity 0 after a first point above 0: the velocities
+    // descend, which the user mends with Reverse.
+    if (trimmed.starts_with("ERROR ") && trimmed.ends_with(diagnostic_entry(kDescendingDiagnostic).text.trimmed()))
+      lines +=
+          "\n(the velocities of the data file descend: its first point lies above 0; Reverse turns the "
+          "spectrum round)";
   }
   return lines;
 }

@@ -18,7 +18,8 @@ void listing_count_line(int listing_unit, int count);
 
 // The errors of the listing file at path, for a message: each ERROR line with the count line that
 // follows it, blanks trimmed, each line after a newline (empty when there is none or the file
-// cannot be read).
+// cannot be read).  An error of descending velocities is followed by a line that says so and that
+// Reverse turns the spectrum round.
 std::string listing_error_lines(const std::string& path);
 
 }  // namespace pelmar

@@ -471,6 +471,16 @@ int compile_model(int k, int& errors, int& warnings, int& comments, int command,
                       model_description_path(k));
 }
 
+int compile_member_aside(int k, int& errors, int accuracy_q, int accuracy_alpha, const std::string& listing_path,
+                         const std::string& model_path) {
+  int warnings = 0, comments = 0;
+  if (k < 1 || k > kMaxSpectra || listing_path.empty() || model_path.empty()) {
+    errors = 1;
+    return kCompileStopped;
+  }
+  return compile_into(k, errors, warnings, comments, accuracy_q, accuracy_alpha, listing_path, model_path);
+}
+
 int verify_member(int k, int& errors, int accuracy_q, int accuracy_alpha, const std::string& listing_path) {
   int warnings = 0, comments = 0;
   if (k < 1 || k > kMaxSpectra || listing_path.empty()) {

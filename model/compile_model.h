@@ -65,4 +65,10 @@ int compile_model(int k, int& errors, int& warnings, int& comments, int command,
 // (1 when the verification holds no error) and the count of errors of the listing.
 int verify_member(int k, int& errors, int accuracy_q, int accuracy_alpha, const std::string& listing_path);
 
+// Compiles member k as compile_model does, its listing and model description written to the files
+// given (which the caller throws away) instead of the task's: the errors of the model itself,
+// which verify_member does not reach.  The model records hold member k's model afterwards.
+int compile_member_aside(int k, int& errors, int accuracy_q, int accuracy_alpha, const std::string& listing_path,
+                         const std::string& model_path);
+
 }  // namespace pelmar

@@ -32,8 +32,13 @@ struct CountStatistics {
   bool emission() const { return sum10 / 10.0 < (minimum + maximum) / 2.0; }
 };
 
+// The records the read of a member has taken so far, and the one that ended it.
+int records_read = 0;
+RefusedRecord refused;
+
 int next_record(RecordFile& file, std::string& record) {
   const int status = file.read_record(record);
+  if (status == kIoOk) ++records_read;
   if (status == kIoOk && record.size() > kDataRecordLength) record.resize(kDataRecordLength);
   return status;
 }
@@ -219,6 +224,7 @@ bool read_exp_member(int k, RecordFile& data, CountStatistics& stats) {
       if (!next_item(record, pos, item)) continue;   // a blank record
       if (!free_point_items(record, p)) {
         run_state.read_status = kReadWrongFormat;
+        refused = {records_read, record};
         return false;
       }
     } else {
@@ -227,6 +233,7 @@ bool read_exp_member(int k, RecordFile& data, CountStatistics& stats) {
     if (p.i == 1 && p.x == 0.0) continue;   // the marker record
     if (p.i < 0 || p.i > n) {
       run_state.read_status = kReadBadPointNumber;
+      refused = {records_read, record};
       return false;
     }
     if (p.i == 0) {
@@ -268,6 +275,8 @@ bool read_spectrum_data(int k) {
   RecordFile& data = unit(data_unit(k));
   if (!data.is_open()) return false;
   run_state.read_status = kReadDone;
+  records_read = 0;
+  refused = {};
   CountStatistics stats;
 
   const bool wis = state_flags.data_kind_wis;
@@ -290,6 +299,15 @@ bool read_spectrum_data(int k) {
   state_flags.velocity_calibrated = spectrum_points.x(1, 1) < 0.0f;
   series_files.titles(k) = fit_control.fit_title.trimmed();
   return true;
+}
+
+const RefusedRecord& refused_record() { return refused; }
+
+std::string read_failure_text(int status) {
+  std::string text(read_status_text(status));
+  if (refused.number > 0)
+    text += " Record " + std::to_string(refused.number) + " of the file is \"" + refused.text + "\".";
+  return text;
 }
 
 int points_stored(int k) { return k >= 1 && k <= kMaxSpectra ? stored_points(k) : 0; }

@@ -2,6 +2,7 @@
 // into the series records, with the properties the rest of the system takes from it.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace pelmar {
@@ -23,6 +24,19 @@ std::string_view read_status_text(int status);
 // read_status and the flags of the spectrum.  Returns true when the points were read to their
 // end.  The caller closes the unit and reports a non-zero read_status.
 bool read_spectrum_data(int k);
+
+// The record that ended the last read of an EXP file with kReadWrongFormat (a point record
+// that is not made of numbers) or kReadBadPointNumber: its number in the file (1 = the header)
+// and its text; number 0 when the read ended otherwise.
+struct RefusedRecord {
+  int number = 0;
+  std::string text;
+};
+const RefusedRecord& refused_record();
+
+// read_status_text of the status, followed by the record that ended the read when there is one
+// ("Wrong file format. Record 10 of the file is \" 8 -3.984000 1.0011567 nan\".").
+std::string read_failure_text(int status);
 
 // The distinct points 1..N that the last read of member k found in its file (N for a TXT, WIS or
 // WS5 file, whose counts follow one another): fewer than N when the file is cut short.

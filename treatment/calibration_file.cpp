@@ -31,25 +31,64 @@ int write_calibration_file(const std::string& path, const CalibrationValues& v) 
   return status;
 }
 
-std::string calibration_field_overflow(const CalibrationValues& v) {
+namespace {
+
+// Empty when the four numbers give a velocity scale: a constant above 0 and every number finite,
+// the two errors not below 0.  Otherwise what the file holds that does not.
+std::string calibration_unusable_reason(const CalibrationValues& v) {
+  std::string why;
+  if (!std::isfinite(v.constant) || !std::isfinite(v.constant_error) || !std::isfinite(v.zero_channel) ||
+      !std::isfinite(v.zero_channel_error))
+    why = "a number that is not finite.";
+  else if (v.constant == 0.0)
+    why = "the calibration constant 0 (or a blank field): it gives no velocity scale.";
+  else if (v.constant < 0.0)
+    why =
+        "a negative calibration constant: the velocity scale of this calibration runs the other way. "
+        "Reverse the calibration spectrum and calibrate again.";
+  else if (v.constant_error < 0.0 || v.zero_channel_error < 0.0)
+    why = "a negative error.";
+  return why;
+}
+
+}  // namespace
+
+std::string calibration_write_refusal(const CalibrationValues& v) {
+  // The numbers as the file holds them, read back as every reader reads them.
+  CalibrationValues written;
+  if (scan(calibration_record_1(v), "(3X,2F9.0)", written.constant, written.constant_error) != 0 ||
+      scan(calibration_record_2(v), "(3X,2F9.0)", written.zero_channel, written.zero_channel_error) != 0)
+    written = CalibrationValues{};
   const struct {
     const char* what;
     const char* pattern;
-    double value;
+    double value, read_back;
   } fields[] = {
-      {"calibration constant", "(F9.6)", v.constant},
-      {"error of the calibration constant", "(F9.6)", v.constant_error},
-      {"zero channel", "(F9.4)", v.zero_channel},
-      {"error of the zero channel", "(F9.4)", v.zero_channel_error},
+      {"calibration constant", "(F9.6)", v.constant, written.constant},
+      {"error of the calibration constant", "(F9.6)", v.constant_error, written.constant_error},
+      {"zero channel", "(F9.4)", v.zero_channel, written.zero_channel},
+      {"error of the zero channel", "(F9.4)", v.zero_channel_error, written.zero_channel_error},
+  };
+  const auto text_of = [](double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.7g", value);
+    return std::string(text);
   };
   for (const auto& f : fields) {
     if (fmt(f.pattern, f.value).find('*') == std::string::npos) continue;
-    char value[32];
-    std::snprintf(value, sizeof value, "%.7g", f.value);
-    return std::string("The ") + f.what + " " + value +
+    return std::string("The ") + f.what + " " + text_of(f.value) +
            " does not fit its field of nine characters in the calibration file: nothing is written.";
   }
-  return {};
+  // A number its field rounds to 0 is lost in the file (a constant of 0 gives no scale at all).
+  for (const auto& f : fields) {
+    if (f.value == 0.0 || f.read_back != 0.0) continue;
+    const std::string field = fmt(f.pattern, f.value);
+    return std::string("The ") + f.what + " " + text_of(f.value) + " is written as " +
+           field.substr(field.find_first_not_of(' ')) +
+           " in its field of the calibration file, which reads back as 0: nothing is written.";
+  }
+  const std::string why = calibration_unusable_reason(written);
+  return why.empty() ? why : "The calibration file would hold " + why + " Nothing is written.";
 }
 
 int read_calibration_values(const std::string& path, CalibrationValues& v) {
@@ -71,34 +110,14 @@ int read_calibration_records(RecordFile& file, CalibrationValues& v) {
   return kCalibrationRead;
 }
 
-namespace {
-
-// Empty when the four numbers give a velocity scale: a constant above 0 and every number finite,
-// the two errors not below 0.  Otherwise why they do not, naming the file at path.
-std::string calibration_unusable_reason(const std::string& path, const CalibrationValues& v) {
-  std::string why;
-  if (!std::isfinite(v.constant) || !std::isfinite(v.constant_error) || !std::isfinite(v.zero_channel) ||
-      !std::isfinite(v.zero_channel_error))
-    why = "a number that is not finite.";
-  else if (v.constant == 0.0)
-    why = "the calibration constant 0 (or a blank field): it gives no velocity scale.";
-  else if (v.constant < 0.0)
-    why =
-        "a negative calibration constant: the velocity scale of this calibration runs the other way. "
-        "Reverse the calibration spectrum and calibrate again.";
-  else if (v.constant_error < 0.0 || v.zero_channel_error < 0.0)
-    why = "a negative error.";
-  return why.empty() ? why : "The calibration file " + path + " holds " + why;
-}
-
-}  // namespace
-
 int read_velocity_calibration(const std::string& path, CalibrationValues& v, std::string& reason) {
   CalibrationValues read;
   const int status = read_calibration_values(path, read);
   if (status != kCalibrationRead) return status;
-  reason = calibration_unusable_reason(path, read);
-  if (!reason.empty()) return kCalibrationUnusable;
+  if (const std::string why = calibration_unusable_reason(read); !why.empty()) {
+    reason = "The calibration file " + path + " holds " + why;
+    return kCalibrationUnusable;
+  }
   v = read;
   return kCalibrationRead;
 }

@@ -22,9 +22,11 @@ std::string calibration_record_2(const CalibrationValues& v);
 // Writes the file (new or replaced); an I/O status, 0 on success.
 int write_calibration_file(const std::string& path, const CalibrationValues& v);
 
-// Empty when every number fits its field of the file; otherwise the text naming the first one
-// that does not (a calibration written with it would hold asterisks, which no reader takes).
-std::string calibration_field_overflow(const CalibrationValues& v);
+// Empty when the file written with v is one the calibration reader takes and holds every number
+// of v; otherwise the text of the refusal: the first number that does not fit its field (it would
+// be written as asterisks) or that its field rounds to 0, or what the reader would refuse in the
+// numbers as written.  Every writer of the file asks this first and writes nothing after a refusal.
+std::string calibration_write_refusal(const CalibrationValues& v);
 
 // Results of read_calibration_values.
 inline constexpr int kCalibrationRead = 0;

@@ -38,12 +38,16 @@ FoldSpan fold_span(double p, int n) {
   return {position_of(p - 0.5 * n) + 1.0, position_of(p)};
 }
 
-// Whether folding about position p reads only positions of the padded array: the points
-// first..last, and the mirror pairs j, j + 1 of the first (the highest) and the last point.
+// Whether folding n channels about position p reads only positions of the padded array (the
+// points first..last, and the mirror pairs j, j + 1 of the first (the highest) and the last
+// point) and adds measured counts to measured counts: the mirror image of the last point, the
+// lowest of the mirror half, is a channel of the sweep.  About a point past the sweep the whole
+// mirror half would be padding, and the folded spectrum copies of one count.
 bool fold_fits(double p, int n) {
   const FoldSpan s = fold_span(p, n);
+  const double lowest_mirror = position_of(2.0 * p - s.last);
   return inside(s.first) && inside(s.last) && inside(position_of(2.0 * p - s.first) + 1.0) &&
-         inside(position_of(2.0 * p - s.last));
+         inside(lowest_mirror, kFoldPadding + n);
 }
 
 // The extreme trial points of the search.

@@ -39,7 +39,7 @@ inline constexpr int kFoldTooFewChannels = -2;
 // Folds counts(1..N) (index 0 = channel 1): folded gets the N div 2 folded sums, point the folding
 // point used (the found one after a search).  Refused before any work, with folded and point
 // unchanged: more channels than the array holds, a fold that would read outside positions
-// 1..1050, a search whose stored or trial points lie outside the sweep or whose mirror images
+// 1..1050 or whose mirror half holds no channel of the sweep (a point past it), a search whose stored or trial points lie outside the sweep or whose mirror images
 // fall before position 1.
 int fold_counts(std::span<const float> counts, const FoldRequest& request,
                 std::vector<double>& folded, double& point);

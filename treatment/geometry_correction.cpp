@@ -124,9 +124,9 @@ std::string calibration_result_text(LaserCalibration& c, const GeometryCorrectio
 }
 
 int save_calibration_values(const CalibrationValues& v, std::string* saved) {
-  // A number too wide for its field would be written as asterisks, which no reader takes.
-  if (const std::string overflow = calibration_field_overflow(v); !overflow.empty()) {
-    platform::message_box(overflow, "Error", platform::kOk, platform::kIconWarning);
+  // A file no reader takes (a number written as asterisks, a constant rounded to 0) is not written.
+  if (const std::string refusal = calibration_write_refusal(v); !refusal.empty()) {
+    platform::message_box(refusal, "Error", platform::kOk, platform::kIconWarning);
     return kCalibrationNotWritten;
   }
   const auto help = [] {

@@ -39,11 +39,12 @@ inline constexpr int kCalibrationSaved = 1;
 inline constexpr int kCalibrationSaveCancelled = 0;
 inline constexpr int kCalibrationSaveDialogFailed = -1;   // after "Can't open the calibration file!"
 inline constexpr int kCalibrationNotWritten = -2;         // after "Error in file " and the path,
-                                                          // or the number too wide for its field
+                                                          // or the refusal of the numbers
 
 // Asks for the calibration file name with the save dialog and writes v to it; the path written
 // goes to saved (when given).  Nothing is written after Cancel or a failed dialog, and when a
-// number does not fit its field (calibration_field_overflow, shown before any dialog).
+// file written would be refused by its reader (calibration_write_refusal, shown before any
+// dialog).
 int save_calibration_values(const CalibrationValues& v, std::string* saved);
 
 // Shows the result of laser_calibration (corrected in place), asks for the calibration file name

@@ -172,6 +172,31 @@ TEST_F(TaskCleaning, AHeldFileTheUserGivesUpOnIsNamedAndTheRestIsDeleted) {
   EXPECT_EQ(left(), expected);
 }
 
+// Another window (or the command line) fits the task: its lock is on the parameter file.  Clean
+// and Exit, answered Yes, say that the files are that run's and delete none of them, the
+// backups and redo files that Exit deletes of its own task included.
+TEST_F(TaskCleaning, TheFilesOfATaskAnotherRunHoldsAreKept) {
+  const int holder = ::open(work("fe.par").c_str(), O_RDONLY);   // the other run's lock
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  const auto before = left();
+  const std::string kept = "are kept: another fit in progress holds its parameter file " + work("fe.par");
+  {
+    ScriptedBoxes boxes;
+    boxes.expect("Question", "Are you sure of deleting all auxiliary files?", platform::kIdYes)
+        .expect("Attention!", kept);
+    EXPECT_TRUE(main_window_command(114));
+  }
+  EXPECT_EQ(left(), before);
+  {
+    ScriptedBoxes boxes;
+    boxes.expect("Question", "Do you want to clean after the last task?", platform::kIdYes).expect("Attention!", kept);
+    EXPECT_TRUE(main_window_command(105));
+  }
+  EXPECT_EQ(left(), before);
+  ::close(holder);
+}
+
 TEST_F(TaskCleaning, SettingsOffersCleaningForEveryMemberBeforeItOpens) {
   fit_control.spectrum_count = 2;
   series_files.task_names(2) = "fe2";

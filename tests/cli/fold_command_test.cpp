@@ -92,6 +92,9 @@ TEST(CliFold, BadArgumentsAndFilesThatCannotBeFolded) {
   EXPECT_EQ(run({path, "--bogus"}), 2);
   EXPECT_EQ(run({dir.file("absent.exp")}), 1);
   EXPECT_EQ(run({path, "--point", "100"}), 1);   // too far from the middle
+  // Past the sweep: the mirror half would hold no channel of it, only the padding.
+  EXPECT_EQ(run({path, "--point", "500.5"}), 1);
+  EXPECT_EQ(run({path, "--point", "740"}), 1);
   EXPECT_EQ(read_bytes(path), sweep);
   write_bytes(path, channel_file(499, pairs));
   EXPECT_EQ(run({path}), 1);

@@ -19,6 +19,7 @@
 #include "support/run_unprivileged.h"
 #include "support/temp_dir.h"
 #include "support/examples.h"
+#include "support/folder_files.h"
 #include "support/fringe_measurement.h"
 
 namespace pelmar {
@@ -138,6 +139,53 @@ TEST(ProtectedFiles, APairWhoseReplacementDidNotFinishIsRefused) {
     EXPECT_NE(errors.find(par + ".new is left from a rewrite"), std::string::npos) << errors;
   }
   EXPECT_EQ(read_bytes(par), before);
+}
+
+// A folder the user may not write, its files writable, an earlier listing of a model with an
+// error among them: import says that the folder is write-protected; check and fit name the listing
+// they could not write and quote nothing of the earlier one.  No file of the folder changes.
+TEST(ProtectedFiles, AWriteProtectedFolderIsNamedAndNoEarlierListingIsQuoted) {
+  const std::string stale = "   ERROR  99 : AN ERROR OF AN EARLIER RUN";
+  const struct {
+    const char* name;
+    int (*command)(int, char**);
+    std::vector<std::string> args;  // "@" stands for the folder
+    std::string says;
+  } cases[] = {
+      {"import", cli::import_command, {"@/sweep.ws5", "--yes"}, "Error in file @/sweep.exp\n\nIts folder is write-protected."},
+      {"check", +[](int, char** argv) { return cli::run_check_command(argv[0]); }, {"@/task.par"}, "the verification of @/task.par with @/task.exp finds 1 error(s); its listing @/task.pr1 could not be written"},
+      {"fit", cli::fit_command, {"@/task.par"}, "the verification of @/task.par with @/task.exp finds 1 error(s); its listing @/task.pr could not be written"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    ::chmod(dir.path().c_str(), 0777);
+    const std::string folder = dir.file("protected");
+    std::filesystem::create_directory(folder);
+    const auto in = [&folder](std::string text) {
+      for (std::size_t at; (at = text.find('@')) != std::string::npos;) text.replace(at, 1, folder);
+      return text;
+    };
+    write_bytes(in("@/sweep.ws5"), read_bytes(example("alpha-fe-sweep.ws5")));
+    std::string model = read_bytes(example("fe3-295k.par"));
+    model.replace(model.find("B1R1"), 4, "B1R9");  // an error of the model
+    write_bytes(in("@/task.par"), model);
+    write_bytes(in("@/task.exp"), read_bytes(example("fe3-295k.exp")));
+    for (const char* listing : {"@/task.pr1", "@/task.pr"}) write_bytes(in(listing), "EARLIER LISTING\r\n" + stale + "\r\n");
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) ::chmod(entry.path().c_str(), 0666);
+    ::chmod(folder.c_str(), 0555);
+    const auto before = testing_support::folder_files(folder);
+    std::vector<std::string> args;
+    for (const std::string& a : c.args) args.push_back(in(a));
+    const int code = run_unprivileged(c.command, args, dir.path().string(), dir.file("errors.txt"));
+    ::chmod(folder.c_str(), 0777);
+    if (code == kCannotRun) GTEST_SKIP() << "no user without privileges can reach " << dir.path();
+    const std::string errors = read_bytes(dir.file("errors.txt"));
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(errors.find(in(c.says)), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("EARLIER"), std::string::npos) << errors;
+    EXPECT_EQ(testing_support::folder_files(folder), before);
+  }
 }
 
 }  // namespace

@@ -111,6 +111,10 @@ TEST(CliReferenceCalibration, RefusesWhatGivesNoScaleAndWritesNothing) {
   ASSERT_NE(at, std::string::npos);
   par[at + 10] = '-';
   write_bytes(dir.file("flipped.par"), par);
+  // A splitting of 1e30 channels: a constant of 4e-32 mm/s per channel, 0.000000 in its field.
+  par.replace(at + 10, 13, " 1.0E30      ");
+  write_bytes(dir.file("huge.par"), par);
+  write_bytes(dir.file("huge.exp"), read_bytes(dir.file("flipped.exp")));
 
   const struct {
     const char* task;
@@ -122,6 +126,7 @@ TEST(CliReferenceCalibration, RefusesWhatGivesNoScaleAndWritesNothing) {
       {"snp", "--iron", "needs a model of one sextet"},
       {"velocity", "--iron", "already on the velocity scale"},
       {"flipped", "--iron", "not above 0"},
+      {"huge", "--iron", "is written as 0.000000"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.task) + " " + c.absorber);

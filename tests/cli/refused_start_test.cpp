@@ -102,7 +102,10 @@ void PrintTo(const std::pair<Refusal, int (*)(int, char**)>& r, std::ostream* os
 std::vector<std::string> arguments(const Series& s, const std::vector<std::string>& args) {
   std::vector<std::string> out;
   for (const std::string& a : args)
-    out.push_back(a == "1" ? s.first : a == "2" ? s.second : a.ends_with(".par") ? s.dir.file(a) : a);
+    out.push_back(a == "1"                                     ? s.first
+                  : a == "2"                                   ? s.second
+                  : a.ends_with(".par") || a.ends_with(".exp") ? s.dir.file(a)
+                                                               : a);
   return out;
 }
 
@@ -147,10 +150,11 @@ const Refusal kRefusedSeries[] = {
      [](const Series& s) { std::filesystem::remove(s.dir.file("fe3-295k.exp")); },
      {"1", "2"},
      {"fe3-295k.exp", "FILE CANNOT BE OPENED"}},
-    {"member 1's parameter file cut after its first parameters",
+    {"member 1's parameter file cut after its first parameters (a model with an error)",
      [](const Series& s) { s.edit("fe3-295k.par", [](std::string t) { return cut(t, 4); }); },
      {"1", "2"},
-     {"fe3-80k.par", "against", "fe3-295k.par", "Models in the series are not identical."}},
+     {"Spectrum 1 of the series (", "fe3-295k.par with", "ERROR  37"},
+     "Spectrum 2"},
     {"a count of member 1 that is not a number",
      [](const Series& s) {
        s.edit("fe3-295k.exp", [](std::string t) { return replaced(t, "\r\n 8 -3.984000 ", "\r\n 8 -3.984000 nan "); });
@@ -201,24 +205,76 @@ const Refusal kUnverifiedMembers[] = {
 INSTANTIATE_TEST_SUITE_P(Series, UnverifiedMember, ::testing::ValuesIn(kUnverifiedMembers),
                          [](const auto& info) { return "Case" + std::to_string(info.index); });
 
+// Every CR-LF record end of a text made a CR alone.
+std::string cr_only(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    if (c != '\n') out += c;
+  return out;
+}
+
+int list(int argc, char** argv) { return cli::list_command(argc, argv); }
+
 // Refusals of a single task: the message names the file the user gave and the reason; only the
-// listing of a compilation with errors is written, where the message says.
+// listing of a compilation with errors is written, where the message says.  check and list
+// refuse what the start of a fit refuses, with its words.
 class RefusedTask : public Series, public ::testing::WithParamInterface<std::pair<Refusal, int (*)(int, char**)>> {};
 
 TEST_P(RefusedTask, NamesTheFileAndTheReason) { expect_refused(*this, GetParam().first, GetParam().second); }
 
 const std::pair<Refusal, int (*)(int, char**)> kRefusedTasks[] = {
-    {{"check of a parameter file that is not there", [](const Series&) {}, {"nothere.par"},
-      {"nothere.par", "nothere.exp", "FILE CANNOT BE OPENED"}, nullptr, {"nothere.pr1", "nothere.m"}},
+    {{"check of a parameter file that is not there", [](const Series&) {}, {"nothere.par"}, {"nothere.par", "nothere.exp", "FILE CANNOT BE OPENED"}, nullptr, {"nothere.pr1", "nothere.m"}},
      check},
-    {{"calibrate of a parameter file that is not there", [](const Series&) {}, {"nothere.par", "--iron"},
-      {"nothere.par", "it does not exist"}, "nothere.exp"},
+    {{"calibrate of a parameter file that is not there", [](const Series&) {}, {"nothere.par", "--iron"}, {"nothere.par", "it does not exist"}, "nothere.exp"},
      cli::calibrate_command},
     {{"fit of a task whose model has an error",
       [](const Series& s) { s.edit("fe3-80k.par", [](std::string t) { return replaced(t, "B1R1", "B1R9"); }); },
       {"2"},
-      {"fe3-80k.par", "ERROR  33"}, nullptr, {"fe3-80k.pr", "fe3-80k.m"}},
+      {"fe3-80k.par", "ERROR  33"},
+      nullptr,
+      {"fe3-80k.pr", "fe3-80k.m"}},
      cli::fit_command},
+    {{"check of a task whose data file is cut short",
+      [](const Series& s) { s.edit("fe3-80k.exp", [](std::string t) { return cut(t, 300); }); },
+      {"2"},
+      {"fe3-80k.exp", "The file holds 298 of its 512 points."},
+      nullptr,
+      {"fe3-80k.pr1", "fe3-80k.m"}},
+     check},
+    {{"check of a task whose data file ends its records with CR alone",
+      [](const Series& s) { s.edit("fe3-80k.exp", cr_only); },
+      {"2"},
+      {"fe3-80k.exp", "The file holds 0 of its 512 points."},
+      nullptr,
+      {"fe3-80k.pr1", "fe3-80k.m"}},
+     check},
+    {{"check of a parameter file whose first line counts -1 runs",
+      [](const Series& s) { s.edit("fe3-80k.par", [](std::string t) { return "000100              -1-1" + t.substr(t.find("\r\n")); }); },
+      {"2"},
+      {"Error in the first line of the parameter file!"}},
+     check},
+    {{"check of a task whose velocities descend",
+      [](const Series& s) {
+        s.edit("fe3-80k.exp", [](std::string t) {
+          return rewritten_points(t, [](int i, double x, const std::string& rest) { return point_record(i, -x, rest); });
+        });
+      },
+      {"2"},
+      {"ERROR   3 : THE DIMENSION OF THE INDEPENDENT VARIABLE IS NOT EQUAL TO 1\n(the velocities of the data file "
+       "descend: its first point lies above 0; Reverse turns the spectrum round)"},
+      nullptr,
+      {"fe3-80k.pr1", "fe3-80k.m"}},
+     check},
+    {{"list of a data file cut short",
+      [](const Series& s) { s.edit("fe3-80k.exp", [](std::string t) { return cut(t, 300); }); },
+      {"fe3-80k.exp"},
+      {"fe3-80k.exp", "The file holds 298 of its 512 points."}},
+     list},
+    {{"list of a data file that ends its records with CR alone",
+      [](const Series& s) { s.edit("fe3-80k.exp", cr_only); },
+      {"fe3-80k.exp"},
+      {"fe3-80k.exp", "The file holds 0 of its 512 points."}},
+     list},
 };
 
 INSTANTIATE_TEST_SUITE_P(Task, RefusedTask, ::testing::ValuesIn(kRefusedTasks),

@@ -150,8 +150,12 @@ TEST(CliReverse, RefusesAFileThatIsNoSoundSpectrumOrIsWriteProtected) {
   nan_count.replace(point_8, nan_count.find("\r\n", point_8) - point_8, "nan");
   std::string cut = data;
   cut.resize(cut.find("\r\n 154 154 ") + 2);
+  // On the velocity scale the last number of a point record is its weight: point 8's made "nan".
+  std::string nan_weight = read_bytes(example("alpha-fe.exp"));
+  nan_weight.replace(nan_weight.find(" 1001232\r\n"), 8, " nan");
   expect_refusals_change_nothing({
       {"a parameter file", task, cli::reverse_command, {"@/fe.par"}, "the verification of @/fe.par finds"},
+      {"a weight that is not a number", with_data(nan_weight), cli::reverse_command, {"@/fe.exp"}, "Error: Wrong file format. Record 10 of the file is \" 8 -9.960000 0.9987700 nan\". (@/fe.exp)"},
       {"a count that is not a number", with_data(nan_count), cli::reverse_command, {"@/fe.exp"}, "the verification of @/fe.exp finds 1 error"},
       {"a file cut short", with_data(cut), cli::reverse_command, {"@/fe.exp"}, "Error in file @/fe.exp\n\nThe file holds 153 of its 512 points"},
       {"a write-protected file",
@@ -283,14 +287,16 @@ TEST(CliCalibrationFile, TransformAndTheFitOnChannelsRefuseTheSameFilesInTheSame
     EXPECT_EQ(results_calibration(MissingCalibrationFile::Message, v), 0);
   }
 
-  // A fit on channels without a calibration file says that none was given.
+  // A fit on channels without a calibration file is a success: its parameters, a note that the
+  // quantities need a calibration file, and no error.
   copy_example(dir, "alpha-fe-channels", "fe");
-  std::string errors;
-  EXPECT_EQ(testing_support::run_captured(cli::fit_command, {dir.file("fe.par")}, nullptr, &errors), cli::kFitDone);
+  std::string output, errors;
+  EXPECT_EQ(testing_support::run_captured(cli::fit_command, {dir.file("fe.par")}, &output, &errors), cli::kFitDone);
   platform::reset_hooks();
-  EXPECT_NE(errors.find("Calibration will not be done: no calibration file was given!"), std::string::npos)
-      << errors;
-  EXPECT_EQ(errors.find("error in the calibration file"), std::string::npos) << errors;
+  EXPECT_EQ(errors, "");
+  EXPECT_NE(output.find("  P01S01F "), std::string::npos) << output;
+  EXPECT_NE(output.find("its physical quantities need a calibration file (--calibration FILE)."), std::string::npos)
+      << output;
 }
 
 }  // namespace

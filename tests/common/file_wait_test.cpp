@@ -71,7 +71,7 @@ TEST(RunLock, OthersSeeItTheRunDoesNotAndARewriteKeepsIt) {
   TempDir dir;
   const std::string path = dir.file("task.par");
   write_bytes(path, "old\r\n");
-  ASSERT_TRUE(hold_run_lock(path));
+  ASSERT_EQ(hold_run_lock({path}), "");
   EXPECT_TRUE(locked_for_others(path));
   EXPECT_GT(wait_file_not_in_use(path), 0);   // the run's own files are free to it
   RecordFile f;
@@ -85,7 +85,7 @@ TEST(RunLock, OthersSeeItTheRunDoesNotAndARewriteKeepsIt) {
   // A file another program holds cannot be taken for a run.
   const int holder = ::open(path.c_str(), O_RDONLY);
   ASSERT_EQ(::flock(holder, LOCK_SH), 0);
-  EXPECT_FALSE(hold_run_lock(path));
+  EXPECT_EQ(hold_run_lock({path}), path);
   ::close(holder);
 }
 

@@ -1,6 +1,6 @@
 // The files of a fit run are never lost: a backup that cannot be written stops the start before
 // the parameter files are touched, a disk that fills up during the run keeps every old file and
-// names each one, and the run holds member 1's parameter file against a second run.
+// names each one, and the run holds its parameter files against a second run.
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <fcntl.h>

@@ -7,6 +7,9 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QTest>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -249,6 +252,35 @@ TEST_F(SeriesStartWindowQt, AFittingRefusedAtItsStartKeepsEveryProtocol) {
     EXPECT_NE(errors[0].find(c.reason), std::string::npos) << errors[0];
     expect_same_files(files);
   }
+}
+
+// Another window fits a series whose member is this window's task: that run holds the member's
+// parameter file.  Fitting here is refused at once with one message naming the file; nothing is
+// compiled or written.  When the other run has ended, Fitting fits.
+TEST_F(SeriesStartWindowQt, AFittingOnATaskAnotherRunHoldsIsRefused) {
+  copy_example("alpha-fe", "s2");
+  open_task("s2");
+  ASSERT_EQ(errors, std::vector<std::string>{});
+  // A box that offers to wait for the file is given up on, as a user who cannot close the other
+  // window does.
+  hooks().message_box = [this](const MessageBoxRequest& r) {
+    if (r.caption == "Error") errors.push_back(r.text);
+    if (r.buttons == kOkCancel) return kIdCancel;
+    return r.buttons == kYesNo ? kIdNo : kIdOk;
+  };
+  const int holder = ::open(dir.file("s2.par").c_str(), O_RDONLY);   // the other run's lock
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  const auto files = folder_bytes();
+  menu(kCommandFitting);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "File " + dir.file("s2.par") + " is in use by another application!\n\nComputation will be terminated!");
+  expect_same_files(files);
+  ::close(holder);
+  errors.clear();
+  menu(kCommandFitting);
+  EXPECT_EQ(errors, std::vector<std::string>{});
+  EXPECT_EQ(runs_in(read_bytes(dir.file("s2.pr"))), 1);
 }
 
 // A member fitted alone before, then a series opened with it as member 1, whose files carry one

@@ -37,6 +37,33 @@ TEST(CalibrationFile, RecordsRoundToTheirFieldsAndOverflowToAsterisks) {
   EXPECT_EQ(calibration_record_2(CalibrationValues{0, 0, 123456.0, 0}), "   *********   0.0000");
 }
 
+// What a writer refuses: a number of asterisks, a number its field rounds to 0 (0.0000004 is
+// 0.000000 in F9.6, 0.00004 is 0.0000 in F9.4), and numbers the reader refuses.  Exact zeros of
+// the errors are numbers like any other.
+TEST(CalibrationFile, AWriterRefusesNumbersTheFileWouldNotGiveBack) {
+  const struct {
+    CalibrationValues v;
+    const char* refusal;  // empty: written
+  } cases[] = {
+      {{0.04, 0.0, 257.0, 0.0}, ""},
+      {{0.04, 0.0000006, 257.0, 0.00006}, ""},  // 0.000001 and 0.0001
+      {{4e-32, 0.0, 257.0, 0.05}, "The calibration constant 4e-32 is written as 0.000000 in its field"},
+      {{0.04, 0.0000004, 257.0, 0.05}, "The error of the calibration constant 4e-07 is written as 0.000000"},
+      {{0.04, 0.00004, 0.00004, 0.05}, "The zero channel 4e-05 is written as 0.0000"},
+      {{150.0, 0.0, 257.0, 0.05}, "The calibration constant 150 does not fit its field"},
+      {{-0.04, 0.0, 257.0, 0.05}, "The calibration file would hold a negative calibration constant"},
+      {{0.04, 0.0, 257.0, -0.05}, "The calibration file would hold a negative error."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.v.constant);
+    const std::string refusal = calibration_write_refusal(c.v);
+    if (*c.refusal == '\0')
+      EXPECT_EQ(refusal, "");
+    else
+      EXPECT_TRUE(refusal.starts_with(c.refusal)) << refusal;
+  }
+}
+
 TEST(CalibrationFile, AFailedWriteKeepsTheOldFile) {
   TempDir dir;
   const std::string path = dir.file("lab.cal");

@@ -148,6 +148,10 @@ TEST(Fold, PointsAndRangesThatWouldReadOutsideThePaddedSweepAreRefused) {
       {1024, {528.45, false, 0.04, 1000}, kFoldDone},          // mirrors up to position 1050
       {1024, {528.5, false, 0.04, 1000}, kFoldOutOfRange},
       {1040, {520.0, false, 0.04, 1000}, kFoldDone},
+      // The mirror half must reach the sweep: the mirror of channel 512 from 512.4 is 512.8.
+      {512, {512.4, false, 0.04, 1000}, kFoldDone},
+      {512, {512.5, false, 0.04, 1000}, kFoldOutOfRange},    // mirror half from channel 513 on
+      {512, {784.0, false, 0.04, 1000}, kFoldOutOfRange},    // both halves after the sweep
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(::testing::Message() << k.n << " " << k.request.stored_point);
