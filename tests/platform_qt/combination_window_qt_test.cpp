@@ -78,10 +78,11 @@ TEST_F(CombinationWindowQt, AfterAddOrSubtractNoCommandWritesTheOldTasksFiles) {
   std::deque<std::string> chosen;   // the files the file dialogs answer with, in turn
   // Past the combination the user says Yes to every question, names a file of the folder in every
   // file dialog and presses OK in every dialog, so that a command left enabled shows what it does.
-  hooks().message_box = [&boxes, &save](const MessageBoxRequest& r) {
+  Answer answer = kIdYes;   // to any other question
+  hooks().message_box = [&boxes, &save, &answer](const MessageBoxRequest& r) {
     boxes.push_back(r.caption + ": " + r.text);
     if (r.text == "Save result?") return save ? kIdYes : kIdNo;
-    return r.buttons == kYesNo ? kIdYes : kIdOk;
+    return r.buttons == kYesNo ? answer : kIdOk;
   };
   std::string folder;
   hooks().file_dialog = [&file_dialogs, &chosen, &folder](const FileDialogRequest& r) {
@@ -109,6 +110,7 @@ TEST_F(CombinationWindowQt, AfterAddOrSubtractNoCommandWritesTheOldTasksFiles) {
     MainWindowHost* w = main_window_host();
     w->resize(1200, 800);
     set_dialog_shown_callback({});
+    answer = kIdNo;
     settings_with({{kSetData, file("alpha-fe.exp")}, {kSetPar, file("alpha-fe.par")}});
     settle();
     ASSERT_FALSE(state_flags.experiment_only_mode);
@@ -134,6 +136,7 @@ TEST_F(CombinationWindowQt, AfterAddOrSubtractNoCommandWritesTheOldTasksFiles) {
     boxes.clear();
     dialogs.clear();
     file_dialogs.clear();
+    answer = kIdYes;
     save = c.save;
     chosen = {"fe3-295k.exp", c.second, "fe3-295kx.exp"};
     std::map<std::string, std::string> expected = folder_files(folder);
@@ -214,6 +217,15 @@ TEST_F(CombinationWindowQt, AfterAddOrSubtractNoCommandWritesTheOldTasksFiles) {
     EXPECT_TRUE(boxes.empty()) << testing::PrintToString(boxes);
     EXPECT_TRUE(dialogs.empty()) << testing::PrintToString(dialogs);
     EXPECT_TRUE(file_dialogs.empty()) << testing::PrintToString(file_dialogs);
+
+    // Settings as it offers itself opens the saved result as a new task without a model, or the
+    // task that was open again, with its model.
+    answer = kIdNo;
+    settings_with({});
+    settle();
+    EXPECT_EQ(state_flags.experiment_only_mode, c.save);
+    EXPECT_EQ(w->windowTitle().toStdString(), c.save ? "Task: fe3-295kx" : "Task: alpha-fe");
+    EXPECT_EQ(w->button(kCommandZero)->isEnabled(), !c.save);
   }
 }
 
