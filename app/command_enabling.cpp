@@ -94,6 +94,22 @@ void finish_compute_command(int param_count, int k, int command) {
   run_state.fit_run_state = 1;
 }
 
+void grey_task_commands() {
+  for (int id :
+       {kCommandFitting, kCommandClean, kCommandUndo, kCommandRedo, kCommandBackground, kCommandLevelled,
+        kCommandTransmission, kCommandWidthCorrection, kCommandAddSinglet, kCommandAddDoublet,
+        kCommandAddSextet, kCommandDelete, kCommandChange, kCommandModify, kCommandComparison,
+        kCommandHideComparison, kCommandSextetSummary, kCommandDoubletSummary, kCommandSingletSummary,
+        kCommandShiftUp, kCommandShiftDown, kCommandRecalculate, kCommandSaveResults, kCommandPageSetup,
+        kCommandPrint, kCommandSaveRtf, kCommandSaveBmp, kCommandCalibrationIron, kCommandCalibrationSnp,
+        kCommandCalibrationCalibrator, kCommandShowComponents, kCommandPreviousComponent,
+        kCommandNextComponent, kCommandSelectComponent, kCommandSaveComponents, kCommandBasicGraph,
+        kCommandPreviousSpectrum, kCommandNextSpectrum, kCommandSeriesSummaryGraph, kCommandSaveSeries})
+    menu_and_toolbar(id, false);
+  for (int id : {kCommandStop, kCommandFittingButton, kCommandLogfile, kCommandZero, kCommandDistribution})
+    button(id, false);
+}
+
 void update_shift_commands() {
   const ShiftOffer offer = shift_offer(current_spectrum());
   menu_and_toolbar(kCommandShiftUp, offer.up);

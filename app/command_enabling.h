@@ -13,4 +13,9 @@ void finish_compute_command(int param_count, int k, int command);
 // Shift Up (128) and Shift Down (129) for the current component, menu and toolbar.
 void update_shift_commands();
 
+// The window shows a spectrum that belongs to no open task: every command that needs one (the
+// fit and Zero, the model, its results and outputs, Undo and Redo, Clean, the members of a
+// series) is greyed, menu, toolbar and push buttons, until Settings opens a task.
+void grey_task_commands();
+
 }  // namespace pelmar

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/command_enabling.h"
 #include "app/command_table.h"
 #include "app/shell_state.h"
 #include "components/component_records.h"
@@ -13,6 +14,7 @@
 #include "common/series_files.h"
 #include "common/spectrum_records.h"
 #include "common/state_records.h"
+#include "graphs/handle_positions.h"
 #include "graphs/spectrum_ranges.h"
 #include "model/spectrum_level.h"
 #include "platform/file_times.h"
@@ -41,13 +43,17 @@ void set_command(int command, bool enabled) {
   platform::hooks().set_toolbar_enabled(command, enabled);
 }
 
-// The data file was rewritten by the program itself: the editor watch takes its new time, so
-// that the change is not taken for an edit by the user, and the editor opens it.
-void remember_data_file(int k) {
+// The data file was written by the program itself: the editor watch takes its new time, so that
+// the change is not taken for an edit by the user, and the editor opens it.
+void watch_data_file(int k) {
   const std::string path = series_files.data_files(k).str();
   shell.watched_data_time = platform::last_write_time(path);
   series_files.watched_data_file = path;
   series_files.editor_command_line = series_files.editor_path.str() + " " + path + " ";
+}
+
+void remember_data_file(int k) {
+  watch_data_file(k);
   platform::hooks().set_button_enabled(kCommandEdit, true);
 }
 
@@ -144,6 +150,37 @@ void transform() {
   }
 }
 
+// Add and Subtract.  Once the combination shows a spectrum, the window is in experiment-only mode
+// for it: the task that was open is neither computed, changed nor undone from it, and no handle
+// or pick of its model is left to take.  A saved result is a task of its own; one not saved has
+// no data file, and the current member's data file is still the old task's, so the commands that
+// work on that file are greyed as well.
+void show_combined_spectrum(int k, CombinationEnd end) {
+  if (end == CombinationEnd::Unshown) return;
+  state_flags.component_mode = false;
+  placement_state.clicks_pending = 0;
+  placement_state.drag_handle = 0;
+  grey_task_commands();
+  platform::Hooks& h = platform::hooks();
+  h.set_button_enabled(kCommandEdit, false);
+  if (end == CombinationEnd::Saved) {
+    watch_data_file(k);
+    h.set_caption("Task: " + series_files.task_names(k).str());
+    return;
+  }
+  for (int id : {kCommandTouchUp, kCommandFold, kCommandSplit, kCommandReverse, kCommandQuality,
+                 kCommandDroppedPoints, kCommandTransform, kCommandTitle})
+    set_command(id, false);
+  h.set_caption(shell_state.base_caption);
+}
+
+void combine(int (*operation)(int, CombinationEnd*)) {
+  const int k = shell_state.current_spectrum;
+  CombinationEnd end = CombinationEnd::Unshown;
+  operation(k, &end);
+  show_combined_spectrum(k, end);
+}
+
 // With iron or with SNP: the calibration from the fitted reference absorber of the spectrum
 // shown; once its file is saved, Transform can use it.
 void calibrate_with_reference(ReferenceAbsorber absorber) {
@@ -166,8 +203,8 @@ void install_treatment_commands() {
   set_command_handler(kCommandQuality, [] { run_on_data_file(spectrum_quality, false); });
   set_command_handler(kCommandDroppedPoints, repair_points);
   set_command_handler(kCommandTransform, transform);
-  set_command_handler(kCommandAddSpectra, [] { add_spectra(shell_state.current_spectrum); });
-  set_command_handler(kCommandSubtractSpectra, [] { subtract_spectra(shell_state.current_spectrum); });
+  set_command_handler(kCommandAddSpectra, [] { combine(add_spectra); });
+  set_command_handler(kCommandSubtractSpectra, [] { combine(subtract_spectra); });
 }
 
 int finish_laser_calibration() {

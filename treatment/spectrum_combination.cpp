@@ -148,7 +148,7 @@ bool same_scale(const CombinedInput& basic, const CombinedInput& in, const std::
 // The common first part: the basic file read into the raw spectrum and shown, and the question
 // whether to go on.  False when the command stops.
 bool read_basic(int first_context, std::string& basic_path, std::string& kind,
-                CombinedInput& basic) {
+                CombinedInput& basic, CombinationEnd& end) {
   const std::vector<std::string> chosen =
       choose(first_context, [] {
         platform::FileDialogRequest r = open_request("Open basic file", kBasicFilter,
@@ -169,6 +169,7 @@ bool read_basic(int first_context, std::string& basic_path, std::string& kind,
     raw.y(j) = basic.y[static_cast<std::size_t>(j - 1)];
   }
   state_flags.experiment_only_mode = true;
+  end = CombinationEnd::Unsaved;
   run_state.display_state = kDisplayImported;
   platform::hooks().invalidate(nullptr, true);
   platform::hooks().update_now();
@@ -186,7 +187,8 @@ bool confirm_title(int current) {
 
 // The result in the raw spectrum, then the question whether to save it and the file.
 int show_and_save(int current, int save_context, const std::string& basic_path, bool scale_flag,
-                  const std::vector<float>& x, const std::vector<double>& counts) {
+                  const std::vector<float>& x, const std::vector<double>& counts,
+                  CombinationEnd& end) {
   RawSpectrum& raw = raw_spectrum;
   const int n = static_cast<int>(counts.size());
   raw.point_count = n;
@@ -210,7 +212,6 @@ int show_and_save(int current, int save_context, const std::string& basic_path, 
   const std::vector<std::string> chosen = choose(save_context, r);
   if (chosen.empty()) return 0;
   const std::string& name = chosen.front();
-  series_files.data_files(current) = name;
   wait_file_not_in_use(name);
   RecordFile file;
   if (file.open(name, FileStatus::Replace, FileAction::Write) != kIoOk) {
@@ -227,6 +228,13 @@ int show_and_save(int current, int save_context, const std::string& basic_path, 
     error("Error in file " + name);
     return 0;
   }
+  // The written result is the current member's data file, a task of its own named after it; no
+  // parameter file is chosen for it yet (Settings offers the one beside it).  A result that could
+  // not be written leaves the names as they were.
+  series_files.data_files(current) = name;
+  series_files.task_names(current) = bare_file_name(name);
+  series_files.par_files(current) = "";
+  end = CombinationEnd::Saved;
   platform::hooks().set_button_enabled(kCommandEdit, false);
   platform::hooks().set_menu_enabled(kReverseCommand, true);
   platform::hooks().set_menu_enabled(kQualityCommand, true);
@@ -266,10 +274,13 @@ std::string combination_file_kind(std::string_view path) {
 
 bool scales_differ(double a, double b) { return std::fabs(a - b) > 0.002 * std::fabs(a + b); }
 
-int add_spectra(int current) {
+int add_spectra(int current, CombinationEnd* end_out) {
+  CombinationEnd unused = CombinationEnd::Unshown;
+  CombinationEnd& end = end_out != nullptr ? *end_out : unused;
+  end = CombinationEnd::Unshown;
   std::string basic_path, kind;
   CombinedInput basic;
-  if (!read_basic(1, basic_path, kind, basic)) return 0;
+  if (!read_basic(1, basic_path, kind, basic, end)) return 0;
   const std::size_t n = static_cast<std::size_t>(basic.n);
   std::vector<double> sum(basic.y.begin(), basic.y.begin() + static_cast<std::ptrdiff_t>(n));
   std::vector<float> x(basic.x.begin(), basic.x.begin() + static_cast<std::ptrdiff_t>(n));
@@ -297,13 +308,16 @@ int add_spectra(int current) {
   if (!confirm_title(current)) return 0;
   if (scale_flag)
     for (double& s : sum) s /= static_cast<double>(files.size() + 1);
-  return show_and_save(current, 3, basic_path, scale_flag, x, sum);
+  return show_and_save(current, 3, basic_path, scale_flag, x, sum, end);
 }
 
-int subtract_spectra(int current) {
+int subtract_spectra(int current, CombinationEnd* end_out) {
+  CombinationEnd unused = CombinationEnd::Unshown;
+  CombinationEnd& end = end_out != nullptr ? *end_out : unused;
+  end = CombinationEnd::Unshown;
   std::string basic_path, kind;
   CombinedInput basic;
-  if (!read_basic(4, basic_path, kind, basic)) return 0;
+  if (!read_basic(4, basic_path, kind, basic, end)) return 0;
   const std::size_t n = static_cast<std::size_t>(basic.n);
   const std::vector<std::string> files = choose(
       5, open_request("Open file to be subtracted", kind_filter(kind), folder_of(basic_path),
@@ -334,7 +348,7 @@ int subtract_spectra(int current) {
     return 0;
   }
   if (!confirm_title(current)) return 0;
-  return show_and_save(current, 6, basic_path, scale_flag, x, difference);
+  return show_and_save(current, 6, basic_path, scale_flag, x, difference, end);
 }
 
 }  // namespace pelmar

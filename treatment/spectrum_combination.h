@@ -30,11 +30,19 @@ struct CombinedInput {
 // Two x values disagree when |a - b| > 0.002 |a + b|.
 bool scales_differ(double a, double b);
 
+// What a combination leaves on the screen.  Once the basic spectrum is read it is shown in
+// experiment-only mode, and from then on the spectrum shown is not the task that was open.
+enum class CombinationEnd {
+  Unshown,   // stopped before: the window as it was
+  Unsaved,   // the basic spectrum or the result shown, with no file of its own
+  Saved,     // the result written: the current member's data file, a task named after it
+};
+
 // Add (current: the series member shown): returns 1 when completed (saved or not), 0 when it
-// stopped (after its message, or a No, or a cancelled dialog).
-int add_spectra(int current);
+// stopped (after its message, or a No, or a cancelled dialog); end, when given, says what it left.
+int add_spectra(int current, CombinationEnd* end = nullptr);
 
 // Subtract: the same flow with one file subtracted from the basic one.
-int subtract_spectra(int current);
+int subtract_spectra(int current, CombinationEnd* end = nullptr);
 
 }  // namespace pelmar
