@@ -5,6 +5,7 @@
 // dialogs are saved as pictures beside the test output.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QTest>
 #include <string>
@@ -15,7 +16,9 @@
 #include "fit/stop_tests.h"
 #include "platform/qt/dialog_renderer.h"
 #include "platform_qt/main_view_fixture.h"
+#include "resources/command_ids.h"
 #include "resources/component_dialogs.h"
+#include "support/temp_dir.h"
 
 namespace pelmar::platform::qt {
 namespace {
@@ -86,6 +89,72 @@ TEST_F(EditDoubletWindowQt, ChangeLinksTheSplittingWithTheMeanAndFittingKeepsOne
   const int fitted = slot_named("P01D01Q");
   EXPECT_FLOAT_EQ(parameter_table.values(fitted, 1), parameter_table.values(fitted, 2));
   EXPECT_NE(parameter_table.values(fitted, 1), mean);   // fitted, not left at the start
+}
+
+// The quadrupole-splitting distribution switched on for the sodium-nitroprusside-like doublet
+// (Change, "yes" under distribution, OK) and fitted from the dialog's start values, on the task as
+// opened and after a fit without it: the fit ends by a convergence test, no worse than the fit
+// without a distribution (the data has none), with a width of 0 or more; Distr. then draws the
+// splitting distribution.
+TEST_F(EditDoubletWindowQt, ADistributionSwitchedOnFitsFromTheDialogsStartAndDrawsItsGraph) {
+  const auto fit = [this](int limit) {
+    model_description.approximations_limit = limit;
+    compute(false);
+  };
+  copy_example("snp-doublet", "plain");
+  open_and_zero("plain");
+  fit(100);
+  ASSERT_EQ(fit_control.stop_code, kStopRTest);
+  const float without = fit_control.objective;
+
+  struct Case {
+    const char* task;
+    bool fitted_first;
+  } cases[] = {{"as-opened", false}, {"after-a-fit", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.task);
+    copy_example("snp-doublet", c.task);
+    open_and_zero(c.task);
+    if (c.fitted_first) fit(100);
+    const int width = slot_named("S01D01S");
+    ASSERT_GT(width, 0);
+    const float line_width = parameter_table.values(width, 1);
+    bool shown = false;
+    set_dialog_shown_callback([&](RenderedDialog& d) {
+      set_dialog_shown_callback({});
+      shown = true;
+      auto* box = qobject_cast<QCheckBox*>(d.control(kDoubletDistribution));
+      ASSERT_NE(box, nullptr);
+      QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));  // on the box
+      EXPECT_TRUE(box->isChecked());
+      auto* start = qobject_cast<QLineEdit*>(d.control(kDoubletDistributionWidthField));
+      EXPECT_NEAR(start->text().toDouble(), line_width, 1e-5);  // as wide as the line
+      QTest::mouseClick(d.control(1), Qt::LeftButton);
+    });
+    current_component_state.current_component = 1;
+    ASSERT_TRUE(run_command(kCommandChange));
+    ASSERT_TRUE(shown);
+    run_to_end();  // the Zero the dialog's OK posted
+    const int dist = slot_named("DS1D01S");
+    ASSERT_GT(dist, 0);
+
+    fit(100);
+    EXPECT_TRUE(fit_control.stop_code == kStopRTest || fit_control.stop_code == kStopQTest) << fit_control.stop_code;
+    EXPECT_LE(fit_control.objective, without * 1.001f);
+    EXPECT_GE(parameter_table.values(dist, 1), 0.0f);
+    const std::string par = testing_support::read_bytes(dir.file(std::string(c.task) + ".par"));
+    EXPECT_EQ(par.find("DS1D01S  =-"), std::string::npos) << par;
+
+    // Distr.: the splitting distribution (there is no field distribution), its sum curve in light red.
+    QTest::mouseClick(main_window_host()->button(kCommandDistribution), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(state_flags.qs_distribution_view);
+    main_window_host()->client()->update_now();
+    EXPECT_GT(count(main_window_host()->client()->surface(), 0xFF7F7F, plot_area()), 10);
+    QTest::mouseClick(main_window_host()->button(kCommandDistribution), Qt::LeftButton);  // back
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(state_flags.qs_distribution_view);
+  }
 }
 
 }  // namespace
