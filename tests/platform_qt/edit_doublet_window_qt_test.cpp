@@ -8,6 +8,8 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTest>
+#include <map>
+#include <vector>
 #include <string>
 
 #include "common/component_state.h"
@@ -154,6 +156,90 @@ TEST_F(EditDoubletWindowQt, ADistributionSwitchedOnFitsFromTheDialogsStartAndDra
     QTest::mouseClick(main_window_host()->button(kCommandDistribution), Qt::LeftButton);  // back
     QCoreApplication::processEvents();
     EXPECT_FALSE(state_flags.qs_distribution_view);
+  }
+}
+
+// Change on a model of two doublets, one row per relation or distribution switch of the doublet
+// dialog, each on a fresh task: the switch and OK restructure the parameters, the file holds them
+// and Zero compiles it without a message.
+TEST_F(EditDoubletWindowQt, TheRelationAndDistributionSwitchesRestructureTheFile) {
+  const std::string two =
+      "000200\r\ntwo doublets\r\nB1R1 = 1.0 + 1,\r\nHI1D01S = 0.07 + 1,\r\nHI1D02S = 0.04 + 1,\r\n"
+      "P01D01Q = 0.3 + 1,\r\nP01D01S = 0.3 + 1,\r\nP01D02Q = 1.0 + 1,\r\nP01D02S = 0.4 + 1,\r\n";
+  const std::string own_widths = two + "S01D01S = 0.35 + 1,\r\nS01D02S = 0.3 + 1\r\n@\r\n";
+  const std::string tied_width = two + "S01D01T = 0.35 + 1\r\n@\r\n";
+  const std::string distribution = two +
+                                   "S01D01S = 0.3 + 1,\r\nS01D02S = 0.35 + 1,\r\nDS1D02S = 0.35 + 1,\r\n"
+                                   "DK1D02S = 0.1 + 1,\r\nDK1D02Q = 1.0 + 0\r\n@\r\n";
+  using Values = std::map<std::string, float>;
+  struct Case {
+    const char* what;
+    const std::string& par;
+    int doublet;                    // edited
+    int control;                    // clicked in the dialog
+    Values expected;                // in the file after OK
+    std::vector<std::string> gone;  // no longer in the file
+  } cases[] = {
+      {"width tied to doublet 1", own_widths, 2, kDoubletWidthSame, {{"S01D01T", 0.35f}}, {"S01D01S", "S01D02S"}},
+      {"width of its own again", tied_width, 2, kDoubletWidthOwn, {{"S01D01S", 0.35f}, {"S01D02S", 0.35f}}, {"S01D01T"}},
+      // Doublet 1 goes behind the other; the intensity x (0.35/10 + 0.35)/0.35 = 1.1; the width,
+      // shift and splitting coefficients as the dialog starts them.
+      {"distribution on",
+       own_widths,
+       1,
+       kDoubletDistribution,
+       {{"HI1D01S", 0.04f}, {"P01D01Q", 1.0f}, {"HI1D02S", 0.077f}, {"P01D02Q", 0.3f}, {"DS1D02S", 0.35f}, {"DK1D02S", 0.1f}, {"DK1D02Q", 1.0f}},
+       {}},
+      // The intensity x 0.35 / (0.35/10 + 0.35).
+      {"distribution off", distribution, 2, kDoubletDistribution, {{"HI1D02S", 0.04f / 1.1f}}, {"DS1D02S", "DK1D02S", "DK1D02Q"}},
+  };
+  std::vector<std::string> messages;
+  int row = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string task = "two" + std::to_string(++row);
+    copy_example("fe3-295k", task);
+    testing_support::write_bytes(dir.file(task + ".par"), c.par);
+    open_and_zero(task);
+    hooks().message_box = [&messages](const MessageBoxRequest& r) {
+      messages.push_back(r.text);
+      return default_answer(r);
+    };
+    bool shown = false;
+    set_dialog_shown_callback([&](RenderedDialog& d) {
+      set_dialog_shown_callback({});
+      shown = true;
+      QWidget* control = d.control(c.control);
+      ASSERT_TRUE(control->isEnabled());
+      QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(6, control->height() / 2));  // on its box
+      QTest::mouseClick(d.control(1), Qt::LeftButton);
+    });
+    current_component_state.current_component = c.doublet;
+    ASSERT_TRUE(run_command(kCommandChange));
+    // A changed relation shows the doublets' table at the start of the run Zero makes: OK there.
+    set_dialog_shown_callback([](RenderedDialog& d) {
+      EXPECT_EQ(d.windowTitle().toStdString(), "Doublets summary: links");
+      QTest::mouseClick(d.control(1), Qt::LeftButton);
+    });
+    ASSERT_TRUE(shown);
+    settle();  // the Zero OK posted and the run it starts
+    // The file's records by name.
+    Values file;
+    const std::string bytes = testing_support::read_bytes(dir.file(task + ".par"));
+    for (std::size_t p = bytes.find("\r\n", bytes.find("\r\n") + 2) + 2; p < bytes.size() && bytes[p] != '@';
+         p = bytes.find("\r\n", p) + 2) {
+      const std::size_t eq = bytes.find('=', p);
+      file[bytes.substr(p, bytes.find_first_of(" =", p) - p)] = std::stof(bytes.substr(eq + 1, 14));
+    }
+    for (const auto& [name, v] : c.expected) {
+      ASSERT_TRUE(file.count(name)) << name << "\n"
+                                    << bytes;
+      EXPECT_NEAR(file[name], v, 1e-6f) << name;
+    }
+    for (const std::string& name : c.gone) EXPECT_FALSE(file.count(name)) << name << "\n"
+                                                                          << bytes;
+    EXPECT_EQ(fit_control.param_count, static_cast<int>(file.size()));  // compiled as written
+    EXPECT_TRUE(messages.empty()) << messages.front();
   }
 }
 
