@@ -171,6 +171,12 @@ TEST_F(EditDoubletWindowQt, TheRelationAndDistributionSwitchesRestructureTheFile
   const std::string distribution = two +
                                    "S01D01S = 0.3 + 1,\r\nS01D02S = 0.35 + 1,\r\nDS1D02S = 0.35 + 1,\r\n"
                                    "DK1D02S = 0.1 + 1,\r\nDK1D02Q = 1.0 + 0\r\n@\r\n";
+  const std::string lines =
+      "000200\r\nrelative lines\r\nB1R1 = 1.0 + 1,\r\nHI1D01N = 0.07 + 1,\r\nHI1D02N = 0.04 + 1,\r\n"
+      "P01D01Q = 0.3 + 1,\r\nP01D01S = 0.3 + 1,\r\nP01D02Q = 1.0 + 1,\r\nP01D02S = 0.4 + 1,\r\n"
+      "S01D01S = 0.35 + 1,\r\nS01D02S = 0.3 + 1,\r\n";
+  const std::string own_ratios = lines + "HP2D01N = 0.8 + 1,\r\nHP2D02N = 0.6 + 1\r\n@\r\n";
+  const std::string tied_ratio = lines + "HP2D01O = 0.8 + 1\r\n@\r\n";
   using Values = std::map<std::string, float>;
   struct Case {
     const char* what;
@@ -182,6 +188,8 @@ TEST_F(EditDoubletWindowQt, TheRelationAndDistributionSwitchesRestructureTheFile
   } cases[] = {
       {"width tied to doublet 1", own_widths, 2, kDoubletWidthSame, {{"S01D01T", 0.35f}}, {"S01D01S", "S01D02S"}},
       {"width of its own again", tied_width, 2, kDoubletWidthOwn, {{"S01D01S", 0.35f}, {"S01D02S", 0.35f}}, {"S01D01T"}},
+      {"line ratio tied to doublet 1", own_ratios, 2, kDoubletRatioSame, {{"HP2D01O", 0.8f}}, {"HP2D01N", "HP2D02N"}},
+      {"line ratio of its own again", tied_ratio, 2, kDoubletRatioOwn, {{"HP2D01N", 0.8f}, {"HP2D02N", 0.8f}}, {"HP2D01O"}},
       // Doublet 1 goes behind the other; the intensity x (0.35/10 + 0.35)/0.35 = 1.1; the width,
       // shift and splitting coefficients as the dialog starts them.
       {"distribution on",
