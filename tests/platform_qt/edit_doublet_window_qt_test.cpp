@@ -125,10 +125,11 @@ TEST_F(EditDoubletWindowQt, ADistributionSwitchedOnFitsFromTheDialogsStartAndDra
     set_dialog_shown_callback([&](RenderedDialog& d) {
       set_dialog_shown_callback({});
       shown = true;
+      // No assertion here: a failure must still close the dialog.
       auto* box = qobject_cast<QCheckBox*>(d.control(kDoubletDistribution));
-      ASSERT_NE(box, nullptr);
-      QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));  // on the box
-      EXPECT_TRUE(box->isChecked());
+      EXPECT_NE(box, nullptr);
+      if (box != nullptr) QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));  // on the box
+      EXPECT_TRUE(box != nullptr && box->isChecked());
       auto* start = qobject_cast<QLineEdit*>(d.control(kDoubletDistributionWidthField));
       EXPECT_NEAR(start->text().toDouble(), line_width, 1e-5);  // as wide as the line
       QTest::mouseClick(d.control(1), Qt::LeftButton);
@@ -218,7 +219,7 @@ TEST_F(EditDoubletWindowQt, TheRelationAndDistributionSwitchesRestructureTheFile
       set_dialog_shown_callback({});
       shown = true;
       QWidget* control = d.control(c.control);
-      ASSERT_TRUE(control->isEnabled());
+      EXPECT_TRUE(control->isEnabled());                                                 // no assertion: a failure must still close the dialog
       QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(6, control->height() / 2));  // on its box
       QTest::mouseClick(d.control(1), Qt::LeftButton);
     });
