@@ -245,7 +245,8 @@ void open_distribution(Dialog& d, int k) {
     return slot > 0 ? parameter_table.values(slot, k) : otherwise;
   };
   d.set_item_text(kDoubletDistributionWidthField,
-                  width_text(q > 0 ? value(last_distribution_slot("DS1D", 'S'), 10.0f * w) : 10.0f * w));
+                  width_text(q > 0 ? value(last_distribution_slot("DS1D", 'S'), doublet_distribution_start_width(w))
+                                   : doublet_distribution_start_width(w)));
   d.set_item_text(kDoubletShiftCoefficientField,
                   fixed_text(q > 0 ? value(last_distribution_slot("DK1D", 'S'), 0.1f) : 0.1f, 12, 5));
   d.set_item_text(kDoubletSplittingCoefficientField,

@@ -66,6 +66,17 @@ void move_doublet(int from, int to, int k) {
   make_current_component(kDoublet, to, k);
 }
 
+// A doublet moved into or out of the distribution group: the splitting coefficient goes with the
+// doublet that carries it, so that it stays on the first doublet with a distribution.
+bool keeps_number_beside_coefficient(const ParameterName& name) {
+  return !(quantity_code(name) == "DK1D" && mode_letter(name) == 'Q') && keeps_number(name);
+}
+
+void move_distribution_doublet(int from, int to, int k) {
+  move_component_number('D', from, to, keeps_number_beside_coefficient);
+  make_current_component(kDoublet, to, k);
+}
+
 const EditTieKind kTies{kDoublet, kDoubletTieCodes, kDoubletWidthNames, {in, ra, wr}, kNoCandidate, move_doublet};
 
 void refuse(std::string_view text) {
@@ -169,7 +180,7 @@ int distribution_off(const DoubletChange& c) {
     else
       blank_slot(coefficient);
   }
-  if (first > 0 && first != d) move_doublet(d, first, k);
+  if (first > 0 && first != d) move_distribution_doublet(d, first, k);
   return kDoubletDone;
 }
 
@@ -190,7 +201,7 @@ int distribution_on(const DoubletChange& c) {
                    c.splitting_coefficient, first_in_model);
   if (const int own = slot("S01D", d); own > 0)
     for (int s = 1; s <= fit_control.series(); ++s) table().values(own, s) = s == k ? w : table().values(own, s);
-  move_doublet(d, doublets(), k);
+  move_distribution_doublet(d, doublets(), k);
   return kDoubletDone;
 }
 

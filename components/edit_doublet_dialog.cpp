@@ -287,7 +287,7 @@ void open(Dialog& d, State& s, int k) {
     open_edit_field(d, s.shift_coefficient, k);
     open_edit_field(d, s.splitting_coefficient, k);
   } else {
-    show(d, s.dist_width, 10.0f * value(s, s.w1));
+    show(d, s.dist_width, doublet_distribution_start_width(value(s, s.w1)));
     show(d, s.shift_coefficient, 0.1f);
     show(d, s.splitting_coefficient, 1.0f);
     d.check(kDoubletSplittingCoefficientFix, true);
@@ -878,7 +878,7 @@ void on_ok(Dialog& d, State& s, int k) {
   if (a.width_same) c.width.value = value(s, s.w1);
   if (!a.two_widths) c.width2 = c.width;
   if (!d.is_enabled(kDoubletDistributionWidthField)) {
-    c.distribution_width.value = 10.0f * c.width.value;
+    c.distribution_width.value = doublet_distribution_start_width(c.width.value);
     c.shift_coefficient.value = 0.1f;
     c.splitting_coefficient.value = 1.0f;
   }

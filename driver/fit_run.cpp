@@ -26,6 +26,7 @@
 #include "common/tool_settings.h"
 #include "common/undo_store.h"
 #include "driver/run_files.h"
+#include "fit/distributions.h"
 #include "fit/evaluation_grid.h"
 #include "fit/fit_control.h"
 #include "fit/fit_protocol.h"
@@ -579,6 +580,7 @@ void fit_step_report() {
   const int approximation_no = t.approximation(c);
   fc.a0 = a0;
   fc.approximation_no = approximation_no;
+  if (md.approximations_limit != 0) fold_distribution_widths();
   if (md.approximations_limit != 0 && approximation_no > a0) repaint_main_window();
 
   if (md.approximations_limit == 0) {

@@ -10,8 +10,11 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <string_view>
 
 #include "common/compiled_model.h"
+#include "common/fit_control.h"
+#include "common/parameter_table.h"
 #include "fit/model_workspace.h"
 #include "common/model_description.h"
 #include "fit/byte_code_reader.h"
@@ -175,6 +178,15 @@ double distribution_integrand(LineRequest& request, const ParameterValues& param
     value = store.slot_value;
   }
   return request.part == kImaginaryPart ? value.im : value.re;
+}
+
+void fold_distribution_widths() {
+  ParameterTable& t = parameter_table;
+  for (int i = 1; i <= std::min(fit_control.params(), kMaxSlots); ++i) {
+    const std::string_view name = t.names(i).view();
+    if (name.substr(0, 3) != "DS1") continue;
+    for (int k = 1; k <= fit_control.series(); ++k) t.values(i, k) = std::fabs(t.values(i, k));
+  }
 }
 
 }  // namespace pelmar

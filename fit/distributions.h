@@ -19,4 +19,10 @@ namespace pelmar {
 // per frequency and slot, so that the call for its other part only reads it.
 double distribution_integrand(LineRequest& request, const ParameterValues& params, float t);
 
+// The widths of the hyperfine-field and quadrupole-splitting distributions (DS1S, DS1D) of every
+// spectrum made positive.  A line's Gaussian depends on the square of its distribution width, so
+// a width that a correction carried below 0 gives the same model as its opposite; kept at or
+// above 0 it reads as the width it is in the parameter file and the results.
+void fold_distribution_widths();
+
 }  // namespace pelmar

@@ -29,6 +29,10 @@ constexpr platform::Colour kMemberColour = 0x00FF00;          // green
 constexpr platform::Colour kSumColour = 0x7F7FFF;             // light red
 constexpr int kMaxGridLines = 10000;
 
+// Shown in the graph when the sum is 0 in every column: a distribution whose width is 0 (the
+// Gaussians shrink to lines between the pixel columns) or that has no divisor draws no curve.
+constexpr const char* kNothingToDraw = "Nothing to draw: the distribution is 0 in every column of the window.";
+
 void grid(Canvas& c, const DistributionMembers& d, const TextCell& cell, bool fine, int left, int right) {
   const PlotFrame& f = plot_frame;
   const float step = d.velocity ? 1.0f : fine ? 10.0f : 100.0f;
@@ -100,8 +104,14 @@ void draw_distribution(Canvas& c, int k, const TextCell& cell, const Distributio
     }
   }
   for (int p = left; p < right; ++p) line[static_cast<std::size_t>(p - left)] = {p, row(columns[static_cast<std::size_t>(p - left)])};
-  PenScope pen(c, Pen{PenStyle::Solid, 1, kSumColour});
-  c.polyline(line);
+  {
+    PenScope pen(c, Pen{PenStyle::Solid, 1, kSumColour});
+    c.polyline(line);
+  }
+  if (!(top_value > 0.0f)) {
+    platform::AlignScope align(c, platform::kAlignCenter | platform::kAlignTop);
+    c.text_out((left + right) / 2, (f.frame_top + bottom) / 2, kNothingToDraw);
+  }
 }
 
 }  // namespace

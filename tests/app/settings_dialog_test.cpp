@@ -220,6 +220,70 @@ TEST_F(SettingsDialog, OldHistoryCopiesAreOfferedForDeletion) {
   for (const char* copy : {".p00", ".P01", ".p02"}) EXPECT_FALSE(std::filesystem::exists(base() + copy));
 }
 
+// History: the file dialog of the task's parameter files, run until a file that is not a
+// protocol is chosen or it is cancelled; OK then restores the chosen older state: the .bak goes
+// over the .bk1, the .par over the .bak, the chosen file over the .par, and Undo is offered.
+TEST_F(SettingsDialog, HistoryRestoresAnOlderParameterFileBehindTwoBackups) {
+  // The history copy of an earlier run and the present file: counters in record 1 (runs 100 and
+  // 101) and each its own intensity.
+  std::string older = read_bytes(kExamples + "alpha-fe.par");
+  older.replace(20, 0, "100 15");  // column 21 not blank: not a new task
+  older.replace(older.find("0.1500000"), 9, "0.1234567");
+  struct Case {
+    const char* what;
+    std::vector<const char*> chosen;  // per file dialog, in turn; empty: cancelled
+    bool with_bak;                    // a .bak exists before
+    const char* restored;             // the extension restored, or none
+  } cases[] = {
+      {"a history copy", {".p03"}, true, ".p03"},
+      {"no .bak yet", {".p03"}, false, ".p03"},
+      {"intermediate results", {".p"}, true, ".p"},
+      {"a protocol first: the dialog again", {".pr1", ".P03"}, true, ".P03"},
+      {"a protocol, then cancelled", {".pr", ""}, true, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string par = std::string(older).replace(20, 6, "101 20").replace(older.find("0.1234567"), 9, "0.1500000");
+    const std::string bak = "the state before the last change\r\n";
+    const std::string bk1 = "the state before that\r\n";
+    for (const char* ext : {".bak", ".bk1", ".p03", ".P03", ".p", ".pr", ".pr1"}) std::filesystem::remove(base() + ext);
+    write_bytes(base() + ".par", par);
+    if (c.with_bak) write_bytes(base() + ".bak", bak);
+    write_bytes(base() + ".bk1", bk1);
+    for (const char* ext : {".p03", ".P03", ".p"}) write_bytes(base() + ext, older);
+    for (const char* ext : {".pr", ".pr1"}) write_bytes(base() + ext, "a protocol\r\n");
+    std::size_t asked = 0;
+    platform::hooks().file_dialog = [&](const platform::FileDialogRequest& r) {
+      EXPECT_EQ(r.title, "Open fitting parameter file");
+      const std::string ext = asked < c.chosen.size() ? c.chosen[asked] : "";
+      ++asked;
+      if (ext.empty()) return platform::FileDialogResult{};
+      return platform::FileDialogResult{true, 0, {base() + ext}};
+    };
+    platform::hooks().set_menu_enabled(kCommandUndo, false);
+    platform::push_dialog_user("SetBox", [&](platform::Dialog& d) {
+      d.user_type(kSetData, base() + ".exp");
+      d.user_type(kSetPar, base() + ".par");
+      d.user_click(kSetHistory);
+      EXPECT_EQ(d.item_text(kSetPar), base() + (c.restored ? c.restored : ".par"));
+      d.user_click(1);
+    });
+    ASSERT_TRUE(run_command(kCommandSettings));
+    EXPECT_EQ(asked, c.chosen.size());
+    EXPECT_EQ(series_files.par_files(1).str(), base() + ".par");
+    EXPECT_EQ(read_bytes(base() + ".par"), c.restored ? older : par);
+    EXPECT_EQ(read_bytes(base() + ".bak"), c.restored ? par : c.with_bak ? bak
+                                                                         : "");
+    EXPECT_EQ(read_bytes(base() + ".bk1"), c.restored && c.with_bak ? bak : bk1);
+    EXPECT_EQ(read_bytes(base() + ".p03"), older);  // the copy stays for a later choice
+    EXPECT_EQ((platform::frame_state().menu_state(kCommandUndo) & platform::kMenuGrayed) == 0, c.restored != nullptr);
+    EXPECT_EQ(run_state.run_counter, c.restored ? 101 : 102);  // that of the file opened, advanced
+    int command = 0;
+    while (platform::take_posted_command(command)) {
+    }
+  }
+}
+
 TEST_F(SettingsDialog, TheCommandOpensTheTaskInModelModeAndPostsZero) {
   fit_control.point_count = 0;
   platform::push_dialog_user("SetBox", [this](platform::Dialog& d) {

@@ -146,7 +146,7 @@ TEST_F(EditDoubletDialogTest, OpeningShowsTheSplittingWholeAndTheDistributionFie
               EXPECT_EQ(d.item_text(kDoubletPosition2Fix), "fix splitting");
               expect_bounds("  1.000000", "  2.000000");
               d.user_click(kDoubletPosition2Bounds);
-              EXPECT_EQ(d.item_text(kDoubletDistributionWidthField), "    2.500000");
+              EXPECT_EQ(d.item_text(kDoubletDistributionWidthField), "    0.250000");  // the line width
               EXPECT_EQ(d.item_text(kDoubletShiftCoefficientField), "     0.10000");
               EXPECT_EQ(d.item_text(kDoubletSplittingCoefficientField), "     1.00000");
               EXPECT_TRUE(d.is_checked(kDoubletSplittingCoefficientFix));

@@ -28,6 +28,8 @@ namespace {
 using platform::DrawOp;
 using platform::PenStyle;
 
+constexpr std::string_view kNothingToDraw = "Nothing to draw: the distribution is 0 in every column of the window.";
+
 // Sextet n (1..3) has width slot 10n, intensity 10n+1, splitting 10n+2; DK1S is slot 5.
 class DistributionGraph : public testing::Test {
  protected:
@@ -127,6 +129,64 @@ TEST_F(DistributionGraph, ChannelAxisLabelsAndAZeroDistribution) {
   EXPECT_TRUE(has_text("Hyperfine induction [channels]"));
   for (const DrawOp& op : polylines())
     for (const auto& p : op.points) EXPECT_EQ(p.y, 600 - 5);
+}
+
+// P(QS): doublet 1 of the four sextets' model (slots 40..42, the coefficient in slot 45) centred
+// at twice its half splitting, its width times the coefficient.
+TEST_F(DistributionGraph, TheSplittingGraphCentresADoubletAtTwiceItsHalfSplitting) {
+  component_counts.component_counts(2) = 1;
+  DistributionParameterSlots& s = distribution_parameter_slots;
+  s.distribution_doublet = 4 + 1;
+  s.splitting_coefficient_slot = 45;
+  s.doublet_width_slot(1) = 40;
+  s.doublet_intensity_slot(1) = 41;
+  s.doublet_splitting_slot(1) = 42;
+  parameter_table.values(40, 1) = 0.25f;
+  parameter_table.values(41, 1) = 0.12f;
+  parameter_table.values(42, 1) = 0.85f;
+  parameter_table.values(45, 1) = 2.0f;  // FWHM 0.5 mm/s
+  plot_ranges.splitting_range_low = 0.0f;
+  plot_ranges.splitting_range_high = 3.4f;
+  plot_ranges.splitting_distribution_area = 0.06f;
+  draw_splitting_distribution_graph(canvas, 1, cell);
+  const auto lines = polylines();
+  ASSERT_EQ(lines.size(), 1u);  // one member: the sum alone
+  // Column p lies at 3.4·p/800; the highest column is that nearest 1.7 mm/s, column 400, with
+  // 0.12 / 0.06 = 2 there.
+  const auto& sum = lines[0].points;
+  const auto highest = std::min_element(sum.begin(), sum.end(), [](auto a, auto b) { return a.y < b.y; });
+  EXPECT_NEAR(highest->x, 400, 2);  // rows are whole pixels: the top is a few columns wide
+  EXPECT_EQ(highest->y, 54);
+  EXPECT_TRUE(has_text(" 2.0000"));
+  // Half the height one half width (0.25 mm/s, 58.8 columns) away.
+  const double half = 2.0 * std::exp(-4.0 * std::log(2.0) * 0.25 * 0.25 / (0.5 * 0.5));
+  EXPECT_NEAR(595 - sum[459].y, (595 - 54) * half / 2.0, 6.0);
+  EXPECT_TRUE(has_text("Quadrup. splitting [mm/s]"));
+  EXPECT_FALSE(has_text(kNothingToDraw));
+}
+
+// A sum that is 0 in every column draws no curve: the graph says so instead of leaving an empty
+// frame.
+TEST_F(DistributionGraph, AGraphWithNothingInAnyColumnSaysSo) {
+  struct Case {
+    const char* what;
+    float width;  // of every member
+    float area;   // the divisor
+    bool nothing;
+  } cases[] = {
+      {"members of width 1", 1.0f, 2.0f, false},
+      {"widths 0: lines between the columns", 0.0f, 2.0f, true},
+      {"no divisor", 1.0f, 0.0f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    canvas = platform::RecordingCanvas{};
+    for (int n = 1; n <= 3; ++n) parameter_table.values(10 * n, 1) = c.width;
+    plot_ranges.field_distribution_area = c.area;
+    draw_field_distribution_graph(canvas, 1, cell);
+    EXPECT_EQ(has_text(kNothingToDraw), c.nothing);
+    EXPECT_EQ(polylines().size(), 4u);  // the frame and its curves as ever
+  }
 }
 
 TEST_F(DistributionGraph, PrintedGroupWithDotsAndEnvelope) {

@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -36,6 +37,7 @@
 #include "model/par_backup.h"
 #include "platform/frame.h"
 #include "platform_qt/main_view_fixture.h"
+#include "resources/command_ids.h"
 #include "results/component_evaluation.h"
 #include "results/component_subspectra.h"
 #include "common/spectrum_records.h"
@@ -544,6 +546,86 @@ TEST_F(GraphMouseQt, APressAtAnotherComponentsHandleChoosesIt) {
   QCoreApplication::processEvents();
   EXPECT_EQ(runs[109], 1);
   EXPECT_EQ(current_component_state.current_component, 2);
+}
+
+// The handles of the other kinds, each row on a fresh copy of the tin oxides (a doublet, then a
+// singlet) in Modify mode, the component chosen with Previous or Next: the release sets the
+// parameters by the handle's rule, rewrites the file with the old one as .bak, and Zero redraws.
+TEST_F(GraphMouseQt, TheHandlesOfADoubletASingletAndTheBackgroundSetTheirParameters) {
+  // The doublet with the positions of its two lines in place of centre and half splitting.
+  std::string own_lines = testing_support::read_bytes(std::string(PELMAR_EXAMPLES) + "/tin-oxides.par");
+  own_lines.replace(own_lines.find("P01D01Q  =0.6500000"), 19, "P01D01N  = 1.950000");
+  own_lines.replace(own_lines.find("P01D01S  = 2.600000"), 19, "P02D01N  = 3.250000");
+  // What a release at (x, y) with the depth ratio R did, from the values before it (by name).
+  using Values = std::map<std::string, float>;
+  struct Release {
+    float x, y, ratio;
+    Values before;
+  };
+  struct Case {
+    const char* what;
+    const char* par;  // the file's text, or the example's
+    int step;         // from doublet 1: 0 stays, +1 the singlet, -1 the background
+    int handle;
+    QPoint move;  // from the handle
+    std::function<Values(const Release&)> expected;
+  };
+  const Case cases[] = {
+      {"doublet centre: the shift", nullptr, 0, 3, {40, 0}, [](const Release& r) { return Values{{"P01D01S", r.x}, {"P01D01Q", r.before.at("P01D01Q")}}; }},
+      {"doublet line 1: half splitting and intensity", nullptr, 0, 1, {-30, -20}, [](const Release& r) {
+         return Values{{"P01D01Q", std::fabs(r.before.at("P01D01S") - r.x)},
+                       {"HI1D01S", r.before.at("HI1D01S") * r.ratio},
+                       {"P01D01S", r.before.at("P01D01S")}};
+       }},
+      {"doublet line 1 of own lines: line 2 the other way", own_lines.c_str(), 0, 1, {25, 0}, [](const Release& r) {
+         return Values{{"P01D01N", r.x}, {"P02D01N", r.before.at("P02D01N") - (r.x - r.before.at("P01D01N"))}};
+       }},
+      {"singlet: position and intensity", nullptr, 1, 1, {-35, 15}, [](const Release& r) {
+         return Values{{"P01L01N", r.x}, {"HI1L01N", r.before.at("HI1L01N") * r.ratio}, {"HI1D01S", r.before.at("HI1D01S")}};
+       }},
+      {"background: the level", nullptr, -1, 1, {0, 25}, [](const Release& r) { return Values{{"B1R1", r.y}}; }},
+  };
+  const auto slot_of = [](const std::string& name) {
+    for (int i = 1; i <= fit_control.param_count; ++i)
+      if (parameter_table.names(i).trimmed() == name) return i;
+    return 0;
+  };
+  int row = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string task = "tin" + std::to_string(++row);
+    copy_example("tin-oxides", task);
+    if (c.par != nullptr) testing_support::write_bytes(dir.file(task + ".par"), c.par);
+    open_and_zero(task);
+    ASSERT_TRUE(send_command(kCommandModify));
+    settle();
+    if (c.step != 0) {
+      ASSERT_TRUE(send_command(c.step > 0 ? kCommandNextComponent : kCommandPreviousComponent));
+      settle();
+    }
+    client()->update_now();
+    const int component = 1 + c.step;
+    ASSERT_EQ(current_component_state.current_component, component);
+    const QPoint from(handle_positions.handle_x(component, c.handle, 1), handle_positions.handle_y(component, c.handle, 1));
+    const QPoint to = from + c.move;
+    Release r{x_value(to.x()),
+              pixel_to_value(plot_ranges.y_min, plot_ranges.y_max, plot_frame.map_bottom - 5, plot_frame.map_top, to.y()),
+              static_cast<float>(to.y() - handle_positions.mean_background_row) /
+                  static_cast<float>(handle_positions.handle_length(component, c.handle, 1)),
+              {}};
+    for (int i = 1; i <= fit_control.param_count; ++i) r.before[std::string(parameter_table.names(i).trimmed())] = value(i);
+    const std::string before = testing_support::read_bytes(dir.file(task + ".par"));
+
+    drag(from, to);
+    for (const auto& [name, v] : c.expected(r)) {
+      ASSERT_GT(slot_of(name), 0) << name;
+      EXPECT_NEAR(value(slot_of(name)), v, 1e-5f * std::max(1.0f, std::fabs(v))) << name;
+    }
+    EXPECT_EQ(testing_support::read_bytes(dir.file(task + ".bak")), before);
+    settle();  // the Zero the release posted reads the file back
+    for (const auto& [name, v] : c.expected(r)) EXPECT_NEAR(value(slot_of(name)), v, 1e-5f * std::max(1.0f, std::fabs(v))) << name;
+    EXPECT_TRUE(messages.empty());
+  }
 }
 
 // The α-iron task with the transmission integral (source width parameters at the end).

@@ -169,6 +169,61 @@ TEST_F(SummaryApplyTest, TiedRowsFollowATypedWidth) {
   show_sextet_summary_editor(1);
 }
 
+// The singlets table on the tin oxides: an intensity, a shift with a decimal comma and a width
+// typed in editing mode.  OK writes them into the file (every other record as it was), keeps the
+// old file as .bak, recomputes and offers Undo; Cancel writes nothing.
+TEST_F(SummaryApplyTest, SingletTypedValuesReachTheParameterFile) {
+  // The record of `name` in the example with a new value field (14 characters after "=").
+  const auto with_value = [](const std::string& bytes, const char* name, const char* field) {
+    const std::size_t p = bytes.find(std::string("\r\n") + name) + 2;
+    return bytes.substr(p, 10) + field + bytes.substr(p + 24, bytes.find("\r\n", p) - p - 24);
+  };
+  struct Case {
+    const char* what;
+    int button;
+    bool written;
+  } cases[] = {{"OK", platform::kIdOk, true}, {"Cancel", platform::kIdCancel, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    load_model({{"B1R1", 0.999f},
+                {"HI1D01S", 0.06f},
+                {"HI1L01N", 0.09f},
+                {"P01D01Q", 0.65f},
+                {"P01D01S", 2.6f},
+                {"P01L01N", 0.0f},
+                {"S01D01S", 1.0f},
+                {"S01L01N", 0.95f}},
+               0, 1, 1);
+    model_description.model_code = "000101";
+    series_files.par_folder = dir.path().string() + "/";
+    series_files.task_names(1) = "tin";
+    series_files.titles(1) = "SnO2 + SnO mixture, 295 K, 119Sn, velocity scale (synthetic)";
+    series_files.par_files(1) = dir.file("tin.par");
+    std::filesystem::remove(dir.file("tin.bak"));
+    menu_changes.clear();
+    const std::string original = read_bytes(example("tin-oxides.par"));
+    write_bytes(dir.file("tin.par"), original);
+    push_dialog_user(kSingletSummaryName, [&c](Dialog& d) {
+      EXPECT_EQ(cell_text(d, 4, 1), "    0.950000");
+      d.user_click(kSummaryMode);
+      EXPECT_EQ(d.caption(), "Singlets summary: editing");
+      edit(d, 1, 1, "0.1");
+      edit(d, 3, 1, "0,05");
+      edit(d, 4, 1, "0.8");
+      d.user_click(c.button);
+    });
+    EXPECT_EQ(show_singlet_summary_editor(1), c.written ? 1 : 0);
+    EXPECT_EQ(read_bytes(dir.file("tin.par")),
+              !c.written ? original
+                         : edited(original, {{"HI1L01N", with_value(original, "HI1L01N", "0.1000000     ")},
+                                             {"P01L01N", with_value(original, "P01L01N", "0.5000000E-01 ")},
+                                             {"S01L01N", with_value(original, "S01L01N", "0.8000000     ")}}));
+    EXPECT_EQ(read_bytes(dir.file("tin.bak")), c.written ? original : "");
+    EXPECT_EQ(take_commands(), c.written ? std::vector<int>{kCommandZero} : std::vector<int>{});
+    EXPECT_EQ(undo_enabled(), c.written);
+  }
+}
+
 TEST_F(SummaryApplyTest, ApplyThenOkOfTheReopenedTableSavesOnce) {
   load_magnetite();
   const std::string original = read_bytes(dir.file("m1.par"));

@@ -490,6 +490,87 @@ TEST_F(SummaryLinksTest, CommonWidthsFromTheMeanAndBack) {
   EXPECT_EQ(slot_of("S01S03I"), 0);
 }
 
+// "Common r." on three sextets with ratios of their own: the means in every row (sextet 1
+// determining, the others tied), and pressed again each sextet's own ratios back from its
+// parameters; "Individ. r." on ratios that are common already unties them, every row keeping the
+// common values.  OK writes what the last press left: the determiner's ratios with the T letter
+// and none for the tied sextets, or a pair of ratios for every sextet.
+TEST_F(SummaryLinksTest, CommonRatiosFromTheMeanAndBack) {
+  struct Case {
+    const char* what;
+    bool common_before;  // sextet 1 determines the ratios of 2 and 3 at opening
+    int presses;
+    bool common_after;
+    const char* ratio2[3];  // the 2:1 cells after the presses
+  } cases[] = {
+      {"own ratios to common: the means", false, 1, true, {"    0.500000", "    0.500000", "    0.500000"}},
+      {"and back: the own ratios", false, 2, false, {"    0.600000", "    0.500000", "    0.400000"}},
+      {"common ratios untied", true, 1, false, {"    0.600000", "    0.600000", "    0.600000"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The compiler's view of common ratios: sextet 1's carry the T letter, 2 and 3 have none.
+    std::vector<Slot> slots;
+    for (Slot slot : sextets({1.0f, 2.0f, 3.0f})) {
+      const std::string name = slot.name;
+      if (c.common_before && (name == "HP2S02S" || name == "HP3S02S" || name == "HP2S03S" || name == "HP3S03S"))
+        continue;
+      slots.push_back(slot);
+    }
+    load_model(slots, 3, 0, 0);
+    const std::vector<float> r2{0.6f, 0.5f, 0.4f}, r3{0.3f, 0.2f, 0.25f};
+    for (int n = 1; n <= (c.common_before ? 1 : 3); ++n) {
+      const std::string nn = "0" + std::to_string(n);
+      parameter_table.values(slot_of(("HP2S" + nn + "S").c_str()), 1) = r2[static_cast<std::size_t>(n - 1)];
+      parameter_table.values(slot_of(("HP3S" + nn + "S").c_str()), 1) = r3[static_cast<std::size_t>(n - 1)];
+    }
+    if (c.common_before) {
+      parameter_table.names(slot_of("HP2S01S")) = "HP2S01T";
+      parameter_table.names(slot_of("HP3S01S")) = "HP3S01T";
+      component_relations.RatioRef(1, 1) = -1;
+      component_relations.RatioRef(2, 1) = component_relations.RatioRef(3, 1) = 1;
+      determining_list.sextet_ratio_determining_list(1) = 1;
+    }
+    with_file("030000");
+    push_dialog_user(kSextetSummaryName, [&c](Dialog& d) {
+      EXPECT_EQ(d.find(kSummaryRatios)->text, c.common_before ? "Individ. r." : "Common r.");
+      for (int p = 0; p < c.presses; ++p) d.user_click(kSummaryRatios);
+      EXPECT_EQ(d.find(kSummaryRatios)->text, c.common_after ? "Individ. r." : "Common r.");
+      for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(cell_text(d, 6, i), c.ratio2[i - 1]) << i;
+        EXPECT_EQ(component_relations.RatioRef(i, 1), !c.common_after ? 0 : i == 1 ? -1
+                                                                                   : 1)
+            << i;
+      }
+      EXPECT_FALSE(d.is_enabled(kSummaryMode));
+      EXPECT_FALSE(d.is_enabled(kSummaryWidths));
+      EXPECT_FALSE(summary_table.link_column_intensity);
+      d.user_click(platform::kIdOk);
+    });
+    EXPECT_EQ(show_sextet_summary_editor(1), 1);
+    const auto value_of = [](const char* name) {
+      const int i = slot_of(name);
+      return i > 0 ? parameter_table.values(i, 1) : -1.0f;
+    };
+    if (c.common_after) {
+      EXPECT_FLOAT_EQ(value_of("HP2S01T"), 0.5f);   // (0.6 + 0.5 + 0.4) / 3
+      EXPECT_FLOAT_EQ(value_of("HP3S01T"), 0.25f);  // (0.3 + 0.2 + 0.25) / 3
+      for (const char* name : {"HP2S02S", "HP3S02S", "HP2S03S", "HP3S03S"}) EXPECT_EQ(slot_of(name), 0) << name;
+    } else {
+      EXPECT_EQ(slot_of("HP2S01T"), 0);
+      for (int n = 1; n <= 3; ++n) {
+        const std::string nn = "0" + std::to_string(n);
+        EXPECT_FLOAT_EQ(value_of(("HP2S" + nn + "S").c_str()), c.common_before ? 0.6f : r2[static_cast<std::size_t>(n - 1)]);
+        EXPECT_FLOAT_EQ(value_of(("HP3S" + nn + "S").c_str()), c.common_before ? 0.3f : r3[static_cast<std::size_t>(n - 1)]);
+      }
+    }
+    // The file holds what the table holds.
+    const std::string bytes = file();
+    EXPECT_EQ(bytes.find("HP2S02S") != std::string::npos, !c.common_after);
+    EXPECT_EQ(bytes.find("HP2S01T") != std::string::npos, c.common_after);
+  }
+}
+
 TEST_F(SummaryLinksTest, WidthTiesOfTwoSextets) {
   struct Case {
     int clicked;
