@@ -68,10 +68,7 @@ void finish_compute_command(int param_count, int k, int command) {
   if (component_counts.sextets() > 0) menu(kCommandSextetSummary, true);
   if (component_counts.doublets() > 0) menu(kCommandDoubletSummary, true);
   if (component_counts.singlets() > 0) menu(kCommandSingletSummary, true);
-  const int shape = background_model.background_shape;
-  if ((shape == 2 || shape == 8) && param_count >= 2 && k >= 1 && k <= kMaxSpectra &&
-      parameter_table.values(2, k) != 0.0f)
-    menu(kCommandLevelled, true);
+  offer_levelled(param_count, k);
   if (!s.calibration_spectrum) menu(kCommandDroppedPoints, true);
   if (!s.component_mode)
     for (int id :
@@ -92,6 +89,13 @@ void finish_compute_command(int param_count, int k, int command) {
   menu(kCommandCalibrationIron, fe57 && (iron_singlets || (n.sextets() == 1 && model_components == 1)));
   menu(kCommandCalibrationSnp, fe57 && (two_singlets || (n.doublets() == 1 && model_components == 1)));
   run_state.fit_run_state = 1;
+}
+
+void offer_levelled(int param_count, int k) {
+  const int shape = background_model.background_shape;
+  if ((shape == 2 || shape == 8) && param_count >= 2 && k >= 1 && k <= kMaxSpectra &&
+      parameter_table.values(2, k) != 0.0f)
+    menu(kCommandLevelled, true);
 }
 
 void update_shift_commands() {
