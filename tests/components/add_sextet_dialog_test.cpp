@@ -271,6 +271,103 @@ TEST_F(AddSextetDialogTest, TheDistributionSwitchOpensItsRowsAndFreesTheRelation
   EXPECT_EQ(fit_control.param_count, 7);
 }
 
+// The relation, width and fix rules, one row each: the buttons clicked (a field's text typed
+// first where given) after the opening beside one independent sextet, or beside a sextet whose
+// intensity is tied to the one before it (no sextet could then determine the ratios or the
+// widths of a new one), and the states the dialog then shows.
+TEST_F(AddSextetDialogTest, TheRelationAndFixRulesEnableWhatTheChosenStructureAllows) {
+  struct Case {
+    const char* what;
+    bool tied;  // two sextets, the second's intensity tied to the first's
+    std::vector<int> clicks;
+    std::vector<int> checked, unchecked, enabled, disabled;
+    const char* fix_caption;  // of 631, "" not looked at
+  };
+  const Case cases[] = {
+      {"by ratio", false, {kSextetByRatio}, {kSextetByRatio}, {kSextetIntensityIndependent}, {kSextetRatioSame, kSextetRatioOwn, kSextetWidthSame, kSextetWidthOwn}, {}, "fix ratio"},
+      {"by ratio, then independent", false, {kSextetByRatio, kSextetIntensityIndependent}, {kSextetIntensityIndependent}, {kSextetByRatio}, {kSextetRatioSame, kSextetRatioOwn, kSextetWidthSame, kSextetWidthOwn}, {}, "fix intensity"},
+      {"ratios of the determining sextet", false, {kSextetRatioSame}, {kSextetRatioSame}, {kSextetRatioOwn}, {kSextetByRatio, kSextetIntensityIndependent, kSextetWidthSame, kSextetWidthOwn}, {kSextetRatio2Fix, kSextetRatio2Field, kSextetRatio2Bounds, kSextetRatio3Fix, kSextetRatio3Field, kSextetRatio3Bounds}, ""},
+      {"own ratios again", false, {kSextetRatioSame, kSextetRatioOwn}, {kSextetRatioOwn}, {kSextetRatioSame}, {kSextetRatio2Fix, kSextetRatio2Field, kSextetRatio2Bounds, kSextetRatio3Fix, kSextetRatio3Field, kSextetRatio3Bounds}, {}, ""},
+      {"widths of the determining sextet", false, {kSextetWidthSame}, {kSextetWidthSame, kSextetWidthsCommon}, {kSextetWidthOwn, kSextetWidthsSplit}, {kSextetByRatio, kSextetIntensityIndependent, kSextetRatioSame, kSextetRatioOwn}, {kSextetWidthField, kSextetWidth2Field, kSextetWidthBounds, kSextetWidth2Bounds, kSextetWidthsCommon, kSextetWidthsSplit, kSextetWidthFix}, ""},
+      {"own widths again", false, {kSextetWidthSame, kSextetWidthOwn}, {kSextetWidthOwn, kSextetWidthsCommon}, {}, {kSextetWidthsCommon, kSextetWidthsSplit, kSextetWidthField, kSextetWidthFix, kSextetWidthBounds}, {kSextetWidth2Field, kSextetWidth2Bounds}, ""},
+      {"widths fixed", false, {kSextetWidthFix}, {kSextetWidthFix}, {}, {kSextetWidthField}, {kSextetWidthBounds, kSextetWidth2Bounds}, ""},
+      {"widths freed again", false, {kSextetWidthFix, kSextetWidthFix}, {}, {kSextetWidthFix}, {kSextetWidthBounds}, {}, ""},
+      {"the intensity fixed", false, {kSextetIntensityFix}, {kSextetIntensityFix}, {}, {}, {kSextetIntensityBounds}, ""},
+      {"the intensity freed again", false, {kSextetIntensityFix, kSextetIntensityFix}, {}, {kSextetIntensityFix}, {kSextetIntensityBounds}, {}, ""},
+      {"the distribution width fixed", false, {kSextetDistribution, kSextetDistributionWidthFix}, {kSextetDistributionWidthFix}, {}, {kSextetDistributionWidthField}, {kSextetDistributionWidthBounds}, ""},
+      {"the distribution width freed again", false, {kSextetDistribution, kSextetDistributionWidthFix, kSextetDistributionWidthFix}, {}, {kSextetDistributionWidthFix}, {kSextetDistributionWidthBounds}, {}, ""},
+      {"independent with no sextet to determine ratios or widths", true, {kSextetIntensityIndependent}, {kSextetIntensityIndependent, kSextetRatioOwn, kSextetWidthOwn}, {kSextetRatioSame, kSextetWidthSame}, {kSextetRatio2Field, kSextetWidthField}, {kSextetRatioSame, kSextetRatioOwn, kSextetWidthSame, kSextetWidthOwn}, "fix intensity"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.tied) {
+      load_sextets({"B1R1", "HI1S01J", "HP2S01S", "HP3S01S", "P01S01I", "P01S01F", "S01S01I", "HI1S02S",
+                    "HP2S02S", "HP3S02S", "P01S02I", "P01S02F", "S01S02I"},
+                   2);
+      component_relations.IntensityRef(1, kKindSextet) = -1;
+      component_relations.IntensityRef(2, kKindSextet) = 1;
+    } else {
+      load_sextets({"B1R1", "HI1S01I", "HP2S01S", "HP3S01S", "P01S01I", "P01S01F", "S01S01I"}, 1);
+    }
+    push_dialog_user("SEXTBOX", [&c](Dialog& d) {
+      d.user_type(kSextetIntensityField, "0.1");
+      for (int id : c.clicks) d.user_click(id);
+      for (int id : c.checked) EXPECT_TRUE(d.is_checked(id)) << id;
+      for (int id : c.unchecked) EXPECT_FALSE(d.is_checked(id)) << id;
+      for (int id : c.enabled) EXPECT_TRUE(d.is_enabled(id)) << id;
+      for (int id : c.disabled) EXPECT_FALSE(d.is_enabled(id)) << id;
+      if (c.fix_caption[0] != '\0') {
+        EXPECT_EQ(d.item_text(kSextetIntensityFix), c.fix_caption);
+      }
+      d.user_click(2);
+    });
+    EXPECT_EQ(add_sextet_dialog(1), 0);
+  }
+}
+
+// The values OK refuses beyond those above, one row each: the field that fails, its message and
+// the focus on it; the dialog stays open and nothing is added.
+TEST_F(AddSextetDialogTest, OkRefusesWidthsCoefficientsAndValuesOutsideTheirBounds) {
+  struct Case {
+    const char* what;
+    std::vector<int> clicks;  // before the value is typed
+    int field;
+    const char* text;
+    const char* message;
+  };
+  constexpr const char* kRange = "Numerical value out of admissible range!";
+  const Case cases[] = {
+      {"a width of 0", {}, kSextetWidthField, "0", kRange},
+      {"a negative width of lines 2 to 5", {kSextetWidthsSplit}, kSextetWidth2Field, "-0.1", kRange},
+      {"a distribution width of 0", {kSextetDistribution}, kSextetDistributionWidthField, "0", kRange},
+      {"a shift coefficient that is no number", {kSextetDistribution}, kSextetShiftCoefficientField, "x", "Bad numerical value!"},
+      {"a splitting coefficient of 0", {kSextetDistribution}, kSextetSplittingCoefficientField, "0", kRange},
+      {"an intensity below its lower bound", {kSextetIntensityBounds}, kSextetIntensityField, "0.1", "Must hold: 'Lower bound' < 'Value' < 'Upper bound'!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    load_sextets({"B1R1"}, 0);
+    ScriptedBoxes boxes;
+    boxes.expect("Error", c.message);
+    push_dialog_user("SEXTBOX", [&c](Dialog& d) {
+      d.user_type(kSextetIntensityField, "0.3");  // the bounds button needs a value
+      for (int id : c.clicks) d.user_click(id);
+      d.user_type(c.field, c.text);
+      d.user_click(1);
+      EXPECT_EQ(d.focus(), c.field);
+      d.user_click(2);
+    });
+    push_dialog_user("BOUNDBOX", [](Dialog& d) {
+      d.user_type(kBoundLowerField, "0.2");
+      d.user_type(kBoundUpperField, "0.5");
+      d.user_click(1);
+    });
+    EXPECT_EQ(add_sextet_dialog(1), 0);
+    EXPECT_EQ(fit_control.param_count, 1);
+    platform::clear_dialog_users();
+  }
+}
+
 TEST_F(AddSextetDialogTest, HelpTextsOfTheAddAndTheEditDialog) {
   EXPECT_EQ(sextet_box_help(kSextetIntensityField).substr(0, 26), "This value sets the sextet");
   EXPECT_NE(sextet_box_help(kSextetShiftCoefficientField).find("shift:\risomer shift ="), std::string_view::npos);
