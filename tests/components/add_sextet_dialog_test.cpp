@@ -271,43 +271,57 @@ TEST_F(AddSextetDialogTest, TheDistributionSwitchOpensItsRowsAndFreesTheRelation
   EXPECT_EQ(fit_control.param_count, 7);
 }
 
-// The relation, width and fix rules, one row each: the buttons clicked (a field's text typed
-// first where given) after the opening beside one independent sextet, or beside a sextet whose
-// intensity is tied to the one before it (no sextet could then determine the ratios or the
-// widths of a new one), and the states the dialog then shows.
+// The relation, width, quadrupole, distribution and fix rules, one row each: the buttons clicked
+// (an intensity typed first) after the opening on an empty model, beside one independent sextet
+// (with one width or two), or beside a sextet whose intensity is tied to the one before it (no
+// sextet could then determine the ratios or the widths of a new one), and the states the dialog
+// then shows.
 TEST_F(AddSextetDialogTest, TheRelationAndFixRulesEnableWhatTheChosenStructureAllows) {
+  enum Model { kEmpty,
+               kOne,
+               kOneWithTwoWidths,
+               kTied };
   struct Case {
     const char* what;
-    bool tied;  // two sextets, the second's intensity tied to the first's
+    Model model;
     std::vector<int> clicks;
     std::vector<int> checked, unchecked, enabled, disabled;
     const char* fix_caption;  // of 631, "" not looked at
   };
   const Case cases[] = {
-      {"by ratio", false, {kSextetByRatio}, {kSextetByRatio}, {kSextetIntensityIndependent}, {kSextetRatioSame, kSextetRatioOwn, kSextetWidthSame, kSextetWidthOwn}, {}, "fix ratio"},
-      {"by ratio, then independent", false, {kSextetByRatio, kSextetIntensityIndependent}, {kSextetIntensityIndependent}, {kSextetByRatio}, {kSextetRatioSame, kSextetRatioOwn, kSextetWidthSame, kSextetWidthOwn}, {}, "fix intensity"},
-      {"ratios of the determining sextet", false, {kSextetRatioSame}, {kSextetRatioSame}, {kSextetRatioOwn}, {kSextetByRatio, kSextetIntensityIndependent, kSextetWidthSame, kSextetWidthOwn}, {kSextetRatio2Fix, kSextetRatio2Field, kSextetRatio2Bounds, kSextetRatio3Fix, kSextetRatio3Field, kSextetRatio3Bounds}, ""},
-      {"own ratios again", false, {kSextetRatioSame, kSextetRatioOwn}, {kSextetRatioOwn}, {kSextetRatioSame}, {kSextetRatio2Fix, kSextetRatio2Field, kSextetRatio2Bounds, kSextetRatio3Fix, kSextetRatio3Field, kSextetRatio3Bounds}, {}, ""},
-      {"widths of the determining sextet", false, {kSextetWidthSame}, {kSextetWidthSame, kSextetWidthsCommon}, {kSextetWidthOwn, kSextetWidthsSplit}, {kSextetByRatio, kSextetIntensityIndependent, kSextetRatioSame, kSextetRatioOwn}, {kSextetWidthField, kSextetWidth2Field, kSextetWidthBounds, kSextetWidth2Bounds, kSextetWidthsCommon, kSextetWidthsSplit, kSextetWidthFix}, ""},
-      {"own widths again", false, {kSextetWidthSame, kSextetWidthOwn}, {kSextetWidthOwn, kSextetWidthsCommon}, {}, {kSextetWidthsCommon, kSextetWidthsSplit, kSextetWidthField, kSextetWidthFix, kSextetWidthBounds}, {kSextetWidth2Field, kSextetWidth2Bounds}, ""},
-      {"widths fixed", false, {kSextetWidthFix}, {kSextetWidthFix}, {}, {kSextetWidthField}, {kSextetWidthBounds, kSextetWidth2Bounds}, ""},
-      {"widths freed again", false, {kSextetWidthFix, kSextetWidthFix}, {}, {kSextetWidthFix}, {kSextetWidthBounds}, {}, ""},
-      {"the intensity fixed", false, {kSextetIntensityFix}, {kSextetIntensityFix}, {}, {}, {kSextetIntensityBounds}, ""},
-      {"the intensity freed again", false, {kSextetIntensityFix, kSextetIntensityFix}, {}, {kSextetIntensityFix}, {kSextetIntensityBounds}, {}, ""},
-      {"the distribution width fixed", false, {kSextetDistribution, kSextetDistributionWidthFix}, {kSextetDistributionWidthFix}, {}, {kSextetDistributionWidthField}, {kSextetDistributionWidthBounds}, ""},
-      {"the distribution width freed again", false, {kSextetDistribution, kSextetDistributionWidthFix, kSextetDistributionWidthFix}, {}, {kSextetDistributionWidthFix}, {kSextetDistributionWidthBounds}, {}, ""},
-      {"independent with no sextet to determine ratios or widths", true, {kSextetIntensityIndependent}, {kSextetIntensityIndependent, kSextetRatioOwn, kSextetWidthOwn}, {kSextetRatioSame, kSextetWidthSame}, {kSextetRatio2Field, kSextetWidthField}, {kSextetRatioSame, kSextetRatioOwn, kSextetWidthSame, kSextetWidthOwn}, "fix intensity"},
+      {"by ratio", kOne, {kSextetByRatio}, {kSextetByRatio}, {kSextetIntensityIndependent}, {kSextetRatioSame, kSextetRatioOwn, kSextetWidthSame, kSextetWidthOwn}, {}, "fix ratio"},
+      {"by ratio, then independent", kOne, {kSextetByRatio, kSextetIntensityIndependent}, {kSextetIntensityIndependent}, {kSextetByRatio}, {kSextetRatioSame, kSextetRatioOwn, kSextetWidthSame, kSextetWidthOwn}, {}, "fix intensity"},
+      {"ratios of the determining sextet", kOne, {kSextetRatioSame}, {kSextetRatioSame}, {kSextetRatioOwn}, {kSextetByRatio, kSextetIntensityIndependent, kSextetWidthSame, kSextetWidthOwn}, {kSextetRatio2Fix, kSextetRatio2Field, kSextetRatio2Bounds, kSextetRatio3Fix, kSextetRatio3Field, kSextetRatio3Bounds}, ""},
+      {"own ratios again", kOne, {kSextetRatioSame, kSextetRatioOwn}, {kSextetRatioOwn}, {kSextetRatioSame}, {kSextetRatio2Fix, kSextetRatio2Field, kSextetRatio2Bounds, kSextetRatio3Fix, kSextetRatio3Field, kSextetRatio3Bounds}, {}, ""},
+      {"widths of the determining sextet", kOne, {kSextetWidthSame}, {kSextetWidthSame, kSextetWidthsCommon}, {kSextetWidthOwn, kSextetWidthsSplit}, {kSextetByRatio, kSextetIntensityIndependent, kSextetRatioSame, kSextetRatioOwn}, {kSextetWidthField, kSextetWidth2Field, kSextetWidthBounds, kSextetWidth2Bounds, kSextetWidthsCommon, kSextetWidthsSplit, kSextetWidthFix}, ""},
+      {"own widths again", kOne, {kSextetWidthSame, kSextetWidthOwn}, {kSextetWidthOwn, kSextetWidthsCommon}, {}, {kSextetWidthsCommon, kSextetWidthsSplit, kSextetWidthField, kSextetWidthFix, kSextetWidthBounds}, {kSextetWidth2Field, kSextetWidth2Bounds}, ""},
+      {"widths fixed", kOne, {kSextetWidthFix}, {kSextetWidthFix}, {}, {kSextetWidthField}, {kSextetWidthBounds, kSextetWidth2Bounds}, ""},
+      {"widths freed again", kOne, {kSextetWidthFix, kSextetWidthFix}, {}, {kSextetWidthFix}, {kSextetWidthBounds}, {}, ""},
+      {"the intensity fixed", kOne, {kSextetIntensityFix}, {kSextetIntensityFix}, {}, {}, {kSextetIntensityBounds}, ""},
+      {"the intensity freed again", kOne, {kSextetIntensityFix, kSextetIntensityFix}, {}, {kSextetIntensityFix}, {kSextetIntensityBounds}, {}, ""},
+      {"the distribution width fixed", kOne, {kSextetDistribution, kSextetDistributionWidthFix}, {kSextetDistributionWidthFix}, {}, {kSextetDistributionWidthField}, {kSextetDistributionWidthBounds}, ""},
+      {"the distribution width freed again", kOne, {kSextetDistribution, kSextetDistributionWidthFix, kSextetDistributionWidthFix}, {}, {kSextetDistributionWidthFix}, {kSextetDistributionWidthBounds}, {}, ""},
+      {"independent with no sextet to determine ratios or widths", kTied, {kSextetIntensityIndependent}, {kSextetIntensityIndependent, kSextetRatioOwn, kSextetWidthOwn}, {kSextetRatioSame, kSextetWidthSame}, {kSextetRatio2Field, kSextetWidthField}, {kSextetRatioSame, kSextetRatioOwn, kSextetWidthSame, kSextetWidthOwn}, "fix intensity"},
+      {"the quadrupole shift taken out again", kOne, {kSextetQuadrupole, kSextetQuadrupole}, {kSextetQuadrupoleFix}, {kSextetQuadrupole}, {}, {kSextetQuadrupoleField, kSextetQuadrupoleFix, kSextetQuadrupoleBounds}, ""},
+      {"own widths again, two of them", kOneWithTwoWidths, {kSextetWidthSame, kSextetWidthOwn}, {kSextetWidthOwn, kSextetWidthsSplit}, {kSextetWidthsCommon}, {kSextetWidth2Field, kSextetWidth2Bounds}, {}, ""},
+      {"the distribution on and off with no sextet before", kEmpty, {kSextetDistribution, kSextetDistribution}, {kSextetIntensityIndependent, kSextetRatioOwn, kSextetWidthOwn, kSextetRatio3Fix}, {}, {}, {kSextetByRatio, kSextetIntensityIndependent, kSextetRatioSame, kSextetRatioOwn, kSextetWidthSame, kSextetWidthOwn, kSextetRatio3Bounds, kSextetDistributionWidthField}, "fix intensity"},
+      {"the distribution on and off beside a tied sextet", kTied, {kSextetDistribution, kSextetDistribution}, {kSextetByRatio}, {}, {}, {kSextetRatioSame, kSextetRatioOwn, kSextetWidthSame, kSextetWidthOwn, kSextetDistributionWidthField}, "fix ratio"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.tied) {
-      load_sextets({"B1R1", "HI1S01J", "HP2S01S", "HP3S01S", "P01S01I", "P01S01F", "S01S01I", "HI1S02S",
-                    "HP2S02S", "HP3S02S", "P01S02I", "P01S02F", "S01S02I"},
-                   2);
-      component_relations.IntensityRef(1, kKindSextet) = -1;
-      component_relations.IntensityRef(2, kKindSextet) = 1;
-    } else {
-      load_sextets({"B1R1", "HI1S01I", "HP2S01S", "HP3S01S", "P01S01I", "P01S01F", "S01S01I"}, 1);
+    switch (c.model) {
+      case kEmpty: load_sextets({"B1R1"}, 0); break;
+      case kOne: load_sextets({"B1R1", "HI1S01I", "HP2S01S", "HP3S01S", "P01S01I", "P01S01F", "S01S01I"}, 1); break;
+      case kOneWithTwoWidths:
+        load_sextets({"B1R1", "HI1S01I", "HP2S01S", "HP3S01S", "P01S01I", "P01S01F", "S01S01I", "S02S01I"}, 1);
+        break;
+      case kTied:
+        load_sextets({"B1R1", "HI1S01J", "HP2S01S", "HP3S01S", "P01S01I", "P01S01F", "S01S01I", "HI1S02S", "HP2S02S",
+                      "HP3S02S", "P01S02I", "P01S02F", "S01S02I"},
+                     2);
+        component_relations.IntensityRef(1, kKindSextet) = -1;
+        component_relations.IntensityRef(2, kKindSextet) = 1;
+        break;
     }
     push_dialog_user("SEXTBOX", [&c](Dialog& d) {
       d.user_type(kSextetIntensityField, "0.1");
