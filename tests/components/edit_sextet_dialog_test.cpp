@@ -261,6 +261,10 @@ TEST_F(EditSextetDialogTest, TheFixWidthAndRelationRulesFollowTheOpeningState) {
       {"independent again resets a typed intensity", kOwn, {{kSextetIntensityField, "7"}}, {kSextetIntensityIndependent}, {kSextetIntensityIndependent}, {}, {}, {{kSextetIntensityField, "    1.000000"}, {kSextetIntensityFix, "fix intensity"}}},
       {"own widths lock the other choices", kTied, {}, {kSextetWidthOwn}, {kSextetWidthOwn}, {kSextetWidthField, kSextetWidthFix, kSextetWidthsCommon, kSextetWidthsSplit}, {kSextetByRatio, kSextetIntensityIndependent, kSextetRatioSame, kSextetRatioOwn}, {}},
       {"back to the determining sextet's widths", kTied, {}, {kSextetWidthOwn, kSextetWidthSame}, {kSextetWidthSame, kSextetWidthsCommon}, {kSextetByRatio, kSextetIntensityIndependent, kSextetRatioSame, kSextetRatioOwn}, {kSextetWidthField, kSextetWidth2Field, kSextetWidthFix, kSextetWidthsCommon, kSextetWidthsSplit}, {}},
+      {"ratios of the determining sextet", kOwn, {}, {kSextetRatioSame}, {kSextetRatioSame}, {}, {kSextetRatio2Field, kSextetRatio3Field, kSextetRatio2Fix, kSextetRatio3Fix, kSextetRatio2Bounds, kSextetRatio3Bounds}, {}},
+      {"own ratios again", kOwn, {}, {kSextetRatioSame, kSextetRatioOwn}, {kSextetRatioOwn}, {kSextetRatio2Field, kSextetRatio3Field, kSextetRatio2Fix, kSextetRatio3Fix, kSextetRatio2Bounds, kSextetRatio3Bounds}, {}, {}},
+      {"a distribution switched on keeps the relations as they are", kOwn, {}, {kSextetDistribution}, {kSextetDistribution}, {}, {kSextetByRatio, kSextetIntensityIndependent, kSextetRatioSame, kSextetRatioOwn, kSextetWidthSame, kSextetWidthOwn}, {}},
+      {"and off again", kOwn, {}, {kSextetDistribution, kSextetDistribution}, {}, {kSextetByRatio, kSextetIntensityIndependent}, {}, {}},
       {"one width from two", kTwo, {}, {kSextetWidthsCommon}, {kSextetWidthsCommon}, {}, {kSextetWidth2Field, kSextetWidth2Bounds, kSextetWidthSame, kSextetWidthOwn}, {{kSextetWidthField, "    0.250000"}, {kSextetWidth2Field, "    0.250000"}}},
       // Back at the opening split the width relation is as usable as at opening: not at all, since
       // the other sextet has one width.
