@@ -68,10 +68,7 @@ void finish_compute_command(int param_count, int k, int command) {
   if (component_counts.sextets() > 0) menu(kCommandSextetSummary, true);
   if (component_counts.doublets() > 0) menu(kCommandDoubletSummary, true);
   if (component_counts.singlets() > 0) menu(kCommandSingletSummary, true);
-  const int shape = background_model.background_shape;
-  if ((shape == 2 || shape == 8) && param_count >= 2 && k >= 1 && k <= kMaxSpectra &&
-      parameter_table.values(2, k) != 0.0f)
-    menu(kCommandLevelled, true);
+  offer_levelled(param_count, k);
   if (!s.calibration_spectrum) menu(kCommandDroppedPoints, true);
   if (!s.component_mode)
     for (int id :
@@ -108,6 +105,13 @@ void grey_task_commands() {
     menu_and_toolbar(id, false);
   for (int id : {kCommandStop, kCommandFittingButton, kCommandLogfile, kCommandZero, kCommandDistribution})
     button(id, false);
+}
+
+void offer_levelled(int param_count, int k) {
+  const int shape = background_model.background_shape;
+  if ((shape == 2 || shape == 8) && param_count >= 2 && k >= 1 && k <= kMaxSpectra &&
+      parameter_table.values(2, k) != 0.0f)
+    menu(kCommandLevelled, true);
 }
 
 void update_shift_commands() {

@@ -10,6 +10,11 @@ namespace pelmar {
 // nothing here.
 void finish_compute_command(int param_count, int k, int command);
 
+// Levelled (97) once the slope of member k's background is not 0 (a parabola or a line through
+// the middle): after a compilation, and again at the end of a fit run, which may have moved the
+// slope away from 0.
+void offer_levelled(int param_count, int k);
+
 // Shift Up (128) and Shift Down (129) for the current component, menu and toolbar.
 void update_shift_commands();
 

@@ -1,5 +1,6 @@
 #include "app/message_loop.h"
 
+#include "app/command_enabling.h"
 #include "app/shell_state.h"
 #include "app/undo_redo.h"
 #include "app/window_painting.h"
@@ -110,11 +111,11 @@ void fit_step_pass() {
     }
     case 2: {
       const int stop = link.stop_code ? link.stop_code() : 0;
-      if (stop == kStopOperator) {
-        trapped(link.finish_fit_run);
+      if (stop != 0) {
+        if (stop == kStopOperator) trapped(link.finish_fit_run);
         run_state.fit_run_state = 0;
-      } else if (stop != 0) {
-        run_state.fit_run_state = 0;
+        // The fit may have given the background a slope that Levelled can remove.
+        offer_levelled(fit_control.param_count, shell_state.current_spectrum);
       } else {
         trapped(link.advance_fit_run);
       }

@@ -4,11 +4,13 @@
 #include <QDialog>
 #include <QLabel>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <memory>
 
 #include "platform/qt/main_window_host.h"
@@ -121,7 +123,12 @@ PrintOutcome print(const PrintRequest& request, const std::function<bool(PrintJo
   QPainter painter;
   if (!painter.begin(&printer)) return {kPrintDeviceError, 0};
   QWidget* owner = main_window_host();
-  AbortBox box(owner, QString::fromStdString(request.abort_text));
+  // The box is no child of the owner, which is disabled while the job runs and would disable its
+  // child windows with it, the Abort button too; it stays above the owner as its transient window.
+  AbortBox box(nullptr, QString::fromStdString(request.abort_text));
+  box.winId();
+  if (owner != nullptr && owner->windowHandle() != nullptr)
+    box.windowHandle()->setTransientParent(owner->windowHandle());
   box.show();
   if (owner != nullptr) owner->setEnabled(false);
   bool finished = false;
@@ -131,10 +138,15 @@ PrintOutcome print(const PrintRequest& request, const std::function<bool(PrintJo
     finished = body(job) && !box.aborted;
     failed = job.failed();
   }
-  if (!finished && !failed) printer.abort();
+  const bool aborted = !finished && !failed;
+  if (aborted) printer.abort();
   const bool ended = painter.end();
+  // An aborted job prints nothing: a document printed to a file goes with it, not half written.
+  if (aborted && !printer.outputFileName().isEmpty()) QFile::remove(printer.outputFileName());
   if (owner != nullptr) owner->setEnabled(true);
   box.hide();
+  // The keyboard goes back to the window that printed, as when the box is closed by hand.
+  if (owner != nullptr) owner->activateWindow();
   if (failed || (finished && !ended)) return {kPrintDeviceError, 0};
   return {finished ? kPrinted : kPrintAborted, 0};
 }

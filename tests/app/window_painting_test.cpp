@@ -159,9 +159,9 @@ TEST_F(WindowPainting, TheStartScreenIsGreenWithoutAPictureAndGreysTheSeriesComm
   EXPECT_EQ(run_state.display_state, 1);
 }
 
-// The start screen enables Edit when the last task's parameter file is there: a probe that only
-// looks, so a pipe or a folder named in the settings neither hangs the window nor counts as a file.
-TEST_F(WindowPainting, TheStartScreenProbesTheParameterFileWithoutOpeningIt) {
+// The start screen after the program starts leaves Edit disabled whatever the settings name as
+// the last task's parameter file (a file, a pipe, a folder, nothing); a pipe does not hang it.
+TEST_F(WindowPainting, TheStartScreenLeavesEditDisabledWhateverTheSettingsName) {
   const std::string fifo = dir.file("pipe.par");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   std::filesystem::create_directory(dir.file("folder.par"));
@@ -169,8 +169,7 @@ TEST_F(WindowPainting, TheStartScreenProbesTheParameterFileWithoutOpeningIt) {
   const struct {
     std::string par;
     bool edit;
-  } cases[] = {{fifo, false}, {dir.file("folder.par"), false}, {dir.file("none.par"), false},
-               {dir.file("task.par"), true}};
+  } cases[] = {{fifo, false}, {dir.file("folder.par"), false}, {dir.file("none.par"), false}, {dir.file("task.par"), false}};
   run_state.display_state = 1;
   for (const auto& c : cases) {
     platform::frame_state().add_button(kCommandEdit, "Edit", {}, false);

@@ -271,6 +271,117 @@ TEST_F(AddSextetDialogTest, TheDistributionSwitchOpensItsRowsAndFreesTheRelation
   EXPECT_EQ(fit_control.param_count, 7);
 }
 
+// The relation, width, quadrupole, distribution and fix rules, one row each: the buttons clicked
+// (an intensity typed first) after the opening on an empty model, beside one independent sextet
+// (with one width or two), or beside a sextet whose intensity is tied to the one before it (no
+// sextet could then determine the ratios or the widths of a new one), and the states the dialog
+// then shows.
+TEST_F(AddSextetDialogTest, TheRelationAndFixRulesEnableWhatTheChosenStructureAllows) {
+  enum Model { kEmpty,
+               kOne,
+               kOneWithTwoWidths,
+               kTied };
+  struct Case {
+    const char* what;
+    Model model;
+    std::vector<int> clicks;
+    std::vector<int> checked, unchecked, enabled, disabled;
+    const char* fix_caption;  // of 631, "" not looked at
+  };
+  const Case cases[] = {
+      {"by ratio", kOne, {kSextetByRatio}, {kSextetByRatio}, {kSextetIntensityIndependent}, {kSextetRatioSame, kSextetRatioOwn, kSextetWidthSame, kSextetWidthOwn}, {}, "fix ratio"},
+      {"by ratio, then independent", kOne, {kSextetByRatio, kSextetIntensityIndependent}, {kSextetIntensityIndependent}, {kSextetByRatio}, {kSextetRatioSame, kSextetRatioOwn, kSextetWidthSame, kSextetWidthOwn}, {}, "fix intensity"},
+      {"ratios of the determining sextet", kOne, {kSextetRatioSame}, {kSextetRatioSame}, {kSextetRatioOwn}, {kSextetByRatio, kSextetIntensityIndependent, kSextetWidthSame, kSextetWidthOwn}, {kSextetRatio2Fix, kSextetRatio2Field, kSextetRatio2Bounds, kSextetRatio3Fix, kSextetRatio3Field, kSextetRatio3Bounds}, ""},
+      {"own ratios again", kOne, {kSextetRatioSame, kSextetRatioOwn}, {kSextetRatioOwn}, {kSextetRatioSame}, {kSextetRatio2Fix, kSextetRatio2Field, kSextetRatio2Bounds, kSextetRatio3Fix, kSextetRatio3Field, kSextetRatio3Bounds}, {}, ""},
+      {"widths of the determining sextet", kOne, {kSextetWidthSame}, {kSextetWidthSame, kSextetWidthsCommon}, {kSextetWidthOwn, kSextetWidthsSplit}, {kSextetByRatio, kSextetIntensityIndependent, kSextetRatioSame, kSextetRatioOwn}, {kSextetWidthField, kSextetWidth2Field, kSextetWidthBounds, kSextetWidth2Bounds, kSextetWidthsCommon, kSextetWidthsSplit, kSextetWidthFix}, ""},
+      {"own widths again", kOne, {kSextetWidthSame, kSextetWidthOwn}, {kSextetWidthOwn, kSextetWidthsCommon}, {}, {kSextetWidthsCommon, kSextetWidthsSplit, kSextetWidthField, kSextetWidthFix, kSextetWidthBounds}, {kSextetWidth2Field, kSextetWidth2Bounds}, ""},
+      {"widths fixed", kOne, {kSextetWidthFix}, {kSextetWidthFix}, {}, {kSextetWidthField}, {kSextetWidthBounds, kSextetWidth2Bounds}, ""},
+      {"widths freed again", kOne, {kSextetWidthFix, kSextetWidthFix}, {}, {kSextetWidthFix}, {kSextetWidthBounds}, {}, ""},
+      {"the intensity fixed", kOne, {kSextetIntensityFix}, {kSextetIntensityFix}, {}, {}, {kSextetIntensityBounds}, ""},
+      {"the intensity freed again", kOne, {kSextetIntensityFix, kSextetIntensityFix}, {}, {kSextetIntensityFix}, {kSextetIntensityBounds}, {}, ""},
+      {"the distribution width fixed", kOne, {kSextetDistribution, kSextetDistributionWidthFix}, {kSextetDistributionWidthFix}, {}, {kSextetDistributionWidthField}, {kSextetDistributionWidthBounds}, ""},
+      {"the distribution width freed again", kOne, {kSextetDistribution, kSextetDistributionWidthFix, kSextetDistributionWidthFix}, {}, {kSextetDistributionWidthFix}, {kSextetDistributionWidthBounds}, {}, ""},
+      {"independent with no sextet to determine ratios or widths", kTied, {kSextetIntensityIndependent}, {kSextetIntensityIndependent, kSextetRatioOwn, kSextetWidthOwn}, {kSextetRatioSame, kSextetWidthSame}, {kSextetRatio2Field, kSextetWidthField}, {kSextetRatioSame, kSextetRatioOwn, kSextetWidthSame, kSextetWidthOwn}, "fix intensity"},
+      {"the quadrupole shift taken out again", kOne, {kSextetQuadrupole, kSextetQuadrupole}, {kSextetQuadrupoleFix}, {kSextetQuadrupole}, {}, {kSextetQuadrupoleField, kSextetQuadrupoleFix, kSextetQuadrupoleBounds}, ""},
+      {"own widths again, two of them", kOneWithTwoWidths, {kSextetWidthSame, kSextetWidthOwn}, {kSextetWidthOwn, kSextetWidthsSplit}, {kSextetWidthsCommon}, {kSextetWidth2Field, kSextetWidth2Bounds}, {}, ""},
+      {"the distribution on and off with no sextet before", kEmpty, {kSextetDistribution, kSextetDistribution}, {kSextetIntensityIndependent, kSextetRatioOwn, kSextetWidthOwn, kSextetRatio3Fix}, {}, {}, {kSextetByRatio, kSextetIntensityIndependent, kSextetRatioSame, kSextetRatioOwn, kSextetWidthSame, kSextetWidthOwn, kSextetRatio3Bounds, kSextetDistributionWidthField}, "fix intensity"},
+      {"the distribution on and off beside a tied sextet", kTied, {kSextetDistribution, kSextetDistribution}, {kSextetByRatio}, {}, {}, {kSextetRatioSame, kSextetRatioOwn, kSextetWidthSame, kSextetWidthOwn, kSextetDistributionWidthField}, "fix ratio"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    switch (c.model) {
+      case kEmpty: load_sextets({"B1R1"}, 0); break;
+      case kOne: load_sextets({"B1R1", "HI1S01I", "HP2S01S", "HP3S01S", "P01S01I", "P01S01F", "S01S01I"}, 1); break;
+      case kOneWithTwoWidths:
+        load_sextets({"B1R1", "HI1S01I", "HP2S01S", "HP3S01S", "P01S01I", "P01S01F", "S01S01I", "S02S01I"}, 1);
+        break;
+      case kTied:
+        load_sextets({"B1R1", "HI1S01J", "HP2S01S", "HP3S01S", "P01S01I", "P01S01F", "S01S01I", "HI1S02S", "HP2S02S",
+                      "HP3S02S", "P01S02I", "P01S02F", "S01S02I"},
+                     2);
+        component_relations.IntensityRef(1, kKindSextet) = -1;
+        component_relations.IntensityRef(2, kKindSextet) = 1;
+        break;
+    }
+    push_dialog_user("SEXTBOX", [&c](Dialog& d) {
+      d.user_type(kSextetIntensityField, "0.1");
+      for (int id : c.clicks) d.user_click(id);
+      for (int id : c.checked) EXPECT_TRUE(d.is_checked(id)) << id;
+      for (int id : c.unchecked) EXPECT_FALSE(d.is_checked(id)) << id;
+      for (int id : c.enabled) EXPECT_TRUE(d.is_enabled(id)) << id;
+      for (int id : c.disabled) EXPECT_FALSE(d.is_enabled(id)) << id;
+      if (c.fix_caption[0] != '\0') {
+        EXPECT_EQ(d.item_text(kSextetIntensityFix), c.fix_caption);
+      }
+      d.user_click(2);
+    });
+    EXPECT_EQ(add_sextet_dialog(1), 0);
+  }
+}
+
+// The values OK refuses beyond those above, one row each: the field that fails, its message and
+// the focus on it; the dialog stays open and nothing is added.
+TEST_F(AddSextetDialogTest, OkRefusesWidthsCoefficientsAndValuesOutsideTheirBounds) {
+  struct Case {
+    const char* what;
+    std::vector<int> clicks;  // before the value is typed
+    int field;
+    const char* text;
+    const char* message;
+  };
+  constexpr const char* kRange = "Numerical value out of admissible range!";
+  const Case cases[] = {
+      {"a width of 0", {}, kSextetWidthField, "0", kRange},
+      {"a negative width of lines 2 to 5", {kSextetWidthsSplit}, kSextetWidth2Field, "-0.1", kRange},
+      {"a distribution width of 0", {kSextetDistribution}, kSextetDistributionWidthField, "0", kRange},
+      {"a shift coefficient that is no number", {kSextetDistribution}, kSextetShiftCoefficientField, "x", "Bad numerical value!"},
+      {"a splitting coefficient of 0", {kSextetDistribution}, kSextetSplittingCoefficientField, "0", kRange},
+      {"an intensity below its lower bound", {kSextetIntensityBounds}, kSextetIntensityField, "0.1", "Must hold: 'Lower bound' < 'Value' < 'Upper bound'!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    load_sextets({"B1R1"}, 0);
+    ScriptedBoxes boxes;
+    boxes.expect("Error", c.message);
+    push_dialog_user("SEXTBOX", [&c](Dialog& d) {
+      d.user_type(kSextetIntensityField, "0.3");  // the bounds button needs a value
+      for (int id : c.clicks) d.user_click(id);
+      d.user_type(c.field, c.text);
+      d.user_click(1);
+      EXPECT_EQ(d.focus(), c.field);
+      d.user_click(2);
+    });
+    push_dialog_user("BOUNDBOX", [](Dialog& d) {
+      d.user_type(kBoundLowerField, "0.2");
+      d.user_type(kBoundUpperField, "0.5");
+      d.user_click(1);
+    });
+    EXPECT_EQ(add_sextet_dialog(1), 0);
+    EXPECT_EQ(fit_control.param_count, 1);
+    platform::clear_dialog_users();
+  }
+}
+
 TEST_F(AddSextetDialogTest, HelpTextsOfTheAddAndTheEditDialog) {
   EXPECT_EQ(sextet_box_help(kSextetIntensityField).substr(0, 26), "This value sets the sextet");
   EXPECT_NE(sextet_box_help(kSextetShiftCoefficientField).find("shift:\risomer shift ="), std::string_view::npos);

@@ -236,6 +236,67 @@ TEST_F(EditSextetDialogTest, TheRelationAndQuadrupoleButtonsConvertWhatTheFields
             0);
 }
 
+// The fix, width and relation rules of the edit dialog, one row each: the second of two sextets
+// edited (its widths its own, or tied to the first's), a value typed first where given, the
+// clicks, and the states and texts the dialog then shows. Stored values are 1.
+TEST_F(EditSextetDialogTest, TheFixWidthAndRelationRulesFollowTheOpeningState) {
+  enum Widths { kOwn,
+                kTied,
+                kTwo };  // its own, the first's, or two of its own (0.3 and 0.2)
+  struct Case {
+    const char* what;
+    Widths widths;
+    std::vector<std::pair<int, const char*>> typed;
+    std::vector<int> clicks;
+    std::vector<int> checked, enabled, disabled;
+    std::vector<std::pair<int, const char*>> texts;
+  };
+  const Case cases[] = {
+      {"a fix box disables its bounds even for an empty field", kOwn, {{kSextetIntensityField, ""}}, {kSextetIntensityFix, kSextetIntensityFix}, {}, {}, {kSextetIntensityBounds}, {}},
+      {"a fix box unchecked again with a value", kOwn, {}, {kSextetIntensityFix, kSextetIntensityFix}, {}, {kSextetIntensityBounds}, {}, {}},
+      {"the widths fixed", kOwn, {}, {kSextetWidthFix}, {kSextetWidthFix}, {}, {kSextetWidthBounds, kSextetWidth2Bounds}, {}},
+      {"one width: 644 follows what is typed into 643", kOwn, {{kSextetWidthField, "0.31"}}, {}, {kSextetWidthsCommon}, {kSextetWidthBounds}, {kSextetWidth2Field}, {{kSextetWidth2Field, "0.31"}}},
+      {"two widths leave the opening split", kOwn, {{kSextetWidthField, "7"}}, {kSextetWidthsSplit}, {kSextetWidthsSplit}, {kSextetWidth2Field, kSextetWidth2Bounds}, {kSextetWidthSame, kSextetWidthOwn}, {{kSextetWidthField, "    1.000000"}, {kSextetWidth2Field, "    1.000000"}}},
+      {"back to one width", kOwn, {}, {kSextetWidthsSplit, kSextetWidthsCommon}, {kSextetWidthsCommon}, {kSextetWidthSame, kSextetWidthOwn}, {kSextetWidth2Field}, {}},
+      {"independent again resets a typed intensity", kOwn, {{kSextetIntensityField, "7"}}, {kSextetIntensityIndependent}, {kSextetIntensityIndependent}, {}, {}, {{kSextetIntensityField, "    1.000000"}, {kSextetIntensityFix, "fix intensity"}}},
+      {"own widths lock the other choices", kTied, {}, {kSextetWidthOwn}, {kSextetWidthOwn}, {kSextetWidthField, kSextetWidthFix, kSextetWidthsCommon, kSextetWidthsSplit}, {kSextetByRatio, kSextetIntensityIndependent, kSextetRatioSame, kSextetRatioOwn}, {}},
+      {"back to the determining sextet's widths", kTied, {}, {kSextetWidthOwn, kSextetWidthSame}, {kSextetWidthSame, kSextetWidthsCommon}, {kSextetByRatio, kSextetIntensityIndependent, kSextetRatioSame, kSextetRatioOwn}, {kSextetWidthField, kSextetWidth2Field, kSextetWidthFix, kSextetWidthsCommon, kSextetWidthsSplit}, {}},
+      {"ratios of the determining sextet", kOwn, {}, {kSextetRatioSame}, {kSextetRatioSame}, {}, {kSextetRatio2Field, kSextetRatio3Field, kSextetRatio2Fix, kSextetRatio3Fix, kSextetRatio2Bounds, kSextetRatio3Bounds}, {}},
+      {"own ratios again", kOwn, {}, {kSextetRatioSame, kSextetRatioOwn}, {kSextetRatioOwn}, {kSextetRatio2Field, kSextetRatio3Field, kSextetRatio2Fix, kSextetRatio3Fix, kSextetRatio2Bounds, kSextetRatio3Bounds}, {}, {}},
+      {"a distribution switched on keeps the relations as they are", kOwn, {}, {kSextetDistribution}, {kSextetDistribution}, {}, {kSextetByRatio, kSextetIntensityIndependent, kSextetRatioSame, kSextetRatioOwn, kSextetWidthSame, kSextetWidthOwn}, {}},
+      {"and off again", kOwn, {}, {kSextetDistribution, kSextetDistribution}, {}, {kSextetByRatio, kSextetIntensityIndependent}, {}, {}},
+      {"one width from two", kTwo, {}, {kSextetWidthsCommon}, {kSextetWidthsCommon}, {}, {kSextetWidth2Field, kSextetWidth2Bounds, kSextetWidthSame, kSextetWidthOwn}, {{kSextetWidthField, "    0.250000"}, {kSextetWidth2Field, "    0.250000"}}},
+      // Back at the opening split the width relation is as usable as at opening: not at all, since
+      // the other sextet has one width.
+      {"two widths again", kTwo, {}, {kSextetWidthsCommon, kSextetWidthsSplit}, {kSextetWidthsSplit}, {kSextetWidth2Field, kSextetWidth2Bounds}, {kSextetWidthSame, kSextetWidthOwn}, {{kSextetWidthField, "    0.300000"}, {kSextetWidth2Field, "    0.200000"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> names = kMagnetite;
+    if (c.widths == kTied) {  // the second sextet's widths are the first's
+      names.pop_back();
+      names.back() = "S01S01J";
+    }
+    if (c.widths == kTwo) names.push_back("S02S02I");
+    load(names, 2, 1, 2);
+    if (c.widths == kTwo) {
+      set_named("S01S02I", 0.3f);
+      set_named("S02S02I", 0.2f);
+    }
+    EXPECT_EQ(run([&c](Dialog& d) {
+                EXPECT_EQ(d.is_checked(kSextetWidthSame), c.widths == kTied);
+                for (const auto& [id, text] : c.typed) d.user_type(id, text);
+                for (int id : c.clicks) d.user_click(id);
+                for (int id : c.checked) EXPECT_TRUE(d.is_checked(id)) << id;
+                for (int id : c.enabled) EXPECT_TRUE(d.is_enabled(id)) << id;
+                for (int id : c.disabled) EXPECT_FALSE(d.is_enabled(id)) << id;
+                for (const auto& [id, text] : c.texts) EXPECT_EQ(d.item_text(id), text) << id;
+                d.user_click(platform::kIdCancel);
+              }),
+              0);
+  }
+}
+
 TEST_F(EditSextetDialogTest, AChangeBeyondTheParameterLimitIsRefusedBeforeAnythingChanges) {
   std::vector<std::string> v;
   for (int i = 1; i <= 192; ++i) v.push_back("B" + std::to_string(i));

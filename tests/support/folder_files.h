@@ -1,5 +1,5 @@
-// Every file of a folder with its bytes, by name: taken before and after a command, two such maps
-// show whether it changed, created or removed any file.
+// Every file of a folder with its bytes, by name, and the folders in it: taken before and after a
+// command, two such maps show whether it changed, created or removed any file or folder.
 #pragma once
 
 #include <filesystem>
@@ -12,8 +12,10 @@ namespace pelmar::testing_support {
 
 inline std::map<std::string, std::string> folder_files(const std::filesystem::path& folder) {
   std::map<std::string, std::string> files;
+  // A folder in it counts by its name alone ("name/"): made or removed, it shows.
   for (const auto& entry : std::filesystem::directory_iterator(folder))
-    files[entry.path().filename().string()] = read_bytes(entry.path().string());
+    if (entry.is_directory()) files[entry.path().filename().string() + "/"] = "";
+    else files[entry.path().filename().string()] = read_bytes(entry.path().string());
   return files;
 }
 

@@ -1,0 +1,294 @@
+// Split, Levelled and Recalculate chosen from the real main window's menus: the files each one
+// writes, checked against values computed here from the files it started from, or every file of
+// the folder left byte for byte where the user declines or there is nothing to do; and the
+// window's state after (task, caption, display, the model in memory, the menu items).
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLineEdit>
+#include <QTest>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "common/model_records.h"
+#include "common/parameter_table.h"
+#include "common/series_files.h"
+#include "common/spectrum_records.h"
+#include "common/state_records.h"
+#include "platform/qt/dialog_renderer.h"
+#include "platform_qt/main_view_fixture.h"
+#include "resources/command_ids.h"
+#include "resources/files_dialog.h"
+#include "resources/title_dialogs.h"
+#include "support/folder_files.h"
+#include "support/temp_dir.h"
+
+namespace pelmar::platform::qt {
+namespace {
+
+using testing_support::folder_files;
+using testing_support::read_bytes;
+using testing_support::write_bytes;
+
+// The point records of an EXP file: its numbers after the title and marker records, up to the
+// end record.
+std::vector<std::vector<double>> points_of(const std::string& text) {
+  std::vector<std::vector<double>> points;
+  std::istringstream in(text);
+  std::string line;
+  for (int record = 1; std::getline(in, line); ++record) {
+    if (record <= 2) continue;
+    std::istringstream fields(line);
+    std::vector<double> values;
+    for (double v = 0; fields >> v;) values.push_back(v);
+    if (values.empty() || values[0] == 0) break;
+    points.push_back(values);
+  }
+  return points;
+}
+
+// The value of a parameter record of a parameter file ("NAME     = value + error ...").
+double parameter_value(const std::string& par, const std::string& name) {
+  const std::size_t at = par.find("\n" + name);
+  if (at == std::string::npos) return NAN;
+  return std::stod(par.substr(par.find('=', at) + 1));
+}
+
+class TreatmentMenusWindow : public MainViewWindow {
+ protected:
+  std::vector<std::string> boxes;  // caption: text of every message box, in order
+  int answer = kIdYes;             // the answer to every question
+
+  void SetUp() override {
+    MainViewWindow::SetUp();
+    hooks().message_box = [this](const MessageBoxRequest& r) {
+      boxes.push_back(r.caption + ": " + r.text);
+      return r.buttons == kYesNo ? answer : kIdOk;
+    };
+  }
+  static bool enabled(int command) { return main_window_host()->menu_action(command)->isEnabled(); }
+  static void choose(int command) {
+    ASSERT_TRUE(enabled(command)) << command;
+    main_window_host()->menu_action(command)->trigger();
+    settle();
+  }
+};
+
+// Split on the 512 channels of the sweep imported through Files: the second half goes to "b" and
+// the first to "a", each of 256 points on channels 1..256; the task goes on with the "a" half. A
+// half that is there already is written only when the user allows it.
+TEST_F(TreatmentMenusWindow, SplitWritesTheHalvesItMayAndGoesOnWithTheFirst) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> there;  // halves there from before (the user answers No)
+    bool writes_a, writes_b;
+  };
+  const Case cases[] = {
+      {"no half there", {}, true, true},
+      {"the second half there", {"b"}, true, false},
+      {"both halves there", {"a", "b"}, false, false},
+  };
+  answer = kIdNo;
+  int row = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = dir.file("r" + std::to_string(++row));
+    std::filesystem::create_directory(folder);
+    const std::string ws5 = folder + "/sweep.ws5";
+    std::filesystem::copy_file(std::string(PELMAR_EXAMPLES) + "/alpha-fe-sweep.ws5", ws5);
+    for (const char* half : c.there) write_bytes(folder + "/sweep" + half + ".exp", "earlier\r\n");
+    start_active();
+    main_window_host()->resize(1200, 800);
+    set_dialog_shown_callback([&ws5](RenderedDialog& d) {
+      if (d.windowTitle() == "Files") {
+        auto* text = qobject_cast<QLineEdit*>(d.control(resources::kFilesTextField));
+        ASSERT_NE(text, nullptr);
+        QTest::mouseClick(text, Qt::LeftButton);
+        QTest::keyClicks(text, QString::fromStdString(ws5));
+      }
+      QTest::mouseClick(d.control(1), Qt::LeftButton);  // Files, then the title as proposed
+    });
+    choose(kCommandFiles);
+    set_dialog_shown_callback({});
+    const std::string whole = read_bytes(folder + "/sweep.exp");
+    const auto points = points_of(whole);
+    ASSERT_EQ(points.size(), 512u);
+    const std::string title = whole.substr(5, whole.find("\r\n") - 5);  // after " 512 "
+    const auto before = folder_files(folder);
+    boxes.clear();
+
+    choose(kCommandSplit);
+    std::vector<std::string> questions;
+    for (const char* half : {"b", "a"})
+      if (std::find(c.there.begin(), c.there.end(), std::string(half)) != c.there.end())
+        questions.push_back("M\xC3\xB6ssbauer spectra processing: File " + folder + "/sweep" + half +
+                            ".exp exists!\n\nOverwrite them?");
+    EXPECT_EQ(boxes, questions);
+    auto after = folder_files(folder);
+    for (const auto& [half, written, first] : {std::tuple{"a", c.writes_a, 0}, std::tuple{"b", c.writes_b, 256}}) {
+      const std::string name = std::string("sweep") + half + ".exp";
+      if (!written) {
+        EXPECT_EQ(after[name], before.count(name) ? before.at(name) : std::string()) << name;
+        continue;
+      }
+      const std::string text = after[name];
+      EXPECT_EQ(text.substr(0, text.find("\r\n")), " 256 " + title + half) << name;
+      const auto halves = points_of(text);
+      ASSERT_EQ(halves.size(), 256u) << name;
+      for (std::size_t i = 0; i < 256; ++i) {
+        EXPECT_EQ(halves[i][1], static_cast<double>(i + 1)) << name << " " << i;                              // channel
+        EXPECT_EQ(halves[i].back(), points[static_cast<std::size_t>(first) + i].back()) << name << " " << i;  // count
+      }
+      after.erase(name);
+    }
+    // Nothing else is written or changed.
+    for (const char* half : {"a", "b"}) after.erase(std::string("sweep") + half + ".exp");
+    auto unchanged = before;
+    for (const char* half : {"a", "b"}) unchanged.erase(std::string("sweep") + half + ".exp");
+    EXPECT_EQ(after, unchanged);
+    // The task goes on with the first half where it was written; the points shown are halved by
+    // every half written.
+    EXPECT_EQ(series_files.task_names(1).str(), c.writes_a ? "sweepa" : "sweep");
+    EXPECT_EQ(series_files.data_files(1).str(), folder + (c.writes_a ? "/sweepa.exp" : "/sweep.exp"));
+    EXPECT_EQ(raw_spectrum.point_count, c.writes_a || c.writes_b ? 256 : 512);
+    EXPECT_EQ(run_state.display_state, kDisplayImported);
+    destroy_main_window();
+  }
+}
+
+// A parabola or a line through the middle whose slope a fit has moved away from 0 offers Levelled
+// at once (not only after the next Zero); Yes writes the levelled task "l" beside the old one,
+// whose files stay as the fit left them; No leaves every file as it was.
+TEST_F(TreatmentMenusWindow, LevelledIsOfferedAfterTheFitAndWritesTheLevelledTask) {
+  const std::string par = read_bytes(dir.file("alpha-fe.par"));
+  const std::string b1 = "B1R1     =0.9980000     + 1.000000     ,   \r\n";
+  ASSERT_NE(par.find(b1), std::string::npos);
+  std::string sloped = par;
+  sloped.replace(par.find(b1), b1.size(),
+                 "B1R8     =0.9980000     + 1.000000     ,   \r\nB2       = 0.000000     + 1.000000     ,   \r\n");
+  for (const int answered : {kIdNo, kIdYes}) {
+    SCOPED_TRACE(answered == kIdYes ? "Yes" : "No");
+    for (const char* name : {"slope.par", "slope.pr", "slopel.exp", "slopel.par"}) std::filesystem::remove(dir.file(name));
+    write_bytes(dir.file("slope.exp"), read_bytes(dir.file("alpha-fe.exp")));
+    write_bytes(dir.file("slope.par"), sloped);
+    open_and_zero("slope");
+    EXPECT_FALSE(enabled(kCommandLevelled));  // the slope is 0
+    compute(false);
+    const std::string fitted = read_bytes(dir.file("slope.par"));
+    const double slope = parameter_value(fitted, "B2");
+    ASSERT_NE(slope, 0.0);
+    EXPECT_TRUE(enabled(kCommandLevelled));
+    const auto before = folder_files(dir.path());
+    std::vector<float> weights;
+    for (int i = 1; i <= fit_control.point_count; ++i) weights.push_back(spectrum_points.weight(1, i));
+    boxes.clear();
+    answer = answered;
+    choose(kCommandLevelled);
+    EXPECT_EQ(boxes, std::vector<std::string>{"Question: Really do you want to remove the background slope?"});
+    auto after = folder_files(dir.path());
+    if (answered == kIdNo) {
+      EXPECT_EQ(after, before);
+      EXPECT_EQ(series_files.task_names(1).str(), "slope");
+      destroy_main_window();
+      continue;
+    }
+    // The old task's files as the fit left them.
+    for (const char* name : {"slope.exp", "slope.par"}) EXPECT_EQ(after[name], before.at(name)) << name;
+    // Every count less the slope times the distance from the middle of the velocity scale (the
+    // middle of its first and last point); velocities and the weights of the points as they were.
+    const auto points = points_of(before.at("slope.exp"));
+    const auto levelled = points_of(after["slopel.exp"]);
+    ASSERT_EQ(levelled.size(), points.size());
+    const double middle = (points.front()[1] + points.back()[1]) / 2.0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      EXPECT_NEAR(levelled[i][1], points[i][1], 1e-6) << i;
+      EXPECT_NEAR(levelled[i][2], points[i][2] - slope * (points[i][1] - middle), 2e-7) << i;
+      EXPECT_NEAR(levelled[i][3], weights[i], 0.5) << i;
+    }
+    EXPECT_EQ(after["slopel.exp"].substr(0, after["slopel.exp"].find("\r\n")),
+              " 512 alpha-Fe foil 25 um, 295 K, 57Fe, velocity scale (synthetic)l");
+    // The levelled model: the slope 0 and fixed, the rest as fitted.
+    const std::string model = after["slopel.par"];
+    EXPECT_EQ(parameter_value(model, "B2"), 0.0);
+    EXPECT_EQ(parameter_value(model, "P01S01F"), parameter_value(fitted, "P01S01F"));
+    EXPECT_EQ(parameter_table.values(2, 1), 0.0f);
+    EXPECT_EQ(parameter_table.errors(2, 1), 0.0f);
+    EXPECT_EQ(series_files.task_names(1).str(), "slopel");
+    EXPECT_EQ(series_files.data_files(1).str(), dir.file("slopel.exp"));
+    EXPECT_EQ(series_files.par_files(1).str(), dir.file("slopel.par"));
+    EXPECT_EQ(main_window_host()->windowTitle().toStdString(), "Task: slopel");
+    destroy_main_window();
+  }
+}
+
+// Recalculate divides the counts and the background by the baseline level and multiplies the
+// last column by its square, in place; a spectrum in counts (level above 100) is left alone
+// without a word; a data file that cannot be written is named and the whole pair kept.
+TEST_F(TreatmentMenusWindow, RecalculateRescalesToTheBaselineOrLeavesThePairAsItWas) {
+  struct Case {
+    const char* what;
+    const char* example;
+    bool blocked;  // the data file cannot be rewritten
+    bool rescaled;
+  };
+  const Case cases[] = {
+      {"level 0.998", "alpha-fe", false, true},
+      {"a spectrum in counts", "alpha-fe-counts", false, false},
+      {"the data file cannot be written", "alpha-fe", true, false},
+  };
+  int row = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = "r" + std::to_string(++row);
+    std::filesystem::create_directory(dir.file(folder));
+    const std::string task = folder + "/task";
+    copy_example(c.example, task);
+    open_and_zero(task);
+    const float level = parameter_table.values(1, 1);
+    if (c.blocked) {  // a folder (not empty) where the new data file would be written
+      std::filesystem::create_directory(dir.file(task + ".exp.new"));
+      write_bytes(dir.file(task + ".exp.new/kept"), "kept");
+    }
+    const auto before = folder_files(dir.file(folder));
+    boxes.clear();
+    choose(kCommandRecalculate);
+    std::vector<std::string> messages;
+    if (c.blocked)
+      messages = {"Error: File " + dir.file(task + ".exp") + " cannot be created! Disk full?",
+                  "Attention!: Recalculation not successful!"};
+    EXPECT_EQ(boxes, messages);
+    const auto after = folder_files(dir.file(folder));
+    if (!c.rescaled) {
+      EXPECT_EQ(after, before);
+      EXPECT_EQ(parameter_table.values(1, 1), level);
+      destroy_main_window();
+      continue;
+    }
+    const double l = parameter_value(before.at("task.par"), "B1R1");
+    ASSERT_EQ(l, 0.998);
+    const auto points = points_of(before.at("task.exp"));
+    const auto rescaled = points_of(after.at("task.exp"));
+    ASSERT_EQ(rescaled.size(), points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      EXPECT_NEAR(rescaled[i][1], points[i][1], 1e-6) << i;
+      EXPECT_NEAR(rescaled[i][2], points[i][2] / l, 2e-7) << i;
+      EXPECT_NEAR(rescaled[i][3], points[i][3] * l * l, 1.0) << i;
+    }
+    EXPECT_NEAR(parameter_value(after.at("task.par"), "B1R1"), 1.0, 1e-6);
+    EXPECT_EQ(parameter_value(after.at("task.par"), "P01S01F"), parameter_value(before.at("task.par"), "P01S01F"));
+    EXPECT_NEAR(parameter_table.values(1, 1), 1.0f, 1e-6f);
+    EXPECT_EQ(run_state.display_state, kDisplayMain);
+    // Nothing else written: no backup of either file.
+    EXPECT_EQ(after.size(), before.size());
+    destroy_main_window();
+  }
+}
+
+}  // namespace
+}  // namespace pelmar::platform::qt
