@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "app/settings_dialog.h"
 #include "common/fit_control.h"
 #include "common/series_files.h"
 #include "platform/file_dialog.h"
@@ -22,6 +26,7 @@
 namespace pelmar::platform::qt {
 namespace {
 
+using testing_support::changed_files;
 using testing_support::folder_files;
 using testing_support::read_bytes;
 using testing_support::write_bytes;
@@ -99,7 +104,7 @@ TEST_F(SeriesMembersWindowQt, TheListOfTheSeriesIsNeverWrittenOverAFileOfAMember
     menu(kCommandSaveSeries);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("File " + c.list + " is " + c.member), std::string::npos) << errors[0];
-    EXPECT_EQ(folder_files(dir.path()), files);
+    EXPECT_EQ(changed_files(files, folder_files(dir.path())), std::vector<std::string>{});
   }
   // Another name is the list.
   errors.clear();
@@ -131,7 +136,45 @@ TEST_F(SeriesMembersWindowQt, ADataFileChosenAsTheListIsNamedAsSuchAndTheSeriesS
   EXPECT_EQ(caption(), shown);
   EXPECT_EQ(fit_control.spectrum_count, 2);
   EXPECT_EQ(series_files.data_files(2).str(), dir.file("fe3-80k.exp"));
-  EXPECT_EQ(folder_files(dir.path()), files);
+  EXPECT_EQ(changed_files(files, folder_files(dir.path())), std::vector<std::string>{});
+}
+
+// Settings with a series loaded, one data file typed in its place and OK (a click): the task is
+// that file alone with the parameter file beside it, as the fields show before OK; Fitting then
+// writes its own files and no member of the series before keeps a byte from changing.
+TEST_F(SeriesMembersWindowQt, OneDataFileTypedInSettingsOpensThatTaskAlone) {
+  open_fe3_series();
+  copy_example("snp-doublet");
+  const auto files = folder_files(dir.path());
+  const std::string data = dir.file("snp-doublet.exp");
+  std::string par_shown;
+  set_dialog_shown_callback([&](RenderedDialog& d) {
+    set_dialog_shown_callback({});
+    d.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+    auto* box = qobject_cast<QComboBox*>(d.control(kSetData));
+    ASSERT_NE(box, nullptr);
+    box->setFocus();
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box, QString::fromStdString(data));
+    d.control(kSetPar)->setFocus();  // the user goes on to the parameter field
+    QCoreApplication::processEvents();
+    par_shown = qobject_cast<QComboBox*>(d.control(kSetPar))->currentText().toStdString();
+    QTest::mouseClick(d.control(1), Qt::LeftButton);
+  });
+  menu(kCommandSettings);
+  EXPECT_EQ(errors, std::vector<std::string>{});
+  EXPECT_EQ(par_shown, dir.file("snp-doublet.par"));
+  EXPECT_EQ(fit_control.spectrum_count, 1);
+  EXPECT_EQ(caption(), "Task: snp-doublet");
+  EXPECT_EQ(series_files.data_files(1).str(), data);
+  EXPECT_EQ(series_files.par_files(1).str(), dir.file("snp-doublet.par"));
+  menu(kCommandFitting);
+  EXPECT_EQ(errors, std::vector<std::string>{});
+  std::vector<std::string> changed = changed_files(files, folder_files(dir.path()));
+  EXPECT_NE(std::find(changed.begin(), changed.end(), "snp-doublet.pr"), changed.end());
+  std::erase_if(changed, [](const std::string& name) { return name.starts_with("snp-doublet"); });
+  EXPECT_EQ(changed, std::vector<std::string>{});
 }
 
 }  // namespace
