@@ -131,6 +131,19 @@ void step_spectrum(int step) {
   const int current = current_component_state.current_component;
   if (current >= 0 && current <= kSelectionRows) component_selection(current, k) = kSelectedCurrent;
   platform::Hooks& h = platform::hooks();
+  if (state_flags.experiment_only_mode && run_state.display_state == kDisplayImported) {
+    // A spectrum imported by Files is shown, with no model open: the member moved to is shown
+    // the same way, its data file read as the editor's reload reads it (the Edit button edits
+    // it), and Fitting waits for Settings, as after the import.
+    SeriesFiles& s = series_files;
+    s.watched_data_file = s.data_files(k).view();
+    s.editor_command_line = s.editor_path.str() + " " + s.data_files(k).str() + " ";
+    h.set_caption("Task: " + s.task_names(k).str());
+    h.focus_main_window(0);
+    h.set_button_enabled(kCommandEdit, true);
+    platform::post_command(kCommandReload);
+    return;
+  }
   h.set_menu_enabled(kCommandSeriesSummaryGraph, true);
   h.set_toolbar_enabled(kCommandSeriesSummaryGraph, true);
   h.focus_main_window(0);

@@ -190,6 +190,11 @@ void on_init(Dialog& d) {
     s.par_files(1) = with_extension(s.data_files(1).str(), "par");
     s.par_folder = s.data_folder.view();
   }
+  // Another member with a data file and no parameter file (a spectrum Files imported for it) is
+  // offered the parameter file beside its data file, as member 1 is.
+  for (int k = 2; k <= fit_control.series(); ++k)
+    if (!s.data_files(k).view().empty() && s.par_files(k).view().empty())
+      s.par_files(k) = with_extension(s.data_files(k).str(), "par");
   d.set_item_text(kSetData, s.data_files(1).view());
   d.set_item_text(kSetPar, s.par_files(1).view());
   d.clear_items(kSetData);

@@ -14,12 +14,15 @@
 #include <vector>
 
 #include "app/settings_dialog.h"
+#include "app/shell_state.h"
 #include "common/fit_control.h"
 #include "common/series_files.h"
+#include "common/spectrum_records.h"
 #include "platform/file_dialog.h"
 #include "platform/qt/main_window_host.h"
 #include "platform_qt/main_view_fixture.h"
 #include "resources/command_ids.h"
+#include "resources/files_dialog.h"
 #include "support/folder_files.h"
 #include "support/temp_dir.h"
 
@@ -175,6 +178,63 @@ TEST_F(SeriesMembersWindowQt, OneDataFileTypedInSettingsOpensThatTaskAlone) {
   EXPECT_NE(std::find(changed.begin(), changed.end(), "snp-doublet.pr"), changed.end());
   std::erase_if(changed, [](const std::string& name) { return name.starts_with("snp-doublet"); });
   EXPECT_EQ(changed, std::vector<std::string>{});
+}
+
+// Files on member 2 of a series imports a sweep as that member's data: member 1 keeps its task,
+// data and parameter files; stepping back shows member 1's data with no error and Fitting waiting
+// for Settings, which offers member 1's own files.  Neither the step nor Settings writes a file.
+TEST_F(SeriesMembersWindowQt, FilesForOneMemberLeavesTheOtherMembersTheirFiles) {
+  open_fe3_series();
+  std::filesystem::copy_file(std::string(PELMAR_EXAMPLES) + "/alpha-fe-sweep.ws5", dir.file("sweep.ws5"));
+  next_member();
+  ASSERT_EQ(shell_state.current_spectrum, 2);
+  set_dialog_shown_callback([this](RenderedDialog& d) {
+    d.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+    if (d.windowTitle() == "Files") {
+      auto* text = qobject_cast<QLineEdit*>(d.control(resources::kFilesTextField));
+      ASSERT_NE(text, nullptr);
+      QTest::mouseClick(text, Qt::LeftButton);
+      QTest::keyClicks(text, QString::fromStdString(dir.file("sweep.ws5")));
+      auto* exp = qobject_cast<QLineEdit*>(d.control(resources::kFilesExpField));
+      ASSERT_NE(exp, nullptr);
+      exp->setFocus();
+      exp->selectAll();
+      QTest::keyClicks(exp, QString::fromStdString(dir.file("sweep.exp")));
+    } else {
+      set_dialog_shown_callback({});
+    }
+    QTest::mouseClick(d.control(1), Qt::LeftButton);  // OK; in the title dialog the title proposed
+  });
+  menu(kCommandFiles);
+  ASSERT_EQ(errors, std::vector<std::string>{});
+  ASSERT_TRUE(std::filesystem::exists(dir.file("sweep.exp")));
+  EXPECT_EQ(series_files.data_files(2).str(), dir.file("sweep.exp"));
+  EXPECT_EQ(series_files.task_names(2).str(), "sweep");
+  EXPECT_EQ(series_files.data_files(1).str(), dir.file("fe3-295k.exp"));
+  EXPECT_EQ(series_files.par_files(1).str(), dir.file("fe3-295k.par"));
+  EXPECT_EQ(series_files.task_names(1).str(), "fe3-295k");
+  const auto files = folder_files(dir.path());
+
+  next_member();
+  EXPECT_EQ(errors, std::vector<std::string>{});
+  EXPECT_EQ(shell_state.current_spectrum, 1);
+  EXPECT_EQ(caption(), "Task: fe3-295k");
+  EXPECT_EQ(raw_spectrum.point_count, 512);
+  EXPECT_LT(raw_spectrum.x(1), 0.0f);  // member 1's velocities, not the sweep's channels
+  EXPECT_FALSE(main_window_host()->menu_action(kCommandFitting)->isEnabled());
+  std::string data_shown, par_shown;
+  set_dialog_shown_callback([&](RenderedDialog& d) {
+    set_dialog_shown_callback({});
+    data_shown = qobject_cast<QComboBox*>(d.control(kSetData))->currentText().toStdString();
+    par_shown = qobject_cast<QComboBox*>(d.control(kSetPar))->currentText().toStdString();
+    QTest::mouseClick(d.control(2), Qt::LeftButton);
+  });
+  menu(kCommandSettings);
+  EXPECT_EQ(errors, std::vector<std::string>{});
+  EXPECT_EQ(data_shown, dir.file("fe3-295k.exp"));
+  EXPECT_EQ(par_shown, dir.file("fe3-295k.par"));
+  EXPECT_EQ(changed_files(files, folder_files(dir.path())), std::vector<std::string>{});
 }
 
 }  // namespace
