@@ -1,6 +1,7 @@
 // The members of a series in the real main window, opened from their list through Settings: the
-// list of the series is never written over a member's file and a data file is not taken for a
-// list.
+// list of the series is never written over a member's file, a data file is not taken for a list,
+// one data file typed in Settings opens that task alone, and Files for one member leaves the
+// other members their files.
 #include <gtest/gtest.h>
 
 #include <QAction>
