@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/command_table.h"
 #include "app/main_window.h"
@@ -13,10 +14,12 @@
 #include "common/file_wait.h"
 #include "common/fit_control.h"
 #include "common/series_files.h"
+#include "common/state_records.h"
 #include "model/model_columns.h"
 #include "platform/hooks.h"
 #include "platform/window.h"
 #include "resources/command_ids.h"
+#include "spectra/exp_file.h"
 #include "spectra/file_dialogs.h"
 #include "summary/summary_records.h"
 #include "model/par_backup.h"
@@ -29,12 +32,43 @@ void error_box(const std::string& text) {
   platform::message_box(text, "Error", platform::kOk, platform::kIconWarning);
 }
 
+// Whether the file reads whole as a file of experimental data (a spectrum, not a list); the
+// flag of the velocity scale that the reader sets stays as it was.
+bool holds_experimental_data(const std::string& path) {
+  const bool calibrated = state_flags.velocity_calibrated;
+  TitleText title;
+  int count = 0, stored = 0;
+  std::vector<float> x(kMaxRawPoints), y(kMaxRawPoints);
+  const int read = read_exp_file(path, title, count, x.data(), y.data(), kMaxRawPoints, &stored);
+  state_flags.velocity_calibrated = calibrated;
+  return read == 1 && count > 0 && stored == count;
+}
+
+// The member file that a list written at `path` would replace, as "the data file of spectrum 2
+// (path)"; empty when the list replaces none of them.
+std::string member_file_replaced(const std::string& path) {
+  for (int k = 1; k <= fit_control.series(); ++k) {
+    const std::string data = same_file_among(path, {series_files.data_files(k).str()});
+    const std::string par = same_file_among(path, {series_files.par_files(k).str()});
+    if (data.empty() && par.empty()) continue;
+    return std::string(data.empty() ? "the parameter file" : "the data file") + " of spectrum " +
+           std::to_string(k) + " (" + (data.empty() ? par : data) + ")";
+  }
+  return {};
+}
+
 }  // namespace
 
 void load_series_command() {
   if (open_series_list_dialog(on_file_dialog_help) == 0) return;
   const std::string path = file_dialog_paths.series_list_file.str();
   if (wait_file_not_in_use(path) < 0) return;
+  if (holds_experimental_data(path)) {
+    error_box("File " + path +
+              " is a file of experimental data, not a list of a measurement series!\n\nThe measurement "
+              "series stays as it was.");
+    return;
+  }
   const SeriesListRead list = read_series_list(path);
   // The series in force stays whole until a list with at least one member has been read.
   if (list.status != 0) {
@@ -73,10 +107,17 @@ void load_series_command() {
 
 void save_series_command() {
   if (save_series_list_dialog(on_file_dialog_help) == 0) return;
+  const std::string path = file_dialog_paths.series_list_file.str();
+  // The list never takes the place of a file of the series it names.
+  if (const std::string replaced = member_file_replaced(path); !replaced.empty()) {
+    error_box("File " + path + " is " + replaced + "!\n\nThe list of the measurement series is not " +
+              "written: name another file.");
+    return;
+  }
   std::vector<SeriesListMember> list;
   for (int k = 1; k <= fit_control.series(); ++k)
     list.push_back({series_files.data_files(k).str(), series_files.par_files(k).str()});
-  write_records_reporting(file_dialog_paths.series_list_file.str(), series_list_records(list));
+  write_records_reporting(path, series_list_records(list));
 }
 
 void step_spectrum(int step) {
@@ -94,6 +135,19 @@ void step_spectrum(int step) {
   const int current = current_component_state.current_component;
   if (current >= 0 && current <= kSelectionRows) component_selection(current, k) = kSelectedCurrent;
   platform::Hooks& h = platform::hooks();
+  if (state_flags.experiment_only_mode && run_state.display_state == kDisplayImported) {
+    // A spectrum imported by Files is shown, with no model open: the member moved to is shown
+    // the same way, its data file read as the editor's reload reads it (the Edit button edits
+    // it), and Fitting waits for Settings, as after the import.
+    SeriesFiles& s = series_files;
+    s.watched_data_file = s.data_files(k).view();
+    s.editor_command_line = s.editor_path.str() + " " + s.data_files(k).str() + " ";
+    h.set_caption("Task: " + s.task_names(k).str());
+    h.focus_main_window(0);
+    h.set_button_enabled(kCommandEdit, true);
+    platform::post_command(kCommandReload);
+    return;
+  }
   h.set_menu_enabled(kCommandSeriesSummaryGraph, true);
   h.set_toolbar_enabled(kCommandSeriesSummaryGraph, true);
   h.focus_main_window(0);

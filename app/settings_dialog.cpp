@@ -192,6 +192,11 @@ void on_init(Dialog& d) {
     s.par_files(1) = with_extension(s.data_files(1).str(), "par");
     s.par_folder = s.data_folder.view();
   }
+  // Another member with a data file and no parameter file (a spectrum Files imported for it) is
+  // offered the parameter file beside its data file, as member 1 is.
+  for (int k = 2; k <= fit_control.series(); ++k)
+    if (!s.data_files(k).view().empty() && s.par_files(k).view().empty())
+      s.par_files(k) = with_extension(s.data_files(k).str(), "par");
   d.set_item_text(kSetData, s.data_files(1).view());
   d.set_item_text(kSetPar, s.par_files(1).view());
   d.clear_items(kSetData);
@@ -236,10 +241,27 @@ void set_items(Dialog& d, int id, const std::vector<std::string>& items) {
   for (const std::string& item : items) d.add_item(id, item);
 }
 
-// The edit text of a series list replaces the entry chosen last.
+// A data file typed in the data field of a series stands for itself: the dialog holds one task
+// from then on, and the parameter field is emptied (OK takes the parameter file beside the data
+// file; leaving the field shows it), so no member the user no longer sees goes on with it.
+void data_typed_in_series(Dialog& d, const std::string& text) {
+  fit_control.spectrum_count = 1;
+  series_files.member_count = 1;
+  memory.list_index = 0;
+  d.clear_items(kSetData);
+  d.clear_items(kSetPar);
+  d.set_item_text(kSetData, text);
+  d.set_item_text(kSetPar, "");
+}
+
+// The edit text of a series' parameter list replaces the entry chosen last.
 void list_edited(Dialog& d, int id) {
   const std::string text = d.item_text(id);
   if (text.empty() || fit_control.spectrum_count <= 1) return;
+  if (id == kSetData) {
+    data_typed_in_series(d, text);
+    return;
+  }
   std::vector<std::string> items = items_of(d, id);
   const auto index = static_cast<std::size_t>(memory.list_index);
   if (index < items.size()) items[index] = text;

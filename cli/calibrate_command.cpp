@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "cli/arguments.h"
 #include "cli/check_command.h"
@@ -84,15 +85,11 @@ bool write_result(const std::string& out, const CalibrationValues& v) {
 // True, after the message, when the calibration file out is one of the inputs (the same file
 // under any name): writing it would replace what the calibration is made from.
 bool output_is_input(const std::string& out, std::initializer_list<std::string> inputs) {
-  namespace fs = std::filesystem;
-  for (const std::string& input : inputs) {
-    std::error_code ec;
-    if (!fs::equivalent(out, input, ec) || ec) continue;
-    std::fprintf(stderr, "pelmar-cli: the calibration file %s is the input %s; name another file with --out\n",
-                 out.c_str(), input.c_str());
-    return true;
-  }
-  return false;
+  const std::string input = same_file_among(out, std::vector<std::string>(inputs));
+  if (input.empty()) return false;
+  std::fprintf(stderr, "pelmar-cli: the calibration file %s is the input %s; name another file with --out\n",
+               out.c_str(), input.c_str());
+  return true;
 }
 
 // The calibration from the fitted reference absorber of the task whose parameter file is par.

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "common/file_wait.h"
@@ -34,6 +36,14 @@ std::string write_obstacle(const std::string& path) {
   if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && ::access(folder.c_str(), W_OK) != 0)
     return "Its folder is write-protected.";
   return "Disk full?";
+}
+
+std::string same_file_among(const std::string& path, const std::vector<std::string>& files) {
+  for (const std::string& file : files) {
+    std::error_code error;
+    if (!file.empty() && std::filesystem::equivalent(path, file, error) && !error) return file;
+  }
+  return {};
 }
 
 std::string cannot_create_text(const std::string& path) {

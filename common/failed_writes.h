@@ -16,6 +16,11 @@ std::string cannot_create_text(const std::string& path);
 // and the like, or "Disk full?" when nothing is.
 std::string write_obstacle(const std::string& path);
 
+// The first of `files` that is the file at `path` under any name (the same file on the disk, however
+// the two paths spell it); empty when none is, or when `path` does not exist.  A write to `path`
+// would replace that file.
+std::string same_file_among(const std::string& path, const std::vector<std::string>& files);
+
 // Shows the message for every file whose writing failed since the last report; the number of
 // files named.
 int report_failed_writes();

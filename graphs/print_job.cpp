@@ -133,6 +133,10 @@ int print_job(const PrintOrder& order, bool& landscape_layout) {
   if (order.k < 1 || order.k > kMaxSpectra) return 0;
   platform::PrintRequest request;
   request.document_name = std::string(series_files.task_names(order.k).view());
+  // The printout of a task to a file goes beside its data file, as its report and picture do.
+  const std::string data(series_files.data_files(order.k).view());
+  if (const std::size_t slash = data.find_last_of('/'); slash != std::string::npos)
+    request.output_folder = data.substr(0, slash);
   request.abort_text = "Task just being printed: " + std::string(series_files.task_names(1).view());
   const platform::PrintOutcome outcome = platform::run_print_job(request, [&](platform::PrintJob& job) {
     const PageLayout layout = page_layout(order, job.pixels_per_inch_x(), job.pixels_per_inch_y(), job.page_width(),

@@ -46,6 +46,7 @@ enum PrintResult {
 
 struct PrintRequest {
   std::string document_name;   // also names the file proposed when the job goes to a file
+  std::string output_folder;   // the folder of that file: the task's (empty: the last file's)
   std::string abort_text;      // the line of the abort box
 };
 

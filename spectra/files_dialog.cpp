@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/fit_control.h"
 #include "common/record_file.h"
 #include "common/series_files.h"
 #include "common/spectrum_records.h"
@@ -124,8 +125,14 @@ void error_box(const std::string& text, int icon) {
   platform::message_box(text, "Error", platform::kOk, icon);
 }
 
-void set_task_name(const std::string& task) {
-  for (int m = 1; m <= kMaxSpectra; ++m) series_files.task_names(m) = task;
+// Whether the dialog imports for one member of a series: then it changes that member's names
+// alone, and every other member keeps its task, data and parameter files.
+bool member_of_series() { return fit_control.spectrum_count > 1; }
+
+// The task name of the import: member k's in a series, else every member's.
+void set_task_name(int k, const std::string& task) {
+  for (int m = 1; m <= kMaxSpectra; ++m)
+    if (m == k || !member_of_series()) series_files.task_names(m) = task;
 }
 
 // The title of an existing EXP file for a proposal: its first record as 64 characters, the text
@@ -224,22 +231,37 @@ struct OkRun {
     const bool web = ext == "b";
     int read = 0;
     std::string comment;
+    // The readers mark a reversed task on member 1's names: for another member of a series its
+    // names stand there while the file is read, and member 1 keeps its own.
+    SeriesFiles& s = series_files;
+    const TaskText task1 = s.task_names(1);
+    const PathText data1 = s.data_files(1);
+    if (k != 1) {
+      s.task_names(1) = s.task_names(k);
+      s.data_files(1) = s.data_files(k);
+    }
     if (ms) {
       // The reader leaves the comment of the companion file in the title of member 1.
-      const TitleText before = series_files.titles(1);
-      series_files.titles(1) = "";
+      const TitleText before = s.titles(1);
+      s.titles(1) = "";
       read = read_ms_file(binary);
-      comment = series_files.titles(1).str();
-      if (comment.empty()) series_files.titles(1) = before;
+      comment = s.titles(1).str();
+      if (comment.empty() || k != 1) s.titles(1) = before;
     } else {
       read = web ? read_web_file(binary) : read_mcs_file(binary);
+    }
+    if (k != 1) {
+      s.task_names(k) = s.task_names(1);
+      s.data_files(k) = s.data_files(1);
+      s.task_names(1) = task1;
+      s.data_files(1) = data1;
     }
     if (read == 0) {
       want_focus(kFilesBinaryField);
       error_box("Error in file " + binary, platform::kIconError);
       return Outcome::StayOpen;
     }
-    set_task_name(series_files.task_names(1).str());   // a task marked as reversed
+    set_task_name(k, s.task_names(k).str());  // a task marked as reversed
     const std::string exp = series_files.data_files(k).str();
     const bool exp_exists = exists(exp);
     if (!may_write(exp)) return Outcome::GivenUp;
@@ -288,7 +310,7 @@ struct OkRun {
       error_box("Error in file " + text, platform::kIconError);
       return Outcome::StayOpen;
     }
-    set_task_name(series_files.task_names(k).str());   // a task marked as reversed
+    set_task_name(k, series_files.task_names(k).str());  // a task marked as reversed
     const std::string exp = series_files.data_files(k).str();
     if (!may_write(exp)) return Outcome::GivenUp;
     // The title is confirmed before the EXP file is written, so that the file carries it.
@@ -331,7 +353,8 @@ struct OkRun {
 
     f.last_binary_file = "";
     s.last_text_file = "";
-    for (int m = 1; m <= kMaxSpectra; ++m) s.data_files(m) = "";
+    for (int m = 1; m <= kMaxSpectra; ++m)
+      if (!member_of_series()) s.data_files(m) = "";
     std::string binary = dialog.item_text(kFilesBinaryField, kPathLength - 1);
     std::string text = dialog.item_text(kFilesTextField, kPathLength - 1);
     const std::string exp_field = dialog.item_text(kFilesExpField, kPathLength - 1);
@@ -351,7 +374,7 @@ struct OkRun {
         want_focus(kFilesBinaryField);
       } else {
         binary_exists = true;
-        set_task_name(bare_file_name(binary));
+        set_task_name(k, bare_file_name(binary));
         window.commands({kTouchUp, kFold, kSplit, kReverse}, false);
         window.command(kQuality, true);
       }
@@ -374,7 +397,7 @@ struct OkRun {
         text_exists = true;
         window.commands({kTouchUp, kFold, kDroppedPoints, kSplit}, true);
         if (!txt_kind) window.command(kReverse, true);
-        set_task_name(bare_file_name(text));
+        set_task_name(k, bare_file_name(text));
       }
     }
 
@@ -394,7 +417,7 @@ struct OkRun {
       }
       if (exp_exists && binary.empty()) {
         window.commands({kReverse, kQuality}, true);
-        if (text.empty()) set_task_name(bare_file_name(s.data_files(k).view()));
+        if (text.empty()) set_task_name(k, bare_file_name(s.data_files(k).view()));
       }
     }
 
@@ -471,7 +494,8 @@ void on_ok(Dialog& d, const Memory& memory, int k) {
   } else {
     // The imported spectrum is a new task with no parameter file chosen yet: Settings offers the
     // one beside its data file, not the last task's.
-    for (int m = 1; m <= kMaxSpectra; ++m) series_files.par_files(m) = "";
+    for (int m = 1; m <= kMaxSpectra; ++m)
+      if (m == k || !member_of_series()) series_files.par_files(m) = "";
     shell.watched_data_time = ok.watched_time;
     series_files.watched_data_file = ok.watched_file;
     series_files.editor_command_line = series_files.editor_path.str() + " " + ok.watched_file + " ";

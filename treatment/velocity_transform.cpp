@@ -1,5 +1,6 @@
 #include "treatment/velocity_transform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -338,18 +339,45 @@ bool transformed_names(int k, TransformedNames& names) {
   return true;
 }
 
-// Whether the files may be written: they do not exist yet, or the user lets them be overwritten.
-// Without a model an existing parameter file of the new task is named too: the model begun on the
-// transformed spectrum will be saved over it.
+// The other files of the task named `task` in the folders of its data and parameter files (its
+// protocols, results, model description, backups and history copies), by name in sorted order.
+std::vector<std::string> other_task_files(const TransformedNames& names) {
+  std::vector<std::string> found;
+  for (const std::string& own : {names.exp, names.par}) {
+    std::error_code ec;
+    const fs::path folder = fs::path(own).parent_path().empty() ? fs::path(".") : fs::path(own).parent_path();
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string name = it->path().filename().string();
+      const fs::path as_path(name);
+      if (as_path.stem().string() != names.task || as_path.extension().string().size() < 2) continue;
+      if (name == file_name_of(names.exp) || name == file_name_of(names.par)) continue;
+      std::error_code regular;
+      if (!it->is_regular_file(regular)) continue;
+      if (std::find(found.begin(), found.end(), name) == found.end()) found.push_back(name);
+    }
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+// Whether the files may be written: no file of the new task exists yet, or the user lets them be
+// overwritten.  Without a model an existing parameter file of the new task is named too: the model
+// begun on the transformed spectrum will be saved over it; the other files of an earlier task of
+// that name are named as well, as its runs will write them anew.
 bool may_overwrite(const TransformedNames& names, bool model) {
   const bool exp_exists = exists(names.exp);
   const bool par_exists = exists(names.par);
-  if (!exp_exists && !par_exists) return true;
-  const std::string question =
-      model || par_exists
-          ? "At least one of the files " + file_name_of(names.exp) + ", " + file_name_of(names.par) +
-                " exists!\n\nOverwrite them?"
-          : "File " + file_name_of(names.exp) + " exists!\n\nOverwrite it?";
+  const std::vector<std::string> others = other_task_files(names);
+  if (!exp_exists && !par_exists && others.empty()) return true;
+  std::string question;
+  if (model || par_exists || !others.empty()) {
+    question = "At least one of the files " + file_name_of(names.exp);
+    if (model || par_exists) question += ", " + file_name_of(names.par);
+    for (const std::string& other : others) question += ", " + other;
+    question += " exists!\n\nOverwrite them?";
+  } else {
+    question = "File " + file_name_of(names.exp) + " exists!\n\nOverwrite it?";
+  }
   return platform::message_box(question, "Transformation", platform::kYesNo, platform::kIconQuestion) ==
          platform::kIdYes;
 }

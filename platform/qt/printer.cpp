@@ -102,10 +102,17 @@ PrintOutcome print(const PrintRequest& request, const std::function<bool(PrintJo
   QPrinter& printer = shared_printer();
   const QString document = QString::fromStdString(request.document_name);
   printer.setDocName(document);
-  // After a job that went to a file the dialog proposes this document's file in the same folder,
-  // not the last file again (which printing would overwrite).
-  if (!printer.outputFileName().isEmpty() && !document.isEmpty())
-    printer.setOutputFileName(QFileInfo(printer.outputFileName()).dir().filePath(document + ".pdf"));
+  // A job to a file is proposed this document's file in the task's folder (after a job that went
+  // to a file and with no task folder, in that file's folder): never the last file again, which
+  // printing would overwrite.  A printer the dialog would offer stays the one offered.
+  QString folder = QString::fromStdString(request.output_folder);
+  if (folder.isEmpty() && !printer.outputFileName().isEmpty())
+    folder = QFileInfo(printer.outputFileName()).dir().path();
+  if (!folder.isEmpty() && !document.isEmpty()) {
+    const QPrinter::OutputFormat format = printer.outputFormat();
+    printer.setOutputFileName(QDir(folder).filePath(document + ".pdf"));
+    if (format == QPrinter::NativeFormat) printer.setOutputFormat(QPrinter::NativeFormat);
+  }
   bool accepted = false;
   if (g_stand_in) {
     accepted = g_stand_in(printer);

@@ -1,7 +1,7 @@
 // A series of three α-iron spectra in the real main window, as a user goes through it: the stop
 // reason of the fit stays shown while the user steps through the members, every member's protocol
-// holds the last run only, Clean removes the auxiliary files of every member, and printing member
-// 3 after member 1 proposes member 3's own PDF file.
+// holds the last run only, Clean removes the auxiliary files of every member, and printing
+// proposes member 1's PDF file in the task's folder and, after it, member 3's own.
 #include <gtest/gtest.h>
 
 #include <QPrinter>
@@ -150,11 +150,17 @@ TEST_F(SeriesWindowQt, PrintingMemberThreeProposesItsOwnPdfAndLeavesMemberOnesAl
   open_series();
   std::vector<std::string> proposed, documents;
   const std::string first = dir.file("a1.pdf");
+  std::vector<std::string> boxes;
+  hooks().message_box = [&boxes](const MessageBoxRequest& r) {
+    boxes.push_back(r.text);
+    return kIdOk;
+  };
+  // The user prints to a file and takes the file the dialog proposes.
   set_print_dialog_stand_in([&](QPrinter& printer) {
     proposed.push_back(printer.outputFileName().toStdString());
     documents.push_back(printer.docName().toStdString());
     printer.setOutputFormat(QPrinter::PdfFormat);
-    if (proposed.size() == 1) printer.setOutputFileName(QString::fromStdString(first));  // the user's choice
+    printer.setOutputFileName(QString::fromStdString(proposed.back()));
     return true;
   });
   ClientWidget* client = main_window_host()->client();
@@ -164,6 +170,9 @@ TEST_F(SeriesWindowQt, PrintingMemberThreeProposesItsOwnPdfAndLeavesMemberOnesAl
     QCoreApplication::processEvents();
   };
   print();
+  // The first printout of the run is proposed in the task's folder, not the home folder.
+  ASSERT_EQ(proposed.size(), 1u);
+  EXPECT_EQ(proposed[0], first);
   ASSERT_TRUE(std::filesystem::exists(first));
   const std::string member1 = read_bytes(first);
   step(-1);
@@ -174,6 +183,7 @@ TEST_F(SeriesWindowQt, PrintingMemberThreeProposesItsOwnPdfAndLeavesMemberOnesAl
   EXPECT_EQ(proposed[1], dir.file("a3.pdf"));
   EXPECT_TRUE(std::filesystem::exists(dir.file("a3.pdf")));
   EXPECT_EQ(read_bytes(first), member1);
+  EXPECT_EQ(boxes, std::vector<std::string>{});
 }
 
 }  // namespace

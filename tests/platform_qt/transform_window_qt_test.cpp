@@ -16,6 +16,7 @@
 #include "common/state_records.h"
 #include "platform_qt/main_view_fixture.h"
 #include "resources/model_option_dialogs.h"
+#include "support/folder_files.h"
 
 namespace pelmar::platform::qt {
 namespace {
@@ -151,6 +152,48 @@ TEST_F(TransformWindowQt, TheTransformedTaskKeepsItsOwnParameterFileWithOrWithou
     }
     EXPECT_EQ(testing_support::read_bytes(file("foil.exp")), exp);
     EXPECT_EQ(testing_support::read_bytes(file("foil.cal")), cal);
+  }
+}
+
+// An earlier task of the transformed one's name (foilv, fitted: its protocols, model description
+// and graph beside it): the question names every file of it, No writes nothing, and Yes writes
+// the transformed data file alone; the earlier task's other files keep their bytes until the new
+// task's own runs write them.
+TEST_F(TransformWindowQt, AnEarlierTaskOfTheNewNameIsNamedWholeInTheQuestion) {
+  for (int answer : {kIdNo, kIdYes}) {
+    SCOPED_TRACE(answer == kIdYes ? "Yes" : "No");
+    const std::string folder = dir.file(answer == kIdYes ? "yes" : "no");
+    std::filesystem::create_directory(folder);
+    const auto file = [&folder](const std::string& name) { return folder + "/" + name; };
+    for (const char* ext : {".exp", ".cal"})
+      std::filesystem::copy_file(std::string(PELMAR_EXAMPLES) + "/alpha-fe-channels" + ext, file(std::string("foil") + ext));
+    for (const char* ext : {".exp", ".par"})
+      std::filesystem::copy_file(std::string(PELMAR_EXAMPLES) + "/alpha-fe" + ext, file(std::string("foilv") + ext));
+    for (const char* ext : {".m", ".pr", ".pr1", ".gr"})
+      testing_support::write_bytes(file(std::string("foilv") + ext), std::string("earlier run ") + ext + "\r\n");
+    std::vector<std::string> boxes;
+    hooks().message_box = [&boxes, answer](const MessageBoxRequest& r) {
+      boxes.push_back(r.caption + ": " + r.text);
+      return r.buttons == kYesNo ? answer : kIdOk;
+    };
+    start_active();
+    main_window_host()->resize(1200, 800);
+    settings_with({{kSetData, file("foil.exp")}, {kSetPar, file("foil.par")}, {kSetCalibration, file("foil.cal")}});
+    ASSERT_TRUE(state_flags.experiment_only_mode);
+    const auto before = testing_support::folder_files(folder);
+    main_window_host()->menu_action(113)->trigger();
+    settle();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes[0],
+              "Transformation: At least one of the files foilv.exp, foilv.par, foilv.gr, foilv.m, foilv.pr, "
+              "foilv.pr1 exists!\n\nOverwrite them?");
+    auto after = testing_support::folder_files(folder);
+    if (answer == kIdYes) {
+      EXPECT_EQ(series_files.task_names(1).str(), "foilv");
+      EXPECT_NE(after.at("foilv.exp"), before.at("foilv.exp"));
+      after["foilv.exp"] = before.at("foilv.exp");
+    }
+    EXPECT_EQ(after, before);
   }
 }
 
