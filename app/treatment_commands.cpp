@@ -160,6 +160,8 @@ void show_combined_spectrum(int k, CombinationEnd end) {
   state_flags.component_mode = false;
   placement_state.clicks_pending = 0;
   placement_state.drag_handle = 0;
+  // The spectrum shown belongs to no task yet: the old task's backups are no state of it.
+  start_with_nothing_to_undo();
   grey_task_commands();
   platform::Hooks& h = platform::hooks();
   h.set_button_enabled(kCommandEdit, false);
