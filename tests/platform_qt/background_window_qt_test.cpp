@@ -66,8 +66,8 @@ TEST_F(BackgroundWindowQt, TwoClicksOnTheBackgroundOfTheMeasuredSpectrumStartThe
     QTest::mouseClick(d.control(resources::kBackgroundShape1 + 2), Qt::LeftButton);
     QTest::mouseClick(d.control(1), Qt::LeftButton);
   });
-  ASSERT_TRUE(main_window_host()->menu_action(121)->isEnabled());
-  main_window_host()->menu_action(121)->trigger();
+  ASSERT_TRUE(main_window_host()->menu_action(kCommandBackground)->isEnabled());
+  main_window_host()->menu_action(kCommandBackground)->trigger();
   QCoreApplication::processEvents();
   ASSERT_EQ(placement_state.clicks_pending, 2);
   EXPECT_EQ(shell_state.prompt_text, "Click on the left half!   Esc - cancel");
@@ -137,7 +137,7 @@ TEST_F(BackgroundWindowQt, EachShapeHasThePictureOfItsCurve) {
     }
     QTest::mouseClick(d.control(platform::kIdCancel), Qt::LeftButton);
   });
-  main_window_host()->menu_action(121)->trigger();
+  main_window_host()->menu_action(kCommandBackground)->trigger();
   QCoreApplication::processEvents();
   ASSERT_EQ(profiles.size(), 8u);
   // Rows grow downwards: a smaller row is a higher value.  Columns 3 and 131 are the spectrum's

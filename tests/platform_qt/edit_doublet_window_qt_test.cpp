@@ -73,7 +73,7 @@ TEST_F(EditDoubletWindowQt, ChangeLinksTheSplittingWithTheMeanAndFittingKeepsOne
   });
   shell_state.current_spectrum = 1;
   current_component_state.current_component = 1;
-  ASSERT_TRUE(run_command(111));
+  ASSERT_TRUE(run_command(kCommandChange));
   ASSERT_TRUE(doublet_shown);
   ASSERT_TRUE(links_shown);
   EXPECT_EQ(parameter_table.series_link(q, 1), -1);

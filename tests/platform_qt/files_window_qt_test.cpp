@@ -64,8 +64,8 @@ TEST_F(FilesWindowQt, AWs5SweepImportedThroughFilesIsShownAsItsRawSpectrum) {
       QTest::mouseClick(d.control(1), Qt::LeftButton);
     }
   });
-  ASSERT_TRUE(w->menu_action(80)->isEnabled());
-  w->menu_action(80)->trigger();
+  ASSERT_TRUE(w->menu_action(kCommandFiles)->isEnabled());
+  w->menu_action(kCommandFiles)->trigger();
   QCoreApplication::processEvents();
   QCoreApplication::processEvents();
 
@@ -76,8 +76,8 @@ TEST_F(FilesWindowQt, AWs5SweepImportedThroughFilesIsShownAsItsRawSpectrum) {
   EXPECT_EQ(w->windowTitle().toStdString(), "Task: alpha-fe-sweep");
   EXPECT_EQ(run_state.display_state, kDisplayImported);
   EXPECT_EQ(raw_spectrum.point_count, 512);
-  EXPECT_TRUE(w->menu_action(83)->isEnabled());    // Fold
-  EXPECT_FALSE(w->menu_action(99)->isEnabled());   // Fitting waits for a model
+  EXPECT_TRUE(w->menu_action(kCommandFold)->isEnabled());      // Fold
+  EXPECT_FALSE(w->menu_action(kCommandFitting)->isEnabled());  // Fitting waits for a model
 
   const QImage shot = w->client()->grab().toImage().convertToFormat(QImage::Format_RGB32);
   ASSERT_TRUE(shot.save(QString::fromStdString(std::string(PELMAR_TEST_OUTPUT) + "/raw_view_ws5.png")));

@@ -49,7 +49,7 @@ TEST_F(FoldWindowQt, AltFFoldsTheSweepAtTheSearchedPoint) {
   series_files.task_names(1) = "sweep";
   series_files.titles(1) = "sweep";
   tool_settings.fold_points(1) = 640.5f;   // stored for a longer sweep: outside this one
-  hooks().set_menu_enabled(83, true);   // as after an import
+  hooks().set_menu_enabled(kCommandFold, true);  // as after an import
 
   std::vector<std::string> boxes;
   hooks().message_box = [&boxes](const MessageBoxRequest& r) {
@@ -78,8 +78,8 @@ TEST_F(FoldWindowQt, AltFFoldsTheSweepAtTheSearchedPoint) {
   const std::string folded = testing_support::read_bytes(path);
   EXPECT_EQ(folded.substr(0, 29), " 300 sweep\r\n 1\r\n 1 1 179800\r\n");
   EXPECT_EQ(run_state.display_state, kDisplayImported);
-  EXPECT_FALSE(main_window_host()->menu_action(83)->isEnabled());
-  EXPECT_TRUE(main_window_host()->menu_action(85)->isEnabled());
+  EXPECT_FALSE(main_window_host()->menu_action(kCommandFold)->isEnabled());
+  EXPECT_TRUE(main_window_host()->menu_action(kCommandReverse)->isEnabled());
 }
 
 // Fold with another member of a series shown: the user steps to the member, imports a sweep for
@@ -138,10 +138,10 @@ TEST_F(FoldInSeriesWindowQt, FoldsTheSweepOfTheMemberShown) {
         QTest::mouseClick(d.control(1), Qt::LeftButton);
       }
     });
-    main_window_host()->menu_action(80)->trigger();
+    main_window_host()->menu_action(kCommandFiles)->trigger();
     QCoreApplication::processEvents();
     ASSERT_EQ(series_files.data_files(current).str(), exp);
-    ASSERT_TRUE(main_window_host()->menu_action(83)->isEnabled());
+    ASSERT_TRUE(main_window_host()->menu_action(kCommandFold)->isEnabled());
     QTest::keyClick(main_window_host()->client(), Qt::Key_F, Qt::AltModifier);
     QCoreApplication::processEvents();
     set_dialog_shown_callback({});
@@ -153,7 +153,7 @@ TEST_F(FoldInSeriesWindowQt, FoldsTheSweepOfTheMemberShown) {
     const std::string folded = testing_support::read_bytes(exp);
     EXPECT_EQ(folded.substr(0, folded.find('\r')), " 256 Fe foil sweep");
     EXPECT_EQ(raw_spectrum.point_count, 256);
-    EXPECT_FALSE(main_window_host()->menu_action(83)->isEnabled());
+    EXPECT_FALSE(main_window_host()->menu_action(kCommandFold)->isEnabled());
     std::size_t i = 0;
     for (const char* name : {"a1.exp", "a1.par", "a2.exp", "a2.par"})
       EXPECT_EQ(testing_support::read_bytes(file(name)), before[i++]) << name;

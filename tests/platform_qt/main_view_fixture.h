@@ -39,6 +39,7 @@
 #include "platform/qt/dialog_renderer.h"
 #include "platform/qt/main_window_host.h"
 #include "platform_qt/qt_fixture.h"
+#include "resources/command_ids.h"
 #include "spectra/spectrum_data.h"
 #include "support/temp_dir.h"
 
@@ -125,7 +126,7 @@ class MainViewWindow : public WindowTest {
     ASSERT_EQ(start_up({dir.file(task + ".exp")}), 1);
     // Start-up posts Settings for a task named on the command line; this fixture sets the task
     // up as the dialog leaves it, so the posted command does nothing here.
-    set_command_handler(98, [] {});
+    set_command_handler(kCommandSettings, [] {});
     state_flags.experiment_only_mode = false;
     run_state.run_counter = 1;
     read_member(1);
@@ -153,7 +154,7 @@ class MainViewWindow : public WindowTest {
     // A model of the background alone is compiled no further than its background.
     ASSERT_EQ(result, total_components > 0 ? kCompileOk : 0);
     finish_compute_command(fit_control.param_count, 1, 99);
-    EXPECT_EQ(main_window_host()->button(200)->isEnabled(), !zero);   // STOP during a fit
+    EXPECT_EQ(main_window_host()->button(kCommandStop)->isEnabled(), !zero);  // STOP during a fit
     run_to_end();
     ASSERT_EQ(run_state.fit_run_state, 0);
     QCoreApplication::processEvents();
@@ -216,7 +217,7 @@ class MainViewWindow : public WindowTest {
       }
       QTest::mouseClick(d.control(1), Qt::LeftButton);
     });
-    main_window_host()->menu_action(98)->trigger();
+    main_window_host()->menu_action(kCommandSettings)->trigger();
     QCoreApplication::processEvents();
   }
 

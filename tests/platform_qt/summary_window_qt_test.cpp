@@ -84,7 +84,7 @@ TEST_F(SummaryWindowQt, SextetsSummaryEditAWidthApplyRecomputeAndConfirm) {
       QTest::mouseClick(d.control(platform::kIdOk), Qt::LeftButton);
     }
   });
-  ASSERT_TRUE(send_command(93));
+  ASSERT_TRUE(send_command(kCommandSextetSummary));
   EXPECT_TRUE(shell_state.show_sextets_summary);
   // Zero posts Fitting, whose run reopens the table when it starts.
   QElapsedTimer timer;
@@ -95,7 +95,7 @@ TEST_F(SummaryWindowQt, SextetsSummaryEditAWidthApplyRecomputeAndConfirm) {
   }
   EXPECT_EQ(shown, 2);
   EXPECT_FALSE(shell_state.show_sextets_summary);
-  EXPECT_EQ(frame_state().menu_state(115) & kMenuGrayed, 0);   // Undo offered
+  EXPECT_EQ(frame_state().menu_state(kCommandUndo) & kMenuGrayed, 0);  // Undo offered
   const std::string par = testing_support::read_bytes(dir.file("mag.par"));
   EXPECT_NE(par.find("S01S01I  =0.2875000     + 1.000000"), std::string::npos) << par;
   EXPECT_NE(testing_support::read_bytes(dir.file("mag.bak")).find("S01S01I  =0.3300000"), std::string::npos);
@@ -123,7 +123,7 @@ TEST_F(SummaryWindowQt, SextetsSummaryTieAnIntensityWithTheMouse) {
     d.grab().save(QString::fromStdString(std::string(PELMAR_TEST_OUTPUT) + "/sextets_summary_links.png"));
     QTest::mouseClick(d.control(platform::kIdOk), Qt::LeftButton);
   });
-  ASSERT_TRUE(send_command(93));
+  ASSERT_TRUE(send_command(kCommandSextetSummary));
   EXPECT_EQ(shown, 1);
   const std::string par = testing_support::read_bytes(dir.file("mag.par"));
   EXPECT_NE(par.find("HI1S01J  =0.9000000E-01"), std::string::npos) << par;
@@ -199,7 +199,7 @@ TEST_F(SummaryWindowQt, InASeriesTheTableWritesTheCurrentMemberAloneAndKeepsUnty
       }
       QTest::mouseClick(d.control(c.button), Qt::LeftButton);
     });
-    ASSERT_TRUE(send_command(93));
+    ASSERT_TRUE(send_command(kCommandSextetSummary));
     settle();
     set_dialog_shown_callback({});
     EXPECT_EQ(shown, c.button == kSummaryApply ? 2 : 1);

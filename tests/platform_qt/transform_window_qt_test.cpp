@@ -40,8 +40,8 @@ TEST_F(TransformWindowQt, AfterTransformOfAMeasuredSpectrumTheViewShowsTheVeloci
   EXPECT_GE(plot_ranges.x_min, 0.0f);
   EXPECT_GT(plot_ranges.y_min, 1000.0f);
 
-  ASSERT_TRUE(main_window_host()->menu_action(113)->isEnabled());
-  main_window_host()->menu_action(113)->trigger();
+  ASSERT_TRUE(main_window_host()->menu_action(kCommandTransform)->isEnabled());
+  main_window_host()->menu_action(kCommandTransform)->trigger();
   QCoreApplication::processEvents();
   client->update_now();
   client->grab().save(QString::fromStdString(std::string(PELMAR_TEST_OUTPUT) + "/transformed_view.png"));
@@ -107,8 +107,8 @@ TEST_F(TransformWindowQt, TheTransformedTaskKeepsItsOwnParameterFileWithOrWithou
                    {kSetPar, c.par_field[0] == '\0' ? std::string() : file(c.par_field)},
                    {kSetCalibration, file("foil.cal")}});
     ASSERT_EQ(state_flags.experiment_only_mode, !c.model);
-    ASSERT_TRUE(main_window_host()->menu_action(113)->isEnabled());
-    main_window_host()->menu_action(113)->trigger();
+    ASSERT_TRUE(main_window_host()->menu_action(kCommandTransform)->isEnabled());
+    main_window_host()->menu_action(kCommandTransform)->trigger();
     settle();
     if (c.earlier) {
       EXPECT_EQ(boxes, (std::vector<std::string>{
@@ -133,8 +133,8 @@ TEST_F(TransformWindowQt, TheTransformedTaskKeepsItsOwnParameterFileWithOrWithou
         QTest::mouseClick(d.control(resources::kBackgroundShape1 + 2), Qt::LeftButton);
         QTest::mouseClick(d.control(1), Qt::LeftButton);
       });
-      ASSERT_TRUE(main_window_host()->menu_action(121)->isEnabled());
-      main_window_host()->menu_action(121)->trigger();
+      ASSERT_TRUE(main_window_host()->menu_action(kCommandBackground)->isEnabled());
+      main_window_host()->menu_action(kCommandBackground)->trigger();
       QCoreApplication::processEvents();
       ClientWidget* client = main_window_host()->client();
       QTest::mouseClick(client, Qt::LeftButton, {}, on_spectrum(-8.0f));
