@@ -41,6 +41,7 @@
 #include "platform_qt/qt_fixture.h"
 #include "resources/command_ids.h"
 #include "spectra/spectrum_data.h"
+#include "support/examples.h"
 #include "support/temp_dir.h"
 
 namespace pelmar::platform::qt {
@@ -107,16 +108,13 @@ class MainViewWindow : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    for (const char* ext : {".exp", ".par"})
-      std::filesystem::copy_file(std::string(PELMAR_EXAMPLES) + "/alpha-fe" + ext, dir.file(std::string("alpha-fe") + ext));
+    testing_support::copy_example(dir, "alpha-fe", "alpha-fe");
   }
 
   // The example's data and parameter files in the test's folder, as the task `name` (the
   // example's own name unless given; α-iron's are there already).
   void copy_example(const std::string& example, std::string name = "") {
-    if (name.empty()) name = example;
-    for (const char* ext : {".exp", ".par"})
-      std::filesystem::copy_file(std::string(PELMAR_EXAMPLES) + "/" + example + ext, dir.file(name + ext));
+    testing_support::copy_example(dir, example, name.empty() ? example : name);
   }
 
   // The task (an example, α-iron unless named; copied unless the test has put its files there) as
@@ -179,7 +177,7 @@ class MainViewWindow : public WindowTest {
     main_window_host()->resize(1200, 800);
     QCoreApplication::processEvents();
     compute(true);
-    for (int id : {114, 150, 151}) hooks().set_menu_enabled(id, true);
+    for (int id : {kCommandClean, kCommandPreviousSpectrum, kCommandNextSpectrum}) hooks().set_menu_enabled(id, true);
   }
   // The next member of the series by its accelerator (Ctrl+Alt+PgDn), and the evaluation it starts.
   static void next_member() {
