@@ -57,7 +57,7 @@ class AddComponentWindowQt : public MainViewWindow {
       EXPECT_EQ(d.windowTitle().toStdString(), caption);
       if (first_click != 0) QTest::mouseClick(d.control(first_click), Qt::LeftButton);
       auto* width = qobject_cast<QLineEdit*>(d.control(width_field));
-      ASSERT_NE(width, nullptr);
+      if (!found_or_close(d, width)) return;
       width->selectAll();
       QTest::keyClicks(width, "0.3");
       QTest::mouseClick(d.control(1), Qt::LeftButton);

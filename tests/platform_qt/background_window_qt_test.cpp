@@ -114,7 +114,7 @@ TEST_F(BackgroundWindowQt, EachShapeHasThePictureOfItsCurve) {
     for (int n = 1; n <= 8; ++n) {
       SCOPED_TRACE(n);
       auto* picture = qobject_cast<QLabel*>(d.control(resources::kBackgroundPicture1 + n - 1));
-      ASSERT_NE(picture, nullptr);
+      if (!found_or_close(d, picture)) return;
       EXPECT_TRUE(picture->text().isEmpty());
       const QRect r = picture->geometry();
       ASSERT_EQ(r.size(), QSize(135, 21));

@@ -58,7 +58,7 @@ TEST_F(EditSextetWindowQt, ADoubleClickOnTheSextetOpensItsDialogAndOkRewritesThe
     shown = true;
     EXPECT_EQ(d.windowTitle().toStdString(), "Sextet 1");
     auto* splitting = qobject_cast<QLineEdit*>(d.control(kSextetSplittingField));
-    ASSERT_NE(splitting, nullptr);
+    if (!found_or_close(d, splitting)) return;
     // The splitting opens in mm/s; the switch turns it to tesla (T per mm/s, single precision).
     EXPECT_EQ(splitting->text().toStdString(), "    3.850000");
     QTest::mouseClick(d.control(kSextetSplittingTesla), Qt::LeftButton);

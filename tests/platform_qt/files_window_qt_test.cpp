@@ -51,13 +51,13 @@ TEST_F(FilesWindowQt, AWs5SweepImportedThroughFilesIsShownAsItsRawSpectrum) {
     dialogs.push_back(d.windowTitle().toStdString());
     if (d.windowTitle() == "Files") {
       auto* text = qobject_cast<QLineEdit*>(d.control(resources::kFilesTextField));
-      ASSERT_NE(text, nullptr);
+      if (!found_or_close(d, text)) return;
       QTest::mouseClick(text, Qt::LeftButton);
       QTest::keyClicks(text, QString::fromStdString(ws5));
       QTest::mouseClick(d.control(1), Qt::LeftButton);   // leaving the field names the EXP file
     } else {
       auto* title = qobject_cast<QLineEdit*>(d.control(resources::kTitleField));
-      ASSERT_NE(title, nullptr);
+      if (!found_or_close(d, title)) return;
       EXPECT_EQ(title->text(), "ALPHA-FE-SWEEP");
       title->selectAll();
       QTest::keyClicks(title, "Fe foil sweep");

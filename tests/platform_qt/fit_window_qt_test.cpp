@@ -53,7 +53,7 @@ class FitWindowQt : public WindowTest {
       EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
       for (const auto& [id, text] : {std::pair{kSetData, data}, std::pair{kSetPar, par}}) {
         auto* field = qobject_cast<QComboBox*>(d.control(id));
-        ASSERT_NE(field, nullptr);
+        if (!found_or_close(d, field)) return;
         field->setFocus();
         field->setEditText("");
         QTest::keyClicks(field, QString::fromStdString(text));
@@ -126,7 +126,7 @@ TEST_F(FitWindowQt, SettingsThenFittingFitsTheAlphaIronExample) {
     shown = true;
     EXPECT_EQ(d.windowTitle(), "Settings");
     auto* data = qobject_cast<QComboBox*>(d.control(kSetData));
-    ASSERT_NE(data, nullptr);
+    if (!found_or_close(d, data)) return;
     d.activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
     data->setFocus();

@@ -207,7 +207,7 @@ class MainViewWindow : public WindowTest {
         QWidget* field = d.control(id);
         auto* box = qobject_cast<QComboBox*>(field);
         auto* edit = box != nullptr ? box->lineEdit() : qobject_cast<QLineEdit*>(field);
-        ASSERT_NE(field, nullptr) << id;
+        if (!found_or_close(d, field)) return;
         field->setFocus();
         if (edit != nullptr) edit->selectAll();
         if (path.empty() && edit != nullptr) QTest::keyClick(edit, Qt::Key_Delete);   // left empty

@@ -56,16 +56,16 @@ TEST_F(SummaryWindowQt, SextetsSummaryEditAWidthApplyRecomputeAndConfirm) {
     if (shown == 1) {
       EXPECT_EQ(d.windowTitle().toStdString(), "Sextets summary: links");
       QLineEdit* width = cell(d, 8, 1);
-      ASSERT_NE(width, nullptr);
+      if (!found_or_close(d, width)) return;
       EXPECT_EQ(width->text().toStdString(), "    0.330000");
       // The splitting of 5.4 mm/s in tesla from the start (5.4 x 8.427827), with the head saying so.
       EXPECT_EQ(cell(d, 5, 2)->text().toStdString(), "   45.510265");
       auto* head = qobject_cast<QLabel*>(d.control(summary_table.head(5)));
-      ASSERT_NE(head, nullptr);
+      if (!found_or_close(d, head)) return;
       EXPECT_EQ(head->text().toStdString(), "Hyperfine induct. [T]");
       // Links mode says how to start editing, without covering a button of its row.
       auto* status = qobject_cast<QLabel*>(d.control(kSummaryStatus));
-      ASSERT_NE(status, nullptr);
+      if (!found_or_close(d, status)) return;
       EXPECT_EQ(status->text().toStdString(), "Press Edit to type values.");
       for (int id : {kSummaryMode, kSummaryWidths, kSummaryRatios})
         EXPECT_FALSE(status->geometry().intersects(d.control(id)->geometry())) << id;
@@ -111,13 +111,13 @@ TEST_F(SummaryWindowQt, SextetsSummaryTieAnIntensityWithTheMouse) {
     if (++shown != 1) return;
     const int narrow = d.width();
     QLineEdit* intensity = cell(d, 1, 1);
-    ASSERT_NE(intensity, nullptr);
+    if (!found_or_close(d, intensity)) return;
     QTest::keyClick(intensity, Qt::Key_Tab);   // the keyboard ties nothing
     QTest::mouseClick(intensity, Qt::LeftButton);
     EXPECT_EQ(component_relations.IntensityRef(1, 1), 2);
     EXPECT_GT(d.width(), narrow);
     QLineEdit* moved = cell(d, 1, 1);
-    ASSERT_NE(moved, nullptr);
+    if (!found_or_close(d, moved)) return;
     EXPECT_TRUE(moved->isReadOnly());
     EXPECT_GT(moved->y(), cell(d, 1, 2)->y());   // shown below its determiner
     d.grab().save(QString::fromStdString(std::string(PELMAR_TEST_OUTPUT) + "/sextets_summary_links.png"));
