@@ -117,7 +117,8 @@ TEST_F(BackgroundWindowQt, EachShapeHasThePictureOfItsCurve) {
       if (!found_or_close(d, picture)) return;
       EXPECT_TRUE(picture->text().isEmpty());
       const QRect r = picture->geometry();
-      ASSERT_EQ(r.size(), QSize(135, 21));
+      EXPECT_EQ(r.size(), QSize(135, 21));
+      if (r.size() != QSize(135, 21)) continue;
       // Right of its radio button, in the group box.
       EXPECT_GT(r.left(), d.control(resources::kBackgroundShape1 + n - 1)->geometry().left());
       Profile top(135, -1);
@@ -125,7 +126,11 @@ TEST_F(BackgroundWindowQt, EachShapeHasThePictureOfItsCurve) {
       for (int y = 0; y < 21; ++y) {
         for (int x = 0; x < 135; ++x) {
           const QRgb c = shot.pixel(r.left() + x, r.top() + y) & 0xFFFFFF;
-          ASSERT_TRUE(c == 0xFFFFFF || c == 0x000000) << x << "," << y << " " << std::hex << c;
+          EXPECT_TRUE(c == 0xFFFFFF || c == 0x000000) << x << "," << y << " " << std::hex << c;
+          if (c != 0xFFFFFF && c != 0x000000) {
+            d.close();
+            return;
+          }
           if (c != 0) continue;
           ++black;
           if (top[static_cast<std::size_t>(x)] < 0) top[static_cast<std::size_t>(x)] = y;

@@ -54,7 +54,7 @@ TEST_F(EditDoubletWindowQt, ChangeLinksTheSplittingWithTheMeanAndFittingKeepsOne
     if (d.windowTitle().startsWith("Doublet")) {
       doublet_shown = true;
       EXPECT_EQ(d.windowTitle().toStdString(), "Doublet 1");
-      ASSERT_TRUE(d.control(kDoubletPosition2Link)->isEnabled());
+      EXPECT_TRUE(d.control(kDoubletPosition2Link)->isEnabled());
       QTest::mouseClick(d.control(kDoubletPosition2Link), Qt::LeftButton);
       auto* field = qobject_cast<QLineEdit*>(d.control(kDoubletPosition2Field));
       EXPECT_NEAR(field->text().toDouble(), 2.0 * mean, 1e-5);
