@@ -21,6 +21,8 @@
 #include "platform/qt/main_window_host.h"
 #include "platform_qt/main_view_fixture.h"
 #include "resources/command_ids.h"
+#include "support/examples.h"
+#include "support/folder_files.h"
 #include "support/point_records.h"
 #include "support/temp_dir.h"
 
@@ -67,16 +69,10 @@ class SeriesStartWindowQt : public MainViewWindow {
   }
 
   // Every file of the test's folder with its bytes (the settings folder aside).
-  std::map<std::string, std::string> folder_bytes() const {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-      if (entry.is_regular_file()) files[entry.path().filename().string()] = read_bytes(entry.path().string());
-    return files;
-  }
+  std::map<std::string, std::string> folder_bytes() const { return testing_support::folder_files(dir.path()); }
 
   void copy_example_replacing(const std::string& example, const std::string& name) const {
-    for (const char* ext : {".exp", ".par"})
-      write_bytes(dir.file(name + ext), read_bytes(std::string(PELMAR_EXAMPLES) + "/" + example + ext));
+    testing_support::copy_example(dir, example, name);
   }
 
   // The folder holds the files given, each with its bytes (named when one differs).
@@ -151,7 +147,7 @@ const Spoiled kSpoiled[] = {
      "s2.exp", "Measurement series contains spectrum that is not calibrated."},
     {"member 2 with another model",
      [](const testing_support::TempDir& d) {
-       write_bytes(d.file("s2.par"), read_bytes(std::string(PELMAR_EXAMPLES) + "/fe3-80k.par"));
+       write_bytes(d.file("s2.par"), read_bytes(testing_support::example("fe3-80k.par")));
      },
      "s2.par", "Models in the series are not identical."},
     {"a count of member 2 that is not a number",

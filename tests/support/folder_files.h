@@ -1,5 +1,6 @@
-// Every file of a folder with its bytes, by name: taken before and after a command, two such maps
-// show whether it changed, created or removed any file.
+// Every file of a folder with its bytes, by name (its subfolders, such as a settings folder, aside):
+// taken before and after a command, two such maps show whether it changed, created or removed any
+// file.
 #pragma once
 
 #include <filesystem>
@@ -13,7 +14,7 @@ namespace pelmar::testing_support {
 inline std::map<std::string, std::string> folder_files(const std::filesystem::path& folder) {
   std::map<std::string, std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(folder))
-    files[entry.path().filename().string()] = read_bytes(entry.path().string());
+    if (entry.is_regular_file()) files[entry.path().filename().string()] = read_bytes(entry.path().string());
   return files;
 }
 
