@@ -41,7 +41,7 @@ class FilesWindowQt : public WindowTest {
 
 TEST_F(FilesWindowQt, AWs5SweepImportedThroughFilesIsShownAsItsRawSpectrum) {
   const std::string ws5 = dir.file("alpha-fe-sweep.ws5");
-  std::filesystem::copy_file(std::string(PELMAR_EXAMPLES) + "/alpha-fe-sweep.ws5", ws5);
+  std::filesystem::copy_file(testing_support::example("alpha-fe-sweep.ws5"), ws5);
   MainWindowHost* w = main_window_host();
   w->resize(1200, 800);
   QCoreApplication::processEvents();

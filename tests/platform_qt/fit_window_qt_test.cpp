@@ -35,7 +35,7 @@
 namespace pelmar::platform::qt {
 namespace {
 
-const std::string kExamples = std::string(PELMAR_FIXTURES) + "/../../examples/";
+const std::string kExamples = testing_support::example("");
 
 class FitWindowQt : public WindowTest {
  protected:

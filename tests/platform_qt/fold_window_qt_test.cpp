@@ -105,11 +105,11 @@ TEST_F(FoldInSeriesWindowQt, FoldsTheSweepOfTheMemberShown) {
     std::vector<std::string> members;
     for (const char* task : {"a1", "a2"}) {
       for (const char* ext : {".exp", ".par"})
-        std::filesystem::copy_file(std::string(PELMAR_EXAMPLES) + "/alpha-fe" + ext, file(task + std::string(ext)));
+        std::filesystem::copy_file(testing_support::example("alpha-fe" + std::string(ext)), file(task + std::string(ext)));
       members.push_back(prefix + task);
     }
     const std::string ws5 = file("sweep.ws5");
-    std::filesystem::copy_file(std::string(PELMAR_EXAMPLES) + "/alpha-fe-sweep.ws5", ws5);
+    std::filesystem::copy_file(testing_support::example("alpha-fe-sweep.ws5"), ws5);
     std::vector<std::string> before;
     for (const char* name : {"a1.exp", "a1.par", "a2.exp", "a2.par"}) before.push_back(testing_support::read_bytes(file(name)));
 

@@ -153,7 +153,7 @@ TEST_F(SummaryWindowQt, InASeriesTheTableWritesTheCurrentMemberAloneAndKeepsUnty
     }
     return bytes;
   };
-  const std::string example = testing_support::read_bytes(std::string(PELMAR_EXAMPLES) + "/magnetite.par");
+  const std::string example = testing_support::read_bytes(testing_support::example("magnetite.par"));
   // Member 1 at 33.00 T (3.915601 mm/s), member 2 with values of seven digits.
   const std::string first = with(example, {{"P01S01F", " 3.915601"}});
   const std::string second = with(example, {{"P01S01F", " 3.995468"},
@@ -170,7 +170,7 @@ TEST_F(SummaryWindowQt, InASeriesTheTableWritesTheCurrentMemberAloneAndKeepsUnty
     SCOPED_TRACE(c.what);
     const std::string a = "s" + std::to_string(++row) + "a", b = "s" + std::to_string(row) + "b";
     for (const std::string& task : {a, b})
-      std::filesystem::copy_file(std::string(PELMAR_EXAMPLES) + "/magnetite.exp", dir.file(task + ".exp"));
+      std::filesystem::copy_file(testing_support::example("magnetite.exp"), dir.file(task + ".exp"));
     testing_support::write_bytes(dir.file(a + ".par"), first);
     testing_support::write_bytes(dir.file(b + ".par"), second);
     const std::string exp_a = testing_support::read_bytes(dir.file(a + ".exp"));

@@ -24,7 +24,7 @@ class TransformWindowQt : public MainViewWindow {};
 
 TEST_F(TransformWindowQt, AfterTransformOfAMeasuredSpectrumTheViewShowsTheVelocityAxis) {
   for (const char* ext : {".exp", ".cal"})
-    std::filesystem::copy_file(std::string(PELMAR_EXAMPLES) + "/alpha-fe-channels" + ext,
+    std::filesystem::copy_file(testing_support::example("alpha-fe-channels" + std::string(ext)),
                                dir.file(std::string("foil") + ext));
   hooks().message_box = [](const MessageBoxRequest& r) {
     ADD_FAILURE() << r.caption << ": " << r.text;
@@ -94,7 +94,7 @@ TEST_F(TransformWindowQt, TheTransformedTaskKeepsItsOwnParameterFileWithOrWithou
     const auto file = [&folder](const std::string& name) { return folder + "/" + name; };
     for (const char* ext : {".exp", ".cal", ".par"})
       if (c.model || std::string(ext) != ".par")
-        std::filesystem::copy_file(std::string(PELMAR_EXAMPLES) + "/alpha-fe-channels" + ext, file(std::string("foil") + ext));
+        std::filesystem::copy_file(testing_support::example("alpha-fe-channels" + std::string(ext)), file(std::string("foil") + ext));
     const std::string exp = testing_support::read_bytes(file("foil.exp"));
     const std::string cal = testing_support::read_bytes(file("foil.cal"));
     const std::string par = c.model ? testing_support::read_bytes(file("foil.par")) : "";
