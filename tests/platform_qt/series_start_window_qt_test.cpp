@@ -21,6 +21,8 @@
 #include "platform/qt/main_window_host.h"
 #include "platform_qt/main_view_fixture.h"
 #include "resources/command_ids.h"
+#include "common/record_reset.h"
+#include "spectra/file_dialogs.h"
 #include "support/examples.h"
 #include "support/folder_files.h"
 #include "support/point_records.h"
@@ -267,6 +269,31 @@ TEST_F(SeriesStartWindowQt, EveryMembersProtocolStartsWithTheSeriesRun) {
     const std::string protocol = read_bytes(dir.file(name));
     EXPECT_EQ(runs_in(protocol), 1) << name;
     EXPECT_EQ(protocol.find(alone.substr(0, alone.find("STOPPED DUE TO"))), std::string::npos) << name;
+  }
+}
+
+// Every record the program registers for its reset (the plain ones compared byte for byte) holds
+// after a refused series what it held before the series was loaded, whichever of them the checks
+// of the members wrote.
+TEST_F(SeriesStartWindowQt, ARefusedSeriesLeavesEveryRegisteredRecordAsItWas) {
+  open_task("alpha-fe");
+  menu(kCommandFitting);
+  ASSERT_EQ(errors, std::vector<std::string>{});
+  for (const Spoiled& c : kSpoiled) {
+    SCOPED_TRACE(c.what);
+    for (const char* member : {"s1", "s2"}) copy_example_replacing("alpha-fe", member);
+    c.spoil(dir);
+    main_window_host()->client()->update_now();
+    settle();
+    const RecordSnapshot before;
+    errors.clear();
+    open_series({"s1", "s2"});
+    ASSERT_EQ(errors.size(), 1u);
+    // The open dialog remembers the list file it chose, as every file dialog remembers its last
+    // file; no other record changed.
+    const std::vector<const void*> changed = before.changed();
+    EXPECT_TRUE(changed.empty() || changed == std::vector<const void*>{&file_dialog_paths}) << changed.size();
+    EXPECT_EQ(file_dialog_paths.series_list_file.str(), dir.file("series.srs"));
   }
 }
 
