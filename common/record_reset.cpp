@@ -66,11 +66,12 @@ bool register_records(RecordListing listing, RecordScope scope) {
 
 RecordSnapshot::RecordSnapshot() : entries_(listed_records(nullptr).entries()) {
   copies_.reserve(entries_.size());
-  for (const RecordList::Entry& e : entries_) copies_.push_back(e.operations->copy(e.record));
+  for (const RecordList::Entry& e : entries_) copies_.push_back(e.in_snapshots ? e.operations->copy(e.record) : nullptr);
 }
 
 RecordSnapshot::~RecordSnapshot() {
-  for (std::size_t i = 0; i < entries_.size(); ++i) entries_[i].operations->destroy(copies_[i]);
+  for (std::size_t i = 0; i < entries_.size(); ++i)
+    if (copies_[i] != nullptr) entries_[i].operations->destroy(copies_[i]);
 }
 
 void RecordSnapshot::restore() const {

@@ -42,11 +42,19 @@ class RecordList {
   };
   template <class Record>
   void add(Record& record) {
-    entries_.push_back({&record, &operations_of<Record>});
+    entries_.push_back({&record, &operations_of<Record>, true});
+  }
+  // A record that only a fit run writes and every run computes anew (its curves, its
+  // covariances): reset with the others, but not copied into snapshots, whose copies would take
+  // most of their time and memory for state no refused step touches.
+  template <class Record>
+  void add_run_output(Record& record) {
+    entries_.push_back({&record, &operations_of<Record>, false});
   }
   struct Entry {
     void* record;
     const Operations* operations;
+    bool in_snapshots;
   };
   const std::vector<Entry>& entries() const { return entries_; }
 
@@ -80,8 +88,9 @@ using RecordListing = void (*)(RecordList& list);
 // Adds the listing of a folder's records of one group (once); returns true.
 bool register_records(RecordListing listing, RecordScope scope);
 
-// A copy of every registered record of both groups, taken when it is made; restore() puts them
-// all back, so that a step that is refused leaves no record changed, whichever it wrote.
+// A copy of every registered record of both groups (the outputs of a run aside), taken when it is
+// made; restore() puts them all back, so that a step that is refused leaves no record changed,
+// whichever it wrote.
 class RecordSnapshot {
  public:
   RecordSnapshot();

@@ -18,7 +18,7 @@ void task_records(RecordList& list) {
   list.add(transform_work);
   list.add(iteration_history);
   list.add(stop_reason_text);
-  list.add(covariance_matrix);
+  list.add_run_output(covariance_matrix);
   list.add(model_value_cache);
   list.add(minimiser_state);
 }

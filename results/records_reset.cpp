@@ -9,7 +9,7 @@ namespace pelmar {
 namespace {
 
 void task_records(RecordList& list) {
-  list.add(component_curves);
+  list.add_run_output(component_curves);
   list.add(mean_background_level);
   list.add(distribution_parameter_slots);
   list.add(result_work);
