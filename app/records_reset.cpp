@@ -12,17 +12,20 @@
 namespace pelmar {
 namespace {
 
-void reset_task_records() {
-  reset_record(deletion_flags);
-  reset_record(zoom_rectangle);
-  reset_record(level_bar_info);
-  reset_record(line_preview);
+void task_records(RecordList& list) {
+  list.add(deletion_flags);
+  list.add(zoom_rectangle);
+  list.add(level_bar_info);
+  list.add(line_preview);
+}
+
+void program_records(RecordList& list) {
+  list.add(ui_handles);
+  list.add(print_setup);
+  list.add(shell_state);
 }
 
 void reset_program_records() {
-  reset_record(ui_handles);
-  reset_record(print_setup);
-  reset_record(shell_state);
   reset_command_handlers();
   reset_fit_run_link();
 }
@@ -35,6 +38,7 @@ void reset_program_records() {
 extern "C" {
 extern const bool pelmar_app_records_registered;
 const bool pelmar_app_records_registered =
-    pelmar::register_record_reset(pelmar::reset_task_records, pelmar::RecordScope::kTask) &&
+    pelmar::register_records(pelmar::task_records, pelmar::RecordScope::kTask) &&
+    pelmar::register_records(pelmar::program_records, pelmar::RecordScope::kProgram) &&
     pelmar::register_record_reset(pelmar::reset_program_records, pelmar::RecordScope::kProgram);
 }

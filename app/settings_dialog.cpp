@@ -135,48 +135,11 @@ struct DialogMemory {
 };
 DialogMemory memory;
 
-// Everything the dialog and its OK may change, as the dialog found it when it opened.  OK stores
-// the fields before it checks them and reads the parameter files once they pass; a dialog that
-// ends without success puts all of it back, so the window goes on with the task it shows.
-struct OpeningState {
-  SeriesFiles files = series_files;
-  FileDialogPaths paths = file_dialog_paths;
-  FitControl fit = fit_control;
-  ModelDescription model = model_description;
-  ParameterTable table = parameter_table;
-  std::array<std::string, 16> par_file_list = shell_state.par_file_list;
-  int current_spectrum = shell_state.current_spectrum;
-  bool force_recompile = shell_state.force_recompile;
-  int run_counter = run_state.run_counter;
-  int read_status = run_state.read_status;
-  int accuracy_q = tool_settings.accuracy_q, accuracy_alpha = tool_settings.accuracy_alpha;
-  bool experiment_only = state_flags.experiment_only_mode;
-  bool calibration_present = state_flags.calibration_file_present;
-  bool kind_text = state_flags.data_kind_text, kind_wis = state_flags.data_kind_wis;
-  bool read_only_accepted = state_flags.par_read_only_accepted;
-  SettingsEntries entries = shell_state.settings_entries;
-
-  void restore() const {
-    series_files = files;
-    file_dialog_paths = paths;
-    fit_control = fit;
-    model_description = model;
-    parameter_table = table;
-    shell_state.par_file_list = par_file_list;
-    shell_state.current_spectrum = current_spectrum;
-    shell_state.force_recompile = force_recompile;
-    run_state.run_counter = run_counter;
-    run_state.read_status = read_status;
-    tool_settings.accuracy_q = accuracy_q;
-    tool_settings.accuracy_alpha = accuracy_alpha;
-    state_flags.experiment_only_mode = experiment_only;
-    state_flags.calibration_file_present = calibration_present;
-    state_flags.data_kind_text = kind_text;
-    state_flags.data_kind_wis = kind_wis;
-    state_flags.par_read_only_accepted = read_only_accepted;
-    shell_state.settings_entries = entries;
-  }
-};
+// Every registered record as the dialog found it when it opened.  OK stores the fields before it
+// checks them and reads the parameter files once they pass (the checks of a series read every
+// member into the records of the task); a dialog that ends without success puts all of them
+// back, so the window goes on with the task it shows, whichever record a step wrote.
+using OpeningState = RecordSnapshot;
 std::unique_ptr<OpeningState> opening;
 std::unique_ptr<OpeningState> before_series_list;   // the task shown before a list was loaded
 
@@ -490,20 +453,6 @@ void offer_history_deletion(const std::string& par_path) {
 
 void end_without_success(Dialog& d);
 
-// The checks of a run's start on the series the dialog holds.  They read every member into the
-// records of the task; the records the dialog does not put back itself (the points, the flags of
-// the spectrum, the measuring time) are put back when the series fails.
-bool series_passes_start_checks() {
-  const auto points = std::make_unique<SpectrumPoints>(spectrum_points);
-  const StateFlags flags = state_flags;
-  const ShellCells cells = shell;
-  if (check_series_start()) return true;
-  spectrum_points = *points;
-  state_flags = flags;
-  shell = cells;
-  return false;
-}
-
 void on_ok(Dialog& d) {
   // The task opened here starts with nothing to undo (a history copy chosen below is the one
   // state it keeps).
@@ -607,8 +556,9 @@ void on_ok(Dialog& d) {
     return;
   }
   // A series whose members do not pass the checks of a run's start is refused here, before the
-  // window takes it: no file is written, and the window goes on with the task it showed.
-  if (fit_control.spectrum_count > 1 && !series_passes_start_checks()) {
+  // window takes it: no file is written, and the window goes on with the task it showed (the
+  // checks read every member into the records of the task; the dialog's end puts them back).
+  if (fit_control.spectrum_count > 1 && !check_series_start()) {
     end_without_success(d);
     return;
   }

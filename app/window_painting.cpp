@@ -34,6 +34,7 @@
 #include "results/component_subspectra.h"
 #include "results/distribution_tables.h"
 #include "spectra/exp_file.h"
+#include "treatment/jumped_out_points.h"
 #include "resources/command_ids.h"
 
 namespace pelmar {
@@ -347,12 +348,12 @@ void run_work_after_paint() {
   const int view = backup_question_view;
   if (view == 0) return;
   backup_question_view = 0;
-  if (platform::message_box("Continue?\nBackup in the file *.BAK.", "Question", platform::kYesNo,
-                            platform::kIconQuestion) != platform::kIdNo)
-    return;
   const int c = current_spectrum();
+  if (platform::message_box(repair_backup_question(c), "Question", platform::kYesNo, platform::kIconQuestion) !=
+      platform::kIdNo)
+    return;
   const std::string data = series_files.data_files(c).str();
-  const std::string backup = series_files.data_folder.str() + series_files.task_names(c).str() + ".bkd";
+  const std::string backup = data_backup_path(c);
   wait_file_not_in_use(data);
   std::error_code error;
   const bool copied = std::filesystem::is_regular_file(backup, error) &&

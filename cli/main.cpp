@@ -28,7 +28,7 @@ constexpr Command kCommands[] = {
      "check TASK.par     compile the task (TASK.par with TASK.exp): listing and result"},
     {"fit", pelmar::cli::fit_command,
      "fit TASK.par [TASK2.par ...] [--approximations N] [--time S] [--zero] [--link NAME ...]\n"
-     "                     [--calibration FILE]  a whole fit (Ctrl-C stops it as STOP does)"},
+     "                     [--calibration FILE] [--accuracy Q ALPHA]  a whole fit (Ctrl-C stops it as STOP does)"},
     {"calibrate", pelmar::cli::calibrate_command,
      "calibrate FILE.exp --windows A1 A2 B1 B2 [--out CAL]  laser calibration to a calibration file\n"
      "  pelmar-cli calibrate TASK.par --iron|--snp [--out CAL]  calibration from a fitted iron foil or SNP"},

@@ -6,7 +6,10 @@
 // does so before every test).
 #pragma once
 
+#include <cstring>
 #include <memory>
+#include <type_traits>
+#include <vector>
 
 namespace pelmar {
 
@@ -22,8 +25,87 @@ using RecordReset = void (*)();
 enum class RecordScope { kTask, kProgram };
 
 // Adds a folder's reset of one group (once); returns true, for the registering constant of the
-// folder.
+// folder.  For what a reset does besides putting records into their start state (handlers,
+// single fields); the records themselves are listed with register_records.
 bool register_record_reset(RecordReset reset, RecordScope scope);
+
+// The records of one group of a folder, each named once: the registry resets them and takes and
+// puts back copies of them (RecordSnapshot).
+class RecordList {
+ public:
+  struct Operations {
+    void (*reset)(void* record);
+    void* (*copy)(const void* record);               // a copy on the heap
+    void (*assign)(void* record, const void* copy);  // the copy back into the record
+    void (*destroy)(void* copy);
+    bool (*same)(const void* record, const void* copy);  // byte for byte (plain records only)
+  };
+  template <class Record>
+  void add(Record& record) {
+    entries_.push_back({&record, &operations_of<Record>, true});
+  }
+  // A record that only a fit run writes and every run computes anew (its curves, its
+  // covariances): reset with the others, but not copied into snapshots, whose copies would take
+  // most of their time and memory for state no refused step touches.
+  template <class Record>
+  void add_run_output(Record& record) {
+    entries_.push_back({&record, &operations_of<Record>, false});
+  }
+  struct Entry {
+    void* record;
+    const Operations* operations;
+    bool in_snapshots;
+  };
+  const std::vector<Entry>& entries() const { return entries_; }
+
+ private:
+  template <class Record>
+  static bool same_bytes(const void* record, const void* copy) {
+    if constexpr (std::is_trivially_copyable_v<Record> && std::is_copy_constructible_v<Record>)
+      return std::memcmp(record, copy, sizeof(Record)) == 0;
+    else
+      return true;  // a record with strings: compared by the fields a test names
+  }
+  template <class Record>
+  static constexpr Operations operations_of = {
+      [](void* r) { reset_record(*static_cast<Record*>(r)); },
+      [](const void* r) -> void* {
+        if constexpr (std::is_copy_constructible_v<Record>) return new Record(*static_cast<const Record*>(r));
+        else return nullptr;  // a work buffer that owns its memory: no state to put back
+      },
+      [](void* r, const void* c) {
+        if constexpr (std::is_copy_assignable_v<Record>) *static_cast<Record*>(r) = *static_cast<const Record*>(c);
+      },
+      [](void* c) {
+        if constexpr (std::is_copy_constructible_v<Record>) delete static_cast<Record*>(c);
+      },
+      &same_bytes<Record>,
+  };
+  std::vector<Entry> entries_;
+};
+using RecordListing = void (*)(RecordList& list);
+
+// Adds the listing of a folder's records of one group (once); returns true.
+bool register_records(RecordListing listing, RecordScope scope);
+
+// A copy of every registered record of both groups (the outputs of a run aside), taken when it is
+// made; restore() puts them all back, so that a step that is refused leaves no record changed,
+// whichever it wrote.
+class RecordSnapshot {
+ public:
+  RecordSnapshot();
+  ~RecordSnapshot();
+  RecordSnapshot(const RecordSnapshot&) = delete;
+  RecordSnapshot& operator=(const RecordSnapshot&) = delete;
+  void restore() const;
+  // The registered records (of plain data; those holding strings are not compared) that differ
+  // from their copies; empty when none does.
+  std::vector<const void*> changed() const;
+
+ private:
+  std::vector<RecordList::Entry> entries_;
+  std::vector<void*> copies_;
+};
 
 // Resets the records of both groups of every folder linked into the program.
 void reset_shared_records();

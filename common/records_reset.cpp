@@ -17,20 +17,23 @@
 namespace pelmar {
 namespace {
 
+void task_records(RecordList& list) {
+  list.add(spectrum_points);
+  list.add(raw_spectrum);
+  list.add(imported_channels);
+  list.add(compiled_model);
+  list.add(plot_ranges);
+  list.add(model_lines);
+  list.add(background_model);
+  list.add(component_counts);
+  list.add(component_slots);
+  list.add(first_ratio_doublet);
+  list.add(parameter_table);
+  list.add(current_component_state);
+  list.add(component_selection);
+}
+
 void reset_task_records() {
-  reset_record(spectrum_points);
-  reset_record(raw_spectrum);
-  reset_record(imported_channels);
-  reset_record(compiled_model);
-  reset_record(plot_ranges);
-  reset_record(model_lines);
-  reset_record(background_model);
-  reset_record(component_counts);
-  reset_record(component_slots);
-  reset_record(first_ratio_doublet);
-  reset_record(parameter_table);
-  reset_record(current_component_state);
-  reset_record(component_selection);
   // A summary table that a component dialog asked for belongs to that dialog's task.
   state_flags.summary_reopen = false;
   state_flags.reopen_sextets_summary = false;
@@ -38,17 +41,17 @@ void reset_task_records() {
   state_flags.reopen_singlets_summary = false;
 }
 
-void reset_program_records() {
-  reset_record(run_state);
-  reset_record(state_flags);
-  reset_record(shell);
-  reset_record(plot_frame);
-  reset_record(series_files);
-  reset_record(model_description);
-  reset_record(tool_settings);
-  reset_record(fit_control);
-  reset_record(spectrum_column_titles);
-  reset_record(undo_store);
+void program_records(RecordList& list) {
+  list.add(run_state);
+  list.add(state_flags);
+  list.add(shell);
+  list.add(plot_frame);
+  list.add(series_files);
+  list.add(model_description);
+  list.add(tool_settings);
+  list.add(fit_control);
+  list.add(spectrum_column_titles);
+  list.add(undo_store);
 }
 
 }  // namespace
@@ -59,6 +62,7 @@ void reset_program_records() {
 extern "C" {
 extern const bool pelmar_common_records_registered;
 const bool pelmar_common_records_registered =
+    pelmar::register_records(pelmar::task_records, pelmar::RecordScope::kTask) &&
     pelmar::register_record_reset(pelmar::reset_task_records, pelmar::RecordScope::kTask) &&
-    pelmar::register_record_reset(pelmar::reset_program_records, pelmar::RecordScope::kProgram);
+    pelmar::register_records(pelmar::program_records, pelmar::RecordScope::kProgram);
 }

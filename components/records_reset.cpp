@@ -6,14 +6,14 @@
 namespace pelmar {
 namespace {
 
-void reset_task_records() {
-  reset_record(current_component_record);
-  reset_record(component_dialog_values);
-  reset_record(add_dialog_choices);
-  reset_record(component_flags);
-  reset_record(series_link_work);
-  reset_record(determining_slots);
-  reset_record(determining_choice_record);
+void task_records(RecordList& list) {
+  list.add(current_component_record);
+  list.add(component_dialog_values);
+  list.add(add_dialog_choices);
+  list.add(component_flags);
+  list.add(series_link_work);
+  list.add(determining_slots);
+  list.add(determining_choice_record);
 }
 
 }  // namespace
@@ -24,5 +24,5 @@ void reset_task_records() {
 extern "C" {
 extern const bool pelmar_components_records_registered;
 const bool pelmar_components_records_registered =
-    pelmar::register_record_reset(pelmar::reset_task_records, pelmar::RecordScope::kTask);
+    pelmar::register_records(pelmar::task_records, pelmar::RecordScope::kTask);
 }

@@ -11,16 +11,16 @@
 namespace pelmar {
 namespace {
 
-void reset_task_records() {
-  reset_record(evaluation_grid);
-  reset_record(minimiser_work);
-  reset_record(paging_control);
-  reset_record(transform_work);
-  reset_record(iteration_history);
-  reset_record(stop_reason_text);
-  reset_record(covariance_matrix);
-  reset_record(model_value_cache);
-  reset_record(minimiser_state);
+void task_records(RecordList& list) {
+  list.add(evaluation_grid);
+  list.add(minimiser_work);
+  list.add(paging_control);
+  list.add(transform_work);
+  list.add(iteration_history);
+  list.add(stop_reason_text);
+  list.add_run_output(covariance_matrix);
+  list.add(model_value_cache);
+  list.add(minimiser_state);
 }
 
 }  // namespace
@@ -31,5 +31,5 @@ void reset_task_records() {
 extern "C" {
 extern const bool pelmar_fit_records_registered;
 const bool pelmar_fit_records_registered =
-    pelmar::register_record_reset(pelmar::reset_task_records, pelmar::RecordScope::kTask);
+    pelmar::register_records(pelmar::task_records, pelmar::RecordScope::kTask);
 }

@@ -11,6 +11,7 @@
 #include "common/state_records.h"
 #include "graphs/distribution_members.h"
 #include "graphs/plot_coordinates.h"
+#include "graphs/spectrum_graph.h"
 
 namespace pelmar {
 
@@ -76,8 +77,7 @@ void draw_distribution(Canvas& c, int k, const TextCell& cell, const Distributio
     const int title_top = f.toolbar_height + (f.frame_top - f.toolbar_height) / 4;
     if (!state_flags.experiment_only_mode)
       c.text_out(f.plot_right / 100, title_top,
-                 " Approximation: " + format_integer(parameter_table.approximation(k), 4) +
-                     ",  sum of squares: " + format_fixed(parameter_table.residual_sum(k), 10, 3) + "  ");
+                 sum_of_squares_title(parameter_table.approximation(k), parameter_table.residual_sum(k)));
     c.text_out(f.plot_right / 2, title_top, "Measurement: " + std::string(series_files.titles(k).view()));
     c.text_out(left, f.frame_top, format_fixed(top_value, 7, 4));
     c.text_out(left, bottom, format_fixed(0.0, 7, 4));

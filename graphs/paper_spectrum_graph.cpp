@@ -123,8 +123,7 @@ void line(Canvas& c, int x0, int y0, int x1, int y1) {
 void title_lines(Canvas& c, int k, const Box& b, bool model) {
   if (model) {
     c.text_out(b.left, (b.title_top + b.frame_top) / 2,
-               " Approximation: " + format_integer(parameter_table.approximation(k), 4) +
-                   ",  sum of squares: " + format_fixed(parameter_table.residual_sum(k), 10, 3) + "  ");
+               sum_of_squares_title(parameter_table.approximation(k), parameter_table.residual_sum(k)));
   }
   c.text_out(b.left, b.title_top, "Measurement: " + std::string(series_files.titles(k).view()));
 }

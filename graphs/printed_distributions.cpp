@@ -10,6 +10,7 @@
 #include "common/state_records.h"
 #include "graphs/distribution_members.h"
 #include "graphs/plot_coordinates.h"
+#include "graphs/spectrum_graph.h"
 #include "graphs/print_layout.h"
 
 namespace pelmar {
@@ -54,8 +55,7 @@ void print_distribution(Canvas& c, int k, const DistributionMembers& d, const ch
 
   if (!state_flags.experiment_only_mode)
     c.text_out(l.area_left, (l.group_top + l.group_frame_top) / 2,
-               " Approximation: " + format_integer(parameter_table.approximation(k), 4) +
-                   ",  sum of squares: " + format_fixed(parameter_table.residual_sum(k), 10, 3) + "  ");
+               sum_of_squares_title(parameter_table.approximation(k), parameter_table.residual_sum(k)));
   c.text_out(l.area_left, l.group_top, "Measurement: " + std::string(series_files.titles(k).view()));
 
   // The envelope in every device column of the frame.

@@ -10,17 +10,20 @@
 namespace pelmar {
 namespace {
 
+void task_records(RecordList& list) {
+  list.add(handle_positions);
+  list.add(placement_state);
+  list.add(comparison_spectrum);
+  list.add(marker_squares);
+  list.add(distribution_view_component);
+}
+
 void reset_task_records() {
-  reset_record(handle_positions);
-  reset_record(placement_state);
-  reset_record(comparison_spectrum);
-  reset_record(marker_squares);
-  reset_record(distribution_view_component);
   reset_raw_middle_line_count();
 }
 
-void reset_program_records() {
-  reset_record(print_layout);
+void program_records(RecordList& list) {
+  list.add(print_layout);
 }
 
 }  // namespace
@@ -31,6 +34,7 @@ void reset_program_records() {
 extern "C" {
 extern const bool pelmar_graphs_records_registered;
 const bool pelmar_graphs_records_registered =
+    pelmar::register_records(pelmar::task_records, pelmar::RecordScope::kTask) &&
     pelmar::register_record_reset(pelmar::reset_task_records, pelmar::RecordScope::kTask) &&
-    pelmar::register_record_reset(pelmar::reset_program_records, pelmar::RecordScope::kProgram);
+    pelmar::register_records(pelmar::program_records, pelmar::RecordScope::kProgram);
 }

@@ -93,7 +93,16 @@ void residual_pass(Mapping& m) {
   m.r_max = high;
 }
 
-std::string title_number(double v, int decimals) { return format_fixed(v, 10, decimals) + "  "; }
+// A number of a title line in ten characters and two blanks: with `decimals` decimals when it
+// fits, else with as many as fit (at least one), else in exponent form, so that a large sum of
+// squares is shown as a number rather than as asterisks.
+std::string title_number(double v, int decimals) {
+  for (int d = decimals; d >= 1; --d) {
+    const std::string field = format_fixed(v, 10, d);
+    if (field.find('*') == std::string::npos) return field + "  ";
+  }
+  return format_exponent(v, 10, 3) + "  ";
+}
 
 // The approximation title at the left, the measurement at two fifths of the width; in a narrow
 // window the measurement moves right of the approximation title and both are cut at the right
@@ -350,8 +359,11 @@ GridLabel main_grid_label(float t, bool velocity, int cw) {
 std::string approximation_title(int approximation, double residual_sum, int points, int parameters) {
   const std::string per_degree =
       points == parameters ? std::string(10, '*') + "  " : title_number(residual_sum / (points - parameters), 6);
-  return " Approximation: " + format_integer(approximation, 4) + ",  sum of squares: " +
-         title_number(residual_sum, 3) + " /" + per_degree;
+  return sum_of_squares_title(approximation, residual_sum) + " /" + per_degree;
+}
+
+std::string sum_of_squares_title(int approximation, double residual_sum) {
+  return " Approximation: " + format_integer(approximation, 4) + ",  sum of squares: " + title_number(residual_sum, 3);
 }
 
 void draw_spectrum_graph(Canvas& c, int k, const TextCell& cell) {

@@ -8,16 +8,16 @@
 namespace pelmar {
 namespace {
 
-void reset_task_records() {
-  reset_record(matrix_model);
-  reset_record(scanner);
-  reset_record(component_relations);
-  reset_record(determining_list);
-  reset_record(line_intensity_column);
-  reset_record(component_labels);
-  reset_record(distribution_fields);
-  reset_record(total_components);
-  reset_record(series_reference);
+void task_records(RecordList& list) {
+  list.add(matrix_model);
+  list.add(scanner);
+  list.add(component_relations);
+  list.add(determining_list);
+  list.add(line_intensity_column);
+  list.add(component_labels);
+  list.add(distribution_fields);
+  list.add(total_components);
+  list.add(series_reference);
 }
 
 }  // namespace
@@ -28,5 +28,5 @@ void reset_task_records() {
 extern "C" {
 extern const bool pelmar_model_records_registered;
 const bool pelmar_model_records_registered =
-    pelmar::register_record_reset(pelmar::reset_task_records, pelmar::RecordScope::kTask);
+    pelmar::register_records(pelmar::task_records, pelmar::RecordScope::kTask);
 }

@@ -15,8 +15,6 @@
 
 namespace pelmar {
 
-float tesla_per_mms() { return state_flags.isotope_fe57 ? kTeslaPerMmsFe57 : kTeslaPerMmsSn119; }
-
 namespace {
 
 float to_float(long double v) {

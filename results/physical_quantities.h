@@ -21,9 +21,6 @@
 
 namespace pelmar {
 
-// The tesla per mm/s of magnetic splitting of the isotope switch.
-float tesla_per_mms();
-
 // Status of a derivation.
 inline constexpr int kQuantitiesDerived = 1;
 inline constexpr int kQuantitiesNone = 0;   // calibration file unreadable, or no usable model

@@ -8,13 +8,13 @@
 namespace pelmar {
 namespace {
 
-void reset_task_records() {
-  reset_record(component_curves);
-  reset_record(mean_background_level);
-  reset_record(distribution_parameter_slots);
-  reset_record(result_work);
-  reset_record(component_area_shares);
-  reset_record(kind_area_total);
+void task_records(RecordList& list) {
+  list.add_run_output(component_curves);
+  list.add(mean_background_level);
+  list.add(distribution_parameter_slots);
+  list.add(result_work);
+  list.add(component_area_shares);
+  list.add(kind_area_total);
 }
 
 }  // namespace
@@ -25,5 +25,5 @@ void reset_task_records() {
 extern "C" {
 extern const bool pelmar_results_records_registered;
 const bool pelmar_results_records_registered =
-    pelmar::register_record_reset(pelmar::reset_task_records, pelmar::RecordScope::kTask);
+    pelmar::register_records(pelmar::task_records, pelmar::RecordScope::kTask);
 }

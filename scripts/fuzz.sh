@@ -12,7 +12,12 @@ if ! command -v clang++ >/dev/null; then
   echo "fuzz.sh: clang++ not found; the fuzz harnesses are not run"
   exit 0
 fi
-jobs=$(nproc)
+# PELMAR_JOBS=N: as many processors counted as N (scripts/test.sh).
+jobs=${PELMAR_JOBS:-$(nproc)}
+if ! [[ $jobs =~ ^[1-9][0-9]*$ ]]; then
+  echo "fuzz.sh: PELMAR_JOBS must be a whole number of processors from 1 (it is '$jobs')" >&2
+  exit 2
+fi
 
 # The fuzz tree at -O1 with line tables (as scripts/test.sh makes it, where the same tree also
 # builds and runs the tests under the sanitizers).  A tree made here leaves out the tests and the

@@ -12,8 +12,14 @@
 # compile in half the time of -O1, and the system's code they call keeps -O2.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# PELMAR_JOBS=N counts N processors in place of the machine's own (for a machine shared with other
+# work); the builds, the tests and the fuzz harnesses take their numbers of jobs from it.
+jobs=${PELMAR_JOBS:-$(nproc)}
+if ! [[ $jobs =~ ^[1-9][0-9]*$ ]]; then
+  echo "test.sh: PELMAR_JOBS must be a whole number of processors from 1 (it is '$jobs')" >&2
+  exit 2
+fi
 bash scripts/install-deps.sh
-jobs=$(nproc)
 # A compiler waits on memory about as much as it computes: twice as many compile jobs as
 # processors keep the processors busy.
 build_jobs=$((2 * jobs))

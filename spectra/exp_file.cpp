@@ -1,6 +1,7 @@
 #include "spectra/exp_file.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "common/record_format.h"
 #include "common/state_records.h"
 #include "spectra/file_utils.h"
+#include "spectra/record_items.h"
 
 namespace pelmar {
 namespace {
@@ -241,6 +243,28 @@ int read_exp_records(RecordFile& file, TitleText& title, int& point_count, float
   if (stored != nullptr) *stored = distinct;
   state_flags.velocity_calibrated = point_count >= 1 && x[0] < 0.0f;
   return 1;
+}
+
+std::vector<float> read_exp_weights(const std::string& path, int n) {
+  std::vector<float> w(static_cast<std::size_t>(n), 1.0f);
+  RecordFile file;
+  if (file.open(path, FileStatus::Old, FileAction::Read) != kIoOk) return w;
+  std::string record;
+  file.read_record(record);  // the header
+  while (file.read_record(record) == kIoOk) {
+    std::size_t pos = 0;
+    std::string_view item;
+    std::int64_t i = 0;
+    if (!next_item(record, pos, item) || !item_integer(item, i)) continue;
+    if (i == 0) break;
+    float values[3] = {0.0f, 0.0f, 0.0f};
+    int count = 0;
+    while (count < 3 && next_item(record, pos, item) && item_real(item, values[count])) ++count;
+    if (i >= 1 && i <= n && count == 3 && values[2] != 0.0f)
+      w[static_cast<std::size_t>(i - 1)] = values[2];
+  }
+  file.close();
+  return w;
 }
 
 }  // namespace pelmar

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/record_file.h"
 #include "common/series_files.h"
@@ -47,6 +48,12 @@ int read_exp_file(const std::string& path, TitleText& title, int& point_count, f
 // The same from an open file (closed at the end).
 int read_exp_records(RecordFile& file, TitleText& title, int& point_count, float* x, float* y,
                      int capacity, int* stored = nullptr);
+
+// The weights of the point records of an EXP file (the fourth item of " i x y w") for points
+// 1..n, as the file holds them; a point without one, or a file that cannot be read, gets 1, as the
+// spectrum reader gives it.  A data file written again takes its weights from here: those of the
+// spectrum in memory are the run's (divided by the counts at the start of a run).
+std::vector<float> read_exp_weights(const std::string& path, int n);
 
 // The values of point i from a point record "i x [y]", for both readers of EXP files: a record
 // with a y holds x and y (a y of 0 is a channel without counts); a record of the point number

@@ -6,13 +6,13 @@
 namespace pelmar {
 namespace {
 
-void reset_task_records() {
-  reset_record(title_buffer);
-  reset_record(edit_title);
+void task_records(RecordList& list) {
+  list.add(title_buffer);
+  list.add(edit_title);
 }
 
-void reset_program_records() {
-  reset_record(file_dialog_paths);
+void program_records(RecordList& list) {
+  list.add(file_dialog_paths);
 }
 
 }  // namespace
@@ -23,6 +23,6 @@ void reset_program_records() {
 extern "C" {
 extern const bool pelmar_spectra_records_registered;
 const bool pelmar_spectra_records_registered =
-    pelmar::register_record_reset(pelmar::reset_task_records, pelmar::RecordScope::kTask) &&
-    pelmar::register_record_reset(pelmar::reset_program_records, pelmar::RecordScope::kProgram);
+    pelmar::register_records(pelmar::task_records, pelmar::RecordScope::kTask) &&
+    pelmar::register_records(pelmar::program_records, pelmar::RecordScope::kProgram);
 }

@@ -5,10 +5,10 @@
 namespace pelmar {
 namespace {
 
-void reset_task_records() {
-  reset_record(summary_view);
-  reset_record(summary_table);
-  reset_record(summary_units);
+void task_records(RecordList& list) {
+  list.add(summary_view);
+  list.add(summary_table);
+  list.add(summary_units);
 }
 
 }  // namespace
@@ -19,5 +19,5 @@ void reset_task_records() {
 extern "C" {
 extern const bool pelmar_summary_records_registered;
 const bool pelmar_summary_records_registered =
-    pelmar::register_record_reset(pelmar::reset_task_records, pelmar::RecordScope::kTask);
+    pelmar::register_records(pelmar::task_records, pelmar::RecordScope::kTask);
 }

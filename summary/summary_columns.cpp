@@ -4,12 +4,12 @@
 
 #include "common/model_records.h"
 #include "common/state_records.h"
+#include "common/tesla_factor.h"
 #include "components/component_records.h"
 #include "components/determining_table.h"
 #include "components/parameter_names.h"
 #include "components/sextet_insertion.h"
 #include "model/component_lookup.h"
-#include "results/physical_quantities.h"
 #include "summary/summary_grid.h"
 #include "summary/summary_records.h"
 

@@ -53,6 +53,10 @@ std::string data_backup_path(int k) {
   return series_files.data_folder.str() + series_files.task_names(k).str() + ".bkd";
 }
 
+std::string repair_backup_question(int k) {
+  return "Continue?\nBackup in the file " + std::filesystem::path(data_backup_path(k)).filename().string() + ".";
+}
+
 bool repair_raw_counts(float* values, int n) {
   if (n < kEndPoints + 2) return false;
   const Counts c{values};
@@ -81,15 +85,18 @@ bool repair_raw_counts(float* values, int n) {
 bool repair_model_points(float* y, float* w, const double* line, int n, double level,
                          double edge_weight) {
   if (n < 2 || !(level != 0.0)) return false;
-  const double l = level > 10.0 ? level : edge_weight;
+  // A spectrum of counts (a background level above 10) is compared relative to that level, with
+  // the Poisson deviation of the level; a relative spectrum, whose baseline is 1, as it stands,
+  // with the deviation of its mean edge weight.
+  const bool counts = level > 10.0;
+  const double l = counts ? level : edge_weight;
   if (!(l > 0.0)) return false;
   const double t = 3.0 * std::sqrt(l);
-  // The measured values are compared relative to the background level, as the model's are.
   auto off = [&](double relative) { return l * std::fabs(1.0 - relative) > t; };
   bool repaired = false;
   auto repair = [&](int i) {
     const std::size_t at = static_cast<std::size_t>(i - 1);
-    if (!off(y[at] / level)) return;
+    if (!off(counts ? y[at] / level : y[at])) return;
     w[at] = static_cast<float>(w[at] * y[at] / level);
     y[at] = static_cast<float>(level);
     repaired = true;
@@ -120,6 +127,7 @@ int repair_jumped_out_points(int k) {
   if (ec) return refuse_file(backup);
 
   const int n = fit_control.points();
+  std::vector<float> y, w;  // model mode: the measured values and the data file's weights
   if (!model) {
     if (!repair_raw_counts(&raw.y(1), raw_n)) {
       no_points_found(backup);
@@ -138,11 +146,15 @@ int repair_jumped_out_points(int k) {
       for (int j = n - 6; j <= n - 2; ++j) edge += spectrum_points.weight(k, j);
       edge /= 10.0;
     }
-    if (!repair_model_points(spectrum_points.measured.row(k), spectrum_points.weight.row(k),
-                             line.data(), n, level, edge)) {
+    // The file is written with its own weights: those in memory are the run's, divided by the
+    // counts at its start, and written back they would be divided once more at the next start.
+    y.assign(spectrum_points.measured.row(k), spectrum_points.measured.row(k) + n);
+    w = read_exp_weights(path, n);
+    if (!repair_model_points(y.data(), w.data(), line.data(), n, level, edge)) {
       no_points_found(backup);
       return 0;
     }
+    std::copy(y.begin(), y.end(), spectrum_points.measured.row(k));
   }
   state_flags.data_backup_pending = true;
 
@@ -155,10 +167,9 @@ int repair_jumped_out_points(int k) {
     for (int i = 1; i <= raw_n; ++i) numbers[static_cast<std::size_t>(i - 1)] = static_cast<float>(i);
     write_exp_counts(file, title, raw_n, numbers.data(), &raw.y(1));
   } else if (state_flags.velocity_calibrated) {
-    write_exp_weighted(file, title, n, spectrum_points.x.row(k), spectrum_points.measured.row(k),
-                       spectrum_points.weight.row(k));
+    write_exp_weighted(file, title, n, spectrum_points.x.row(k), y.data(), w.data());
   } else {
-    write_exp_counts(file, title, n, spectrum_points.x.row(k), spectrum_points.measured.row(k));
+    write_exp_counts(file, title, n, spectrum_points.x.row(k), y.data());
   }
   file.write_record(" 0");
   if (file.close() != kIoOk) return refuse_file(path);
@@ -184,13 +195,14 @@ int repair_jumped_out_points(int k) {
 int keep_or_undo_repair(int k) {
   if (!state_flags.data_backup_pending || k < 1 || k > kMaxSpectra) return -1;
   state_flags.data_backup_pending = false;
-  if (platform::message_box("Continue?\nBackup in the file *.BAK.", "Question", platform::kYesNo,
-                            platform::kIconQuestion) == platform::kIdYes)
+  const std::string backup = data_backup_path(k);
+  if (platform::message_box(repair_backup_question(k), "Question", platform::kYesNo, platform::kIconQuestion) ==
+      platform::kIdYes)
     return 1;
   const std::string path = series_files.data_files(k).str();
   wait_file_not_in_use(path);
   std::error_code ec;
-  std::filesystem::copy_file(data_backup_path(k), path,
+  std::filesystem::copy_file(backup, path,
                              std::filesystem::copy_options::overwrite_existing, ec);
   if (ec) {
     refuse_file(path);

@@ -10,14 +10,18 @@ namespace pelmar {
 // The backup of member k's data file: the data folder, the task name and ".bkd".
 std::string data_backup_path(int k);
 
+// The question whether to keep a repair of member k: "Continue?" and the backup file's name.
+std::string repair_backup_question(int k);
+
 // In experiment-only mode the counts c(1..n) of the raw spectrum (c[0] is point 1), in place;
 // true when a point was replaced.
 bool repair_raw_counts(float* c, int n);
 
 // In model mode the measured values y and weights w of points 1..n, in place: `level` is the mean
 // background level M, `edge_weight` the mean weight E of points 3..7 and n-6..n-2, and `line`
-// the model's relative value per point (1 on the flat baseline) that bounds the end regions.
-// True when a point was replaced.
+// the model's relative value per point (1 on the flat baseline) that bounds the end regions.  A
+// point of a relative spectrum (M up to 10) beyond 3/√E from 1, or of a spectrum of counts
+// beyond 3√M from M, becomes M with the weight w·y/M.  True when a point was replaced.
 bool repair_model_points(float* y, float* w, const double* line, int n, double level,
                          double edge_weight);
 

@@ -7,10 +7,10 @@
 namespace pelmar {
 namespace {
 
-void reset_program_records() {
-  reset_record(geometry_correction);
-  reset_record(laser_calibration);
-  reset_record(file_dialog_context);
+void program_records(RecordList& list) {
+  list.add(geometry_correction);
+  list.add(laser_calibration);
+  list.add(file_dialog_context);
 }
 
 }  // namespace
@@ -21,5 +21,5 @@ void reset_program_records() {
 extern "C" {
 extern const bool pelmar_treatment_records_registered;
 const bool pelmar_treatment_records_registered =
-    pelmar::register_record_reset(pelmar::reset_program_records, pelmar::RecordScope::kProgram);
+    pelmar::register_records(pelmar::program_records, pelmar::RecordScope::kProgram);
 }

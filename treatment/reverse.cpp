@@ -21,7 +21,6 @@
 #include "platform/hooks.h"
 #include "spectra/channel_checks.h"
 #include "spectra/exp_file.h"
-#include "spectra/record_items.h"
 #include "treatment/treated_file.h"
 #include "resources/command_ids.h"
 
@@ -29,30 +28,6 @@ namespace pelmar {
 namespace {
 
 bool is_mark(char c) { return c == 'r' || c == 'R'; }
-
-// The weights of the point records of an EXP file (the fourth item of " i x y w"); a point
-// without one gets 1, as the spectrum reader gives it.
-std::vector<float> read_exp_weights(const std::string& path, int n) {
-  std::vector<float> w(static_cast<std::size_t>(n), 1.0f);
-  RecordFile file;
-  if (file.open(path, FileStatus::Old, FileAction::Read) != kIoOk) return w;
-  std::string record;
-  file.read_record(record);   // the header
-  while (file.read_record(record) == kIoOk) {
-    std::size_t pos = 0;
-    std::string_view item;
-    std::int64_t i = 0;
-    if (!next_item(record, pos, item) || !item_integer(item, i)) continue;
-    if (i == 0) break;
-    float values[3] = {0.0f, 0.0f, 0.0f};
-    int count = 0;
-    while (count < 3 && next_item(record, pos, item) && item_real(item, values[count])) ++count;
-    if (i >= 1 && i <= n && count == 3 && values[2] != 0.0f)
-      w[static_cast<std::size_t>(i - 1)] = values[2];
-  }
-  file.close();
-  return w;
-}
 
 void mirror_background(int k) {
   auto v = [k](int slot) -> float& { return parameter_table.values(slot, k); };

@@ -25,6 +25,7 @@
 #include "platform/hooks.h"
 #include "platform/window.h"
 #include "spectra/spectrum_data.h"
+#include "support/examples.h"
 #include "support/temp_dir.h"
 
 namespace pelmar {
@@ -58,7 +59,7 @@ class AppStart : public ::testing::Test {
 // and compiling the model) are the test's to choose.
 class ExampleTask : public AppStart {
  protected:
-  inline static const std::string kExamples = std::string(PELMAR_FIXTURES) + "/../../examples/";
+  inline static const std::string kExamples = testing_support::example("");
   inline static const std::string kStandardMatrix = std::string(PELMAR_FIXTURES) + "/../../resources/stdmx.qx";
 
   std::vector<platform::MessageBoxRequest> boxes;

@@ -17,6 +17,7 @@
 #include "common/state_records.h"
 #include "model/compile_model.h"
 #include "platform/headless_window.h"
+#include "support/examples.h"
 
 namespace pelmar {
 namespace {
@@ -29,7 +30,7 @@ class WindowFit : public AppStart {
   // The doublet example as member 1, compiled as the Fitting command compiles it.
   void set_up_task() {
     ASSERT_EQ(start_up({}), 1);
-    const std::string examples = std::string(PELMAR_FIXTURES) + "/../../examples/";
+    const std::string examples = testing_support::example("");
     write_bytes(dir.file("snp-doublet.exp"), read_bytes(examples + "snp-doublet.exp"));
     write_bytes(dir.file("snp-doublet.par"), read_bytes(examples + "snp-doublet.par"));
     series_files.task_names(1) = "snp-doublet";

@@ -34,6 +34,7 @@
 #include "resources/component_dialogs.h"
 #include "resources/files_dialog.h"
 #include "spectra/file_dialogs.h"
+#include "support/examples.h"
 #include "support/scripted_boxes.h"
 
 namespace pelmar {
@@ -43,7 +44,7 @@ using testing_support::read_bytes;
 using testing_support::ScriptedBoxes;
 using testing_support::write_bytes;
 
-const std::string kExamples = std::string(PELMAR_FIXTURES) + "/../../examples/";
+const std::string kExamples = testing_support::example("");
 
 class SettingsDialog : public AppStart {
  protected:

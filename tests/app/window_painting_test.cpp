@@ -262,7 +262,7 @@ TEST_F(WindowPainting, TheBackupQuestionWaitsForTheLoopAndAFailedCopySaysSo) {
   EXPECT_TRUE(boxes.shown().empty());
   EXPECT_FALSE(state_flags.data_backup_pending);
   EXPECT_EQ(surface().texts_containing("Stopped due to object. function test.").size(), 1u);
-  boxes.expect("Question", "Continue?\nBackup in the file *.BAK.", platform::kIdNo)
+  boxes.expect("Question", "Continue?\nBackup in the file task.bkd.", platform::kIdNo)
       .expect("Error", "Error in file " + data);
   run_work_after_paint();
   EXPECT_EQ(boxes.shown().size(), 2u);

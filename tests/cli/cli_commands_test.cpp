@@ -10,6 +10,7 @@
 #include "cli/commands.h"
 #include "resources/standard_matrix.h"
 #include "support/run_captured.h"
+#include "support/examples.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -46,7 +47,7 @@ TEST(CliImport, RefusesWhatItCannotRead) {
 }
 
 TEST(CliList, ListsTheBundledExample) {
-  const std::string example = std::string(PELMAR_FIXTURES) + "/../../examples/alpha-fe.exp";
+  const std::string example = testing_support::example("alpha-fe.exp");
   EXPECT_EQ(run(cli::list_command, {example}), 0);
   EXPECT_NE(run(cli::list_command, {"/nonexistent/x.exp"}), 0);
 }

@@ -66,8 +66,8 @@ std::vector<std::string> copy_tasks(const TempDir& dir, const std::vector<std::s
   return pars;
 }
 
-int fit(std::vector<std::string> args, std::string* output = nullptr) {
-  return testing_support::run_captured(cli::fit_command, std::move(args), output);
+int fit(std::vector<std::string> args, std::string* output = nullptr, std::string* errors = nullptr) {
+  return testing_support::run_captured(cli::fit_command, std::move(args), output, errors);
 }
 
 std::string first_record(const std::string& path) {
@@ -456,17 +456,15 @@ TEST(CliFit, FilesThatCannotBeUsedAreRefusedNamed) {
       {{pars[0], "--calibration", dir.file("absent.cal")}, "Calibration file not found!"},
   };
   for (const auto& c : cases) {
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(fit(c.args), cli::kFitRefused) << c.message;
-    const std::string errors = testing::internal::GetCapturedStderr();
+    std::string errors;
+    EXPECT_EQ(fit(c.args, nullptr, &errors), cli::kFitRefused) << c.message;
     EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
   }
   // Held by another program (or another fit): refused at once with the message once.
   const int holder = ::open(pars[1].c_str(), O_RDONLY);
   ASSERT_EQ(::flock(holder, LOCK_EX), 0);
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(fit({pars[1]}), cli::kFitRefused);
-  const std::string errors = testing::internal::GetCapturedStderr();
+  std::string errors;
+  EXPECT_EQ(fit({pars[1]}, nullptr, &errors), cli::kFitRefused);
   ::close(holder);
   EXPECT_EQ(count_of(errors, "File " + pars[1] + " is in use by another application!"), 1) << errors;
   for (const char* name : {"fe3-295k.bak", "fe3-295k.pr", "faulty.bak", "fe3-80k.bak"})

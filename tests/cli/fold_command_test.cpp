@@ -10,6 +10,7 @@
 #include "common/field_format.h"
 #include "platform/hooks.h"
 #include "support/run_captured.h"
+#include "support/examples.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -113,7 +114,7 @@ struct SweepFit {
 
 SweepFit fold_and_fit(const TempDir& dir, const std::vector<std::string>& fold_args) {
   const std::string ws5 = dir.file("sweep.ws5");
-  write_bytes(ws5, read_bytes(std::string(PELMAR_FIXTURES) + "/../../examples/alpha-fe-sweep.ws5"));
+  write_bytes(ws5, read_bytes(testing_support::example("alpha-fe-sweep.ws5")));
   // --yes: a second import replaces the EXP file the last fold wrote.
   const int imported = testing_support::run_captured(cli::import_command, {ws5, "--yes"});
   platform::reset_hooks();

@@ -29,8 +29,9 @@ using testing_support::TempDir;
 using testing_support::write_bytes;
 
 // Runs a command; the hooks it set are put back.
-int run(int (*command)(int, char**), std::vector<std::string> args, std::string* output = nullptr) {
-  const int code = testing_support::run_captured(command, std::move(args), output);
+int run(int (*command)(int, char**), std::vector<std::string> args, std::string* output = nullptr,
+        std::string* errors = nullptr) {
+  const int code = testing_support::run_captured(command, std::move(args), output, errors);
   platform::reset_hooks();
   return code;
 }
@@ -53,15 +54,13 @@ TEST(CliCalibrate, WritesTheCalibrationFileOfTheMarkedLines) {
 TEST(CliCalibrate, RefusesWindowsItCannotFitAndBadArguments) {
   TempDir dir;
   write_bytes(dir.file("laser.exp"), fringe_measurement());
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(run(cli::calibrate_command, {dir.file("laser.exp"), "--windows", "5", "5", "300", "400"}), 1);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("at least two channels"), std::string::npos);
+  std::string errors;
+  EXPECT_EQ(run(cli::calibrate_command, {dir.file("laser.exp"), "--windows", "5", "5", "300", "400"}, nullptr, &errors), 1);
+  EXPECT_NE(errors.find("at least two channels"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(dir.file("laser.cal")));
   EXPECT_EQ(run(cli::calibrate_command, {dir.file("laser.exp"), "--windows", "5", "5", "300"}), 2);
   EXPECT_EQ(run(cli::calibrate_command, {dir.file("laser.exp")}), 2);
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(run(cli::calibrate_command, {dir.file("none.exp"), "--windows", "1", "9", "300", "400"}), 1);
-  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(run(cli::calibrate_command, {dir.file("none.exp"), "--windows", "1", "9", "300", "400"}, nullptr, &errors), 1);
 }
 
 float fitted_field(const std::string& par) {
@@ -112,9 +111,9 @@ TEST(CliTransform, AnswersTheQuestionAsToldAndReportsFailures) {
   EXPECT_EQ(run(cli::transform_command, {dir.file("t.exp"), "--calibration", dir.file("t.cal"), "--yes"}), 0);
   // Channel 1 at (1 - 7) * 0.1 mm/s, every count at the baseline of 500.
   EXPECT_EQ(read_bytes(dir.file("tv.exp")).substr(0, 40), " 14 tv\r\n 1\r\n 1 -0.600000 1.0000000 500\r\n");
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(run(cli::transform_command, {dir.file("t.exp"), "--calibration", dir.file("none.cal")}), 1);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("Transformation will not be done!"), std::string::npos);
+  std::string errors;
+  EXPECT_EQ(run(cli::transform_command, {dir.file("t.exp"), "--calibration", dir.file("none.cal")}, nullptr, &errors), 1);
+  EXPECT_NE(errors.find("Transformation will not be done!"), std::string::npos);
   EXPECT_EQ(run(cli::transform_command, {dir.file("t.exp")}), 2);
 }
 

@@ -115,13 +115,11 @@ void expect_refusals_change_nothing(const std::vector<RefusalRow>& rows) {
       }
       errors = read_bytes(messages.file("errors"));
     } else {
-      testing::internal::CaptureStderr();
       {
         std::optional<testing_support::FileSizeLimit> full_disk;
         if (row.disk_bytes > 0) full_disk.emplace(row.disk_bytes);
-        code = testing_support::run_captured(row.command, args);
+        code = testing_support::run_captured(row.command, args, nullptr, &errors);
       }
-      errors = testing::internal::GetCapturedStderr();
       platform::reset_hooks();
     }
     EXPECT_EQ(code, 1);

@@ -12,6 +12,7 @@
 #include "driver/run_files.h"
 #include "driver_fixture.h"
 #include "platform/file_times.h"
+#include "support/folder_files.h"
 #include "support/scripted_boxes.h"
 
 namespace pelmar::driver_testing {
@@ -201,12 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FitRun, ASeriesCountOutside1To16EndsTheStartBeforeAnyFileIsWritten) {
   use_tasks({"fe3-295k", "fe3-80k"});
   ASSERT_EQ(compile(), 0);
-  const auto folder = [&] {
-    std::map<std::string, std::string> bytes;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-      bytes[entry.path().filename().string()] = read_bytes(entry.path().string());
-    return bytes;
-  };
+  const auto folder = [&] { return testing_support::folder_files(dir.path()); };
   const auto before = folder();
   for (int count : {0, -1, 17, 40}) {
     fit_control.spectrum_count = count;

@@ -57,7 +57,7 @@ class AddComponentWindowQt : public MainViewWindow {
       EXPECT_EQ(d.windowTitle().toStdString(), caption);
       if (first_click != 0) QTest::mouseClick(d.control(first_click), Qt::LeftButton);
       auto* width = qobject_cast<QLineEdit*>(d.control(width_field));
-      ASSERT_NE(width, nullptr);
+      if (!found_or_close(d, width)) return;
       width->selectAll();
       QTest::keyClicks(width, "0.3");
       QTest::mouseClick(d.control(1), Qt::LeftButton);
@@ -190,7 +190,7 @@ TEST_F(AddComponentWindowQt, PlacingTheBackgroundOfANewTaskOpensNoSummaryOfTheLa
     tables.push_back(title);
     QTest::mouseClick(d.control(platform::kIdCancel), Qt::LeftButton);
   });
-  main_window_host()->menu_action(121)->trigger();
+  main_window_host()->menu_action(kCommandBackground)->trigger();
   QCoreApplication::processEvents();
   ASSERT_EQ(placement_state.clicks_pending, 1);
   QTest::mouseClick(main_window_host()->client(), Qt::LeftButton, {}, on_spectrum(-8.0f));
@@ -212,7 +212,7 @@ TEST_F(AddComponentWindowQt, AddSingletThenOneClickPlacesItAndReopensTheSinglets
   settle();
   EXPECT_EQ(tables, std::vector<std::string>{"Singlets summary: links"});
   EXPECT_EQ(rows_shown, 1);
-  EXPECT_EQ(frame_state().menu_state(115) & kMenuGrayed, 0);   // Undo offered
+  EXPECT_EQ(frame_state().menu_state(kCommandUndo) & kMenuGrayed, 0);  // Undo offered
 
   const std::string par = this->par("alpha-fe");
   EXPECT_EQ(par.substr(0, 6), "000001");

@@ -66,8 +66,8 @@ TEST_F(BackgroundWindowQt, TwoClicksOnTheBackgroundOfTheMeasuredSpectrumStartThe
     QTest::mouseClick(d.control(resources::kBackgroundShape1 + 2), Qt::LeftButton);
     QTest::mouseClick(d.control(1), Qt::LeftButton);
   });
-  ASSERT_TRUE(main_window_host()->menu_action(121)->isEnabled());
-  main_window_host()->menu_action(121)->trigger();
+  ASSERT_TRUE(main_window_host()->menu_action(kCommandBackground)->isEnabled());
+  main_window_host()->menu_action(kCommandBackground)->trigger();
   QCoreApplication::processEvents();
   ASSERT_EQ(placement_state.clicks_pending, 2);
   EXPECT_EQ(shell_state.prompt_text, "Click on the left half!   Esc - cancel");
@@ -114,10 +114,11 @@ TEST_F(BackgroundWindowQt, EachShapeHasThePictureOfItsCurve) {
     for (int n = 1; n <= 8; ++n) {
       SCOPED_TRACE(n);
       auto* picture = qobject_cast<QLabel*>(d.control(resources::kBackgroundPicture1 + n - 1));
-      ASSERT_NE(picture, nullptr);
+      if (!found_or_close(d, picture)) return;
       EXPECT_TRUE(picture->text().isEmpty());
       const QRect r = picture->geometry();
-      ASSERT_EQ(r.size(), QSize(135, 21));
+      EXPECT_EQ(r.size(), QSize(135, 21));
+      if (r.size() != QSize(135, 21)) continue;
       // Right of its radio button, in the group box.
       EXPECT_GT(r.left(), d.control(resources::kBackgroundShape1 + n - 1)->geometry().left());
       Profile top(135, -1);
@@ -125,7 +126,11 @@ TEST_F(BackgroundWindowQt, EachShapeHasThePictureOfItsCurve) {
       for (int y = 0; y < 21; ++y) {
         for (int x = 0; x < 135; ++x) {
           const QRgb c = shot.pixel(r.left() + x, r.top() + y) & 0xFFFFFF;
-          ASSERT_TRUE(c == 0xFFFFFF || c == 0x000000) << x << "," << y << " " << std::hex << c;
+          EXPECT_TRUE(c == 0xFFFFFF || c == 0x000000) << x << "," << y << " " << std::hex << c;
+          if (c != 0xFFFFFF && c != 0x000000) {
+            d.close();
+            return;
+          }
           if (c != 0) continue;
           ++black;
           if (top[static_cast<std::size_t>(x)] < 0) top[static_cast<std::size_t>(x)] = y;
@@ -137,7 +142,7 @@ TEST_F(BackgroundWindowQt, EachShapeHasThePictureOfItsCurve) {
     }
     QTest::mouseClick(d.control(platform::kIdCancel), Qt::LeftButton);
   });
-  main_window_host()->menu_action(121)->trigger();
+  main_window_host()->menu_action(kCommandBackground)->trigger();
   QCoreApplication::processEvents();
   ASSERT_EQ(profiles.size(), 8u);
   // Rows grow downwards: a smaller row is a higher value.  Columns 3 and 131 are the spectrum's

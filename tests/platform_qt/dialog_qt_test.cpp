@@ -180,7 +180,7 @@ TEST_F(DialogQt, AYesNoBoxIgnoresEscape) {
     QTest::keyClick(w, Qt::Key_Escape);
     EXPECT_TRUE(w->isVisible());
     auto* box = qobject_cast<QMessageBox*>(w);
-    ASSERT_NE(box, nullptr);
+    if (!found_or_close(*w, box)) return;
     box->button(QMessageBox::No)->click();
   });
   EXPECT_EQ(message_box(r.text, r.caption, r.buttons, r.icon), kIdNo);
@@ -199,9 +199,9 @@ TEST_F(DialogQt, AResultBoxShowsEachLineOfItsTextOnOneLine) {
   r.icon = kIconInformation;
   when_modal([&r](QWidget* w) {
     auto* box = qobject_cast<QMessageBox*>(w);
-    ASSERT_NE(box, nullptr);
+    if (!found_or_close(*w, box)) return;
     auto* label = box->findChild<QLabel*>("qt_msgbox_label");
-    ASSERT_NE(label, nullptr);
+    if (!found_or_close(*w, label)) return;
     box->grab().save(QString::fromStdString(std::string(PELMAR_TEST_OUTPUT) + "/result_box.png"));
     // The label takes no more lines than the text has: it is no higher than the text laid out
     // without wrapping.

@@ -50,7 +50,7 @@ TEST_F(DoubletDialogQt, TypedAndClickedAsAUserDoesItInsertsADoubletOfTwoLines) {
   set_dialog_shown_callback([](RenderedDialog& d) {
     set_dialog_shown_callback({});
     EXPECT_EQ(d.windowTitle().toStdString(), "Doublet 1");
-    ASSERT_NE(edit(d, kDoubletIntensityField), nullptr);
+    if (!found_or_close(d, edit(d, kDoubletIntensityField))) return;
     QTest::keyClicks(edit(d, kDoubletIntensityField), "0.5");
     EXPECT_EQ(edit(d, kDoubletIntensity2Field)->text().toStdString(), "0.5");
     QTest::mouseClick(d.control(kDoubletIndependentLines), Qt::LeftButton);

@@ -59,7 +59,7 @@ TEST_F(EditDoubletWindowQt, ChangeLinksTheSplittingWithTheMeanAndFittingKeepsOne
     if (d.windowTitle().startsWith("Doublet")) {
       doublet_shown = true;
       EXPECT_EQ(d.windowTitle().toStdString(), "Doublet 1");
-      ASSERT_TRUE(d.control(kDoubletPosition2Link)->isEnabled());
+      EXPECT_TRUE(d.control(kDoubletPosition2Link)->isEnabled());
       QTest::mouseClick(d.control(kDoubletPosition2Link), Qt::LeftButton);
       auto* field = qobject_cast<QLineEdit*>(d.control(kDoubletPosition2Field));
       EXPECT_NEAR(field->text().toDouble(), 2.0 * mean, 1e-5);
@@ -78,7 +78,7 @@ TEST_F(EditDoubletWindowQt, ChangeLinksTheSplittingWithTheMeanAndFittingKeepsOne
   });
   shell_state.current_spectrum = 1;
   current_component_state.current_component = 1;
-  ASSERT_TRUE(run_command(111));
+  ASSERT_TRUE(run_command(kCommandChange));
   ASSERT_TRUE(doublet_shown);
   ASSERT_TRUE(links_shown);
   EXPECT_EQ(parameter_table.series_link(q, 1), -1);

@@ -47,7 +47,7 @@ TEST_F(EditSextetWindowQt, ADoubleClickOnTheSextetOpensItsDialogAndOkRewritesThe
   main_window_host()->resize(1200, 800);
   QCoreApplication::processEvents();
   compute(true);
-  ASSERT_TRUE(send_command(126));   // Modify: the handles of the current sextet
+  ASSERT_TRUE(send_command(kCommandModify));  // Modify: the handles of the current sextet
   compute(true);
   ClientWidget* client = main_window_host()->client();
   client->update_now();
@@ -58,7 +58,7 @@ TEST_F(EditSextetWindowQt, ADoubleClickOnTheSextetOpensItsDialogAndOkRewritesThe
     shown = true;
     EXPECT_EQ(d.windowTitle().toStdString(), "Sextet 1");
     auto* splitting = qobject_cast<QLineEdit*>(d.control(kSextetSplittingField));
-    ASSERT_NE(splitting, nullptr);
+    if (!found_or_close(d, splitting)) return;
     // The splitting opens in mm/s; the switch turns it to tesla (T per mm/s, single precision).
     EXPECT_EQ(splitting->text().toStdString(), "    3.850000");
     QTest::mouseClick(d.control(kSextetSplittingTesla), Qt::LeftButton);
@@ -97,7 +97,7 @@ TEST_F(EditSextetWindowQt, TyingTheWidthsOfTheMagnetiteBSiteReopensTheSummaryAnd
   });
   shell_state.current_spectrum = 1;
   current_component_state.current_component = 2;
-  ASSERT_TRUE(run_command(111));
+  ASSERT_TRUE(run_command(kCommandChange));
   compute(true);   // the Zero that OK posted; its repaint asks for the sextets summary
   main_window_host()->client()->update_now();
   QCoreApplication::processEvents();

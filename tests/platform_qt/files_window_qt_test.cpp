@@ -41,7 +41,7 @@ class FilesWindowQt : public WindowTest {
 
 TEST_F(FilesWindowQt, AWs5SweepImportedThroughFilesIsShownAsItsRawSpectrum) {
   const std::string ws5 = dir.file("alpha-fe-sweep.ws5");
-  std::filesystem::copy_file(std::string(PELMAR_EXAMPLES) + "/alpha-fe-sweep.ws5", ws5);
+  std::filesystem::copy_file(testing_support::example("alpha-fe-sweep.ws5"), ws5);
   MainWindowHost* w = main_window_host();
   w->resize(1200, 800);
   QCoreApplication::processEvents();
@@ -51,21 +51,21 @@ TEST_F(FilesWindowQt, AWs5SweepImportedThroughFilesIsShownAsItsRawSpectrum) {
     dialogs.push_back(d.windowTitle().toStdString());
     if (d.windowTitle() == "Files") {
       auto* text = qobject_cast<QLineEdit*>(d.control(resources::kFilesTextField));
-      ASSERT_NE(text, nullptr);
+      if (!found_or_close(d, text)) return;
       QTest::mouseClick(text, Qt::LeftButton);
       QTest::keyClicks(text, QString::fromStdString(ws5));
       QTest::mouseClick(d.control(1), Qt::LeftButton);   // leaving the field names the EXP file
     } else {
       auto* title = qobject_cast<QLineEdit*>(d.control(resources::kTitleField));
-      ASSERT_NE(title, nullptr);
+      if (!found_or_close(d, title)) return;
       EXPECT_EQ(title->text(), "ALPHA-FE-SWEEP");
       title->selectAll();
       QTest::keyClicks(title, "Fe foil sweep");
       QTest::mouseClick(d.control(1), Qt::LeftButton);
     }
   });
-  ASSERT_TRUE(w->menu_action(80)->isEnabled());
-  w->menu_action(80)->trigger();
+  ASSERT_TRUE(w->menu_action(kCommandFiles)->isEnabled());
+  w->menu_action(kCommandFiles)->trigger();
   QCoreApplication::processEvents();
   QCoreApplication::processEvents();
 
@@ -76,8 +76,8 @@ TEST_F(FilesWindowQt, AWs5SweepImportedThroughFilesIsShownAsItsRawSpectrum) {
   EXPECT_EQ(w->windowTitle().toStdString(), "Task: alpha-fe-sweep");
   EXPECT_EQ(run_state.display_state, kDisplayImported);
   EXPECT_EQ(raw_spectrum.point_count, 512);
-  EXPECT_TRUE(w->menu_action(83)->isEnabled());    // Fold
-  EXPECT_FALSE(w->menu_action(99)->isEnabled());   // Fitting waits for a model
+  EXPECT_TRUE(w->menu_action(kCommandFold)->isEnabled());      // Fold
+  EXPECT_FALSE(w->menu_action(kCommandFitting)->isEnabled());  // Fitting waits for a model
 
   const QImage shot = w->client()->grab().toImage().convertToFormat(QImage::Format_RGB32);
   ASSERT_TRUE(shot.save(QString::fromStdString(std::string(PELMAR_TEST_OUTPUT) + "/raw_view_ws5.png")));

@@ -35,7 +35,7 @@
 namespace pelmar::platform::qt {
 namespace {
 
-const std::string kExamples = std::string(PELMAR_FIXTURES) + "/../../examples/";
+const std::string kExamples = testing_support::example("");
 
 class FitWindowQt : public WindowTest {
  protected:
@@ -53,14 +53,14 @@ class FitWindowQt : public WindowTest {
       EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
       for (const auto& [id, text] : {std::pair{kSetData, data}, std::pair{kSetPar, par}}) {
         auto* field = qobject_cast<QComboBox*>(d.control(id));
-        ASSERT_NE(field, nullptr);
+        if (!found_or_close(d, field)) return;
         field->setFocus();
         field->setEditText("");
         QTest::keyClicks(field, QString::fromStdString(text));
       }
       QTest::mouseClick(d.control(1), Qt::LeftButton);
     });
-    main_window_host()->menu_action(98)->trigger();
+    main_window_host()->menu_action(kCommandSettings)->trigger();
     QCoreApplication::processEvents();
     ASSERT_TRUE(shown);
   }
@@ -73,7 +73,7 @@ class FitWindowQt : public WindowTest {
   }
   // The Fitting button, and the loop until the run has ended by a stop test.
   void fitting() {
-    QPushButton* button = main_window_host()->button(201);
+    QPushButton* button = main_window_host()->button(kCommandFittingButton);
     ASSERT_TRUE(button->isEnabled());
     QTest::mouseClick(button, Qt::LeftButton);
     run_loop();
@@ -91,9 +91,9 @@ class FitWindowQt : public WindowTest {
     };
     run_loop();  // Zero
     fitting();
-    QAction* iron = main_window_host()->menu_action(102);
+    QAction* iron = main_window_host()->menu_action(kCommandCalibrationIron);
     EXPECT_TRUE(iron->isEnabled());
-    EXPECT_FALSE(main_window_host()->menu_action(103)->isEnabled());
+    EXPECT_FALSE(main_window_host()->menu_action(kCommandCalibrationSnp)->isEnabled());
     int dialogs = 0;
     hooks().file_dialog = [this, &dialogs](const FileDialogRequest& r) {
       ++dialogs;
@@ -126,7 +126,7 @@ TEST_F(FitWindowQt, SettingsThenFittingFitsTheAlphaIronExample) {
     shown = true;
     EXPECT_EQ(d.windowTitle(), "Settings");
     auto* data = qobject_cast<QComboBox*>(d.control(kSetData));
-    ASSERT_NE(data, nullptr);
+    if (!found_or_close(d, data)) return;
     d.activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
     data->setFocus();
@@ -136,17 +136,17 @@ TEST_F(FitWindowQt, SettingsThenFittingFitsTheAlphaIronExample) {
     QTest::keyClicks(par, QString::fromStdString(dir.file("alpha-fe.par")));
     QTest::mouseClick(d.control(1), Qt::LeftButton);
   });
-  main_window_host()->menu_action(98)->trigger();
+  main_window_host()->menu_action(kCommandSettings)->trigger();
   QCoreApplication::processEvents();
   ASSERT_TRUE(shown);
   EXPECT_EQ(main_window_host()->windowTitle().toStdString(), "Task: alpha-fe");
 
   run_loop();   // Zero: compile and evaluate once
   EXPECT_EQ(fit_control.stop_code, kStopZeroApproximation);
-  QPushButton* fitting = main_window_host()->button(201);
+  QPushButton* fitting = main_window_host()->button(kCommandFittingButton);
   ASSERT_TRUE(fitting->isEnabled());
   QTest::mouseClick(fitting, Qt::LeftButton);
-  EXPECT_TRUE(main_window_host()->button(200)->isEnabled());   // STOP while it runs
+  EXPECT_TRUE(main_window_host()->button(kCommandStop)->isEnabled());  // STOP while it runs
   run_loop();
   EXPECT_EQ(run_state.fit_run_state, 0);
   EXPECT_TRUE(fit_control.stop_code == kStopRTest || fit_control.stop_code == kStopQTest)
@@ -156,8 +156,8 @@ TEST_F(FitWindowQt, SettingsThenFittingFitsTheAlphaIronExample) {
   QCoreApplication::processEvents();
   EXPECT_TRUE(run_state.display_state == kDisplayFitFinished || run_state.display_state == kDisplayMain)
       << run_state.display_state;
-  EXPECT_FALSE(main_window_host()->button(200)->isEnabled());
-  EXPECT_TRUE(main_window_host()->button(204)->isEnabled());
+  EXPECT_FALSE(main_window_host()->button(kCommandStop)->isEnabled());
+  EXPECT_TRUE(main_window_host()->button(kCommandZero)->isEnabled());
   EXPECT_GT(parameter_table.approximation(1), 1);
   // The hyperfine field of the sextet is the generating 33 T.
   static PhysicalQuantities q;
@@ -181,7 +181,7 @@ TEST_F(FitWindowQt, TheCloseBoxDuringAFitStopsItAndFinishesItsFiles) {
   };
   open_task(dir.file("alpha-fe.exp"), dir.file("alpha-fe.par"));
   run_loop();   // Zero
-  QTest::mouseClick(main_window_host()->button(201), Qt::LeftButton);
+  QTest::mouseClick(main_window_host()->button(kCommandFittingButton), Qt::LeftButton);
   for (int pass = 0; pass < 3; ++pass) {
     hooks().pump_messages();
     idle_pass();
@@ -213,7 +213,7 @@ TEST_F(FitWindowQt, ANewTaskStartsFromTheDefaults) {
   const float start_width = ComponentDialogValues{}.default_line_width;
   open_task(dir.file("alpha-fe.exp"), dir.file("alpha-fe.par"));
   run_loop();
-  QTest::mouseClick(main_window_host()->button(201), Qt::LeftButton);
+  QTest::mouseClick(main_window_host()->button(kCommandFittingButton), Qt::LeftButton);
   run_loop();
   ASSERT_GT(parameter_table.approximation(1), 1);
   component_dialog_values.default_line_width = 0.31f;   // as an Add dialog of the task leaves it
@@ -250,7 +250,7 @@ TEST_F(FitWindowQt, TheIronFoilOnChannelsCalibratesTheScaleAndFitsAfterTransform
   EXPECT_NEAR(v.constant, 0.04, v.constant_error);
   EXPECT_NEAR(v.zero_channel, 257.0, v.zero_channel_error);
 
-  QAction* transform = main_window_host()->menu_action(113);
+  QAction* transform = main_window_host()->menu_action(kCommandTransform);
   ASSERT_TRUE(transform->isEnabled());
   transform->trigger();
   QCoreApplication::processEvents();
@@ -283,7 +283,7 @@ TEST_F(FitWindowQt, TheIronFoilFittedAsSixSingletsCalibratesTheScale) {
   EXPECT_NEAR(v.constant, 0.04, v.constant_error);
   EXPECT_NEAR(v.zero_channel, 257.0, v.zero_channel_error);
   // The file written is the task's calibration from now on: Transform is offered.
-  EXPECT_TRUE(main_window_host()->menu_action(113)->isEnabled());
+  EXPECT_TRUE(main_window_host()->menu_action(kCommandTransform)->isEnabled());
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ TEST_F(FoldWindowQt, AltFFoldsTheSweepAtTheSearchedPoint) {
   series_files.task_names(1) = "sweep";
   series_files.titles(1) = "sweep";
   tool_settings.fold_points(1) = 640.5f;   // stored for a longer sweep: outside this one
-  hooks().set_menu_enabled(83, true);   // as after an import
+  hooks().set_menu_enabled(kCommandFold, true);  // as after an import
 
   std::vector<std::string> boxes;
   hooks().message_box = [&boxes](const MessageBoxRequest& r) {
@@ -61,7 +61,7 @@ TEST_F(FoldWindowQt, AltFFoldsTheSweepAtTheSearchedPoint) {
     shown = true;
     EXPECT_EQ(d.windowTitle(), "Folding");
     auto* point = qobject_cast<QLineEdit*>(d.control(resources::kFoldPoint));
-    ASSERT_NE(point, nullptr);
+    if (!found_or_close(d, point)) return;
     EXPECT_EQ(point->text(), "   300.500");   // the sweep's middle proposed, taken as it is
     QTest::mouseClick(d.control(resources::kFoldComputeYes), Qt::LeftButton);
     EXPECT_TRUE(d.control(resources::kFoldStepCount)->isEnabled());
@@ -78,8 +78,8 @@ TEST_F(FoldWindowQt, AltFFoldsTheSweepAtTheSearchedPoint) {
   const std::string folded = testing_support::read_bytes(path);
   EXPECT_EQ(folded.substr(0, 29), " 300 sweep\r\n 1\r\n 1 1 179800\r\n");
   EXPECT_EQ(run_state.display_state, kDisplayImported);
-  EXPECT_FALSE(main_window_host()->menu_action(83)->isEnabled());
-  EXPECT_TRUE(main_window_host()->menu_action(85)->isEnabled());
+  EXPECT_FALSE(main_window_host()->menu_action(kCommandFold)->isEnabled());
+  EXPECT_TRUE(main_window_host()->menu_action(kCommandReverse)->isEnabled());
 }
 
 // Fold with another member of a series shown: the user steps to the member, imports a sweep for
@@ -105,11 +105,11 @@ TEST_F(FoldInSeriesWindowQt, FoldsTheSweepOfTheMemberShown) {
     std::vector<std::string> members;
     for (const char* task : {"a1", "a2"}) {
       for (const char* ext : {".exp", ".par"})
-        std::filesystem::copy_file(std::string(PELMAR_EXAMPLES) + "/alpha-fe" + ext, file(task + std::string(ext)));
+        std::filesystem::copy_file(testing_support::example("alpha-fe" + std::string(ext)), file(task + std::string(ext)));
       members.push_back(prefix + task);
     }
     const std::string ws5 = file("sweep.ws5");
-    std::filesystem::copy_file(std::string(PELMAR_EXAMPLES) + "/alpha-fe-sweep.ws5", ws5);
+    std::filesystem::copy_file(testing_support::example("alpha-fe-sweep.ws5"), ws5);
     std::vector<std::string> before;
     for (const char* name : {"a1.exp", "a1.par", "a2.exp", "a2.par"}) before.push_back(testing_support::read_bytes(file(name)));
 
@@ -138,10 +138,10 @@ TEST_F(FoldInSeriesWindowQt, FoldsTheSweepOfTheMemberShown) {
         QTest::mouseClick(d.control(1), Qt::LeftButton);
       }
     });
-    main_window_host()->menu_action(80)->trigger();
+    main_window_host()->menu_action(kCommandFiles)->trigger();
     QCoreApplication::processEvents();
     ASSERT_EQ(series_files.data_files(current).str(), exp);
-    ASSERT_TRUE(main_window_host()->menu_action(83)->isEnabled());
+    ASSERT_TRUE(main_window_host()->menu_action(kCommandFold)->isEnabled());
     QTest::keyClick(main_window_host()->client(), Qt::Key_F, Qt::AltModifier);
     QCoreApplication::processEvents();
     set_dialog_shown_callback({});
@@ -153,7 +153,7 @@ TEST_F(FoldInSeriesWindowQt, FoldsTheSweepOfTheMemberShown) {
     const std::string folded = testing_support::read_bytes(exp);
     EXPECT_EQ(folded.substr(0, folded.find('\r')), " 256 Fe foil sweep");
     EXPECT_EQ(raw_spectrum.point_count, 256);
-    EXPECT_FALSE(main_window_host()->menu_action(83)->isEnabled());
+    EXPECT_FALSE(main_window_host()->menu_action(kCommandFold)->isEnabled());
     std::size_t i = 0;
     for (const char* name : {"a1.exp", "a1.par", "a2.exp", "a2.par"})
       EXPECT_EQ(testing_support::read_bytes(file(name)), before[i++]) << name;

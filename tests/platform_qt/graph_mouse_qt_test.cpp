@@ -80,7 +80,7 @@ class GraphMouseQt : public MainViewWindow {
 
   // Modify, and the redraw of the Zero it posts.
   void modify() {
-    ASSERT_TRUE(send_command(126));
+    ASSERT_TRUE(send_command(kCommandModify));
     QCoreApplication::processEvents();
     ASSERT_EQ(runs[204], 1);
     redraw();
@@ -360,24 +360,24 @@ TEST_F(GraphMouseQt, ThePointerShowsItsCoordinatesAndTheArrowOverTheTable) {
 
 TEST_F(GraphMouseQt, ARubberRectangleZoomsTheSameFromEitherCornerAndBasicGraphGoesBack) {
   open_example();
-  ASSERT_TRUE(send_command(145));   // Basic Graph: data and fit with a margin at both ends
+  ASSERT_TRUE(send_command(kCommandBasicGraph));  // Basic Graph: data and fit with a margin at both ends
   QCoreApplication::processEvents();
   const PlotRanges whole = plot_ranges;
   const int top = plot_frame.map_top + 40;
   const int bottom = plot_frame.map_bottom - 60;
   const int left = plot_frame.plot_right * 2 / 5, right = plot_frame.plot_right * 7 / 10;
   const QPoint a(left, top), b(right, bottom);
-  EXPECT_FALSE(main_window_host()->menu_action(145)->isEnabled());
+  EXPECT_FALSE(main_window_host()->menu_action(kCommandBasicGraph)->isEnabled());
   drag(b, a);   // from bottom right to top left
   const PlotRanges zoomed = plot_ranges;
   EXPECT_FLOAT_EQ(zoomed.x_min, pixel_to_value(whole.x_min, whole.x_max, plot_frame.plot_left, plot_frame.plot_right, left));
   EXPECT_FLOAT_EQ(zoomed.x_max, pixel_to_value(whole.x_min, whole.x_max, plot_frame.plot_left, plot_frame.plot_right, right));
   EXPECT_FLOAT_EQ(zoomed.y_max, pixel_to_value(whole.y_min, whole.y_max, plot_frame.map_bottom - 5, plot_frame.map_top, top));
   EXPECT_FLOAT_EQ(zoomed.y_min, pixel_to_value(whole.y_min, whole.y_max, plot_frame.map_bottom - 5, plot_frame.map_top, bottom));
-  EXPECT_TRUE(main_window_host()->menu_action(145)->isEnabled());
+  EXPECT_TRUE(main_window_host()->menu_action(kCommandBasicGraph)->isEnabled());
   EXPECT_FALSE(zoom_rectangle.zoom_saved);
 
-  ASSERT_TRUE(send_command(145));   // Basic Graph: the whole spectrum again
+  ASSERT_TRUE(send_command(kCommandBasicGraph));  // Basic Graph: the whole spectrum again
   QCoreApplication::processEvents();
   EXPECT_FLOAT_EQ(plot_ranges.x_min, whole.x_min);
   drag(a, b);   // from top left to bottom right: the same ranges
@@ -451,7 +451,7 @@ TEST_F(GraphMouseQt, TheWheelAndTheDoubleClickReachTheirCommands) {
   EXPECT_EQ(runs[109], 1);
   turn(120);
   EXPECT_EQ(runs[108], 1);
-  hooks().set_menu_enabled(108, false);
+  hooks().set_menu_enabled(kCommandPreviousComponent, false);
   turn(120);
   EXPECT_EQ(runs[108], 1);   // only while Previous is enabled
 }

@@ -39,7 +39,9 @@
 #include "platform/qt/dialog_renderer.h"
 #include "platform/qt/main_window_host.h"
 #include "platform_qt/qt_fixture.h"
+#include "resources/command_ids.h"
 #include "spectra/spectrum_data.h"
+#include "support/examples.h"
 #include "support/temp_dir.h"
 
 namespace pelmar::platform::qt {
@@ -106,16 +108,13 @@ class MainViewWindow : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    for (const char* ext : {".exp", ".par"})
-      std::filesystem::copy_file(std::string(PELMAR_EXAMPLES) + "/alpha-fe" + ext, dir.file(std::string("alpha-fe") + ext));
+    testing_support::copy_example(dir, "alpha-fe", "alpha-fe");
   }
 
   // The example's data and parameter files in the test's folder, as the task `name` (the
   // example's own name unless given; α-iron's are there already).
   void copy_example(const std::string& example, std::string name = "") {
-    if (name.empty()) name = example;
-    for (const char* ext : {".exp", ".par"})
-      std::filesystem::copy_file(std::string(PELMAR_EXAMPLES) + "/" + example + ext, dir.file(name + ext));
+    testing_support::copy_example(dir, example, name.empty() ? example : name);
   }
 
   // The task (an example, α-iron unless named; copied unless the test has put its files there) as
@@ -125,7 +124,7 @@ class MainViewWindow : public WindowTest {
     ASSERT_EQ(start_up({dir.file(task + ".exp")}), 1);
     // Start-up posts Settings for a task named on the command line; this fixture sets the task
     // up as the dialog leaves it, so the posted command does nothing here.
-    set_command_handler(98, [] {});
+    set_command_handler(kCommandSettings, [] {});
     state_flags.experiment_only_mode = false;
     run_state.run_counter = 1;
     read_member(1);
@@ -153,7 +152,7 @@ class MainViewWindow : public WindowTest {
     // A model of the background alone is compiled no further than its background.
     ASSERT_EQ(result, total_components > 0 ? kCompileOk : 0);
     finish_compute_command(fit_control.param_count, 1, 99);
-    EXPECT_EQ(main_window_host()->button(200)->isEnabled(), !zero);   // STOP during a fit
+    EXPECT_EQ(main_window_host()->button(kCommandStop)->isEnabled(), !zero);  // STOP during a fit
     run_to_end();
     ASSERT_EQ(run_state.fit_run_state, 0);
     QCoreApplication::processEvents();
@@ -178,7 +177,7 @@ class MainViewWindow : public WindowTest {
     main_window_host()->resize(1200, 800);
     QCoreApplication::processEvents();
     compute(true);
-    for (int id : {114, 150, 151}) hooks().set_menu_enabled(id, true);
+    for (int id : {kCommandClean, kCommandPreviousSpectrum, kCommandNextSpectrum}) hooks().set_menu_enabled(id, true);
   }
   // The next member of the series by its accelerator (Ctrl+Alt+PgDn), and the evaluation it starts.
   static void next_member() {
@@ -208,7 +207,7 @@ class MainViewWindow : public WindowTest {
         QWidget* field = d.control(id);
         auto* box = qobject_cast<QComboBox*>(field);
         auto* edit = box != nullptr ? box->lineEdit() : qobject_cast<QLineEdit*>(field);
-        ASSERT_NE(field, nullptr) << id;
+        if (!found_or_close(d, field)) return;
         field->setFocus();
         if (edit != nullptr) edit->selectAll();
         if (path.empty() && edit != nullptr) QTest::keyClick(edit, Qt::Key_Delete);   // left empty
@@ -216,7 +215,7 @@ class MainViewWindow : public WindowTest {
       }
       QTest::mouseClick(d.control(1), Qt::LeftButton);
     });
-    main_window_host()->menu_action(98)->trigger();
+    main_window_host()->menu_action(kCommandSettings)->trigger();
     QCoreApplication::processEvents();
   }
 

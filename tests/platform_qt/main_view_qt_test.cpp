@@ -39,9 +39,9 @@ TEST_F(MainViewQt, TheFittedAlphaIronSpectrumShowsPointsFitResidualsAndTheStopRe
   compute(false);
   EXPECT_GT(fit_control.stop_code, 0);
   EXPECT_LT(fit_control.stop_code, 6);
-  EXPECT_FALSE(w->button(200)->isEnabled());
-  EXPECT_TRUE(w->button(204)->isEnabled());
-  EXPECT_TRUE(w->menu_action(101)->isEnabled());   // Print after a fit
+  EXPECT_FALSE(w->button(kCommandStop)->isEnabled());
+  EXPECT_TRUE(w->button(kCommandZero)->isEnabled());
+  EXPECT_TRUE(w->menu_action(kCommandPrint)->isEnabled());  // Print after a fit
 
   const QImage shot = w->client()->grab().toImage().convertToFormat(QImage::Format_RGB32);
   const std::string png = std::string(PELMAR_TEST_OUTPUT) + "/main_view_alpha_fe.png";
@@ -79,7 +79,7 @@ TEST_F(MainViewQt, TheFittedSpectrumSavedAsBmpAndRtf) {
     result.paths = {dir.file(r.initial_file)};
     return result;
   };
-  ASSERT_TRUE(run_command(144));
+  ASSERT_TRUE(run_command(kCommandSaveBmp));
   const QImage bmp(QString::fromStdString(dir.file("alpha-fe.bmp")));
   ASSERT_FALSE(bmp.isNull());
   EXPECT_EQ(bmp.size(), QSize(1024, 768));
@@ -91,7 +91,7 @@ TEST_F(MainViewQt, TheFittedSpectrumSavedAsBmpAndRtf) {
   EXPECT_GT(count(rgb, 0xFFFFFF, whole), 600000);
   EXPECT_GT(count(rgb, 0x00FF00, whole), 100);    // the residuals
 
-  ASSERT_TRUE(run_command(143));
+  ASSERT_TRUE(run_command(kCommandSaveRtf));
   std::string rtf = testing_support::read_bytes(dir.file("alpha-fe.rtf"));
   EXPECT_EQ(rtf.rfind("{\\rtf1", 0), 0u);
   EXPECT_NE(rtf.find("RESULTANT PHYSICAL QUANTITIES"), std::string::npos);
@@ -122,7 +122,7 @@ TEST_F(MainViewQt, TheFittedSpectrumPrintedToPdf) {
     return true;
   });
   when_modal([](QWidget* dialog) { QTest::keyClick(dialog, Qt::Key_Return); });
-  ASSERT_TRUE(run_command(101));
+  ASSERT_TRUE(run_command(kCommandPrint));
   set_print_dialog_stand_in(nullptr);
   EXPECT_TRUE(shell_state.print_spectrum);
   EXPECT_FALSE(shell_state.landscape_layout);

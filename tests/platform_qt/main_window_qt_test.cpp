@@ -21,6 +21,7 @@
 #include "platform/frame.h"
 #include "common/state_records.h"
 #include "platform/qt/main_window_host.h"
+#include "resources/command_ids.h"
 #include "spectra/title_dialogs.h"
 #include "platform_qt/qt_fixture.h"
 #include "support/temp_dir.h"
@@ -43,7 +44,7 @@ class MainWindowQt : public QtPlatform {
     ASSERT_EQ(start_up({}), 1);
     ASSERT_NE(main_window_host(), nullptr);
     for (int id : command_ids())
-      if (id != 105) set_command_handler(id, [this, id] { arrived.push_back(id); });
+      if (id != kCommandExit) set_command_handler(id, [this, id] { arrived.push_back(id); });
     QMainWindow* w = main_window_host();
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
@@ -69,11 +70,11 @@ TEST_F(MainWindowQt, StartsMaximisedWithMenusToolbarAndDisabledButtons) {
   QStringList titles;
   for (QAction* a : w->menuBar()->actions()) titles << a->text();
   EXPECT_EQ(titles, (QStringList{"Ex&periment", "&Model", "Compute", "&Customize", "&Help"}));
-  ASSERT_NE(w->menu_action(80), nullptr);
-  EXPECT_EQ(w->menu_action(80)->text(), "Fi&les...");
-  EXPECT_EQ(w->menu_action(117)->text(), "Add... \tCtrl+num+");
-  EXPECT_FALSE(w->menu_action(101)->isEnabled());
-  EXPECT_TRUE(w->menu_action(130)->isChecked());
+  ASSERT_NE(w->menu_action(kCommandFiles), nullptr);
+  EXPECT_EQ(w->menu_action(kCommandFiles)->text(), "Fi&les...");
+  EXPECT_EQ(w->menu_action(kCommandAddSpectra)->text(), "Add... \tCtrl+num+");
+  EXPECT_FALSE(w->menu_action(kCommandPrint)->isEnabled());
+  EXPECT_TRUE(w->menu_action(kCommandIron57)->isChecked());
 
   auto* bar = w->findChild<QToolBar*>();
   ASSERT_NE(bar, nullptr);
@@ -86,13 +87,19 @@ TEST_F(MainWindowQt, StartsMaximisedWithMenusToolbarAndDisabledButtons) {
     if (a->isEnabled()) enabled.push_back(id);
   }
   EXPECT_EQ(buttons, 13);
-  EXPECT_EQ(enabled, (std::vector<int>{80, 98, 300}));
-  EXPECT_EQ(w->toolbar_action(98)->toolTip(), "Set data and parameters for fitting...");
-  EXPECT_TRUE(w->toolbar_action(146)->toolTip().isEmpty());
+  EXPECT_EQ(enabled, (std::vector<int>{kCommandFiles, kCommandSettings, kCommandAbout}));
+  EXPECT_EQ(w->toolbar_action(kCommandSettings)->toolTip(), "Set data and parameters for fitting...");
+  EXPECT_TRUE(w->toolbar_action(kCommandSeriesSummaryGraph)->toolTip().isEmpty());
   EXPECT_EQ(bar->geometry().top(), 0);
 
-  const std::pair<int, const char*> texts[] = {{205, "Distr."}, {200, "STOP"}, {201, "Fitting"},
-                                               {202, "Logfile"}, {203, "Edit"}, {204, "Zero"}};
+  const std::pair<int, const char*> texts[] = {
+      {kCommandDistribution, "Distr."},
+      {kCommandStop, "STOP"},
+      {kCommandFittingButton, "Fitting"},
+      {kCommandLogfile, "Logfile"},
+      {kCommandEdit, "Edit"},
+      {kCommandZero, "Zero"},
+  };
   for (const auto& [id, text] : texts) {
     QPushButton* b = w->button(id);
     ASSERT_NE(b, nullptr) << id;
@@ -105,42 +112,44 @@ TEST_F(MainWindowQt, StartsMaximisedWithMenusToolbarAndDisabledButtons) {
 
 TEST_F(MainWindowQt, ToolbarAndButtonsDeliverTheirCommands) {
   MainWindowHost* w = main_window_host();
-  w->toolbar_action(98)->trigger();
-  hooks().set_button_enabled(201, true);
-  EXPECT_TRUE(w->button(201)->isEnabled());
-  QTest::mouseClick(w->button(201), Qt::LeftButton);
-  EXPECT_EQ(arrived, (std::vector<int>{98, 201}));
+  w->toolbar_action(kCommandSettings)->trigger();
+  hooks().set_button_enabled(kCommandFittingButton, true);
+  EXPECT_TRUE(w->button(kCommandFittingButton)->isEnabled());
+  QTest::mouseClick(w->button(kCommandFittingButton), Qt::LeftButton);
+  EXPECT_EQ(arrived, (std::vector<int>{kCommandSettings, kCommandFittingButton}));
 }
 
 TEST_F(MainWindowQt, AcceleratorsOfGreyItemsAreSilentButtonKeysAlwaysArrive) {
-  key(Qt::Key_Period);                       // 205, a button's key: always
-  key(Qt::Key_Delete);                       // 127: greyed item, silent
-  key(Qt::Key_Escape);                       // 200
-  key(Qt::Key_Return);                       // 201
-  key(Qt::Key_Enter, Qt::KeypadModifier);    // 201 from the keypad
-  key(Qt::Key_E, Qt::AltModifier);           // 203 ("&Edit" must not swallow it)
-  key(Qt::Key_O, Qt::AltModifier);           // 202, not the "Compute" menu
-  EXPECT_EQ(arrived, (std::vector<int>{205, 200, 201, 201, 203, 202}));
+  key(Qt::Key_Period);                       // Distr., a button's key: always
+  key(Qt::Key_Delete);                       // Delete: greyed item, silent
+  key(Qt::Key_Escape);                       // STOP
+  key(Qt::Key_Return);                       // Fitting
+  key(Qt::Key_Enter, Qt::KeypadModifier);    // Fitting from the keypad
+  key(Qt::Key_E, Qt::AltModifier);           // Edit ("&Edit" must not swallow it)
+  key(Qt::Key_O, Qt::AltModifier);           // Logfile, not the "Compute" menu
+  const std::vector<int> keys = {kCommandDistribution, kCommandStop, kCommandFittingButton, kCommandFittingButton,
+                                 kCommandEdit, kCommandLogfile};
+  EXPECT_EQ(arrived, keys);
 
   arrived.clear();
-  hooks().set_menu_enabled(127, true);
+  hooks().set_menu_enabled(kCommandDelete, true);
   key(Qt::Key_Delete);
-  key(Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier);   // 117
+  key(Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier);   // Add spectra
   key(Qt::Key_Plus, Qt::ControlModifier);                        // the main-row "+": nothing
-  key(Qt::Key_F1);                                                // 302
-  EXPECT_EQ(arrived, (std::vector<int>{127, 117, 302}));
+  key(Qt::Key_F1);                                                // Help topics
+  EXPECT_EQ(arrived, (std::vector<int>{kCommandDelete, kCommandAddSpectra, kCommandHelpTopics}));
 }
 
 TEST_F(MainWindowQt, PostedCommandsArriveThroughTheLoopInOrder) {
-  set_command_handler(302, [this] {
-    arrived.push_back(302);
+  set_command_handler(kCommandHelpTopics, [this] {
+    arrived.push_back(kCommandHelpTopics);
     hooks().post_quit(0);
   });
-  post_command(80);
-  post_command(98);
-  post_command(302);
+  post_command(kCommandFiles);
+  post_command(kCommandSettings);
+  post_command(kCommandHelpTopics);
   EXPECT_EQ(run_message_loop(), 0);
-  EXPECT_EQ(arrived, (std::vector<int>{80, 98, 302}));
+  EXPECT_EQ(arrived, (std::vector<int>{kCommandFiles, kCommandSettings, kCommandHelpTopics}));
 }
 
 TEST_F(MainWindowQt, ExitAndTheCloseBoxWriteTheSettingsFileOnceAndEndTheLoop) {
@@ -149,7 +158,7 @@ TEST_F(MainWindowQt, ExitAndTheCloseBoxWriteTheSettingsFileOnceAndEndTheLoop) {
   EXPECT_EQ(run_message_loop(), 0);
   EXPECT_TRUE(std::filesystem::exists(settings));
   std::filesystem::remove(settings);
-  EXPECT_TRUE(send_command(105));   // after the close: the sequence does not run again
+  EXPECT_TRUE(send_command(kCommandExit));  // after the close: the sequence does not run again
   EXPECT_FALSE(std::filesystem::exists(settings));
 }
 
@@ -177,7 +186,7 @@ TEST_F(MainWindowQt, TheCloseBoxAfterATaskAsksAboutCleaningOnce) {
 
 TEST_F(MainWindowQt, ExitFromTheMenuEndsTheLoop) {
   const std::string settings = dir.file("pelmar/Mirlex.ini");
-  QTimer::singleShot(0, [] { main_window_host()->menu_action(105)->trigger(); });
+  QTimer::singleShot(0, [] { main_window_host()->menu_action(kCommandExit)->trigger(); });
   EXPECT_EQ(run_message_loop(), 0);
   EXPECT_TRUE(std::filesystem::exists(settings));
   EXPECT_TRUE(main_window_host()->isVisible());   // Exit does not destroy the window
@@ -194,13 +203,13 @@ TEST_F(MainWindowQt, NoApproximationWhileADialogIsOpen) {
   link.stop_code = [&stop] { return stop; };
   link.advance_fit_run = [&] {
     ++advances;
-    if (advances == 3) post_command(120);   // a command that opens a dialog
+    if (advances == 3) post_command(kCommandTitle);  // a command that opens a dialog
     if (advances == 10) {
       stop = 1;
       hooks().post_quit(0);
     }
   };
-  set_command_handler(120, [&] {
+  set_command_handler(kCommandTitle, [&] {
     when_modal([&](QWidget* dialog) {
       at_open = advances;
       QTest::qWait(100);   // the dialog's own loop runs meanwhile
@@ -222,7 +231,7 @@ TEST_F(MainWindowQt, NoApproximationWhileADialogIsOpen) {
 // activation back, so the main window's keys work again without a click on it (no window
 // manager may be there to do it).
 TEST_F(MainWindowQt, TheMainWindowsKeysWorkAgainWhenAModalDialogEnds) {
-  hooks().set_menu_enabled(120, true);   // Title, Ctrl+T
+  hooks().set_menu_enabled(kCommandTitle, true);  // Title, Ctrl+T
   struct Case {
     const char* what;
     std::function<void()> open;
@@ -246,7 +255,7 @@ TEST_F(MainWindowQt, TheMainWindowsKeysWorkAgainWhenAModalDialogEnds) {
     // The key goes where the keyboard is; with no window active the accelerator cannot fire.
     QWidget* focused = QApplication::focusWidget();
     QTest::keyClick(focused != nullptr ? focused : client(), Qt::Key_T, Qt::ControlModifier);
-    EXPECT_EQ(arrived, (std::vector<int>{120})) << c.what;
+    EXPECT_EQ(arrived, (std::vector<int>{kCommandTitle})) << c.what;
   }
   // A box over a dialog gives the activation back to the dialog, not to the main window.
   QWidget* active_after_box = nullptr;

@@ -103,7 +103,7 @@ class PageSetupWindowQt : public MainViewWindow {
       EXPECT_EQ(dialog->windowTitle(), "Page Setup");
       user(dialog);
     });
-    QAction* action = main_window_host()->menu_action(100);
+    QAction* action = main_window_host()->menu_action(kCommandPageSetup);
     ASSERT_TRUE(action->isEnabled());
     action->trigger();
     QCoreApplication::processEvents();

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <QWidget>
 #include <functional>
 
 #include "platform/hooks.h"
@@ -29,6 +30,15 @@ inline void when_modal(std::function<void(QWidget*)> action, int tries = 200) {
     if (QWidget* w = QApplication::activeModalWidget()) action(w);
     else if (tries > 0) when_modal(action, tries - 1);
   });
+}
+
+// In a callback that must close a modal dialog: a control that is missing fails the test and
+// closes the dialog, so that the test goes on instead of waiting with the dialog open.
+inline bool found_or_close(QWidget& dialog, const QWidget* control) {
+  if (control != nullptr) return true;
+  ADD_FAILURE() << "a control of the dialog \"" << dialog.windowTitle().toStdString() << "\" is missing";
+  dialog.close();
+  return false;
 }
 
 // A test's stand-ins for the user (a shown-dialog callback, a print dialog stand-in, a wait for

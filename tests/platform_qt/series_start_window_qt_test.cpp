@@ -24,6 +24,10 @@
 #include "platform/qt/main_window_host.h"
 #include "platform_qt/main_view_fixture.h"
 #include "resources/command_ids.h"
+#include "common/record_reset.h"
+#include "spectra/file_dialogs.h"
+#include "support/examples.h"
+#include "support/folder_files.h"
 #include "support/point_records.h"
 #include "support/temp_dir.h"
 
@@ -70,16 +74,10 @@ class SeriesStartWindowQt : public MainViewWindow {
   }
 
   // Every file of the test's folder with its bytes (the settings folder aside).
-  std::map<std::string, std::string> folder_bytes() const {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-      if (entry.is_regular_file()) files[entry.path().filename().string()] = read_bytes(entry.path().string());
-    return files;
-  }
+  std::map<std::string, std::string> folder_bytes() const { return testing_support::folder_files(dir.path()); }
 
   void copy_example_replacing(const std::string& example, const std::string& name) const {
-    for (const char* ext : {".exp", ".par"})
-      write_bytes(dir.file(name + ext), read_bytes(std::string(PELMAR_EXAMPLES) + "/" + example + ext));
+    testing_support::copy_example(dir, example, name);
   }
 
   // The folder holds the files given, each with its bytes (named when one differs).
@@ -154,7 +152,7 @@ const Spoiled kSpoiled[] = {
      "s2.exp", "Measurement series contains spectrum that is not calibrated."},
     {"member 2 with another model",
      [](const testing_support::TempDir& d) {
-       write_bytes(d.file("s2.par"), read_bytes(std::string(PELMAR_EXAMPLES) + "/fe3-80k.par"));
+       write_bytes(d.file("s2.par"), read_bytes(testing_support::example("fe3-80k.par")));
      },
      "s2.par", "Models in the series are not identical."},
     {"a count of member 2 that is not a number",
@@ -303,6 +301,31 @@ TEST_F(SeriesStartWindowQt, EveryMembersProtocolStartsWithTheSeriesRun) {
     const std::string protocol = read_bytes(dir.file(name));
     EXPECT_EQ(runs_in(protocol), 1) << name;
     EXPECT_EQ(protocol.find(alone.substr(0, alone.find("STOPPED DUE TO"))), std::string::npos) << name;
+  }
+}
+
+// Every record the program registers for its reset (the plain ones compared byte for byte) holds
+// after a refused series what it held before the series was loaded, whichever of them the checks
+// of the members wrote.
+TEST_F(SeriesStartWindowQt, ARefusedSeriesLeavesEveryRegisteredRecordAsItWas) {
+  open_task("alpha-fe");
+  menu(kCommandFitting);
+  ASSERT_EQ(errors, std::vector<std::string>{});
+  for (const Spoiled& c : kSpoiled) {
+    SCOPED_TRACE(c.what);
+    for (const char* member : {"s1", "s2"}) copy_example_replacing("alpha-fe", member);
+    c.spoil(dir);
+    main_window_host()->client()->update_now();
+    settle();
+    const RecordSnapshot before;
+    errors.clear();
+    open_series({"s1", "s2"});
+    ASSERT_EQ(errors.size(), 1u);
+    // The open dialog remembers the list file it chose, as every file dialog remembers its last
+    // file; no other record changed.
+    const std::vector<const void*> changed = before.changed();
+    EXPECT_TRUE(changed.empty() || changed == std::vector<const void*>{&file_dialog_paths}) << changed.size();
+    EXPECT_EQ(file_dialog_paths.series_list_file.str(), dir.file("series.srs"));
   }
 }
 

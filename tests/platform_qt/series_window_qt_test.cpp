@@ -100,7 +100,7 @@ TEST_F(SeriesWindowQt, TheStopReasonOfTheFitStaysWhileTheUserStepsThroughTheMemb
   EXPECT_EQ(shell_state.current_spectrum, 3);
   EXPECT_EQ(fit_control.stop_code, stop);
   // Zero asked for by the user is a new run with its own stop.
-  ASSERT_TRUE(run_command(204));
+  ASSERT_TRUE(run_command(kCommandZero));
   settle();
   EXPECT_EQ(fit_control.stop_code, kStopZeroApproximation);
 }
@@ -131,8 +131,8 @@ TEST_F(SeriesWindowQt, EveryProtocolHoldsTheLastRunAndCleanRemovesEveryMembersFi
     return kIdYes;
   };
   shell_state.current_spectrum = 2;
-  ASSERT_TRUE(main_window_host()->menu_action(114)->isEnabled());
-  main_window_host()->menu_action(114)->trigger();
+  ASSERT_TRUE(main_window_host()->menu_action(kCommandClean)->isEnabled());
+  main_window_host()->menu_action(kCommandClean)->trigger();
   QCoreApplication::processEvents();
   ASSERT_EQ(questions.size(), 1u);
   EXPECT_EQ(questions[0], "Are you sure of deleting all auxiliary files?");

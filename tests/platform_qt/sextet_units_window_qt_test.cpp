@@ -55,7 +55,7 @@ class SextetUnitsWindowQt : public MainViewWindow {
   // The Sextet dialog opened as a user opens it (Modify, a double click on a handle of the
   // sextet); `act` works in it before it closes.  What it showed at opening.
   Shown edit_sextet(const std::function<void(RenderedDialog&)>& act) {
-    EXPECT_TRUE(send_command(126));   // Modify: the handles of the current sextet
+    EXPECT_TRUE(send_command(kCommandModify));  // Modify: the handles of the current sextet
     settle();
     ClientWidget* client = main_window_host()->client();
     client->update_now();
@@ -86,7 +86,7 @@ class SextetUnitsWindowQt : public MainViewWindow {
       if (switch_head) QTest::mouseClick(d.control(summary_table.head(5)), Qt::LeftButton);
       QTest::mouseClick(d.control(kIdCancel), Qt::LeftButton);
     });
-    EXPECT_TRUE(send_command(93));
+    EXPECT_TRUE(send_command(kCommandSextetSummary));
     settle();
     return shown;
   }

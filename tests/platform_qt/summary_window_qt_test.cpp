@@ -56,16 +56,16 @@ TEST_F(SummaryWindowQt, SextetsSummaryEditAWidthApplyRecomputeAndConfirm) {
     if (shown == 1) {
       EXPECT_EQ(d.windowTitle().toStdString(), "Sextets summary: links");
       QLineEdit* width = cell(d, 8, 1);
-      ASSERT_NE(width, nullptr);
+      if (!found_or_close(d, width)) return;
       EXPECT_EQ(width->text().toStdString(), "    0.330000");
       // The splitting of 5.4 mm/s in tesla from the start (5.4 x 8.427827), with the head saying so.
       EXPECT_EQ(cell(d, 5, 2)->text().toStdString(), "   45.510265");
       auto* head = qobject_cast<QLabel*>(d.control(summary_table.head(5)));
-      ASSERT_NE(head, nullptr);
+      if (!found_or_close(d, head)) return;
       EXPECT_EQ(head->text().toStdString(), "Hyperfine induct. [T]");
       // Links mode says how to start editing, without covering a button of its row.
       auto* status = qobject_cast<QLabel*>(d.control(kSummaryStatus));
-      ASSERT_NE(status, nullptr);
+      if (!found_or_close(d, status)) return;
       EXPECT_EQ(status->text().toStdString(), "Press Edit to type values.");
       for (int id : {kSummaryMode, kSummaryWidths, kSummaryRatios})
         EXPECT_FALSE(status->geometry().intersects(d.control(id)->geometry())) << id;
@@ -84,7 +84,7 @@ TEST_F(SummaryWindowQt, SextetsSummaryEditAWidthApplyRecomputeAndConfirm) {
       QTest::mouseClick(d.control(platform::kIdOk), Qt::LeftButton);
     }
   });
-  ASSERT_TRUE(send_command(93));
+  ASSERT_TRUE(send_command(kCommandSextetSummary));
   EXPECT_TRUE(shell_state.show_sextets_summary);
   // Zero posts Fitting, whose run reopens the table when it starts.
   QElapsedTimer timer;
@@ -95,7 +95,7 @@ TEST_F(SummaryWindowQt, SextetsSummaryEditAWidthApplyRecomputeAndConfirm) {
   }
   EXPECT_EQ(shown, 2);
   EXPECT_FALSE(shell_state.show_sextets_summary);
-  EXPECT_EQ(frame_state().menu_state(115) & kMenuGrayed, 0);   // Undo offered
+  EXPECT_EQ(frame_state().menu_state(kCommandUndo) & kMenuGrayed, 0);  // Undo offered
   const std::string par = testing_support::read_bytes(dir.file("mag.par"));
   EXPECT_NE(par.find("S01S01I  =0.2875000     + 1.000000"), std::string::npos) << par;
   EXPECT_NE(testing_support::read_bytes(dir.file("mag.bak")).find("S01S01I  =0.3300000"), std::string::npos);
@@ -111,19 +111,19 @@ TEST_F(SummaryWindowQt, SextetsSummaryTieAnIntensityWithTheMouse) {
     if (++shown != 1) return;
     const int narrow = d.width();
     QLineEdit* intensity = cell(d, 1, 1);
-    ASSERT_NE(intensity, nullptr);
+    if (!found_or_close(d, intensity)) return;
     QTest::keyClick(intensity, Qt::Key_Tab);   // the keyboard ties nothing
     QTest::mouseClick(intensity, Qt::LeftButton);
     EXPECT_EQ(component_relations.IntensityRef(1, 1), 2);
     EXPECT_GT(d.width(), narrow);
     QLineEdit* moved = cell(d, 1, 1);
-    ASSERT_NE(moved, nullptr);
+    if (!found_or_close(d, moved)) return;
     EXPECT_TRUE(moved->isReadOnly());
     EXPECT_GT(moved->y(), cell(d, 1, 2)->y());   // shown below its determiner
     d.grab().save(QString::fromStdString(std::string(PELMAR_TEST_OUTPUT) + "/sextets_summary_links.png"));
     QTest::mouseClick(d.control(platform::kIdOk), Qt::LeftButton);
   });
-  ASSERT_TRUE(send_command(93));
+  ASSERT_TRUE(send_command(kCommandSextetSummary));
   EXPECT_EQ(shown, 1);
   const std::string par = testing_support::read_bytes(dir.file("mag.par"));
   EXPECT_NE(par.find("HI1S01J  =0.9000000E-01"), std::string::npos) << par;
@@ -153,7 +153,7 @@ TEST_F(SummaryWindowQt, InASeriesTheTableWritesTheCurrentMemberAloneAndKeepsUnty
     }
     return bytes;
   };
-  const std::string example = testing_support::read_bytes(std::string(PELMAR_EXAMPLES) + "/magnetite.par");
+  const std::string example = testing_support::read_bytes(testing_support::example("magnetite.par"));
   // Member 1 at 33.00 T (3.915601 mm/s), member 2 with values of seven digits.
   const std::string first = with(example, {{"P01S01F", " 3.915601"}});
   const std::string second = with(example, {{"P01S01F", " 3.995468"},
@@ -170,7 +170,7 @@ TEST_F(SummaryWindowQt, InASeriesTheTableWritesTheCurrentMemberAloneAndKeepsUnty
     SCOPED_TRACE(c.what);
     const std::string a = "s" + std::to_string(++row) + "a", b = "s" + std::to_string(row) + "b";
     for (const std::string& task : {a, b})
-      std::filesystem::copy_file(std::string(PELMAR_EXAMPLES) + "/magnetite.exp", dir.file(task + ".exp"));
+      std::filesystem::copy_file(testing_support::example("magnetite.exp"), dir.file(task + ".exp"));
     testing_support::write_bytes(dir.file(a + ".par"), first);
     testing_support::write_bytes(dir.file(b + ".par"), second);
     const std::string exp_a = testing_support::read_bytes(dir.file(a + ".exp"));
@@ -199,7 +199,7 @@ TEST_F(SummaryWindowQt, InASeriesTheTableWritesTheCurrentMemberAloneAndKeepsUnty
       }
       QTest::mouseClick(d.control(c.button), Qt::LeftButton);
     });
-    ASSERT_TRUE(send_command(93));
+    ASSERT_TRUE(send_command(kCommandSextetSummary));
     settle();
     set_dialog_shown_callback({});
     EXPECT_EQ(shown, c.button == kSummaryApply ? 2 : 1);

@@ -25,7 +25,7 @@ class TransformWindowQt : public MainViewWindow {};
 
 TEST_F(TransformWindowQt, AfterTransformOfAMeasuredSpectrumTheViewShowsTheVelocityAxis) {
   for (const char* ext : {".exp", ".cal"})
-    std::filesystem::copy_file(std::string(PELMAR_EXAMPLES) + "/alpha-fe-channels" + ext,
+    std::filesystem::copy_file(testing_support::example("alpha-fe-channels" + std::string(ext)),
                                dir.file(std::string("foil") + ext));
   hooks().message_box = [](const MessageBoxRequest& r) {
     ADD_FAILURE() << r.caption << ": " << r.text;
@@ -41,8 +41,8 @@ TEST_F(TransformWindowQt, AfterTransformOfAMeasuredSpectrumTheViewShowsTheVeloci
   EXPECT_GE(plot_ranges.x_min, 0.0f);
   EXPECT_GT(plot_ranges.y_min, 1000.0f);
 
-  ASSERT_TRUE(main_window_host()->menu_action(113)->isEnabled());
-  main_window_host()->menu_action(113)->trigger();
+  ASSERT_TRUE(main_window_host()->menu_action(kCommandTransform)->isEnabled());
+  main_window_host()->menu_action(kCommandTransform)->trigger();
   QCoreApplication::processEvents();
   client->update_now();
   client->grab().save(QString::fromStdString(std::string(PELMAR_TEST_OUTPUT) + "/transformed_view.png"));
@@ -95,7 +95,7 @@ TEST_F(TransformWindowQt, TheTransformedTaskKeepsItsOwnParameterFileWithOrWithou
     const auto file = [&folder](const std::string& name) { return folder + "/" + name; };
     for (const char* ext : {".exp", ".cal", ".par"})
       if (c.model || std::string(ext) != ".par")
-        std::filesystem::copy_file(std::string(PELMAR_EXAMPLES) + "/alpha-fe-channels" + ext, file(std::string("foil") + ext));
+        std::filesystem::copy_file(testing_support::example("alpha-fe-channels" + std::string(ext)), file(std::string("foil") + ext));
     const std::string exp = testing_support::read_bytes(file("foil.exp"));
     const std::string cal = testing_support::read_bytes(file("foil.cal"));
     const std::string par = c.model ? testing_support::read_bytes(file("foil.par")) : "";
@@ -108,8 +108,8 @@ TEST_F(TransformWindowQt, TheTransformedTaskKeepsItsOwnParameterFileWithOrWithou
                    {kSetPar, c.par_field[0] == '\0' ? std::string() : file(c.par_field)},
                    {kSetCalibration, file("foil.cal")}});
     ASSERT_EQ(state_flags.experiment_only_mode, !c.model);
-    ASSERT_TRUE(main_window_host()->menu_action(113)->isEnabled());
-    main_window_host()->menu_action(113)->trigger();
+    ASSERT_TRUE(main_window_host()->menu_action(kCommandTransform)->isEnabled());
+    main_window_host()->menu_action(kCommandTransform)->trigger();
     settle();
     if (c.earlier) {
       EXPECT_EQ(boxes, (std::vector<std::string>{
@@ -134,8 +134,8 @@ TEST_F(TransformWindowQt, TheTransformedTaskKeepsItsOwnParameterFileWithOrWithou
         QTest::mouseClick(d.control(resources::kBackgroundShape1 + 2), Qt::LeftButton);
         QTest::mouseClick(d.control(1), Qt::LeftButton);
       });
-      ASSERT_TRUE(main_window_host()->menu_action(121)->isEnabled());
-      main_window_host()->menu_action(121)->trigger();
+      ASSERT_TRUE(main_window_host()->menu_action(kCommandBackground)->isEnabled());
+      main_window_host()->menu_action(kCommandBackground)->trigger();
       QCoreApplication::processEvents();
       ClientWidget* client = main_window_host()->client();
       QTest::mouseClick(client, Qt::LeftButton, {}, on_spectrum(-8.0f));

@@ -26,6 +26,7 @@
 #include "spectra/file_dialogs.h"
 #include "spectra/title_dialogs.h"
 #include "support/scripted_boxes.h"
+#include "support/examples.h"
 #include "support/temp_dir.h"
 
 namespace pelmar {
@@ -158,7 +159,7 @@ TEST_F(FilesDialog, MsFilesTakeTheNumberOfTheirExtensionAndTheCommentOfTheirComp
 
 TEST_F(FilesDialog, AWs5SweepIsImportedAndTheEditorWatchFollowsTheTextFile) {
   const std::string ws5 = dir.file("sweep.ws5");
-  std::filesystem::copy_file(std::string(PELMAR_FIXTURES) + "/../../examples/alpha-fe-sweep.ws5", ws5);
+  std::filesystem::copy_file(testing_support::example("alpha-fe-sweep.ws5"), ws5);
   ScriptedBoxes boxes;   // the example's counts raise no question
   push_dialog_user("FileBox", name_and_ok(kFilesTextField, ws5));
   // Another file than the one at opening: the task name, in upper case.

@@ -70,6 +70,26 @@ TEST(JumpedOutPoints, ModelModeReplacesOutliersOnTheBaselineOnly) {
   EXPECT_FLOAT_EQ(w[19], 0.99e6f);
   std::vector<float> clean(20, 1.0f);
   EXPECT_FALSE(repair_model_points(clean.data(), w.data(), line.data(), 20, 1.0, 1.0e6));
+
+  // A relative spectrum is measured against its baseline 1, not against a model level of 0.998:
+  // 1.0025 lies within 0.003 of 1 (though 0.0045 from 0.998) and stays; 0.9965 is replaced by
+  // the level, its weight times 0.9965 / 0.998.
+  std::vector<float> near(20, 1.0f), near_w(20, 1.0e6f);
+  near[0] = 1.0025f;
+  near[19] = 0.9965f;
+  ASSERT_TRUE(repair_model_points(near.data(), near_w.data(), line.data(), 20, 0.998, 1.0e6));
+  EXPECT_EQ(near[0], 1.0025f);
+  EXPECT_EQ(near_w[0], 1.0e6f);
+  EXPECT_EQ(near[19], 0.998f);
+  EXPECT_FLOAT_EQ(near_w[19], 1.0e6f * 0.9965f / 0.998f);
+  // Counts at a level of 1.5e6 are measured against that level (three standard deviations
+  // 3674): 1.5e6 + 3000 stays, 1.5e6 − 4000 is replaced.
+  std::vector<float> counts(20, 1.5e6f), counts_w(20, 1.0f);
+  counts[0] = 1.503e6f;
+  counts[19] = 1.496e6f;
+  ASSERT_TRUE(repair_model_points(counts.data(), counts_w.data(), line.data(), 20, 1.5e6, 1.0));
+  EXPECT_EQ(counts[0], 1.503e6f);
+  EXPECT_EQ(counts[19], 1.5e6f);
 }
 
 struct RawTask {
@@ -115,7 +135,7 @@ TEST(JumpedOutPoints, TheUserKeepsTheRepairOrGetsTheBackupBack) {
     ASSERT_EQ(repair_jumped_out_points(1), 1);
     const std::string repaired = read_bytes(t.dir.file("spiky.exp"));
     ScriptedBoxes boxes;
-    boxes.expect("Question", "Continue?\nBackup in the file *.BAK.", answer);
+    boxes.expect("Question", "Continue?\nBackup in the file spiky.bkd.", answer);
     EXPECT_EQ(keep_or_undo_repair(1), answer == platform::kIdYes ? 1 : 0);
     EXPECT_FALSE(state_flags.data_backup_pending);
     if (answer == platform::kIdYes) {
