@@ -152,17 +152,19 @@ int reverse_spectrum(int k) {
     for (int i = 0; i < n; ++i) x_read[static_cast<std::size_t>(i)] = -x_read[static_cast<std::size_t>(i)] + 0.0f;
   }
 
-  // The weights go with the counts: those of the spectrum in memory with a model, else the
-  // file's own.
+  // The weights go with the counts.  The file keeps its own: those in memory have been divided
+  // by the counts at the start of a run and would lower the weight of every point above 1.  The
+  // spectrum in memory keeps the weights it had, in the reversed order.
   std::vector<float> weights;
   const int points = std::min(n, kMaxPoints);
-  if (with_model) {
-    weights.assign(spectrum_points.weight.row(k), spectrum_points.weight.row(k) + points);
-    std::reverse(weights.begin(), weights.end());
-    weights.resize(static_cast<std::size_t>(n), 1.0f);
-  } else if (velocity) {
+  if (velocity) {
     weights = read_exp_weights(path, n);
     std::reverse(weights.begin(), weights.end());
+  }
+  std::vector<float> memory_weights;
+  if (with_model) {
+    memory_weights.assign(spectrum_points.weight.row(k), spectrum_points.weight.row(k) + points);
+    std::reverse(memory_weights.begin(), memory_weights.end());
   }
 
   TaskText task = series_files.task_names(k);
@@ -198,7 +200,7 @@ int reverse_spectrum(int k) {
   for (int i = 1; i <= points; ++i) {
     spectrum_points.x(k, i) = raw_spectrum.x(i);
     spectrum_points.measured(k, i) = raw_spectrum.y(i);
-    spectrum_points.weight(k, i) = weights[static_cast<std::size_t>(i - 1)];
+    spectrum_points.weight(k, i) = memory_weights[static_cast<std::size_t>(i - 1)];
   }
   fit_control.fit_title = series_files.titles(k).view();
   mirror_model(k, velocity);

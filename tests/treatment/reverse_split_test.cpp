@@ -272,8 +272,9 @@ TEST_F(Split, AHalfThatCannotBeWrittenIsReported) {
 namespace pelmar {
 namespace {
 
-// With a model the file keeps its name, the weights of the spectrum in memory are reversed with
-// the counts, the model is mirrored and saved with its backup, and Zero is asked for.
+// With a model the file keeps its name and its own weights, reversed with the counts (those in
+// memory, divided by the counts at a run's start, are reversed in memory alone), the model is
+// mirrored and saved with its backup, and Zero is asked for.
 TEST_F(Treatment, WithAModelTheFileKeepsItsNameAndTheModelIsMirrored) {
   write_bytes(folder + "sample.exp",
               " 3 Fe foil\r\n 1\r\n 1 -0.200000 0.9000000 10\r\n 2 0.1000000 0.9500000 20\r\n"
@@ -297,8 +298,8 @@ TEST_F(Treatment, WithAModelTheFileKeepsItsNameAndTheModelIsMirrored) {
 
   ASSERT_EQ(reverse_spectrum(1), 1);
   EXPECT_EQ(read_bytes(folder + "sample.exp"),
-            " 3 Fe foil\r\n 1\r\n 1 -0.300000 1.0000000 300\r\n 2 -0.100000 0.9500000 200\r\n"
-            " 3 0.2000000 0.9000000 100\r\n 0\r\n 0\r\n");
+            " 3 Fe foil\r\n 1\r\n 1 -0.300000 1.0000000 30\r\n 2 -0.100000 0.9500000 20\r\n"
+            " 3 0.2000000 0.9000000 10\r\n 0\r\n 0\r\n");
   EXPECT_EQ(series_files.task_names(1).view(), "sample");
   EXPECT_FLOAT_EQ(spectrum_points.x(1, 1), -0.3f);
   EXPECT_FLOAT_EQ(spectrum_points.measured(1, 3), 0.9f);
