@@ -85,7 +85,7 @@ void relations_from_names() {
   for (int n = 1; n <= nd; ++n) {
     int& in = component_relations.IntensityRef(n, 2);
     int& wr = component_relations.WidthRef(n, 2);
-    component_relations.RatioRef(n, 2) = 0;
+    component_relations.RatioRef(n, 2) = find("HP2D", n, "O") ? -1 : 0;
     in = find("HI1D", n, "TO") ? -1 : 0;
     wr = find("S01D", n, "TO") ? -1 : 0;
     for (int m = n - 1; m >= 1 && find("HR1D", n, ""); --m)
@@ -99,7 +99,12 @@ void relations_from_names() {
         break;
       }
   }
+  // A line ratio is tied from its determining doublet up to the next one, unless a doublet has its own.
+  for (int z = 1; z <= nd; ++z)
+    for (int n = z + 1; component_relations.RatioRef(z, 2) == -1 && n <= nd && component_relations.RatioRef(n, 2) != -1; ++n)
+      component_relations.RatioRef(n, 2) = find("HP2D", n, "") ? 0 : z;
   component_relations.IntensityRef(nd + 1, 2) = 0;
+  component_relations.RatioRef(nd + 1, 2) = 0;
   component_relations.WidthRef(nd + 1, 2) = 0;
 }
 
@@ -325,14 +330,17 @@ enum class Doublets {
   kTwoWidths,      // doublet 2 with widths 0.3 (0.2..0.4) and 0.5 (0.3..0.6); doublet 1 with two too
   kLineRatio,      // one doublet: intensity 2, second line at the ratio 0.5
   kDistribution,   // one doublet with a distribution
+  kRatioTied,      // doublet 2 takes doublet 1's line ratio 0.5 (0.4..0.6)
+  kAllTied,        // doublets 2 and 3 take intensity (ratio 0.5 to 2), line ratio 0.5 and width 0.3 from doublet 1;
+                   // doublet 4 has its own, current doublet 2
 };
 
 void load_doublets(Doublets f) {
-  auto load = [](const std::vector<std::string>& slot_names, int doublets) {
+  auto load = [](const std::vector<std::string>& slot_names, int doublets, int current = 0) {
     load_series(slot_names, 0, doublets, false, false);
     fit_control.spectrum_count = 1;
     plain_values();
-    current_component_state.current_component = doublets;
+    current_component_state.current_component = current > 0 ? current : doublets;
     relations_from_names();
   };
   switch (f) {
@@ -366,6 +374,21 @@ void load_doublets(Doublets f) {
     case Doublets::kDistribution:
       load({"B1R1", "HI1D01S", "P01D01S", "P01D01Q", "S01D01S", "DS1D01S", "DK1D01S", "DK1D01Q"}, 1);
       break;
+    case Doublets::kRatioTied:
+      load({"B1R1", "HI1D01S", "HP2D01O", "P01D01S", "P01D01Q", "S01D01S", "HI1D02S", "P01D02S", "P01D02Q",
+            "S01D02S"},
+           2);
+      set_named("HP2D01O", 0.5f, 0.4f, 0.6f);
+      break;
+    case Doublets::kAllTied:
+      load({"B1R1", "HI1D01T", "HP2D01O", "P01D01S", "P01D01Q", "S01D01T", "HR1D02S", "P01D02S", "P01D02Q",
+            "HR1D03S", "P01D03S", "P01D03Q", "HI1D04S", "HP2D04N", "P01D04S", "P01D04Q", "S01D04S"},
+           4, 2);
+      set_named("HI1D01T", 2.0f);
+      set_named("HP2D01O", 0.5f);
+      set_named("S01D01T", 0.3f);
+      set_named("HR1D02S", 0.5f, 0.4f, 0.6f);
+      break;
   }
 }
 
@@ -386,6 +409,13 @@ TEST_F(EditDoubletDialogTest, TheModeControlsShowConvertedValuesAndGateTheOtherC
       // Intensity relation: the ratio 0.5 times the determining intensity 2 is the absolute 1.
       {"independent converts the ratio", Doublets::kIntensityTied, {kDoubletIntensityIndependent}, {kDoubletIntensityIndependent}, {kDoubletIntensityField}, {kDoubletLinesAbsolute, kDoubletLinesRelative, kDoubletWidthSame, kDoubletWidthOwn}, {{kDoubletIntensityField, "    1.000000"}, {kDoubletIntensity2Field, "    1.000000"}, {kDoubletIntensityFix, "fix intensity"}, {kDoubletIntensity2Fix, "fix intensity"}}, {{kDoubletIntensityBounds, "  0.800000", "  1.200000"}}},
       {"by ratio again restores the ratio and frees the widths", Doublets::kIntensityTied, {kDoubletIntensityIndependent, kDoubletByRatio}, {kDoubletByRatio}, {kDoubletWidthSame, kDoubletWidthOwn}, {kDoubletLinesRelative, kDoubletIntensity2Field, kDoubletIntensity2Fix, kDoubletIntensity2Bounds}, {{kDoubletIntensityField, "    0.500000"}, {kDoubletIntensity2Field, "    0.500000"}, {kDoubletIntensityFix, "fix ratio"}, {kDoubletIntensity2Fix, "fix ratio"}}, {{kDoubletIntensityBounds, "  0.400000", "  0.600000"}}},
+      // The next doublet tied too: leaving one relation leaves the others that it shares.
+      {"independent intensity also frees the tied ratio and widths", Doublets::kAllTied, {kDoubletIntensityIndependent}, {kDoubletIntensityIndependent, kDoubletRatioOwn, kDoubletWidthOwn, kDoubletWidthsCommon}, {kDoubletIntensity2Field, kDoubletIntensity2Fix, kDoubletIntensity2Bounds, kDoubletWidthField, kDoubletWidthFix, kDoubletWidthBounds, kDoubletWidthsCommon, kDoubletWidthsIndividual}, {kDoubletLinesAbsolute, kDoubletLinesRelative, kDoubletWidth2Field}, {{kDoubletIntensityField, "    1.000000"}, {kDoubletIntensity2Field, "    0.500000"}, {kDoubletWidthField, "    0.300000"}, {kDoubletIntensityFix, "fix intensity"}, {kDoubletIntensity2Fix, "fix ratio to the first line"}}, {{kDoubletIntensityBounds, "  0.800000", "  1.200000"}}},
+      {"an independent ratio also frees the tied intensity and widths", Doublets::kAllTied, {kDoubletRatioOwn}, {kDoubletRatioOwn, kDoubletIntensityIndependent, kDoubletWidthOwn}, {kDoubletIntensity2Field, kDoubletIntensity2Fix, kDoubletWidthField, kDoubletWidthFix}, {kDoubletWidth2Field}, {{kDoubletIntensityField, "    1.000000"}, {kDoubletIntensityFix, "fix intensity"}}, {}},
+      {"own widths also free the tied intensity and ratio", Doublets::kAllTied, {kDoubletWidthOwn}, {kDoubletWidthOwn, kDoubletIntensityIndependent, kDoubletRatioOwn}, {kDoubletIntensity2Field, kDoubletIntensity2Fix, kDoubletWidthField, kDoubletWidthFix}, {kDoubletWidth2Field}, {{kDoubletIntensityField, "    1.000000"}, {kDoubletIntensityFix, "fix intensity"}}, {}},
+      // Ratio relation.
+      {"an own ratio frees the second field and locks the other relations", Doublets::kRatioTied, {kDoubletRatioOwn}, {kDoubletRatioOwn}, {kDoubletIntensity2Field, kDoubletIntensity2Fix, kDoubletIntensity2Bounds}, {kDoubletByRatio, kDoubletIntensityIndependent, kDoubletWidthSame, kDoubletWidthOwn, kDoubletLinesSame, kDoubletLinesAbsolute, kDoubletLinesRelative}, {{kDoubletIntensity2Field, "    0.500000"}}, {{kDoubletIntensity2Bounds, "  0.400000", "  0.600000"}}},
+      {"the determining ratio again", Doublets::kRatioTied, {kDoubletRatioOwn, kDoubletRatioSame}, {kDoubletRatioSame, kDoubletIntensityIndependent, kDoubletWidthOwn}, {kDoubletByRatio, kDoubletIntensityIndependent, kDoubletWidthSame, kDoubletWidthOwn}, {kDoubletIntensity2Field, kDoubletIntensity2Fix, kDoubletIntensity2Bounds, kDoubletLinesSame, kDoubletLinesAbsolute, kDoubletLinesRelative}, {{kDoubletIntensity2Field, "    0.500000"}}, {}},
       // Width relation.
       {"tied widths at opening", Doublets::kWidthTied, {}, {kDoubletWidthSame, kDoubletWidthsCommon}, {kDoubletWidthSame, kDoubletWidthOwn}, {kDoubletWidthField, kDoubletWidth2Field, kDoubletWidthFix, kDoubletWidthsCommon, kDoubletWidthsIndividual, kDoubletLinesSame, kDoubletLinesAbsolute, kDoubletLinesRelative}, {{kDoubletWidthField, "    0.300000"}}, {}},
       {"own widths free the width fields and lock the other relations", Doublets::kWidthTied, {kDoubletWidthOwn}, {kDoubletWidthOwn}, {kDoubletWidthField, kDoubletWidthFix, kDoubletWidthBounds, kDoubletWidthsCommon, kDoubletWidthsIndividual}, {kDoubletWidth2Field, kDoubletWidth2Bounds, kDoubletByRatio, kDoubletIntensityIndependent, kDoubletRatioSame, kDoubletRatioOwn}, {{kDoubletWidthField, "    0.300000"}}, {}},
