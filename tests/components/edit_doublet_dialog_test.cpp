@@ -14,6 +14,7 @@
 
 #include "components/determining_table.h"
 #include "components/parameter_names.h"
+#include "components/series_link_dialog.h"
 #include "component_fixture.h"
 #include "platform/dialog.h"
 #include "resources/component_dialogs.h"
@@ -543,6 +544,45 @@ TEST_F(EditDoubletDialogTest, OkRefusesWhatTheModeControlsMakeChecked) {
               }),
               0);
     EXPECT_TRUE(snapshot() == before);
+  }
+}
+
+TEST_F(EditDoubletDialogTest, TheIntensityLinkFreesOrKeepsLockedTheIntensityControls) {
+  struct Case {
+    const char* what;
+    int k;                   // the spectrum edited
+    std::vector<int> links;  // of the tied intensity in spectra 1..3 before
+    bool mean;               // "Mean value for all spectra" in the link dialog, else OK as it is
+    std::vector<int> enabled, disabled;
+    const char* shown;
+  };
+  const Case cases[] = {
+      // The mean makes the edited spectrum determining: (0.4 + 0.5 + 0.6) / 3.
+      {"a following spectrum made determining by the mean", 1, {2, -1, 2}, true, {kDoubletIntensityField, kDoubletIntensityFix}, {}, "    0.500000"},
+      {"a spectrum that still follows", 2, {-1, 1, 0}, false, {}, {kDoubletIntensityField, kDoubletIntensityFix, kDoubletIntensityBounds, kDoubletByRatio, kDoubletIntensityIndependent, kDoubletLinesSame, kDoubletLinesAbsolute, kDoubletLinesRelative, kDoubletRatioSame, kDoubletRatioOwn}, "    0.400000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    load_doublets(Doublets::kIntensityTied);
+    fit_control.spectrum_count = 3;
+    const int slot = slot_named("HR1D02S");
+    for (int k = 1; k <= 3; ++k) {
+      set_named("HR1D02S", 0.3f + 0.1f * static_cast<float>(k), 0.0f, 0.0f, k);
+      parameter_table.series_link(slot, k) = c.links[static_cast<std::size_t>(k - 1)];
+    }
+    push_dialog_user("DUBLBOX", [&c](Dialog& d) {
+      push_dialog_user("SeriesLinks", [&c](Dialog& l) {
+        if (c.mean) l.user_click(kLinkMeanButton);
+        l.user_click(platform::kIdOk);
+      });
+      EXPECT_TRUE(d.is_enabled(kDoubletIntensityLink));
+      d.user_click(kDoubletIntensityLink);
+      for (int id : c.enabled) EXPECT_TRUE(d.is_enabled(id)) << id;
+      for (int id : c.disabled) EXPECT_FALSE(d.is_enabled(id)) << id;
+      EXPECT_EQ(d.item_text(kDoubletIntensityField), c.shown);
+      d.user_click(platform::kIdCancel);
+    });
+    EXPECT_EQ(platform::run_dialog(doublet_box_template(), edit_doublet_dialog_proc(c.k, {})), 0);
   }
 }
 
