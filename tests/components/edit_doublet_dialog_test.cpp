@@ -331,6 +331,7 @@ enum class Doublets {
   kTwoWidths,      // doublet 2 with widths 0.3 (0.2..0.4) and 0.5 (0.3..0.6); doublet 1 with two too
   kLineRatio,      // one doublet: intensity 2, second line at the ratio 0.5
   kDistribution,   // one doublet with a distribution
+  kLinesTied,      // doublet 2 tied by ratio 0.5 to doublet 1's two lines 2 and 4
   kRatioTied,      // doublet 2 takes doublet 1's line ratio 0.5 (0.4..0.6)
   kAllTied,        // doublets 2 and 3 take intensity (ratio 0.5 to 2), line ratio 0.5 and width 0.3 from doublet 1;
                    // doublet 4 has its own, current doublet 2
@@ -375,6 +376,14 @@ void load_doublets(Doublets f) {
     case Doublets::kDistribution:
       load({"B1R1", "HI1D01S", "P01D01S", "P01D01Q", "S01D01S", "DS1D01S", "DK1D01S", "DK1D01Q"}, 1);
       break;
+    case Doublets::kLinesTied:
+      load({"B1R1", "HI1D01T", "HI2D01O", "P01D01S", "P01D01Q", "S01D01S", "HR1D02S", "P01D02S", "P01D02Q",
+            "S01D02S"},
+           2);
+      set_named("HI1D01T", 2.0f);
+      set_named("HI2D01O", 4.0f);
+      set_named("HR1D02S", 0.5f);
+      break;
     case Doublets::kRatioTied:
       load({"B1R1", "HI1D01S", "HP2D01O", "P01D01S", "P01D01Q", "S01D01S", "HI1D02S", "P01D02S", "P01D02Q",
             "S01D02S"},
@@ -410,6 +419,7 @@ TEST_F(EditDoubletDialogTest, TheModeControlsShowConvertedValuesAndGateTheOtherC
       // Intensity relation: the ratio 0.5 times the determining intensity 2 is the absolute 1.
       {"independent converts the ratio", Doublets::kIntensityTied, {kDoubletIntensityIndependent}, {kDoubletIntensityIndependent}, {kDoubletIntensityField}, {kDoubletLinesAbsolute, kDoubletLinesRelative, kDoubletWidthSame, kDoubletWidthOwn}, {{kDoubletIntensityField, "    1.000000"}, {kDoubletIntensity2Field, "    1.000000"}, {kDoubletIntensityFix, "fix intensity"}, {kDoubletIntensity2Fix, "fix intensity"}}, {{kDoubletIntensityBounds, "  0.800000", "  1.200000"}}},
       {"by ratio again restores the ratio and frees the widths", Doublets::kIntensityTied, {kDoubletIntensityIndependent, kDoubletByRatio}, {kDoubletByRatio}, {kDoubletWidthSame, kDoubletWidthOwn}, {kDoubletLinesRelative, kDoubletIntensity2Field, kDoubletIntensity2Fix, kDoubletIntensity2Bounds}, {{kDoubletIntensityField, "    0.500000"}, {kDoubletIntensity2Field, "    0.500000"}, {kDoubletIntensityFix, "fix ratio"}, {kDoubletIntensity2Fix, "fix ratio"}}, {{kDoubletIntensityBounds, "  0.400000", "  0.600000"}}},
+      {"independent converts the ratio for each determining line", Doublets::kLinesTied, {kDoubletIntensityIndependent}, {kDoubletIntensityIndependent, kDoubletLinesAbsolute}, {kDoubletIntensity2Field, kDoubletIntensity2Fix}, {kDoubletLinesAbsolute, kDoubletLinesRelative}, {{kDoubletIntensityField, "    1.000000"}, {kDoubletIntensity2Field, "    2.000000"}, {kDoubletIntensity2Fix, "fix intensity"}}, {}},
       // The next doublet tied too: leaving one relation leaves the others that it shares.
       {"independent intensity also frees the tied ratio and widths", Doublets::kAllTied, {kDoubletIntensityIndependent}, {kDoubletIntensityIndependent, kDoubletRatioOwn, kDoubletWidthOwn, kDoubletWidthsCommon}, {kDoubletIntensity2Field, kDoubletIntensity2Fix, kDoubletIntensity2Bounds, kDoubletWidthField, kDoubletWidthFix, kDoubletWidthBounds, kDoubletWidthsCommon, kDoubletWidthsIndividual}, {kDoubletLinesAbsolute, kDoubletLinesRelative, kDoubletWidth2Field}, {{kDoubletIntensityField, "    1.000000"}, {kDoubletIntensity2Field, "    0.500000"}, {kDoubletWidthField, "    0.300000"}, {kDoubletIntensityFix, "fix intensity"}, {kDoubletIntensity2Fix, "fix ratio to the first line"}}, {{kDoubletIntensityBounds, "  0.800000", "  1.200000"}}},
       {"an independent ratio also frees the tied intensity and widths", Doublets::kAllTied, {kDoubletRatioOwn}, {kDoubletRatioOwn, kDoubletIntensityIndependent, kDoubletWidthOwn}, {kDoubletIntensity2Field, kDoubletIntensity2Fix, kDoubletWidthField, kDoubletWidthFix}, {kDoubletWidth2Field}, {{kDoubletIntensityField, "    1.000000"}, {kDoubletIntensityFix, "fix intensity"}}, {}},
