@@ -331,6 +331,7 @@ enum class Doublets {
   kTwoWidths,      // doublet 2 with widths 0.3 (0.2..0.4) and 0.5 (0.3..0.6); doublet 1 with two too
   kLineRatio,      // one doublet: intensity 2, second line at the ratio 0.5
   kDistribution,   // one doublet with a distribution
+  kWidthsTied,     // doublet 2 takes doublet 1's two widths 0.3 and 0.5
   kLinesTied,      // doublet 2 tied by ratio 0.5 to doublet 1's two lines 2 and 4
   kRatioTied,      // doublet 2 takes doublet 1's line ratio 0.5 (0.4..0.6)
   kAllTied,        // doublets 2 and 3 take intensity (ratio 0.5 to 2), line ratio 0.5 and width 0.3 from doublet 1;
@@ -375,6 +376,11 @@ void load_doublets(Doublets f) {
       break;
     case Doublets::kDistribution:
       load({"B1R1", "HI1D01S", "P01D01S", "P01D01Q", "S01D01S", "DS1D01S", "DK1D01S", "DK1D01Q"}, 1);
+      break;
+    case Doublets::kWidthsTied:
+      load({"B1R1", "HI1D01S", "P01D01S", "P01D01Q", "S01D01O", "S02D01O", "HI1D02S", "P01D02S", "P01D02Q"}, 2);
+      set_named("S01D01O", 0.3f);
+      set_named("S02D01O", 0.5f);
       break;
     case Doublets::kLinesTied:
       load({"B1R1", "HI1D01T", "HI2D01O", "P01D01S", "P01D01Q", "S01D01S", "HR1D02S", "P01D02S", "P01D02Q",
@@ -431,6 +437,8 @@ TEST_F(EditDoubletDialogTest, TheModeControlsShowConvertedValuesAndGateTheOtherC
       {"tied widths at opening", Doublets::kWidthTied, {}, {kDoubletWidthSame, kDoubletWidthsCommon}, {kDoubletWidthSame, kDoubletWidthOwn}, {kDoubletWidthField, kDoubletWidth2Field, kDoubletWidthFix, kDoubletWidthsCommon, kDoubletWidthsIndividual, kDoubletLinesSame, kDoubletLinesAbsolute, kDoubletLinesRelative}, {{kDoubletWidthField, "    0.300000"}}, {}},
       {"own widths free the width fields and lock the other relations", Doublets::kWidthTied, {kDoubletWidthOwn}, {kDoubletWidthOwn}, {kDoubletWidthField, kDoubletWidthFix, kDoubletWidthBounds, kDoubletWidthsCommon, kDoubletWidthsIndividual}, {kDoubletWidth2Field, kDoubletWidth2Bounds, kDoubletByRatio, kDoubletIntensityIndependent, kDoubletRatioSame, kDoubletRatioOwn}, {{kDoubletWidthField, "    0.300000"}}, {}},
       {"the determining widths again", Doublets::kWidthTied, {kDoubletWidthOwn, kDoubletWidthSame}, {kDoubletWidthSame, kDoubletIntensityIndependent}, {kDoubletByRatio, kDoubletIntensityIndependent, kDoubletRatioSame, kDoubletRatioOwn}, {kDoubletWidthField, kDoubletWidth2Field, kDoubletWidthFix, kDoubletWidthBounds, kDoubletWidth2Bounds, kDoubletWidthsCommon, kDoubletWidthsIndividual, kDoubletLinesRelative}, {}, {}},
+      {"own widths again keep the second width", Doublets::kTwoWidths, {kDoubletWidthSame, kDoubletWidthOwn}, {kDoubletWidthOwn, kDoubletWidthsIndividual}, {kDoubletWidthField, kDoubletWidth2Field, kDoubletWidth2Bounds}, {}, {{kDoubletWidth2Field, "    0.500000"}}, {}},
+      {"own widths from the determining doublet's two", Doublets::kWidthsTied, {kDoubletWidthOwn}, {kDoubletWidthOwn, kDoubletWidthsIndividual}, {kDoubletWidthField, kDoubletWidth2Field, kDoubletWidth2Bounds}, {}, {{kDoubletWidthField, "    0.300000"}, {kDoubletWidth2Field, "    0.500000"}}, {}},
       // Number of widths: (0.3 + 0.5) / 2 with the smaller lower and the larger upper.
       {"one width from two", Doublets::kTwoWidths, {kDoubletWidthsCommon}, {kDoubletWidthsCommon}, {}, {kDoubletWidth2Field, kDoubletWidth2Bounds, kDoubletWidthSame, kDoubletWidthOwn}, {{kDoubletWidthField, "    0.400000"}, {kDoubletWidth2Field, "    0.400000"}}, {{kDoubletWidthBounds, "  0.200000", "  0.600000"}}},
       {"two widths again", Doublets::kTwoWidths, {kDoubletWidthsCommon, kDoubletWidthsIndividual}, {kDoubletWidthsIndividual}, {kDoubletWidth2Field, kDoubletWidth2Bounds, kDoubletWidthSame, kDoubletWidthOwn}, {}, {{kDoubletWidthField, "    0.300000"}, {kDoubletWidth2Field, "    0.500000"}}, {{kDoubletWidthBounds, "  0.200000", "  0.400000"}, {kDoubletWidth2Bounds, "  0.300000", "  0.600000"}}},
@@ -491,6 +499,7 @@ TEST_F(EditDoubletDialogTest, OkWritesWhatTheModeControlsShow) {
   const Case cases[] = {
       {"an intensity made independent keeps its absolute bounds", Doublets::kIntensityTied, {kDoubletIntensityIndependent}, {}, {{"HI1D", 2, "S", 1.0f, 0.8f, 1.2f}, {"HI1D", 1, "S", 2.0f, 0.0f, 0.0f}}, {{"HR1D", 2}}},
       {"own widths from the determining doublet's", Doublets::kWidthTied, {kDoubletWidthOwn}, {{kDoubletWidthField, "0.35"}}, {{"S01D", 2, "S", 0.35f, 0.0f, 0.0f}, {"S01D", 1, "S", 0.3f, 0.2f, 0.4f}}, {}},
+      {"own two widths from the determining doublet's", Doublets::kWidthsTied, {kDoubletWidthOwn}, {}, {{"S01D", 2, "N", 0.3f, 0.0f, 0.0f}, {"S02D", 2, "N", 0.5f, 0.0f, 0.0f}, {"S01D", 1, "N", 0.3f, 0.0f, 0.0f}, {"S02D", 1, "N", 0.5f, 0.0f, 0.0f}}, {}},
       {"one width from two", Doublets::kTwoWidths, {kDoubletWidthsCommon}, {}, {{"S01D", 2, "S", 0.4f, 0.2f, 0.6f}}, {{"S02D", 2}}},
       {"the second line given absolutely", Doublets::kLineRatio, {kDoubletLinesAbsolute}, {{kDoubletIntensity2Field, "1.2"}}, {{"HI1D", 1, "N", 2.0f, 0.0f, 0.0f}, {"HI2D", 1, "N", 1.2f, 0.0f, 0.0f}}, {{"HP2D", 1}}},
       {"lines from shift and splitting", Doublets::kOne, {kDoubletIndependentLines}, {}, {{"P01D", 1, "N", 0.2f, 0.0f, 0.0f}, {"P02D", 1, "N", 1.8f, 0.0f, 0.0f}}, {}},
