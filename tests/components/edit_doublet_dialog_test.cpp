@@ -3,7 +3,9 @@
 // (a tied intensity shown absolute with its bounds, line intensities, positions with the bounds
 // derived from their sources), OK storing the splitting halved, and the restructuring of the
 // doublets checked by an invariant over the parameter list: tying an intensity to the only
-// candidate, untying the last dependent, the parameter limit, and Cancel.
+// candidate, untying the last dependent, the parameter limit, and Cancel.  Tables of the mode
+// controls (which controls each switch enables or disables, what the fields show, what OK then
+// writes or refuses) and of the intensity's "=" button in a series.
 #include "components/edit_dialogs.h"
 
 #include <gtest/gtest.h>
