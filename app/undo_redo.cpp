@@ -239,6 +239,24 @@ void show_stepped_model(int k, bool zero_enables_navigation) {
   platform::hooks().set_cursor(platform::kCursorWait, true, false);
 }
 
+// One step of member k from one side of its states to the other (Undo: from the states behind
+// to those in front), with every member that holds the same step; the files of a state move
+// from the backups to the redo files or back.
+int step_states(int k, KeptStates& (*from)(int), KeptStates& (*to)(int), bool undo) {
+  const std::string title = title_in(series_files.par_files(k).str());
+  for (int m : members_holding(k, from)) {
+    const MemberFiles f = member_files(m);
+    if (!step(m, from(m), to(m), undo ? f.backups : f.redo, undo ? f.redo : f.backups) && m == k) {
+      show_states(k);
+      return 0;
+    }
+  }
+  show_states(k);
+  follow_title(k, title);
+  show_stepped_model(k, undo);
+  return 1;
+}
+
 }  // namespace
 
 int undo_command() {
@@ -248,18 +266,7 @@ int undo_command() {
     show_states(k);
     return 0;
   }
-  const std::string title = title_in(series_files.par_files(k).str());
-  for (int m : members_holding(k, behind)) {
-    const MemberFiles f = member_files(m);
-    if (!step(m, behind(m), in_front(m), f.backups, f.redo) && m == k) {
-      show_states(k);
-      return 0;
-    }
-  }
-  show_states(k);
-  follow_title(k, title);
-  show_stepped_model(k, true);
-  return 1;
+  return step_states(k, behind, in_front, true);
 }
 
 int redo_command() {
@@ -268,18 +275,7 @@ int redo_command() {
     show_states(k);
     return 0;
   }
-  const std::string title = title_in(series_files.par_files(k).str());
-  for (int m : members_holding(k, in_front)) {
-    const MemberFiles f = member_files(m);
-    if (!step(m, in_front(m), behind(m), f.redo, f.backups) && m == k) {
-      show_states(k);
-      return 0;
-    }
-  }
-  show_states(k);
-  follow_title(k, title);
-  show_stepped_model(k, false);
-  return 1;
+  return step_states(k, in_front, behind, false);
 }
 
 void show_undo_states() { show_states(current_spectrum()); }
