@@ -6,31 +6,35 @@
 namespace pelmar {
 namespace {
 
-struct RegisteredReset {
-  RecordReset reset;
+// A registered function with the scope it serves.
+template <typename Function>
+struct Registered {
+  Function function;
   RecordScope scope;
 };
 
-std::vector<RegisteredReset>& registered_resets() {
-  static std::vector<RegisteredReset> resets;
-  return resets;
+template <typename Function>
+std::vector<Registered<Function>>& registered() {
+  static std::vector<Registered<Function>> functions;
+  return functions;
 }
 
-struct RegisteredListing {
-  RecordListing listing;
-  RecordScope scope;
-};
-
-std::vector<RegisteredListing>& registered_listings() {
-  static std::vector<RegisteredListing> listings;
-  return listings;
+// Registers a function once for its scope (a second registration of the same pair is ignored).
+template <typename Function>
+bool register_once(Function function, RecordScope scope) {
+  auto& functions = registered<Function>();
+  const bool known = std::any_of(functions.begin(), functions.end(), [&](const Registered<Function>& r) {
+    return r.function == function && r.scope == scope;
+  });
+  if (function != nullptr && !known) functions.push_back({function, scope});
+  return true;
 }
 
 // Every record listed for the scope, or for both scopes when none is given.
 RecordList listed_records(const RecordScope* scope) {
   RecordList list;
-  for (const RegisteredListing& l : registered_listings())
-    if (scope == nullptr || l.scope == *scope) l.listing(list);
+  for (const Registered<RecordListing>& l : registered<RecordListing>())
+    if (scope == nullptr || l.scope == *scope) l.function(list);
   return list;
 }
 
@@ -40,29 +44,15 @@ bool task_begun = false;
 void reset_scope(RecordScope scope) {
   const RecordList list = listed_records(&scope);
   for (const RecordList::Entry& e : list.entries()) e.operations->reset(e.record);
-  for (const RegisteredReset& r : registered_resets())
-    if (r.scope == scope) r.reset();
+  for (const Registered<RecordReset>& r : registered<RecordReset>())
+    if (r.scope == scope) r.function();
 }
 
 }  // namespace
 
-bool register_record_reset(RecordReset reset, RecordScope scope) {
-  auto& resets = registered_resets();
-  const bool known = std::any_of(resets.begin(), resets.end(), [&](const RegisteredReset& r) {
-    return r.reset == reset && r.scope == scope;
-  });
-  if (reset != nullptr && !known) resets.push_back({reset, scope});
-  return true;
-}
+bool register_record_reset(RecordReset reset, RecordScope scope) { return register_once(reset, scope); }
 
-bool register_records(RecordListing listing, RecordScope scope) {
-  auto& listings = registered_listings();
-  const bool known = std::any_of(listings.begin(), listings.end(), [&](const RegisteredListing& l) {
-    return l.listing == listing && l.scope == scope;
-  });
-  if (listing != nullptr && !known) listings.push_back({listing, scope});
-  return true;
-}
+bool register_records(RecordListing listing, RecordScope scope) { return register_once(listing, scope); }
 
 RecordSnapshot::RecordSnapshot() : entries_(listed_records(nullptr).entries()) {
   copies_.reserve(entries_.size());
