@@ -145,6 +145,48 @@ void rewrite_header_records(bool counters) {
   }
 }
 
+// Every member's parameter file after record 1: title, parameters and control values, with the
+// approximation limit of the whole sequence as the file gave it (lowered by this run's
+// approximations, which the written A0 counts).
+void write_parameter_lines(int run_approximations) {
+  FitControl& fc = fit_control;
+  const int saved_alim = fc.alim, a0 = fc.a0, approximation_no = fc.approximation_no;
+  fc.alim -= run_approximations;
+  for (int k = 1; k <= fc.series(); ++k) write_par_parameters(k, series_files.titles(k));
+  fc.alim = saved_alim;
+  fc.a0 = a0;
+  fc.approximation_no = approximation_no;
+}
+
+// The parameter files of a completed run as its last report wrote them.  The report writes them
+// before the statistics, since the results tables compile the model from them, and so with the
+// minimiser's error estimates: after an approximation in Marquardt mode those come from the
+// damped normal equations and fall short of the standard errors, and in a series they scale the
+// residual sum of every member by the points of one.  A file keeps the standard errors the run
+// prints: once the statistics have put them into the parameter table, the files are written again
+// from this copy of the table and the control values with those errors, nothing else changed.
+struct WrittenParameterFiles {
+  bool pending = false;
+  int run_approximations = 0;
+  ParameterTable table;
+  FitControl control;
+};
+WrittenParameterFiles written_parameter_files;
+
+void rewrite_parameter_files_with_standard_errors() {
+  WrittenParameterFiles& w = written_parameter_files;
+  if (!std::exchange(w.pending, false)) return;
+  for (int k = 1; k <= fit_control.series(); ++k)
+    for (int i = 1; i <= fit_control.params(); ++i) w.table.errors(i, k) = parameter_table.errors(i, k);
+  // The writers read the shared records: the copy stands in for them while the files are written.
+  std::swap(parameter_table, w.table);
+  std::swap(fit_control, w.control);
+  rewrite_header_records(false);
+  write_parameter_lines(w.run_approximations);
+  std::swap(fit_control, w.control);
+  std::swap(parameter_table, w.table);
+}
+
 // A calibration file stays in use for a velocity-calibrated series only when its name has "v"
 // right before its extension.
 void check_calibration_file_name() {
@@ -533,6 +575,7 @@ void advance_fit_run() {
     wait_file_not_in_use(protocol_path(k));
     open_protocol_for_append(k);
   }
+  written_parameter_files.pending = false;
   fit_iteration(model_value_at_point, model_derivatives_at_point, fit_step_report);
   if (fc.stop_code == kStopNone) {
     report_failed_writes();
@@ -542,6 +585,7 @@ void advance_fit_run() {
   repaint_status_strip(kDisplayFitFinished);
   for (int k = 1; k <= nspec; ++k) open_protocol_for_append(k);
   series_statistics(model_value_at_point, model_derivatives_at_point, true, run_accuracy);
+  rewrite_parameter_files_with_standard_errors();
   for (int k = 1; k <= nspec; ++k) unit(protocol_unit(k)).close();
   unit(kModelFileUnit).close();
   for (int k = 1; k <= nspec; ++k) {
@@ -609,7 +653,8 @@ void fit_step_report() {
 
   if (approximation_no > a0) ++md.approximation_total;
   const int s = fc.stop_code;
-  if (s != kStopNone && s != kStopOperator && approximation_no > a0) {
+  const bool completed = s != kStopNone && s != kStopOperator && approximation_no > a0;
+  if (completed) {
     // A completed run: record 1 without the counters ends the fit sequence.
     stop_reason_text = stop_reason(s);
     rewrite_header_records(false);
@@ -621,13 +666,14 @@ void fit_step_report() {
     if (s != kStopNone) rewrite_header_records(true);
   }
   if (s != kStopNone && !state_flags.par_read_only_accepted) {
-    // The limit written is that of the whole sequence, as the file gave it.
-    const int saved_alim = fc.alim;
-    fc.alim -= approximation_no - a0;
-    for (int k = 1; k <= nspec; ++k) write_par_parameters(k, series_files.titles(k));
-    fc.alim = saved_alim;
-    fc.a0 = a0;
-    fc.approximation_no = approximation_no;
+    if (completed) {
+      WrittenParameterFiles& w = written_parameter_files;
+      w.pending = true;
+      w.run_approximations = approximation_no - a0;
+      w.table = parameter_table;
+      w.control = fit_control;
+    }
+    write_parameter_lines(approximation_no - a0);
   }
   if (md.sequence_run_count != 1 && approximation_no == a0) {
     for (int k = 1; k <= nspec; ++k) write_job_date_time_line(k);

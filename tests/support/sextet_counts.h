@@ -1,6 +1,6 @@
-// An α-iron sextet on a baseline of counts in closed form, and the covariance of its parameters
-// by the normal equations in long double: the independent reference for the standard errors of
-// a fit of raw counts.
+// An α-iron sextet, or its lines as singlets, on a baseline of counts in closed form, and the
+// covariance of the parameters by the normal equations in long double: the independent reference
+// for the standard errors of a fit of raw counts.
 #pragma once
 
 #include <array>
@@ -49,19 +49,42 @@ T sextet_counts(T v, const T* p, T* g) {
   return b * (1 - f);
 }
 
-// The covariance (JᵀWJ)⁻¹·S/(N − 7) of the sextet at the parameters p fitted to the counts y at
-// the velocities v with the point weights w: JᵀWJ summed in long double and inverted by
-// Gauss-Jordan elimination with partial pivoting on the matrix as it stands; S the weighted
-// residual sum.
-inline std::vector<std::vector<long double>> sextet_normal_equation_covariance(
-    const std::vector<double>& v, const std::vector<double>& y, const std::vector<double>& w,
-    const std::array<long double, kSextetSlots>& p) {
-  constexpr std::size_t n = kSextetSlots;
-  std::array<long double, n> g{};
+// Y(v) = B·(1 − Σ h_l/(1 + u_l²)), u_l = 2·(v − P_l)/G_l over the singlets l = 1..(n − 1)/3, the
+// slots B, then h_l, P_l, G_l of each singlet; its derivatives by the n slots into g (unless null).
+template <typename T>
+T singlets_counts(T v, const T* p, T* g, int n) {
+  const T b = p[0];
+  T f = 0;
+  for (int s = 1; s + 2 < n; s += 3) {
+    const T h = p[s], position = p[s + 1], width = p[s + 2];
+    const T u = 2 * (v - position) / width;
+    const T lorentz = 1 / (1 + u * u);
+    f += h * lorentz;
+    if (g != nullptr) {
+      g[s] = -b * lorentz;
+      g[s + 1] = -b * h * lorentz * lorentz * 4 * u / width;
+      g[s + 2] = -b * h * lorentz * lorentz * 2 * u * u / width;
+    }
+  }
+  if (g != nullptr) g[0] = 1 - f;
+  return b * (1 - f);
+}
+
+// The covariance (JᵀWJ)⁻¹·S/(N − n) of a model of n slots at the parameters p fitted to the
+// counts y at the velocities v with the point weights w, model(v, p, g) giving the value and its
+// derivatives by the slots into g: JᵀWJ summed in long double and inverted by Gauss-Jordan
+// elimination with partial pivoting on the matrix as it stands; S the weighted residual sum.
+template <typename Model>
+std::vector<std::vector<long double>> normal_equation_covariance(const std::vector<double>& v,
+                                                                 const std::vector<double>& y,
+                                                                 const std::vector<double>& w,
+                                                                 const std::vector<long double>& p, Model model) {
+  const std::size_t n = p.size();
+  std::vector<long double> g(n);
   std::vector<std::vector<long double>> m(n, std::vector<long double>(2 * n, 0.0L));
   long double sum = 0;
   for (std::size_t j = 0; j < v.size(); ++j) {
-    const long double r = y[j] - sextet_counts<long double>(v[j], p.data(), g.data());
+    const long double r = y[j] - model(static_cast<long double>(v[j]), p.data(), g.data());
     sum += w[j] * r * r;
     for (std::size_t a = 0; a < n; ++a)
       for (std::size_t b = 0; b < n; ++b) m[a][b] += w[j] * g[a] * g[b];
@@ -80,11 +103,21 @@ inline std::vector<std::vector<long double>> sextet_normal_equation_covariance(
       for (std::size_t c = 0; c < 2 * n; ++c) m[r][c] -= f * m[col][c];
     }
   }
-  const long double variance = sum / (static_cast<long double>(v.size()) - n);
+  const long double variance = sum / (static_cast<long double>(v.size()) - static_cast<long double>(n));
   std::vector<std::vector<long double>> cov(n, std::vector<long double>(n));
   for (std::size_t a = 0; a < n; ++a)
     for (std::size_t b = 0; b < n; ++b) cov[a][b] = m[a][n + b] * variance;
   return cov;
+}
+
+// The covariance of the sextet (normal_equation_covariance of sextet_counts).
+inline std::vector<std::vector<long double>> sextet_normal_equation_covariance(
+    const std::vector<double>& v, const std::vector<double>& y, const std::vector<double>& w,
+    const std::array<long double, kSextetSlots>& p) {
+  return normal_equation_covariance(v, y, w, std::vector<long double>(p.begin(), p.end()),
+                                    [](long double x, const long double* q, long double* g) {
+                                      return sextet_counts<long double>(x, q, g);
+                                    });
 }
 
 }  // namespace pelmar::testing_support
