@@ -49,7 +49,7 @@ TEST_F(AddDoubletDialogTest, TheFirstDoubletOpensIndependentWithSinglet1sWidth) 
     EXPECT_FALSE(d.is_checked(kDoubletWidthsIndividual));
     EXPECT_FALSE(d.is_checked(kDoubletDistribution));
     EXPECT_EQ(d.item_text(kDoubletWidthField), "    0.850000");
-    EXPECT_EQ(d.item_text(kDoubletDistributionWidthField), "    0.850000");  // the line width
+    EXPECT_EQ(d.item_text(kDoubletDistributionWidthField), "    8.500000");  // ten line widths
     EXPECT_EQ(d.item_text(kDoubletShiftCoefficientField), "     0.10000");
     EXPECT_EQ(d.item_text(kDoubletSplittingCoefficientField), "     1.00000");
     EXPECT_EQ(d.item_text(kDoubletIntensityGroup), "Line intensity - can be set by mouse click");
