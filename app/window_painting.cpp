@@ -10,6 +10,7 @@
 #include "app/shell_state.h"
 #include "common/component_state.h"
 #include "common/file_wait.h"
+#include "common/record_file.h"
 #include "common/fit_control.h"
 #include "common/model_description.h"
 #include "common/model_records.h"
@@ -102,10 +103,14 @@ void paint_start_screen(Canvas& c, int width, int height) {
   c.text_out(4 * cw, height - 5 * lh, notice);
   c.set_text_colour(colour);
   c.set_background_mode(mode);
-  // The start screen after the program starts offers no Edit, though the settings name the last
-  // task's parameter file: Edit works on the task that is open, and none is until Settings, Files
-  // or a series list opens one.
-  if (run_state.display_state == 0) h.set_cursor(platform::kCursorArrow, true, true);
+  if (run_state.display_state == 0) {
+    h.set_cursor(platform::kCursorArrow, true, true);
+  } else if (is_regular_file(series_files.par_files(1).str())) {
+    // The task the settings name has its parameter file: Edit is offered.  A probe only: opening
+    // a pipe or a device named in the settings would wait for a writer.
+    h.focus_main_window(0);
+    h.set_button_enabled(kCommandEdit, true);
+  }
 }
 
 // The distribution slots of the model and the abscissa ranges of the two distribution graphs.

@@ -768,11 +768,15 @@ std::string_view sextet_box_help(int id, bool edit) {
     case kSextetSplittingCoefficientBounds:
       return "Clicking on this button a dialogue is opened where eventual boundaries of the value "
              "in the field on the left hand side can be set.";
-    case kSextetDistribution:
-      return "At he given sextet its intensity will be distributed using the Gaussian "
-             "distribution. With the independent variable of the distribution, the magnetic "
-             "splitting and isomer shift are connected through the respective coefficients. "
-             "\u2013 Otherwise, for both splitting and shift only single values will be used.";
+    case kSextetDistribution: {
+      static constexpr std::string_view text =
+          "At he given sextet its intensity will be distributed using the Gaussian "
+          "distribution. With the independent variable of the distribution, the magnetic "
+          "splitting and isomer shift are connected through the respective coefficients. "
+          "\u2013 Otherwise, for both splitting and shift only single values will be used.";
+      static const std::string edit_text = std::string(text) + std::string(kDistributionIntensityHelp);
+      return edit ? std::string_view(edit_text) : text;
+    }
     case kSextetDistributionWidthField:
       return "The value represents the width of the Gaussian distribution of the magnetic "
              "splitting and isomer shift parameters in the units of independent variable.";

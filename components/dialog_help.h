@@ -29,6 +29,15 @@ inline constexpr std::string_view kMeanValueHelp =
     "everywhere.";
 inline constexpr int kMeanValueButton = 799;
 
+// Added to the help of the distribution switch in the edit dialogs: with a distribution the
+// intensity is the height of the line before the distribution spreads it, so OK rescales it when
+// the switch changed.
+inline constexpr std::string_view kDistributionIntensityHelp =
+    " Switching the distribution on multiplies the intensity by (distribution width / 10 + line "
+    "width) / line width when OK is pressed, and switching it off divides it by the same factor: "
+    "with a distribution the intensity is the height of the line before the distribution spreads "
+    "it, not the depth of its peak.";
+
 // The help of an edit dialog's control: the series-link text for its "=" buttons, the mean-value
 // text, else the help of the kind's box.
 inline std::string_view edit_box_help(int id, std::initializer_list<int> link_buttons,

@@ -22,12 +22,9 @@ inline constexpr TieCodes kDoubletTieCodes{'D', "HI1D", 'T', "HP2D", "", 'N', 'O
 inline constexpr WidthNames kDoubletWidthNames{"S01D", "S02D", 'S', 'N', 'N'};
 inline constexpr DistributionNames kDoubletDistributionNames{"DS1D", "DK1D", 'S'};
 
-// The width a new quadrupole-splitting distribution starts with: that of the line.  A start many
-// line widths wide smears each line over a good part of the spectrum; the fit then first drives
-// the width towards 0, where neither it nor the shift coefficient changes the model any more, and
-// the other parameters, still far from their values, are left in that flat valley with no
-// correction that lowers the sum of squares (a method failure).
-inline float doublet_distribution_start_width(float line_width) { return line_width; }
+// The width a new quadrupole-splitting distribution starts with: ten times that of the line, as
+// for a sextet.  A fit from so wide a start may end in a method failure; its stop reason says so.
+inline float doublet_distribution_start_width(float line_width) { return 10.0f * line_width; }
 
 // The line intensities of the new doublet.
 enum class DoubletLines {

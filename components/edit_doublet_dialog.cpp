@@ -965,6 +965,10 @@ void on_cancel(const State& s) {
 }  // namespace
 
 std::string_view edit_doublet_help(int id) {
+  if (id == kDoubletDistribution) {
+    static const std::string text = std::string(doublet_box_help(id)) + std::string(kDistributionIntensityHelp);
+    return text;
+  }
   return edit_box_help(id,
                        {kDoubletIntensityLink, kDoubletIntensity2Link, kDoubletWidthLink, kDoubletWidth2Link,
                         kDoubletPositionLink, kDoubletPosition2Link, kDoubletDistributionWidthLink,

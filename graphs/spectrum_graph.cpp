@@ -93,16 +93,9 @@ void residual_pass(Mapping& m) {
   m.r_max = high;
 }
 
-// A number of a title line in ten characters and two blanks: with `decimals` decimals when it
-// fits, else with as many as fit (at least one), else in exponent form, so that a large sum of
-// squares is shown as a number rather than as asterisks.
-std::string title_number(double v, int decimals) {
-  for (int d = decimals; d >= 1; --d) {
-    const std::string field = format_fixed(v, 10, d);
-    if (field.find('*') == std::string::npos) return field + "  ";
-  }
-  return format_exponent(v, 10, 3) + "  ";
-}
+// A number of a title line: ten characters with `decimals` decimals and two blanks; a number too
+// wide for its field shows as asterisks.
+std::string title_number(double v, int decimals) { return format_fixed(v, 10, decimals) + "  "; }
 
 // The approximation title at the left, the measurement at two fifths of the width; in a narrow
 // window the measurement moves right of the approximation title and both are cut at the right

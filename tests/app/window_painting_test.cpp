@@ -159,24 +159,26 @@ TEST_F(WindowPainting, TheStartScreenIsGreenWithoutAPictureAndGreysTheSeriesComm
   EXPECT_EQ(run_state.display_state, 1);
 }
 
-// The start screen after the program starts leaves Edit disabled whatever the settings name as
-// the last task's parameter file (a file, a pipe, a folder, nothing); a pipe does not hang it.
-TEST_F(WindowPainting, TheStartScreenLeavesEditDisabledWhateverTheSettingsName) {
+// The start screen with a task (state 1) enables Edit when the settings name an existing
+// parameter file, and only a plain file: a pipe does not hang it, a folder or a missing file
+// leaves Edit disabled; the start screen without a task (state 0) never enables it.
+TEST_F(WindowPainting, TheStartScreenOffersEditForAnExistingParameterFile) {
   const std::string fifo = dir.file("pipe.par");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   std::filesystem::create_directory(dir.file("folder.par"));
   std::ofstream(dir.file("task.par")) << "000000\r\n";
   const struct {
+    int state;
     std::string par;
     bool edit;
-  } cases[] = {{fifo, false}, {dir.file("folder.par"), false}, {dir.file("none.par"), false}, {dir.file("task.par"), false}};
-  run_state.display_state = 1;
+  } cases[] = {{1, dir.file("task.par"), true}, {1, fifo, false}, {1, dir.file("folder.par"), false}, {1, dir.file("none.par"), false}, {0, dir.file("task.par"), false}};
   for (const auto& c : cases) {
+    run_state.display_state = c.state;
     platform::frame_state().add_button(kCommandEdit, "Edit", {}, false);
     series_files.par_files(1) = c.par;
     platform::hooks().invalidate(nullptr, true);
     platform::hooks().update_now();
-    EXPECT_EQ(platform::frame_state().button_enabled(kCommandEdit), c.edit) << c.par;
+    EXPECT_EQ(platform::frame_state().button_enabled(kCommandEdit), c.edit) << c.state << " " << c.par;
   }
 }
 

@@ -8,6 +8,7 @@
 #include "common/fit_control.h"
 #include "common/state_records.h"
 #include "components/determining_table.h"
+#include "components/edit_dialogs.h"
 #include "common/plot_ranges.h"
 #include "platform/dialog.h"
 #include "resources/component_dialogs.h"
@@ -49,7 +50,7 @@ TEST_F(AddDoubletDialogTest, TheFirstDoubletOpensIndependentWithSinglet1sWidth) 
     EXPECT_FALSE(d.is_checked(kDoubletWidthsIndividual));
     EXPECT_FALSE(d.is_checked(kDoubletDistribution));
     EXPECT_EQ(d.item_text(kDoubletWidthField), "    0.850000");
-    EXPECT_EQ(d.item_text(kDoubletDistributionWidthField), "    0.850000");  // the line width
+    EXPECT_EQ(d.item_text(kDoubletDistributionWidthField), "    8.500000");  // ten line widths
     EXPECT_EQ(d.item_text(kDoubletShiftCoefficientField), "     0.10000");
     EXPECT_EQ(d.item_text(kDoubletSplittingCoefficientField), "     1.00000");
     EXPECT_EQ(d.item_text(kDoubletIntensityGroup), "Line intensity - can be set by mouse click");
@@ -222,6 +223,14 @@ TEST_F(AddDoubletDialogTest, HelpTextsKeepTheirDashAndCarriageReturns) {
   EXPECT_EQ(doublet_box_help(kDoubletSplittingCoefficientField).find('\n'), std::string_view::npos);
   EXPECT_EQ(doublet_box_help(kDoubletByRatio).substr(0, 9), "Directly ");
   EXPECT_EQ(doublet_box_help(kDoubletIntensityLink), "No help subject is associated with this item.");
+  // The edit dialog's distribution switch also says how OK rescales the intensity; the Add
+  // dialog, which rescales nothing, does not.
+  const std::string_view add = doublet_box_help(kDoubletDistribution);
+  const std::string_view edit = edit_doublet_help(kDoubletDistribution);
+  EXPECT_EQ(edit.substr(0, add.size()), add);
+  EXPECT_NE(edit.find("multiplies the intensity by (distribution width / 10 + line width) / line width"),
+            std::string_view::npos);
+  EXPECT_EQ(add.find("multiplies"), std::string_view::npos);
 }
 
 }  // namespace

@@ -390,6 +390,14 @@ TEST_F(AddSextetDialogTest, HelpTextsOfTheAddAndTheEditDialog) {
   EXPECT_EQ(sextet_box_help(799), "No help subject is associated with this item.");
   EXPECT_EQ(sextet_box_help(kSextetSplittingLink, true).substr(0, 32), "Opens a dialogue where this para");
   EXPECT_NE(sextet_box_help(799, true).find("the mean value of the parameter"), std::string_view::npos);
+  // The edit dialog's distribution switch also says how OK rescales the intensity; the Add
+  // dialog, which rescales nothing, does not.
+  const std::string_view add = sextet_box_help(kSextetDistribution);
+  const std::string_view edit = sextet_box_help(kSextetDistribution, true);
+  EXPECT_EQ(edit.substr(0, add.size()), add);
+  EXPECT_NE(edit.find("multiplies the intensity by (distribution width / 10 + line width) / line width"),
+            std::string_view::npos);
+  EXPECT_EQ(add.find("multiplies"), std::string_view::npos);
   EXPECT_EQ(fixed_text(123456.0f, 12, 6), "************");
 }
 

@@ -163,6 +163,16 @@ TEST_F(DistributionGraph, TheSplittingGraphCentresADoubletAtTwiceItsHalfSplittin
   EXPECT_NEAR(595 - sum[459].y, (595 - 54) * half / 2.0, 6.0);
   EXPECT_TRUE(has_text("Quadrup. splitting [mm/s]"));
   EXPECT_FALSE(has_text(kNothingToDraw));
+  // The axis values of the velocity grids: fine lines at 0.5, 1.5, 2.5, main lines at 1, 2, 3.
+  for (const char* label : {"0.5", "1.0", "1.5", "2.0", "2.5", "3.0"}) EXPECT_TRUE(has_text(label)) << label;
+  // A window narrower than the grid's half step (a fitted width of 0.0126 mm/s: 2·0.85 ± 1.5·0.0126)
+  // holds no grid line, so the axis shows no value.
+  canvas = platform::RecordingCanvas{};
+  plot_ranges.splitting_range_low = 1.6811f;
+  plot_ranges.splitting_range_high = 1.7189f;
+  draw_splitting_distribution_graph(canvas, 1, cell);
+  for (const char* label : {"0.5", "1.0", "1.5", "2.0", "2.5"}) EXPECT_FALSE(has_text(label)) << label;
+  EXPECT_TRUE(has_text("Quadrup. splitting [mm/s]"));
 }
 
 // A sum that is 0 in every column draws no curve: the graph says so instead of leaving an empty

@@ -112,10 +112,11 @@ TEST_F(SpectrumGraph, TheFirstTitleLineHoldsTheApproximationAndTheSumsInTheirFie
   } cases[] = {
       {7, 60.5, 510, 10, " Approximation:    7,  sum of squares:     60.500   /  0.121000  "},
       {12, 60.5, 10, 10, " Approximation:   12,  sum of squares:     60.500   /**********  "},  // no division
-      // Too wide for three decimals: fewer, then the exponent form, never asterisks.
-      {3, 1234567.891, 10010, 10, " Approximation:    3,  sum of squares: 1234567.89   /123.456789  "},
-      {3, 2.5e9, 512, 8, " Approximation:    3,  sum of squares:  0.250E+10   /4960317.46  "},
-      {3, -2.5e11, 512, 8, " Approximation:    3,  sum of squares: -0.250E+12   /-0.496E+09  "},
+      // A number that fills its ten characters, and numbers too wide for them: asterisks.
+      {3, 999999.5, 10010, 10, " Approximation:    3,  sum of squares: 999999.500   / 99.999950  "},
+      {3, 1234567.891, 10010, 10, " Approximation:    3,  sum of squares: **********   /123.456789  "},
+      {3, 2.5e9, 512, 8, " Approximation:    3,  sum of squares: **********   /**********  "},
+      {3, -2.5e11, 512, 8, " Approximation:    3,  sum of squares: **********   /**********  "},
       {12345, 4.0, 6, 8, " Approximation: ****,  sum of squares:      4.000   / -2.000000  "},
   };
   for (const auto& c : cases)

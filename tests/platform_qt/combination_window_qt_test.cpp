@@ -127,7 +127,7 @@ TEST_F(CombinationWindowQt, AfterAddOrSubtractNoCommandWritesTheOldTasksFiles) {
       dialogs.push_back(d.windowTitle().toStdString());
       if (d.windowTitle() == "Title of measurement") {
         auto* title = qobject_cast<QLineEdit*>(d.control(resources::kTitleField));
-        ASSERT_NE(title, nullptr);
+        if (!found_or_close(d, title)) return;
         title->selectAll();
         QTest::keyClicks(title, "sum2");
       }
@@ -153,8 +153,8 @@ TEST_F(CombinationWindowQt, AfterAddOrSubtractNoCommandWritesTheOldTasksFiles) {
       ASSERT_TRUE(std::filesystem::exists(file("fe3-295kx.exp")));
       expected["fe3-295kx.exp"] = read_bytes(file("fe3-295kx.exp"));
       EXPECT_EQ(w->windowTitle().toStdString(), "Task: fe3-295kx");
-      EXPECT_TRUE(w->menu_action(85)->isEnabled());   // Reverse and Quality of the saved file
-      EXPECT_TRUE(w->menu_action(86)->isEnabled());
+      EXPECT_TRUE(w->menu_action(kCommandReverse)->isEnabled());  // Reverse and Quality of the saved file
+      EXPECT_TRUE(w->menu_action(kCommandQuality)->isEnabled());
     } else {
       // A spectrum with no file of its own belongs to no task.
       EXPECT_EQ(w->windowTitle().toStdString(), shell_state.base_caption);

@@ -12,6 +12,7 @@
 #include <vector>
 #include <string>
 
+#include "app/shell_state.h"
 #include "common/component_state.h"
 #include "common/parameter_table.h"
 #include "components/series_link_dialog.h"
@@ -94,11 +95,13 @@ TEST_F(EditDoubletWindowQt, ChangeLinksTheSplittingWithTheMeanAndFittingKeepsOne
 }
 
 // The quadrupole-splitting distribution switched on for the sodium-nitroprusside-like doublet
-// (Change, "yes" under distribution, OK) and fitted from the dialog's start values, on the task as
-// opened and after a fit without it: the fit ends by a convergence test, no worse than the fit
-// without a distribution (the data has none), with a width of 0 or more; Distr. then draws the
-// splitting distribution.
-TEST_F(EditDoubletWindowQt, ADistributionSwitchedOnFitsFromTheDialogsStartAndDrawsItsGraph) {
+// (Change, "yes" under distribution, OK) and fitted from the dialog's start values, ten line
+// widths wide.  OK writes the intensity shown times (10 w / 10 + w) / w = 2, the height of the
+// line before the distribution spreads it.  On the task as opened the fit ends by a convergence
+// test, no worse than the fit without a distribution (the data has none), and Distr. draws the
+// splitting distribution; after a fit without it, the fit from so wide a start ends in a method
+// failure and the window says so.  Either way the width stays 0 or more.
+TEST_F(EditDoubletWindowQt, ADistributionSwitchedOnFitsFromTheDialogsStartOrSaysItFailed) {
   const auto fit = [this](int limit) {
     model_description.approximations_limit = limit;
     compute(false);
@@ -112,7 +115,8 @@ TEST_F(EditDoubletWindowQt, ADistributionSwitchedOnFitsFromTheDialogsStartAndDra
   struct Case {
     const char* task;
     bool fitted_first;
-  } cases[] = {{"as-opened", false}, {"after-a-fit", true}};
+    bool converges;
+  } cases[] = {{"as-opened", false, true}, {"after-a-fit", true, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.task);
     copy_example("snp-doublet", c.task);
@@ -122,16 +126,18 @@ TEST_F(EditDoubletWindowQt, ADistributionSwitchedOnFitsFromTheDialogsStartAndDra
     ASSERT_GT(width, 0);
     const float line_width = parameter_table.values(width, 1);
     bool shown = false;
+    double intensity_shown = 0.0;
     set_dialog_shown_callback([&](RenderedDialog& d) {
       set_dialog_shown_callback({});
       shown = true;
-      // No assertion here: a failure must still close the dialog.
       auto* box = qobject_cast<QCheckBox*>(d.control(kDoubletDistribution));
-      EXPECT_NE(box, nullptr);
-      if (box != nullptr) QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));  // on the box
-      EXPECT_TRUE(box != nullptr && box->isChecked());
       auto* start = qobject_cast<QLineEdit*>(d.control(kDoubletDistributionWidthField));
-      EXPECT_NEAR(start->text().toDouble(), line_width, 1e-5);  // as wide as the line
+      auto* intensity = qobject_cast<QLineEdit*>(d.control(kDoubletIntensityField));
+      if (!found_or_close(d, box) || !found_or_close(d, start) || !found_or_close(d, intensity)) return;
+      QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));  // on the box
+      EXPECT_TRUE(box->isChecked());
+      EXPECT_NEAR(start->text().toDouble(), 10.0 * line_width, 1e-5);  // ten line widths
+      intensity_shown = intensity->text().toDouble();
       QTest::mouseClick(d.control(1), Qt::LeftButton);
     });
     current_component_state.current_component = 1;
@@ -140,13 +146,24 @@ TEST_F(EditDoubletWindowQt, ADistributionSwitchedOnFitsFromTheDialogsStartAndDra
     run_to_end();  // the Zero the dialog's OK posted
     const int dist = slot_named("DS1D01S");
     ASSERT_GT(dist, 0);
+    EXPECT_NEAR(parameter_table.values(slot_named("HI1D01S"), 1), 2.0 * intensity_shown, 1e-5);
 
     fit(100);
-    EXPECT_TRUE(fit_control.stop_code == kStopRTest || fit_control.stop_code == kStopQTest) << fit_control.stop_code;
-    EXPECT_LE(fit_control.objective, without * 1.001f);
     EXPECT_GE(parameter_table.values(dist, 1), 0.0f);
     const std::string par = testing_support::read_bytes(dir.file(std::string(c.task) + ".par"));
     EXPECT_EQ(par.find("DS1D01S  =-"), std::string::npos) << par;
+    if (!c.converges) {
+      // The stop reason in purple in the status strip.
+      EXPECT_EQ(fit_control.stop_code, kStopMethodFailure);
+      EXPECT_EQ(stop_message(fit_control.stop_code), "Stopped due to method failure.");
+      main_window_host()->client()->update_now();
+      const QRect strip(0, ui_handles.status_line_top - ui_handles.line_height / 2, plot_frame.plot_right,
+                        ui_handles.line_height);
+      EXPECT_GT(count(main_window_host()->client()->surface(), 0x7F007F, strip), 10);
+      continue;
+    }
+    EXPECT_TRUE(fit_control.stop_code == kStopRTest || fit_control.stop_code == kStopQTest) << fit_control.stop_code;
+    EXPECT_LE(fit_control.objective, without * 1.001f);
 
     // Distr.: the splitting distribution (there is no field distribution), its sum curve in light red.
     QTest::mouseClick(main_window_host()->button(kCommandDistribution), Qt::LeftButton);
@@ -191,13 +208,14 @@ TEST_F(EditDoubletWindowQt, TheRelationAndDistributionSwitchesRestructureTheFile
       {"width of its own again", tied_width, 2, kDoubletWidthOwn, {{"S01D01S", 0.35f}, {"S01D02S", 0.35f}}, {"S01D01T"}},
       {"line ratio tied to doublet 1", own_ratios, 2, kDoubletRatioSame, {{"HP2D01O", 0.8f}}, {"HP2D01N", "HP2D02N"}},
       {"line ratio of its own again", tied_ratio, 2, kDoubletRatioOwn, {{"HP2D01N", 0.8f}, {"HP2D02N", 0.8f}}, {"HP2D01O"}},
-      // Doublet 1 goes behind the other; the intensity x (0.35/10 + 0.35)/0.35 = 1.1; the width,
-      // shift and splitting coefficients as the dialog starts them.
+      // Doublet 1 goes behind the other; the width starts at ten line widths, 3.5, and the
+      // intensity x (3.5/10 + 0.35)/0.35 = 2; the shift and splitting coefficients as the dialog
+      // starts them.
       {"distribution on",
        own_widths,
        1,
        kDoubletDistribution,
-       {{"HI1D01S", 0.04f}, {"P01D01Q", 1.0f}, {"HI1D02S", 0.077f}, {"P01D02Q", 0.3f}, {"DS1D02S", 0.35f}, {"DK1D02S", 0.1f}, {"DK1D02Q", 1.0f}},
+       {{"HI1D01S", 0.04f}, {"P01D01Q", 1.0f}, {"HI1D02S", 0.14f}, {"P01D02Q", 0.3f}, {"DS1D02S", 3.5f}, {"DK1D02S", 0.1f}, {"DK1D02Q", 1.0f}},
        {}},
       // The intensity x 0.35 / (0.35/10 + 0.35).
       {"distribution off", distribution, 2, kDoubletDistribution, {{"HI1D02S", 0.04f / 1.1f}}, {"DS1D02S", "DK1D02S", "DK1D02Q"}},

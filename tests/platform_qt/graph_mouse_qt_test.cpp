@@ -75,7 +75,7 @@ class GraphMouseQt : public MainViewWindow {
     QCoreApplication::processEvents();
     compute(true);
     QCoreApplication::processEvents();
-    for (int command : {204, 108, 109, 111}) count(command);
+    for (int command : {kCommandZero, kCommandPreviousComponent, kCommandNextComponent, kCommandChange}) count(command);
   }
 
   // Modify, and the redraw of the Zero it posts.
@@ -115,7 +115,7 @@ class GraphMouseQt : public MainViewWindow {
     q.width.value = 0.2f;
     ASSERT_EQ(add_singlet(q, 1, {}), 1);
     current_component_state = CurrentComponent{total_components, 3};
-    placement_state.pending_command = 125;
+    placement_state.pending_command = kCommandAddSinglet;
     state_flags.component_mode = true;
   }
   // A click in the middle of the spectrum (between lines 3 and 4), 30 rows below the baseline.

@@ -36,8 +36,8 @@ std::vector<std::string> records(const std::string& text) {
 
 // Widths Correction 0.05 widens magnetite's outer lines by up to 4 mm/s: the sum of squares of
 // the evaluation that follows is far above what three decimals in ten characters hold, and the
-// title shows it as a number.
-TEST_F(ModelTreatmentWindowQt, WidthsCorrectionLeavesASumOfSquaresTheTitleShowsAsANumber) {
+// title shows the field's asterisks.
+TEST_F(ModelTreatmentWindowQt, WidthsCorrectionLeavesASumOfSquaresTooWideForTheTitlesField) {
   open_and_zero("magnetite");
   main_window_host()->menu_action(kCommandShowComponents)->trigger();  // a current component
   settle();
@@ -62,10 +62,7 @@ TEST_F(ModelTreatmentWindowQt, WidthsCorrectionLeavesASumOfSquaresTheTitleShowsA
   ASSERT_GE(sum, 1.0e6);  // beyond F10.3
   const std::string title = approximation_title(parameter_table.approximation(1), sum, fit_control.point_count,
                                                 fit_control.param_count);
-  EXPECT_EQ(title.find('*'), std::string::npos) << title;
-  // The number shown is the sum to the digits it keeps (seven of them in either form).
-  const std::string shown = title.substr(title.find("squares:") + 8, 10);
-  EXPECT_NEAR(std::stod(shown), sum, sum * 1e-3) << title;
+  EXPECT_EQ(title.substr(title.find("squares: ") + 9, 10), std::string(10, '*')) << title;
 }
 
 // A dropped point near the start of fitted magnetite's spectrum (point 3 at 0.98, twenty standard

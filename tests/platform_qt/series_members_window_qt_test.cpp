@@ -157,7 +157,7 @@ TEST_F(SeriesMembersWindowQt, OneDataFileTypedInSettingsOpensThatTaskAlone) {
     d.activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
     auto* box = qobject_cast<QComboBox*>(d.control(kSetData));
-    ASSERT_NE(box, nullptr);
+    if (!found_or_close(d, box)) return;
     box->setFocus();
     box->lineEdit()->selectAll();
     QTest::keyClicks(box, QString::fromStdString(data));
@@ -194,11 +194,11 @@ TEST_F(SeriesMembersWindowQt, FilesForOneMemberLeavesTheOtherMembersTheirFiles) 
     EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
     if (d.windowTitle() == "Files") {
       auto* text = qobject_cast<QLineEdit*>(d.control(resources::kFilesTextField));
-      ASSERT_NE(text, nullptr);
+      if (!found_or_close(d, text)) return;
       QTest::mouseClick(text, Qt::LeftButton);
       QTest::keyClicks(text, QString::fromStdString(dir.file("sweep.ws5")));
       auto* exp = qobject_cast<QLineEdit*>(d.control(resources::kFilesExpField));
-      ASSERT_NE(exp, nullptr);
+      if (!found_or_close(d, exp)) return;
       exp->setFocus();
       exp->selectAll();
       QTest::keyClicks(exp, QString::fromStdString(dir.file("sweep.exp")));

@@ -49,7 +49,7 @@ class SeriesWindowQt : public MainViewWindow {
     QCoreApplication::processEvents();
     compute(true);
     // As Settings leaves a series: stepping through it and cleaning are open.
-    for (int id : {114, 150, 151}) hooks().set_menu_enabled(id, true);
+    for (int id : {kCommandClean, kCommandPreviousSpectrum, kCommandNextSpectrum}) hooks().set_menu_enabled(id, true);
   }
   void fit() {
     model_description.approximations_limit = 50;

@@ -181,7 +181,7 @@ TEST_F(TransformWindowQt, AnEarlierTaskOfTheNewNameIsNamedWholeInTheQuestion) {
     settings_with({{kSetData, file("foil.exp")}, {kSetPar, file("foil.par")}, {kSetCalibration, file("foil.cal")}});
     ASSERT_TRUE(state_flags.experiment_only_mode);
     const auto before = testing_support::folder_files(folder);
-    main_window_host()->menu_action(113)->trigger();
+    main_window_host()->menu_action(kCommandTransform)->trigger();
     settle();
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes[0],

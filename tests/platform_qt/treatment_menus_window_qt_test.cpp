@@ -108,7 +108,7 @@ TEST_F(TreatmentMenusWindow, SplitWritesTheHalvesItMayAndGoesOnWithTheFirst) {
     set_dialog_shown_callback([&ws5](RenderedDialog& d) {
       if (d.windowTitle() == "Files") {
         auto* text = qobject_cast<QLineEdit*>(d.control(resources::kFilesTextField));
-        ASSERT_NE(text, nullptr);
+        if (!found_or_close(d, text)) return;
         QTest::mouseClick(text, Qt::LeftButton);
         QTest::keyClicks(text, QString::fromStdString(ws5));
       }

@@ -93,7 +93,7 @@ class UndoWindowQt : public MainViewWindow {
     set_dialog_shown_callback([text](RenderedDialog& d) {
       set_dialog_shown_callback({});
       auto* field = qobject_cast<QLineEdit*>(d.control(resources::kTitleField));
-      ASSERT_NE(field, nullptr);
+      if (!found_or_close(d, field)) return;
       field->selectAll();
       QTest::keyClicks(field, QString::fromStdString(text));
       QTest::mouseClick(d.control(1), Qt::LeftButton);
@@ -416,7 +416,7 @@ class UndoOfSummaryTables : public UndoWindowQt {
       }
       QTest::mouseClick(d.control(kSummaryMode), Qt::LeftButton);
       auto* cell = qobject_cast<QLineEdit*>(d.control(std::abs(summary_table.cell(c, 1))));
-      ASSERT_NE(cell, nullptr);
+      if (!found_or_close(d, cell)) return;
       cell->selectAll();
       QTest::keyClicks(cell, QString::fromStdString(text));
       QTest::mouseClick(d.control(button), Qt::LeftButton);
