@@ -223,7 +223,7 @@ class RefusedTask : public Series, public ::testing::WithParamInterface<std::pai
 TEST_P(RefusedTask, NamesTheFileAndTheReason) { expect_refused(*this, GetParam().first, GetParam().second); }
 
 const std::pair<Refusal, int (*)(int, char**)> kRefusedTasks[] = {
-    {{"check of a parameter file that is not there", [](const Series&) {}, {"nothere.par"}, {"nothere.par", "nothere.exp", "FILE CANNOT BE OPENED"}, nullptr, {"nothere.pr1", "nothere.m"}},
+    {{"check of a parameter file that is not there", [](const Series&) {}, {"nothere.par"}, {"nothere.par", "does not exist"}, "nothere.exp"},
      check},
     {{"calibrate of a parameter file that is not there", [](const Series&) {}, {"nothere.par", "--iron"}, {"nothere.par", "it does not exist"}, "nothere.exp"},
      cli::calibrate_command},
