@@ -162,6 +162,11 @@ const Refusal kRefusedSeries[] = {
      {"1", "2"},
      {"fe3-295k.exp", "UNEXPECTED INDEX OF AN EXPERIMENTAL POINT"},
      "not calibrated"},
+    {"member 1's header claiming 1,024 of its 512 points",
+     [](const Series& s) { s.edit("fe3-295k.exp", [](std::string t) { return replaced(t, " 512 Fe3+", "1024 Fe3+"); }); },
+     {"1", "2"},
+     {"Spectrum 1 of the series (", "fe3-295k.exp", "UNEXPECTED INDEX OF AN EXPERIMENTAL POINT"},
+     "Spectrum 2"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Start, RefusedSeries, ::testing::ValuesIn(kRefusedSeries),
