@@ -107,7 +107,8 @@ bool held_files_refused(const std::vector<std::string>& files) {
   const std::string held = first_held_by_another_process(files);
   if (held.empty()) return false;
   std::fprintf(stderr,
-               "pelmar-cli: File %s is in use by another application (a fit of its task); nothing was written\n",
+               "pelmar-cli: File %s is in use by another application (a fit of its task, or another program); "
+               "nothing was written\n",
                held.c_str());
   return true;
 }

@@ -14,7 +14,8 @@ namespace pelmar::cli {
 // settings folder; else the copy that comes with the program.
 std::string standard_matrix_file();
 
-// Whether the task of a parameter file can be set up as it is: the file exists and is a regular file, and its path, its folder, its data file's path and its task name fit their fields (a
+// Whether the task of a parameter file can be set up as it is: the file exists and is a regular
+// file, and its path, its folder, its data file's path and its task name fit their fields (a
 // name is never cut, which would make two tasks share their files), and no other process holds
 // it or its data file (see held_files_refused).  Otherwise the message is printed and the result
 // is false.

@@ -29,7 +29,7 @@ void release_run_lock();
 using LockCall = int (*)(int fd, int operation);
 void set_lock_call(LockCall call);
 
-// Whether another process holds a lock on the file (a run of the system on its parameter file,
+// Whether another process holds a lock on the file (a run of the system on a file of its task,
 // or another program's write lock) now, without a wait or a message.  The run's own locks are
 // not counted; a file that cannot be opened is not in use.
 bool held_by_another_process(const std::string& path);
