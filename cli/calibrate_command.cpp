@@ -102,7 +102,7 @@ int reference_form(const std::string& par, ReferenceAbsorber absorber, std::stri
     std::fprintf(stderr, "pelmar-cli: a path is longer than %d characters\n", kPathLength - 1);
     return 1;
   }
-  if (output_is_input(out, {par, data})) return 1;
+  if (output_is_input(out, {par, data}) || held_files_refused({par, data, out})) return 1;
   series_files = SeriesFiles{};
   series_files.member_count = 1;
   series_files.data_files(1) = data;
@@ -167,7 +167,7 @@ int calibrate_command(int argc, char** argv) {
     std::fprintf(stderr, "pelmar-cli: a path is longer than %d characters\n", kPathLength - 1);
     return 1;
   }
-  if (output_is_input(out, {file})) return 1;
+  if (output_is_input(out, {file}) || held_files_refused({file, out})) return 1;
   series_files = SeriesFiles{};
   series_files.data_files(1) = file;
   series_files.task_names(1) = path.stem().string();

@@ -53,12 +53,11 @@ std::string standard_matrix_file() {
   return settings;
 }
 
-bool task_files_usable(const std::string& par_path, bool must_exist) {
+bool task_files_usable(const std::string& par_path) {
   const fs::path par(par_path);
   std::error_code ec;
   const auto status = fs::status(par, ec);
   if (!fs::exists(status)) {
-    if (!must_exist) return true;   // the listing of the compilation says so
     std::fprintf(stderr, "pelmar-cli: the parameter file %s does not exist\n", par_path.c_str());
     return false;
   }
@@ -101,8 +100,17 @@ bool task_files_usable(const std::string& par_path, bool must_exist) {
                  kTaskNameLength);
     return false;
   }
-  // A file another program holds is waited for once, here (its message shown once).
-  return wait_file_not_in_use(par_path) >= 0;
+  return !held_files_refused({par_path, data});
+}
+
+bool held_files_refused(const std::vector<std::string>& files) {
+  const std::string held = first_held_by_another_process(files);
+  if (held.empty()) return false;
+  std::fprintf(stderr,
+               "pelmar-cli: File %s is in use by another application (a fit of its task, or another program); "
+               "nothing was written\n",
+               held.c_str());
+  return true;
 }
 
 bool data_file_refused(const std::string& path) {
@@ -162,7 +170,8 @@ bool read_sequence_runs(const std::string& par_path, int& runs) {
 }
 
 int run_check_command(const char* path) {
-  if (!task_files_usable(path, false)) return 1;
+  // A task without its parameter file is named, and nothing is written for it.
+  if (!task_files_usable(path)) return 1;
   // The task is checked as a fit starts it: a file the fit refuses is refused here, with its words.
   int runs = 0;
   if (!read_sequence_runs(path, runs)) return 1;

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 namespace pelmar::cli {
 
@@ -13,11 +14,17 @@ namespace pelmar::cli {
 // settings folder; else the copy that comes with the program.
 std::string standard_matrix_file();
 
-// Whether the task of a parameter file can be set up as it is: the file exists (a missing one is
-// accepted without must_exist) and is a regular file, and its path, its folder, its data file's path and its task name fit their fields (a
-// name is never cut, which would make two tasks share their files), and no other program holds
-// it after the wait for it.  Otherwise the message is printed and the result is false.
-bool task_files_usable(const std::string& par_path, bool must_exist);
+// Whether the task of a parameter file can be set up as it is: the file exists and is a regular
+// file, and its path, its folder, its data file's path and its task name fit their fields (a
+// name is never cut, which would make two tasks share their files), and no other process holds
+// it or its data file (see held_files_refused).  Otherwise the message is printed and the result
+// is false.
+bool task_files_usable(const std::string& par_path);
+
+// The rule of every command that writes while another run holds a file it reads or writes (the
+// fit run of a task holds its parameter and data files): the command is refused at once, before
+// it writes anything, with exit code 1.  True after the message naming the first held file.
+bool held_files_refused(const std::vector<std::string>& files);
 
 // The verification that check and fit make of a data file (its listing discarded): true, after a
 // message naming the file and the count of errors, when it finds errors, so that a file listed

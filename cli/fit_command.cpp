@@ -302,14 +302,21 @@ void print_results() {
 }
 
 // The fit run as the message loop drives it: the start, one approximation per pass, the end after
-// STOP; Ctrl-C between two passes is the STOP button.
+// STOP; Ctrl-C between two passes is the STOP button.  So are SIGTERM and SIGHUP (a closed
+// terminal, a system shutting down): the run ends with its files whole and no temporary file
+// beside them; a second one ends the program at once.
 int run_fit(int time_limit) {
   FitControl& fc = fit_control;
   stop_requested = 0;
-  struct sigaction action {}, previous {};
-  action.sa_handler = on_interrupt;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, &previous);
+  constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+  struct sigaction previous[std::size(kStopSignals)]{};
+  for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
+    struct sigaction action {};
+    action.sa_handler = on_interrupt;
+    action.sa_flags = kStopSignals[i] == SIGINT ? 0 : SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    sigaction(kStopSignals[i], &action, &previous[i]);
+  }
 
   run_state.fit_run_state = 1;
   while (run_state.fit_run_state == 1 || run_state.fit_run_state == 2) {
@@ -331,7 +338,7 @@ int run_fit(int time_limit) {
       print_approximation();
     }
   }
-  sigaction(SIGINT, &previous, nullptr);
+  for (std::size_t i = 0; i < std::size(kStopSignals); ++i) sigaction(kStopSignals[i], &previous[i], nullptr);
 
   if (fc.stop_code == kStopUnknown) {
     std::fputs("The fit did not start.\n", stderr);
@@ -377,7 +384,7 @@ int fit_command(int argc, char** argv) {
   // A member that another run holds is refused at once, before any wait or file of the task.
   if (!members_free_to_run()) return kFitRefused;
   for (const std::string& par : o.par_files)
-    if (!task_files_usable(par, true)) return kFitRefused;
+    if (!task_files_usable(par)) return kFitRefused;
   tool_settings.accuracy_q = o.accuracy_q;
   tool_settings.accuracy_alpha = o.accuracy_alpha;
   ModelDescription& md = model_description;

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "cli/arguments.h"
+#include "cli/check_command.h"
 #include "cli/commands.h"
 #include "common/series_files.h"
 #include "common/spectrum_records.h"
@@ -78,6 +79,7 @@ int fold_command(int argc, char** argv) {
     return platform::kIdOk;
   };
 
+  if (held_files_refused({path})) return 1;
   series_files = SeriesFiles{};
   raw_spectrum = RawSpectrum{};
   state_flags.calibration_spectrum = false;

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <string>
 
+#include "cli/check_command.h"
 #include "common/record_file.h"
 #include "common/series_files.h"
 #include "common/spectrum_records.h"
@@ -110,6 +111,7 @@ int import_command(int argc, char** argv) {
   series_files.task_names(1) = bare_file_name(path);
   series_files.data_files(1) = kind == Kind::Text ? text_exp_name(path) : binary_exp_name(path);
   if (kind == Kind::Text) series_files.last_text_file = path;
+  if (held_files_refused({series_files.data_files(1).str()})) return 1;
   state_flags.experiment_only_mode = true;   // no parameter file: room for 4096 points
   state_flags.calibration_spectrum = false;
   shell.measuring_time = 0.0;

@@ -39,7 +39,7 @@ int reverse_command(int argc, char** argv) {
     return 1;
   }
   // The file is replaced by its reversal: only a file that a task can use is reversed.
-  if (data_file_refused(file)) return 1;
+  if (held_files_refused({file, toggled_data_file(file)}) || data_file_refused(file)) return 1;
   series_files = SeriesFiles{};
   series_files.member_count = 1;
   series_files.data_files(1) = file;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "cli/check_command.h"
 #include "cli/commands.h"
 #include "common/fit_control.h"
 #include "common/series_files.h"
@@ -64,6 +65,9 @@ int transform_command(int argc, char** argv) {
   state_flags.data_kind_text = false;
   state_flags.data_kind_wis = false;
 
+  // The files written are new ones: one another run holds is refused by the writer, the task's own
+  // here.
+  if (held_files_refused({s.par_files(1).str(), s.data_files(1).str()})) return 1;
   if (transform_to_velocity(1) != 1) {
     std::fprintf(stderr, "Error: %s\n", kTransformationNotDone);
     return 1;

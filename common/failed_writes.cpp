@@ -26,6 +26,7 @@ void show_message(const std::string& path) {
 
 std::string write_obstacle(const std::string& path) {
   struct stat st {};
+  if (held_by_another_process(path)) return "It is in use by another application.";
   if (::stat(path.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return "It is a folder.";
     if (!S_ISREG(st.st_mode)) return "It is not a regular file.";

@@ -25,6 +25,8 @@ std::vector<int> run_lock_fds;
 int passed_lock_fd = -1;
 std::size_t passed_lock_index = 0;
 
+LockCall lock_call = ::flock;
+
 bool same_file(int fd_a, int fd_b) {
   struct stat a {}, b {};
   return ::fstat(fd_a, &a) == 0 && ::fstat(fd_b, &b) == 0 && a.st_dev == b.st_dev &&
@@ -46,10 +48,10 @@ OpenCheck try_open_shared(const std::string& path) {
   lock.l_whence = SEEK_SET;
   if (::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK) in_use = true;
   if (!in_use) {
-    if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+    if (lock_call(fd, LOCK_SH | LOCK_NB) != 0) {
       if (errno == EWOULDBLOCK) in_use = true;
     } else {
-      ::flock(fd, LOCK_UN);
+      lock_call(fd, LOCK_UN);
     }
   }
   ::close(fd);
@@ -97,8 +99,15 @@ std::string hold_run_lock(const std::vector<std::string>& paths) {
       ::close(fd);
       continue;
     }
-    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      if (fd >= 0) ::close(fd);
+    if (fd < 0) {
+      release_run_lock();
+      return path;
+    }
+    if (lock_call(fd, LOCK_EX | LOCK_NB) != 0) {
+      // Only a lock that another holds stops the run; a file system without locks runs it unlocked.
+      const bool another_holds = errno == EWOULDBLOCK;
+      ::close(fd);
+      if (!another_holds) continue;
       release_run_lock();
       return path;
     }
@@ -112,7 +121,15 @@ void release_run_lock() {
   run_lock_fds.clear();
 }
 
+void set_lock_call(LockCall call) { lock_call = call != nullptr ? call : ::flock; }
+
 bool held_by_another_process(const std::string& path) { return try_open_shared(path) == OpenCheck::InUse; }
+
+std::string first_held_by_another_process(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths)
+    if (!path.empty() && held_by_another_process(path)) return path;
+  return {};
+}
 
 void pass_run_lock(const std::string& target, int new_fd) {
   if (run_lock_fds.empty()) return;
@@ -125,7 +142,7 @@ void pass_run_lock(const std::string& target, int new_fd) {
   if (index == run_lock_fds.size()) return;
   const int passed = ::fcntl(new_fd, F_DUPFD_CLOEXEC, 0);
   if (passed < 0) return;
-  if (::flock(passed, LOCK_EX | LOCK_NB) != 0) {
+  if (lock_call(passed, LOCK_EX | LOCK_NB) != 0) {
     ::close(passed);
     return;
   }

@@ -165,7 +165,8 @@ int RecordFile::open(const std::string& path, FileStatus status, FileAction acti
   if (status == FileStatus::New && state == 1) return kIoExists;
   std::FILE* f = nullptr;
   if (status == FileStatus::Replace) {
-    if (state == 1 && ::access(path.c_str(), W_OK) != 0) return kIoError;
+    // A file another run (or another program's lock) holds belongs to it: it is never replaced.
+    if (state == 1 && (::access(path.c_str(), W_OK) != 0 || held_by_another_process(path))) return kIoError;
     const int fd = create_temporary(replacement_target(path), temp_path_);
     if (fd < 0) return kIoError;
     f = ::fdopen(fd, "w+b");

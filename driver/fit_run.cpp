@@ -1,11 +1,16 @@
 #include "driver/fit_run.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
-#include <filesystem>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -411,22 +416,80 @@ void end_run_at_start() {
   report_failed_writes();
 }
 
-// A file of a verification in the system's temporary folder: a temporary file of `name` named
-// with the id of this process, so that the file of a run stopped inside its verification (its
-// process gone) is removed by the next verification.
-std::string verification_file(const char* name) {
-  std::error_code ec;
-  const std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
-  const std::string base = ((ec ? std::filesystem::path(".") : folder) / name).string();
-  remove_stale_temporaries(base);
-  return base + ".~" + std::to_string(::getpid()) + "-0";
+// The start check's own folder in the system's temporary folder, made by mkdtemp (mode 0700, a
+// new name that no link can take): the listing and the model of the check are written there and
+// never beside a name another user of the shared folder could have placed.  The folder is named
+// with the id of this process, so that the folder of a run stopped inside its check (its process
+// gone) is removed by the next check; only such folders of this user are removed.
+constexpr std::string_view kVerificationPrefix = "pelmar-verification-";
+
+// The system's temporary folder: TMPDIR, else /tmp.  One that cannot be used is reported, never
+// replaced by another folder.
+std::string system_temporary_folder() {
+  const char* folder = std::getenv("TMPDIR");
+  return folder != nullptr && *folder != '\0' ? folder : "/tmp";
 }
+
+// The process id a folder of a check is named with, or 0 when the name is not one.
+pid_t verification_folder_process(std::string_view name) {
+  if (!name.starts_with(kVerificationPrefix)) return 0;
+  name.remove_prefix(kVerificationPrefix.size());
+  const std::size_t dash = name.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash > 9 ||
+      name.substr(0, dash).find_first_not_of("0123456789") != std::string_view::npos ||
+      name.size() - dash - 1 != 6)
+    return 0;
+  return static_cast<pid_t>(std::stol(std::string(name.substr(0, dash))));
+}
+
+void remove_stale_verification_folders(const std::string& folder) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    const pid_t pid = verification_folder_process(name);
+    if (pid <= 0 || pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    struct stat st {};
+    if (::lstat(entry.path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) continue;
+    std::filesystem::remove_all(entry.path(), ec);
+  }
+}
+
+class VerificationFolder {
+ public:
+  VerificationFolder() {
+    const std::string temporary = system_temporary_folder();
+    remove_stale_verification_folders(temporary);
+    std::string name =
+        temporary + "/" + std::string(kVerificationPrefix) + std::to_string(::getpid()) + "-XXXXXX";
+    if (::mkdtemp(name.data()) != nullptr) {
+      path_ = name;
+      return;
+    }
+    error_message("The temporary folder " + temporary + " cannot be written (" + std::strerror(errno) + ")." +
+                  kStartFailureEnding);
+  }
+  ~VerificationFolder() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  VerificationFolder(const VerificationFolder&) = delete;
+  VerificationFolder& operator=(const VerificationFolder&) = delete;
+
+  bool made() const { return !path_.empty(); }
+  std::string file(const char* name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
 
 // Every member verified as a check verifies a task (its data and parameter files; in a series the
 // same point count, velocity scale and model as member 1), with a listing that is thrown away.
-// False after a message that names the member's files and the errors found.
+// False after a message that names the member's files and the errors found, or the temporary
+// folder that could not be written.
 bool verify_members() {
-  const std::string listing = verification_file("pelmar-verification.pr1");
+  const VerificationFolder folder;
+  if (!folder.made()) return false;
+  const std::string listing = folder.file("pelmar-verification.pr1");
   bool passed = true;
   std::error_code ec;
   for (int k = 1; passed && k <= fit_control.series(); ++k) {
@@ -438,7 +501,7 @@ bool verify_members() {
     // Member 1's model was verified, not compiled: a model with an error differs from every other
     // member's.  Compiled aside, an error of member 1's own model is reported as member 1's.
     if (k > 1 && result == kCompileModelDiffers) {
-      const std::string model = verification_file("pelmar-verification.m");
+      const std::string model = folder.file("pelmar-verification.m");
       int first_errors = 0;
       const int first = compile_member_aside(1, first_errors, tool_settings.accuracy_q, tool_settings.accuracy_alpha,
                                              listing, model);
@@ -462,7 +525,6 @@ bool verify_members() {
                   " with " + series_files.data_files(member).str() +
                   (member > 1 && result < 0 ? ", against " + series_files.par_files(1).str() : "") + "):\n" + reason);
   }
-  std::filesystem::remove(listing, ec);
   return passed;
 }
 
@@ -470,15 +532,51 @@ bool verify_members() {
 
 bool check_data_files() { return read_and_check_members(); }
 
-bool members_free_to_run() {
+namespace {
+
+// The files a run holds: every member's parameter file and its data file when there is one (a
+// missing data file is reported by the start as a file that cannot be opened).
+std::vector<std::string> run_files() {
+  std::vector<std::string> files;
   for (int k = 1; k <= fit_control.series(); ++k) {
-    const std::string path = series_files.par_files(k).str();
-    if (!held_by_another_process(path)) continue;
-    in_use_message(path);
-    return false;
+    files.push_back(series_files.par_files(k).str());
+    const std::string data = series_files.data_files(k).str();
+    if (is_regular_file(data)) files.push_back(data);
+  }
+  return files;
+}
+
+}  // namespace
+
+bool members_free_to_run() {
+  const std::string held = first_held_by_another_process(run_files());
+  if (held.empty()) return true;
+  in_use_message(held);
+  return false;
+}
+
+namespace {
+
+// No file serves two members: a series naming one parameter or data file twice (a link, another
+// spelling) would write one member's result over another's.  False after the message.
+bool members_distinct() {
+  for (int k = 2; k <= fit_control.series(); ++k) {
+    for (int j = 1; j < k; ++j) {
+      for (const bool data : {false, true}) {
+        const std::string a = data ? series_files.data_files(j).str() : series_files.par_files(j).str();
+        const std::string b = data ? series_files.data_files(k).str() : series_files.par_files(k).str();
+        if (same_file_among(b, {a}).empty()) continue;
+        error_message("Spectrum " + std::to_string(k) + " of the series (" + b + ") is the file of spectrum " +
+                      std::to_string(j) + " (" + a + "): each spectrum needs files of its own." +
+                      kStartFailureEnding);
+        return false;
+      }
+    }
   }
   return true;
 }
+
+}  // namespace
 
 bool check_series_start() {
   if (fit_control.spectrum_count <= 1) return true;
@@ -486,7 +584,7 @@ bool check_series_start() {
     error_message(fault + kStartFailureEnding);
     return false;
   }
-  return verify_members() && read_parameter_files() && read_and_check_members();
+  return members_distinct() && verify_members() && read_parameter_files() && read_and_check_members();
 }
 
 void begin_fit_run() {
@@ -505,10 +603,8 @@ void begin_fit_run() {
   // Every member is read and checked, and the backups are made, before a protocol is opened: a
   // start that fails leaves every protocol as it was.
   if (!read_parameter_files()) return fail_start();
-  // One run per task: the run holds every member's parameter file until it ends.
-  std::vector<std::string> pars;
-  for (int k = 1; k <= nspec; ++k) pars.push_back(series_files.par_files(k).str());
-  if (const std::string held = hold_run_lock(pars); !held.empty()) {
+  // One run per task: the run holds every member's parameter and data file until it ends.
+  if (const std::string held = hold_run_lock(run_files()); !held.empty()) {
     in_use_message(held);
     return fail_start();
   }

@@ -9,7 +9,7 @@
 namespace pelmar {
 
 // Checks every member of a series (more than one spectrum) before anything of a run is written:
-// its data and parameter files verified as a compilation verifies them (in a series the same
+// no two members naming the same parameter or data file, its data and parameter files verified as a compilation verifies them (in a series the same
 // point count, velocity scale and model as member 1), its parameter file read with the same model
 // as member 1, and its data file read complete, finite and with a velocity step.  Writes no file of the task.  False after a message that names the
 // member's file and the reason; true for a single spectrum.
@@ -21,8 +21,8 @@ bool check_series_start();
 // message of a refused start, which names the file.
 bool check_data_files();
 
-// Whether a run may start on the series: no other process holds a member's parameter file (the
-// lock of another run on it).  False after the message naming the first one held; then the
+// Whether a run may start on the series: no other process holds a member's parameter or data
+// file (the lock of another run on it).  False after the message naming the first one held; then the
 // command that would start the run writes nothing.
 bool members_free_to_run();
 

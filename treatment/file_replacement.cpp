@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+#include "common/file_wait.h"
+
 namespace pelmar {
 
 ReplacementFile::ReplacementFile(std::string target, int unit_no)
@@ -23,10 +25,11 @@ int ReplacementFile::open() {
   // A temporary file that a killed run left behind goes first: it was never put in place.
   ::unlink(temporary_.c_str());
   // A target that is write-protected or is no regular file stays as it is, as the fit keeps a
-  // parameter file it may not write: the rename below would replace it whatever its mode.
+  // parameter file it may not write: the rename below would replace it whatever its mode.  So
+  // does a file that another run holds.
   struct stat st {};
   if (::stat(target_.c_str(), &st) == 0 &&
-      (!S_ISREG(st.st_mode) || ::access(target_.c_str(), W_OK) != 0))
+      (!S_ISREG(st.st_mode) || ::access(target_.c_str(), W_OK) != 0 || held_by_another_process(target_)))
     return kIoError;
   const int status = file_->open(temporary_, FileStatus::Replace, FileAction::Write);
   if (status == kIoOk) file_->sync_on_close();   // on the disk before it replaces the user's file

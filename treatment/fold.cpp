@@ -38,16 +38,31 @@ FoldSpan fold_span(double p, int n) {
   return {position_of(p - 0.5 * n) + 1.0, position_of(p)};
 }
 
+// The folded points about position p whose sum takes a count of the padding: the point itself,
+// or its mirror image (between the two positions it is interpolated from), lies outside the n
+// channels of the sweep.
+int padded_points(double p, int n) {
+  const FoldSpan s = fold_span(p, n);
+  const double first = kFoldPadding + 1, last = kFoldPadding + n;
+  int padded = 0;
+  for (double q = s.first; q <= s.last; q += 1.0) {
+    const double mirror = 2.0 * p - q;
+    if (q < first || q > last || mirror < first || mirror > last) ++padded;
+  }
+  return padded;
+}
+
 // Whether folding n channels about position p reads only positions of the padded array (the
 // points first..last, and the mirror pairs j, j + 1 of the first (the highest) and the last
 // point) and adds measured counts to measured counts: the mirror image of the last point, the
-// lowest of the mirror half, is a channel of the sweep.  About a point past the sweep the whole
-// mirror half would be padding, and the folded spectrum copies of one count.
+// lowest of the mirror half, is a channel of the sweep, and at most half of the folded points
+// take a count of the padding.  Further from the middle the folded spectrum would be mostly
+// copies of one count.
 bool fold_fits(double p, int n) {
   const FoldSpan s = fold_span(p, n);
   const double lowest_mirror = position_of(2.0 * p - s.last);
   return inside(s.first) && inside(s.last) && inside(position_of(2.0 * p - s.first) + 1.0) &&
-         inside(lowest_mirror, kFoldPadding + n);
+         inside(lowest_mirror, kFoldPadding + n) && 2.0 * padded_points(p, n) <= s.last - s.first + 1.0;
 }
 
 // The extreme trial points of the search.

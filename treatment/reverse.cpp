@@ -175,6 +175,12 @@ int reverse_spectrum(int k) {
     title = toggled_title(title, task);
     new_path = toggled_data_file(path);
   }
+  // The old file goes once the reversed one is in place: a file another run holds stays, and
+  // nothing is written.
+  if (new_path != path && held_by_another_process(path)) {
+    write_error_box(path);
+    return 0;
+  }
   wait_file_not_in_use(new_path);
   if (write_treated_spectrum(new_path, title, n, x_read.data(), y_read.data(),
                              velocity ? weights.data() : nullptr) != kIoOk) {

@@ -11,6 +11,7 @@
 #include "resources/standard_matrix.h"
 #include "support/run_captured.h"
 #include "support/examples.h"
+#include "support/folder_files.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -78,9 +79,10 @@ TEST(CliCheck, CompilesTheTaskOfAParameterFileAndItsDataFile) {
               "000000              \r\nlevel\r\nB1R3     = 1.000000     + 1.000000     ,   \r\n"
               "B2       = 1.300000     + 1.000000         \r\n@\r\n");
   EXPECT_EQ(cli::run_check_command(dir.file("level.par").c_str()), 0);
-  // A task without its files is listed as such.
+  // A task without its parameter file is refused, and nothing is written for it.
+  const auto before = testing_support::folder_files(dir.path());
   EXPECT_EQ(cli::run_check_command(dir.file("absent.par").c_str()), 1);
-  EXPECT_NE(read_bytes(dir.file("absent.pr1")).find("FILE CANNOT BE OPENED: absent.exp"), std::string::npos);
+  EXPECT_EQ(testing_support::folder_files(dir.path()), before);
   unsetenv("XDG_CONFIG_HOME");
 }
 

@@ -42,16 +42,19 @@
 #include "support/printed_parameters.h"
 #include "support/run_captured.h"
 #include "support/count_of.h"
+#include "cli/running_series.h"
 
 namespace pelmar {
 namespace {
 
-using testing_support::printed_parameters;
-using testing_support::Printed;
 using testing_support::count_of;
+using testing_support::endless_series;
 using testing_support::example;
 using testing_support::folder_files;
+using testing_support::Printed;
+using testing_support::printed_parameters;
 using testing_support::read_bytes;
+using testing_support::RunningSeries;
 using testing_support::TempDir;
 using testing_support::write_bytes;
 
@@ -471,65 +474,6 @@ TEST(CliFit, FilesThatCannotBeUsedAreRefusedNamed) {
     EXPECT_FALSE(std::filesystem::exists(dir.file(name))) << name;
 }
 
-// A series run in a child process, with its stop tests off (it runs until its time limit), stopped
-// (SIGSTOP) once it holds its files: the folder stands still while another run is tried.
-class RunningSeries {
- public:
-  explicit RunningSeries(const std::vector<std::string>& pars) {
-    std::vector<std::string> args = pars;
-    for (const char* a : {"--approximations", "1000000", "--time", "60"}) args.emplace_back(a);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    child_ = ::fork();
-    if (child_ == 0) {
-      if (std::freopen("/dev/null", "w", stdout) == nullptr || std::freopen("/dev/null", "w", stderr) == nullptr)
-        ::_exit(3);
-      // The threads of the passes that earlier tests started are not in the child: it passes alone.
-      setenv("PELMAR_THREADS", "1", 1);
-      std::vector<char*> argv = testing_support::argv_of(args);
-      ::_exit(cli::fit_command(static_cast<int>(argv.size()), argv.data()));
-    }
-    // Member 1 is held from the start of the run on; a few approximations more, then it stands.
-    for (int waited = 0; waited < 20000 && !locked(pars[0]); waited += 20) ::usleep(20000);
-    ::usleep(300000);
-    ::kill(child_, SIGSTOP);
-  }
-  ~RunningSeries() {
-    ::kill(child_, SIGCONT);
-    ::kill(child_, SIGINT);   // the STOP button: the run ends with its files written
-    int status = 0;
-    ::waitpid(child_, &status, 0);
-  }
-  static bool locked(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY);
-    const bool held = fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) != 0;
-    if (fd >= 0) ::close(fd);
-    return held;
-  }
-
- private:
-  pid_t child_ = -1;
-};
-
-// Two copies of an Fe3+ task whose fit never meets a stop test, as a series.
-std::vector<std::string> endless_series(const TempDir& dir) {
-  copy_tasks(dir, {"fe3-295k"});
-  EXPECT_EQ(fit({dir.file("fe3-295k.par")}), cli::kFitDone);   // the control records are written
-  std::string par = read_bytes(dir.file("fe3-295k.par"));
-  for (const auto& [from, to] : {std::pair<std::string, std::string>{"*QLIM= 100.0000", "*QLIM= -1.00000"},
-                                 {"*RLIM= 100000.0", "*RLIM= -1.00000"},
-                                 {"*NRLIM=         2", "*NRLIM=        -1"}}) {
-    const std::size_t at = par.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos) par.replace(at, from.size(), to);
-  }
-  for (const char* task : {"a", "b"}) {
-    write_bytes(dir.file(std::string(task) + ".par"), par);
-    write_bytes(dir.file(std::string(task) + ".exp"), read_bytes(dir.file("fe3-295k.exp")));
-  }
-  return {dir.file("a.par"), dir.file("b.par")};
-}
-
 // While a series runs, a run on any of its members is refused at once (exit 1, the message names
 // the member's parameter file) and no file of the folder changes.
 TEST(CliFit, ARunningSeriesHoldsEveryMember) {
@@ -546,28 +490,6 @@ TEST(CliFit, ARunningSeriesHoldsEveryMember) {
     EXPECT_NE(errors.find("is in use by another application!"), std::string::npos) << errors;
     EXPECT_EQ(folder_files(dir.path()), before);
   }
-}
-
-// The listing of a series' start check that a run stopped inside the check left in the system's
-// temporary folder (its process gone) is removed by the next check, which leaves nothing there.
-TEST(CliFit, TheStartCheckRemovesTheListingAStoppedRunLeft) {
-  TempDir dir, temp;
-  const std::string saved = std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "";
-  setenv("TMPDIR", temp.path().c_str(), 1);
-  const pid_t gone = ::fork();   // a process id that no process holds any more
-  if (gone == 0) ::_exit(0);
-  ::waitpid(gone, nullptr, 0);
-  const std::string left = temp.file("pelmar-verification.pr1.~" + std::to_string(gone) + "-0");
-  write_bytes(left, "listing of a stopped run\r\n");
-  write_bytes(left + ".~" + std::to_string(gone) + "-7", "its half-written replacement\r\n");
-  EXPECT_EQ(fit({dir.file("nothing.par")}), cli::kFitRefused);   // no series: no check
-  EXPECT_EQ(folder_files(temp.path()).size(), 2u);
-  EXPECT_EQ(fit(copy_tasks(dir, {"fe3-295k", "fe3-80k"})), cli::kFitDone);
-  EXPECT_EQ(folder_files(temp.path()), (std::map<std::string, std::string>{}));
-  if (saved.empty())
-    unsetenv("TMPDIR");
-  else
-    setenv("TMPDIR", saved.c_str(), 1);
 }
 
 // A disk that fills up while the fit writes its files: exit code 1, each file that could not be

@@ -162,6 +162,11 @@ const Refusal kRefusedSeries[] = {
      {"1", "2"},
      {"fe3-295k.exp", "UNEXPECTED INDEX OF AN EXPERIMENTAL POINT"},
      "not calibrated"},
+    {"member 1's header claiming 1,024 of its 512 points",
+     [](const Series& s) { s.edit("fe3-295k.exp", [](std::string t) { return replaced(t, " 512 Fe3+", "1024 Fe3+"); }); },
+     {"1", "2"},
+     {"Spectrum 1 of the series (", "fe3-295k.exp", "UNEXPECTED INDEX OF AN EXPERIMENTAL POINT"},
+     "Spectrum 2"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Start, RefusedSeries, ::testing::ValuesIn(kRefusedSeries),
@@ -223,7 +228,7 @@ class RefusedTask : public Series, public ::testing::WithParamInterface<std::pai
 TEST_P(RefusedTask, NamesTheFileAndTheReason) { expect_refused(*this, GetParam().first, GetParam().second); }
 
 const std::pair<Refusal, int (*)(int, char**)> kRefusedTasks[] = {
-    {{"check of a parameter file that is not there", [](const Series&) {}, {"nothere.par"}, {"nothere.par", "nothere.exp", "FILE CANNOT BE OPENED"}, nullptr, {"nothere.pr1", "nothere.m"}},
+    {{"check of a parameter file that is not there", [](const Series&) {}, {"nothere.par"}, {"nothere.par", "does not exist"}, "nothere.exp"},
      check},
     {{"calibrate of a parameter file that is not there", [](const Series&) {}, {"nothere.par", "--iron"}, {"nothere.par", "it does not exist"}, "nothere.exp"},
      cli::calibrate_command},

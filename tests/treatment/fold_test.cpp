@@ -135,23 +135,28 @@ TEST(Fold, PointsAndRangesThatWouldReadOutsideThePaddedSweepAreRefused) {
     int status;
   };
   const Case cases[] = {
-      {1024, {100.0, false, 0.04, 1000}, kFoldOutOfRange},     // half a sweep before channel 1
-      {1024, {1000.0, false, 0.04, 1000}, kFoldOutOfRange},    // mirrors after position 1050
-      {1024, {512.5, true, 0.1, 10000}, kFoldOutOfRange},      // trials 500 channels away
+      {1024, {100.0, false, 0.04, 1000}, kFoldOutOfRange},   // half a sweep before channel 1
+      {1024, {1000.0, false, 0.04, 1000}, kFoldOutOfRange},  // mirrors after position 1050
+      {1024, {512.5, true, 0.1, 10000}, kFoldOutOfRange},    // trials 500 channels away
       {1024, {512.5, true, -0.1, 10000}, kFoldOutOfRange},
       {1024, {-3.0e30, false, 0.04, 1000}, kFoldOutOfRange},
       {1024, {512.5, true, 1.0e30, 1000}, kFoldOutOfRange},
-      {1041, {520.5, false, 0.04, 1000}, kFoldOutOfRange},     // more channels than the array
+      {1041, {520.5, false, 0.04, 1000}, kFoldOutOfRange},  // more channels than the array
       {3, {2.0, false, 0.04, 1000}, kFoldTooFewChannels},
-      {1024, {1030.0, true, 0.04, 10}, kFoldOutOfRange},       // stored point after the sweep
-      {1024, {30.0, true, 0.04, 1000}, kFoldOutOfRange},       // mirrors before position 1
-      {1024, {528.45, false, 0.04, 1000}, kFoldDone},          // mirrors up to position 1050
+      {1024, {1030.0, true, 0.04, 10}, kFoldOutOfRange},  // stored point after the sweep
+      {1024, {30.0, true, 0.04, 1000}, kFoldOutOfRange},  // mirrors before position 1
+      {1024, {528.45, false, 0.04, 1000}, kFoldDone},     // mirrors up to position 1050
       {1024, {528.5, false, 0.04, 1000}, kFoldOutOfRange},
       {1040, {520.0, false, 0.04, 1000}, kFoldDone},
-      // The mirror half must reach the sweep: the mirror of channel 512 from 512.4 is 512.8.
-      {512, {512.4, false, 0.04, 1000}, kFoldDone},
-      {512, {512.5, false, 0.04, 1000}, kFoldOutOfRange},    // mirror half from channel 513 on
-      {512, {784.0, false, 0.04, 1000}, kFoldOutOfRange},    // both halves after the sweep
+      // At most half of the folded points may take a count of the padding: about 385.0 the 256
+      // points of a 512-channel sweep (channels 130..385) take 128 (the mirrors of channels
+      // 130..257 lie past channel 512), about 385.5 they take 129.
+      {512, {385.0, false, 0.04, 1000}, kFoldDone},
+      {512, {385.5, false, 0.04, 1000}, kFoldOutOfRange},
+      {512, {511.0, false, 0.04, 1000}, kFoldOutOfRange},  // 254 of 256 from the padding
+      {512, {512.4, false, 0.04, 1000}, kFoldOutOfRange},  // 255 of 256
+      {512, {512.5, false, 0.04, 1000}, kFoldOutOfRange},  // mirror half from channel 513 on
+      {512, {784.0, false, 0.04, 1000}, kFoldOutOfRange},  // both halves after the sweep
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(::testing::Message() << k.n << " " << k.request.stored_point);

@@ -1,5 +1,8 @@
 // Reversing a spectrum (names, counts, velocities, weights, the model) and splitting it in halves.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -13,6 +16,7 @@
 #include "common/spectrum_records.h"
 #include "common/state_records.h"
 #include "platform/hooks.h"
+#include "support/folder_files.h"
 #include "support/scripted_boxes.h"
 #include "support/temp_dir.h"
 #include "treatment/reverse.h"
@@ -129,6 +133,32 @@ TEST_F(Treatment, AFailedWriteOfTheReversedFileKeepsTheOldOne) {
   EXPECT_FALSE(std::filesystem::exists(folder + "sampler.exp"));
   EXPECT_EQ(series_files.task_names(1).view(), "sample");
   EXPECT_EQ(series_files.data_files(1).view(), folder + "sample.exp");
+}
+
+// A data file that another run holds (its task in a fit) is never removed or replaced: the
+// reversal of the held file, or onto a held file, is refused and the folder stays as it was.
+TEST_F(Treatment, AReversalOfOrOntoAHeldFileIsRefused) {
+  for (const char* held : {"sample.exp", "sampler.exp"}) {
+    SCOPED_TRACE(held);
+    write_bytes(folder + "sample.exp", testing_support::channel_exp_text("Fe foil", {1, 2, 3, 4}));
+    write_bytes(folder + "sampler.exp", "another task's data\r\n");
+    series_files.task_names(1) = "sample";
+    series_files.titles(1) = "Fe foil";
+    series_files.data_files(1) = folder + "sample.exp";
+    const int holder = ::open((folder + held).c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    const auto before = testing_support::folder_files(folder);
+    {
+      ScriptedBoxes boxes;
+      if (std::string(held) == "sampler.exp")
+        boxes.expect("Error", "is in use by another application!", platform::kIdCancel);
+      boxes.expect("Error", "Error in file " + folder + held + "\n\nIt is in use by another application.");
+      EXPECT_EQ(reverse_spectrum(1), 0);
+    }
+    ::close(holder);
+    EXPECT_EQ(testing_support::folder_files(folder), before);
+    EXPECT_EQ(series_files.data_files(1).view(), folder + "sample.exp");
+  }
 }
 
 TEST_F(Treatment, AnUnreadableDataFileOnlyRefreshesTheWindow) {

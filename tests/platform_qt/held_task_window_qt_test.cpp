@@ -1,0 +1,81 @@
+// Reverse and Fold in the real main window on a data file that another run holds (its task in a
+// fit of another process): the user is told the file is in use, and the file stays as it was.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <QTest>
+#include <string>
+#include <vector>
+
+#include "app/start_up.h"
+#include "common/series_files.h"
+#include "common/state_records.h"
+#include "common/tool_settings.h"
+#include "platform/qt/dialog_renderer.h"
+#include "platform/qt/main_window_host.h"
+#include "platform_qt/main_view_fixture.h"
+#include "support/folder_files.h"
+#include "support/temp_dir.h"
+
+namespace pelmar::platform::qt {
+namespace {
+
+class HeldTaskWindowQt : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    start_active();
+  }
+};
+
+TEST_F(HeldTaskWindowQt, ReverseAndFoldLeaveAHeldDataFile) {
+  const struct {
+    const char* name;
+    int command;
+    Qt::Key key;
+  } cases[] = {
+      {"Reverse", kCommandReverse, Qt::Key_R},
+      {"Fold", kCommandFold, Qt::Key_F},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A sweep of 600 channels on the channel scale, as after an import.
+    std::string text = " 600 sweep\r\n 1\r\n";
+    for (int i = 1; i <= 600; ++i)
+      text += " " + std::to_string(i) + " " + std::to_string(i) + " " + std::to_string(90000 - 100 * std::min(i, 601 - i)) + "\r\n";
+    const std::string path = dir.file("sweep.exp");
+    testing_support::write_bytes(path, text + " 0\r\n 0\r\n");
+    series_files.data_files(1) = path;
+    series_files.task_names(1) = "sweep";
+    series_files.titles(1) = "sweep";
+    state_flags.experiment_only_mode = true;
+    tool_settings.fold_points(1) = 300.5f;
+    hooks().set_menu_enabled(c.command, true);
+    const int holder = ::open(path.c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    const auto before = testing_support::folder_files(dir.path());
+
+    std::vector<std::string> boxes;
+    hooks().message_box = [&boxes](const MessageBoxRequest& r) {
+      boxes.push_back(r.caption + ": " + r.text);
+      return r.buttons == kYesNo ? kIdYes : r.buttons == kOkCancel ? kIdCancel
+                                                                   : kIdOk;
+    };
+    set_dialog_shown_callback([](RenderedDialog& d) { QTest::mouseClick(d.control(1), Qt::LeftButton); });
+    QTest::keyClick(main_window_host()->client(), c.key, Qt::AltModifier);
+    QCoreApplication::processEvents();
+    set_dialog_shown_callback({});
+    ::close(holder);
+
+    int told = 0;
+    for (const std::string& b : boxes) told += b == "Error: Error in file " + path + "\n\nIt is in use by another application.";
+    EXPECT_EQ(told, 1) << testing::PrintToString(boxes);
+    EXPECT_EQ(testing_support::folder_files(dir.path()), before);
+    EXPECT_EQ(series_files.data_files(1).view(), path);
+  }
+}
+
+}  // namespace
+}  // namespace pelmar::platform::qt
