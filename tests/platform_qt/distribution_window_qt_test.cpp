@@ -1,0 +1,217 @@
+// The hyperfine-induction distribution in the real main window: inside the P(B) view, Next and
+// Previous (PgDn, PgUp) step through the distribution sextets alone, round the ends, and the
+// current one's Gaussian is the dark-green curve; in the Sextet dialog the "[T]" switch of the
+// distribution width shows it as a spread of the field in tesla and OK takes a width typed in
+// tesla back to the model's units.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <climits>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/component_state.h"
+#include "common/fit_control.h"
+#include "common/parameter_table.h"
+#include "common/plot_ranges.h"
+#include "common/state_records.h"
+#include "components/component_records.h"
+#include "graphs/distribution_graphs.h"
+#include "graphs/handle_positions.h"
+#include "graphs/plot_coordinates.h"
+#include "platform/hooks.h"
+#include "platform/qt/dialog_renderer.h"
+#include "platform/qt/main_window_host.h"
+#include "platform_qt/main_view_fixture.h"
+#include "resources/command_ids.h"
+#include "resources/component_dialogs.h"
+#include "support/temp_dir.h"
+
+namespace pelmar::platform::qt {
+namespace {
+
+using namespace resources;
+using testing_support::read_bytes;
+using testing_support::write_bytes;
+
+constexpr double kTeslaPerMms = 8.427827;                 // 57Fe
+constexpr QRgb kDarkGreen = 0x007F00, kGreen = 0x00FF00;  // the current Gaussian, the others
+
+class DistributionWindowQt : public MainViewWindow {
+ protected:
+  void SetUp() override {
+    MainViewWindow::SetUp();
+    hooks().message_box = [](const MessageBoxRequest& r) {
+      ADD_FAILURE() << r.caption << ": " << r.text;
+      return kIdOk;
+    };
+  }
+  // The example's data with the parameter file given, as the task `name`, opened and evaluated.
+  void open_with(const std::string& example, const std::string& name, const std::string& par) {
+    write_bytes(dir.file(name + ".exp"), read_bytes(testing_support::example(example + ".exp")));
+    write_bytes(dir.file(name + ".par"), par);
+    open_and_zero(name);
+  }
+  static void key(Qt::Key k, Qt::KeyboardModifiers mods = {}) {
+    main_window_host()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main_window_host()));
+    QTest::keyClick(main_window_host()->client(), k, mods);
+    settle();
+    main_window_host()->client()->update_now();
+  }
+  static int slot_named(const char* name) {
+    for (int i = 1; i <= fit_control.param_count; ++i)
+      if (parameter_table.names(i).trimmed() == name) return i;
+    return 0;
+  }
+  // The top row of a colour in a column of the graph (the highest point of a curve of that
+  // colour there); INT_MAX when the column has none.
+  static int top_row(int x, QRgb colour) {
+    const QImage& image = main_window_host()->client()->surface();
+    for (int y = plot_frame.frame_top; y < plot_frame.frame_bottom; ++y)
+      if ((image.pixel(x, y) & 0xFFFFFF) == colour) return y;
+    return INT_MAX;
+  }
+  // The column of the induction b on the P(B) graph drawn last.
+  static int column_of(double b) {
+    const PlotRanges& r = plot_ranges;
+    return value_to_pixel(r.field_range_low, r.field_range_high, plot_frame.plot_left, plot_frame.plot_right - 1,
+                          static_cast<float>(b));
+  }
+};
+
+// Magnetite with both sextets distributed (centres 5.75 and 5.40 mm/s, overlapping): the P(B) view
+// starts at sextet 1; PgDn goes to sextet 2 and, past the last, back to 1; PgUp from 1 goes round
+// to 2.  The current sextet's Gaussian is dark green, the other one green: at the centre of the
+// current one the dark-green curve stands above the green one, at the other centre below it.
+TEST_F(DistributionWindowQt, NextAndPreviousStepThroughTheDistributionSextetsOfTheInductionView) {
+  open_with("magnetite", "magnetite",
+            "020000\r\nFe3O4-like absorber with field distributions\r\n"
+            "B1R1 = 0.998 + 1,\r\n"
+            "DK1S01F = 1.0 + 0,\r\nDK1S01I = 0.0 + 0,\r\nDK1S02I = 0.0 + 0,\r\n"
+            "DS1S01I = 0.3 + 1,\r\nDS1S02I = 0.3 + 1,\r\n"
+            "HI1S01I = 0.05 + 1,\r\nHI1S02I = 0.09 + 1,\r\n"
+            "HP2S01S = 0.6 + 1,\r\nHP2S02S = 0.6 + 1,\r\nHP3S01S = 0.3 + 1,\r\nHP3S02S = 0.3 + 1,\r\n"
+            "P01S01F = 5.75 + 1,\r\nP01S01I = 0.3 + 1,\r\nP01S02F = 5.4 + 1,\r\nP01S02I = 0.62 + 1,\r\n"
+            "S01S01I = 0.33 + 1,\r\nS01S02I = 0.4 + 1\r\n@\r\n");
+  ASSERT_GT(slot_named("DS1S02I"), 0);
+  QPushButton* distr = main_window_host()->button(kCommandDistribution);
+  ASSERT_TRUE(distr->isEnabled());
+  QTest::mouseClick(distr, Qt::LeftButton);
+  settle();
+  main_window_host()->client()->update_now();
+  ASSERT_TRUE(state_flags.field_distribution_view);
+  EXPECT_EQ(current_component_state.current_component, 1);
+  EXPECT_TRUE(main_window_host()->menu_action(kCommandNextComponent)->isEnabled());
+  EXPECT_TRUE(main_window_host()->menu_action(kCommandPreviousComponent)->isEnabled());
+  const double centre[] = {0.0, 5.75, 5.40};
+  ASSERT_GT(std::abs(column_of(centre[1]) - column_of(centre[2])), 40);
+  const auto expect_current = [&](int current) {
+    const int other = 3 - current;
+    const int here = column_of(centre[current]), there = column_of(centre[other]);
+    EXPECT_LT(top_row(here, kDarkGreen), top_row(here, kGreen));
+    EXPECT_LT(top_row(there, kGreen), top_row(there, kDarkGreen));
+    EXPECT_NE(top_row(there, kGreen), INT_MAX);
+  };
+  expect_current(1);
+
+  const struct {
+    Qt::Key key;
+    int current;
+  } steps[] = {{Qt::Key_PageDown, 2}, {Qt::Key_PageDown, 1}, {Qt::Key_PageUp, 2}, {Qt::Key_PageUp, 1}};
+  for (const auto& s : steps) {
+    key(s.key);
+    SCOPED_TRACE(s.current);
+    EXPECT_TRUE(state_flags.field_distribution_view);
+    EXPECT_EQ(current_component_state.current_component, s.current);
+    EXPECT_EQ(distribution_view_component, s.current);
+    expect_current(s.current);
+  }
+}
+
+// α-iron with a field distribution (width 0.2 mm/s, coefficient for splitting 1.5, bounds 0.1 and
+// 0.4): the width's "[T]" shows 0.2 × 1.5 × 8.427827 T and the bounds in tesla; unchecked it shows
+// the stored width again.  A width of 3 T typed with the switch on is stored as 3 / (1.5 × 8.427827).
+TEST_F(DistributionWindowQt, TheDistributionWidthsTeslaSwitchShowsAndTakesTheWidthInTesla) {
+  open_with("alpha-fe", "fedist",
+            "010000\r\nalpha-Fe foil with a field distribution\r\n"
+            "B1R1 = 0.998 + 1,\r\n"
+            "DK1S01F = 1.5 + 0,\r\nDK1S01I = 0.0 + 1,\r\nDS1S01I = 0.2 + 1 FROM 0.1 TO 0.4,\r\n"
+            "HI1S01I = 0.15 + 1,\r\nHP2S01S = 0.6 + 1,\r\nHP3S01S = 0.3 + 1,\r\n"
+            "P01S01F = 3.85 + 1,\r\nP01S01I = 0.03 + 1,\r\nS01S01I = 0.32 + 1\r\n@\r\n");
+  key(Qt::Key_F, Qt::ControlModifier);  // Modify: the handles of the sextet
+  ASSERT_TRUE(state_flags.component_mode);
+  const double factor = 1.5 * kTeslaPerMms;
+  std::vector<double> shown;   // the width field after each click of the switch
+  std::vector<double> bounds;  // what the bounds dialog showed, lower and upper
+  bool enabled = false, checked_at_opening = true;
+  const auto open_dialog = [this](const std::function<void(RenderedDialog&)>& user) {
+    set_dialog_shown_callback(user);  // the Sextet dialog, and the bounds dialog it opens
+    const QPoint handle(handle_positions.handle_x(1, 5, 1), handle_positions.handle_y(1, 5, 1));
+    QTest::mouseDClick(main_window_host()->client(), Qt::LeftButton, {}, handle);
+    settle();
+  };
+  open_dialog([&](RenderedDialog& d) {
+    if (d.control(kBoundLowerField) != nullptr) {  // the bounds dialog of the width
+      for (int id : {kBoundLowerField, kBoundUpperField})
+        if (auto* f = qobject_cast<QLineEdit*>(d.control(id))) bounds.push_back(f->text().toDouble());
+      d.reject();
+      return;
+    }
+    auto* tesla = qobject_cast<QAbstractButton*>(d.control(kSextetDistributionTesla));
+    auto* width = qobject_cast<QLineEdit*>(d.control(kSextetDistributionWidthField));
+    if (!found_or_close(d, tesla) || !found_or_close(d, width)) return;
+    enabled = tesla->isEnabled();
+    checked_at_opening = tesla->isChecked();
+    shown.push_back(width->text().toDouble());
+    for (int click = 0; click < 3; ++click) {
+      QTest::mouseClick(tesla, Qt::LeftButton, {}, QPoint(6, tesla->height() / 2));
+      shown.push_back(width->text().toDouble());
+      if (click == 0) QTest::mouseClick(d.control(kSextetDistributionWidthBounds), Qt::LeftButton);
+    }
+    width->selectAll();
+    QTest::keyClicks(width, "3.0");
+    QTest::mouseClick(d.control(kIdOk), Qt::LeftButton);
+  });
+  EXPECT_TRUE(enabled);
+  EXPECT_FALSE(checked_at_opening);
+  ASSERT_EQ(shown.size(), 4u);
+  EXPECT_NEAR(shown[0], 0.2, 1e-6);
+  EXPECT_NEAR(shown[1], 0.2 * factor, 5e-6);
+  EXPECT_NEAR(shown[2], 0.2, 1e-6);
+  EXPECT_NEAR(shown[3], 0.2 * factor, 5e-6);
+  ASSERT_EQ(bounds.size(), 2u);
+  EXPECT_NEAR(bounds[0], 0.1 * factor, 5e-6);
+  EXPECT_NEAR(bounds[1], 0.4 * factor, 5e-6);
+
+  // The file holds the width in mm/s; the switch stays on for the next dialog.
+  EXPECT_TRUE(component_flags.dist_width_in_tesla);
+  const std::string par = read_bytes(dir.file("fedist.par"));
+  const std::size_t at = par.find("DS1S01I  =");
+  ASSERT_NE(at, std::string::npos) << par;
+  EXPECT_NEAR(std::stod(par.substr(at + 10, 13)), 3.0 / factor, 1e-6) << par;
+  const int slot = slot_named("DS1S01I");
+  ASSERT_GT(slot, 0);
+  EXPECT_NEAR(parameter_table.values(slot, 1), 3.0 / factor, 1e-6);
+
+  shown.clear();
+  open_dialog([&](RenderedDialog& d) {
+    auto* tesla = qobject_cast<QAbstractButton*>(d.control(kSextetDistributionTesla));
+    auto* width = qobject_cast<QLineEdit*>(d.control(kSextetDistributionWidthField));
+    if (!found_or_close(d, tesla) || !found_or_close(d, width)) return;
+    checked_at_opening = tesla->isChecked();
+    shown.push_back(width->text().toDouble());
+    d.reject();
+  });
+  EXPECT_TRUE(checked_at_opening);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NEAR(shown[0], 3.0, 5e-6);
+}
+
+}  // namespace
+}  // namespace pelmar::platform::qt
