@@ -1,5 +1,5 @@
-// The hyperfine-induction distribution in the real main window: inside the P(B) view, Next and
-// Previous (PgDn, PgUp) step through the distribution sextets alone, round the ends, and the
+// The distribution views in the real main window: inside the P(B) and the P(QS) view, Next and
+// Previous (PgDn, PgUp) step through the distributed components alone, round the ends, and the
 // current one's Gaussian is the dark-green curve; in the Sextet dialog the "[T]" switch of the
 // distribution width shows it as a spread of the field in tesla and OK takes a width typed in
 // tesla back to the model's units.
@@ -77,60 +77,92 @@ class DistributionWindowQt : public MainViewWindow {
       if ((image.pixel(x, y) & 0xFFFFFF) == colour) return y;
     return INT_MAX;
   }
-  // The column of the induction b on the P(B) graph drawn last.
-  static int column_of(double b) {
-    const PlotRanges& r = plot_ranges;
-    return value_to_pixel(r.field_range_low, r.field_range_high, plot_frame.plot_left, plot_frame.plot_right - 1,
-                          static_cast<float>(b));
-  }
 };
 
-// Magnetite with both sextets distributed (centres 5.75 and 5.40 mm/s, overlapping): the P(B) view
-// starts at sextet 1; PgDn goes to sextet 2 and, past the last, back to 1; PgUp from 1 goes round
-// to 2.  The current sextet's Gaussian is dark green, the other one green: at the centre of the
-// current one the dark-green curve stands above the green one, at the other centre below it.
-TEST_F(DistributionWindowQt, NextAndPreviousStepThroughTheDistributionSextetsOfTheInductionView) {
-  open_with("magnetite", "magnetite",
-            "020000\r\nFe3O4-like absorber with field distributions\r\n"
-            "B1R1 = 0.998 + 1,\r\n"
-            "DK1S01F = 1.0 + 0,\r\nDK1S01I = 0.0 + 0,\r\nDK1S02I = 0.0 + 0,\r\n"
-            "DS1S01I = 0.3 + 1,\r\nDS1S02I = 0.3 + 1,\r\n"
-            "HI1S01I = 0.05 + 1,\r\nHI1S02I = 0.09 + 1,\r\n"
-            "HP2S01S = 0.6 + 1,\r\nHP2S02S = 0.6 + 1,\r\nHP3S01S = 0.3 + 1,\r\nHP3S02S = 0.3 + 1,\r\n"
-            "P01S01F = 5.75 + 1,\r\nP01S01I = 0.3 + 1,\r\nP01S02F = 5.4 + 1,\r\nP01S02I = 0.62 + 1,\r\n"
-            "S01S01I = 0.33 + 1,\r\nS01S02I = 0.4 + 1\r\n@\r\n");
-  ASSERT_GT(slot_named("DS1S02I"), 0);
-  QPushButton* distr = main_window_host()->button(kCommandDistribution);
-  ASSERT_TRUE(distr->isEnabled());
-  QTest::mouseClick(distr, Qt::LeftButton);
-  settle();
-  main_window_host()->client()->update_now();
-  ASSERT_TRUE(state_flags.field_distribution_view);
-  EXPECT_EQ(current_component_state.current_component, 1);
-  EXPECT_TRUE(main_window_host()->menu_action(kCommandNextComponent)->isEnabled());
-  EXPECT_TRUE(main_window_host()->menu_action(kCommandPreviousComponent)->isEnabled());
-  const double centre[] = {0.0, 5.75, 5.40};
-  ASSERT_GT(std::abs(column_of(centre[1]) - column_of(centre[2])), 40);
-  const auto expect_current = [&](int current) {
-    const int other = 3 - current;
-    const int here = column_of(centre[current]), there = column_of(centre[other]);
-    EXPECT_LT(top_row(here, kDarkGreen), top_row(here, kGreen));
-    EXPECT_LT(top_row(there, kGreen), top_row(there, kDarkGreen));
-    EXPECT_NE(top_row(there, kGreen), INT_MAX);
-  };
-  expect_current(1);
-
+// Three components of a kind, the first without a distribution and the other two with
+// overlapping ones (centres 5.75 and 5.40 mm/s in P(B), 0.6 and 0.9 mm/s in P(QS)): Distr. shows
+// the view at the first distributed one; PgDn goes to the next and, past the last, back to the
+// first distributed one, never to the plain one; PgUp goes round the other way.  The current
+// component's Gaussian is dark green, the other one green: at the centre of the current one the
+// dark-green curve stands above the green one, at the other centre below it.
+TEST_F(DistributionWindowQt, NextAndPreviousStepThroughTheDistributedComponentsOfTheView) {
   const struct {
-    Qt::Key key;
-    int current;
-  } steps[] = {{Qt::Key_PageDown, 2}, {Qt::Key_PageDown, 1}, {Qt::Key_PageUp, 2}, {Qt::Key_PageUp, 1}};
-  for (const auto& s : steps) {
-    key(s.key);
-    SCOPED_TRACE(s.current);
-    EXPECT_TRUE(state_flags.field_distribution_view);
-    EXPECT_EQ(current_component_state.current_component, s.current);
-    EXPECT_EQ(distribution_view_component, s.current);
-    expect_current(s.current);
+    const char* what;
+    const char* example;
+    std::string par;
+    bool field;        // the P(B) view, else P(QS)
+    int offset;        // the global number of the kind's component 0
+    double centre[2];  // of components 2 and 3 on the view's axis
+  } cases[] = {
+      {"sextets", "magnetite",
+       "030000\r\nthree sextets, two of them with field distributions\r\n"
+       "B1R1 = 0.998 + 1,\r\n"
+       "DK1S02F = 1.0 + 0,\r\nDK1S02I = 0.0 + 0,\r\nDK1S03I = 0.0 + 0,\r\n"
+       "DS1S02I = 0.3 + 1,\r\nDS1S03I = 0.3 + 1,\r\n"
+       "HI1S01I = 0.01 + 1,\r\nHI1S02I = 0.05 + 1,\r\nHI1S03I = 0.09 + 1,\r\n"
+       "HP2S01S = 0.6 + 1,\r\nHP2S02S = 0.6 + 1,\r\nHP2S03S = 0.6 + 1,\r\n"
+       "HP3S01S = 0.3 + 1,\r\nHP3S02S = 0.3 + 1,\r\nHP3S03S = 0.3 + 1,\r\n"
+       "P01S01F = 4.0 + 1,\r\nP01S01I = 0.3 + 1,\r\nP01S02F = 5.75 + 1,\r\nP01S02I = 0.3 + 1,\r\n"
+       "P01S03F = 5.4 + 1,\r\nP01S03I = 0.62 + 1,\r\n"
+       "S01S01I = 0.3 + 1,\r\nS01S02I = 0.33 + 1,\r\nS01S03I = 0.4 + 1\r\n@\r\n",
+       true,
+       0,
+       {5.75, 5.40}},
+      {"doublets", "fe3-295k",
+       "000300\r\nthree doublets, two of them with splitting distributions\r\n"
+       "B1R1 = 1.0 + 1,\r\n"
+       "DK1D02Q = 1.0 + 0,\r\nDK1D02S = 0.0 + 0,\r\nDK1D03S = 0.0 + 0,\r\n"
+       "DS1D02S = 0.3 + 1,\r\nDS1D03S = 0.3 + 1,\r\n"
+       "HI1D01S = 0.01 + 1,\r\nHI1D02S = 0.05 + 1,\r\nHI1D03S = 0.09 + 1,\r\n"
+       "P01D01Q = 1.0 + 1,\r\nP01D01S = 0.3 + 1,\r\nP01D02Q = 0.3 + 1,\r\nP01D02S = 0.35 + 1,\r\n"
+       "P01D03Q = 0.45 + 1,\r\nP01D03S = 0.35 + 1,\r\n"
+       "S01D01S = 0.35 + 1,\r\nS01D02S = 0.35 + 1,\r\nS01D03S = 0.35 + 1\r\n@\r\n",
+       false,
+       0,
+       {0.6, 0.9}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    open_with(c.example, c.what, c.par);
+    ASSERT_GT(slot_named(c.field ? "DS1S03I" : "DS1D03S"), 0);
+    QPushButton* distr = main_window_host()->button(kCommandDistribution);
+    ASSERT_TRUE(distr->isEnabled());
+    QTest::mouseClick(distr, Qt::LeftButton);
+    settle();
+    main_window_host()->client()->update_now();
+    ASSERT_TRUE(c.field ? state_flags.field_distribution_view : state_flags.qs_distribution_view);
+    EXPECT_TRUE(main_window_host()->menu_action(kCommandNextComponent)->isEnabled());
+    EXPECT_TRUE(main_window_host()->menu_action(kCommandPreviousComponent)->isEnabled());
+    const auto column_of = [&c](double v) {
+      const PlotRanges& r = plot_ranges;
+      return value_to_pixel(c.field ? r.field_range_low : r.splitting_range_low,
+                            c.field ? r.field_range_high : r.splitting_range_high, plot_frame.plot_left,
+                            plot_frame.plot_right - 1, static_cast<float>(v));
+    };
+    ASSERT_GT(std::abs(column_of(c.centre[0]) - column_of(c.centre[1])), 40);
+    const auto expect_current = [&](int current) {
+      EXPECT_EQ(current_component_state.current_component, c.offset + current);
+      EXPECT_EQ(distribution_view_component, current);
+      const int here = column_of(c.centre[current - 2]), there = column_of(c.centre[3 - current]);
+      EXPECT_LT(top_row(here, kDarkGreen), top_row(here, kGreen));
+      EXPECT_LT(top_row(there, kGreen), top_row(there, kDarkGreen));
+      EXPECT_NE(top_row(there, kGreen), INT_MAX);
+    };
+    expect_current(2);
+    const struct {
+      Qt::Key key;
+      int current;
+    } steps[] = {{Qt::Key_PageDown, 3}, {Qt::Key_PageDown, 2}, {Qt::Key_PageUp, 3}, {Qt::Key_PageUp, 2}};
+    for (const auto& step : steps) {
+      key(step.key);
+      SCOPED_TRACE(step.current);
+      EXPECT_TRUE(c.field ? state_flags.field_distribution_view : state_flags.qs_distribution_view);
+      expect_current(step.current);
+    }
+    // Back to the spectrum: the component shown before comes back.
+    QTest::mouseClick(distr, Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(state_flags.field_distribution_view || state_flags.qs_distribution_view);
   }
 }
 

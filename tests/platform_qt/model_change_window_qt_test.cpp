@@ -75,9 +75,9 @@ class ModelChangeWindowQt : public MainViewWindow {
 };
 
 // The Fe3+ series of two members, each with its own values (background level included) under the
-// same names.  Modify, PgUp to
-// the background, a double click on its handle: the background dialog; the shape "level and
-// slope" with OK rewrites both members' files, each after its backup, and Zero recompiles.
+// same names.  Modify, PgUp to the background, a double click on its handle: the background
+// dialog.  Cancel changes no file; the shape "level and slope" with OK rewrites both members'
+// files, each after its backup, and Zero recompiles.
 TEST_F(ModelChangeWindowQt, ChangeOnTheBackgroundRewritesEveryMemberWithItsBackup) {
   copy_example("fe3-295k");
   copy_example("fe3-80k");
@@ -97,19 +97,27 @@ TEST_F(ModelChangeWindowQt, ChangeOnTheBackgroundRewritesEveryMemberWithItsBacku
   const auto before = files();
   const std::string first = before.at("fe3-295k.par"), second = before.at("fe3-80k.par");
 
+  // The dialog as the user answers it: another shape, then OK or Cancel.
   int shown = 0;
-  set_dialog_shown_callback([&shown](RenderedDialog& d) {
-    ++shown;
-    QWidget* shape = d.control(kBackgroundShape1 + 1);
-    if (!found_or_close(d, shape)) return;
-    EXPECT_TRUE(qobject_cast<QAbstractButton*>(d.control(kBackgroundShape1))->isChecked());
-    QTest::mouseClick(shape, Qt::LeftButton);
-    QTest::mouseClick(d.control(kIdOk), Qt::LeftButton);
-  });
-  const QPoint handle(handle_positions.handle_x(0, 1, 1), handle_positions.handle_y(0, 1, 1));
-  QTest::mouseDClick(main_window_host()->client(), Qt::LeftButton, {}, handle);
-  settle();
+  const auto change = [&shown](int button) {
+    set_dialog_shown_callback([&shown, button](RenderedDialog& d) {
+      ++shown;
+      QWidget* shape = d.control(kBackgroundShape1 + 1);
+      if (!found_or_close(d, shape)) return;
+      EXPECT_TRUE(qobject_cast<QAbstractButton*>(d.control(kBackgroundShape1))->isChecked());
+      QTest::mouseClick(shape, Qt::LeftButton);
+      QTest::mouseClick(d.control(button), Qt::LeftButton);
+    });
+    const QPoint handle(handle_positions.handle_x(0, 1, 1), handle_positions.handle_y(0, 1, 1));
+    QTest::mouseDClick(main_window_host()->client(), Qt::LeftButton, {}, handle);
+    settle();
+  };
+  change(kIdCancel);
   ASSERT_EQ(shown, 1);
+  EXPECT_EQ(changed_files(before, files()), std::vector<std::string>{});
+  EXPECT_EQ(background_model.background_shape, 1);
+  change(kIdOk);
+  ASSERT_EQ(shown, 2);
 
   // Each member's level becomes the first of the three coefficients, the slope and curvature 0;
   // every other record of each member stays as it was, its own values with it.

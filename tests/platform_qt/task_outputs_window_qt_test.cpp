@@ -128,6 +128,45 @@ TEST_F(TaskOutputsWindowQt, CalibrationWithSnpWritesTheScaleOfTheFittedDoublet) 
   EXPECT_TRUE(menu(kCommandTransform)->isEnabled());
 }
 
+// Calibration > with SNP where it cannot calibrate: on the spectrum alone (no model yet) and on the
+// doublet before a fit it says why, asks for no file and writes none.
+TEST_F(TaskOutputsWindowQt, CalibrationWithSnpRefusesASpectrumWithoutAFittedDoublet) {
+  copy_example("snp-channels", "snp");
+  write_bytes(dir.file("bare.exp"), read_bytes(dir.file("snp.exp")));   // a spectrum without a model
+  const struct {
+    const char* what;
+    bool model;
+    const char* box;
+  } cases[] = {
+      {"no model", false,
+       "Error: The calibration with SNP needs a model of one doublet (sodium nitroprusside) with its "
+       "quadrupole splitting, or of two singlets (the two lines of the doublet)."},
+      {"not fitted", true,
+       "Error: Fit the model first: the calibration takes the fitted splitting and centre with their errors "
+       "(neither may be fixed)."},
+  };
+  int dialogs = 0;
+  hooks().file_dialog = [&dialogs](const FileDialogRequest&) {
+    ++dialogs;
+    return FileDialogResult{};
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string task = c.model ? "snp" : "bare";
+    settings_with({{kSetData, dir.file(task + ".exp")}, {kSetPar, c.model ? dir.file("snp.par") : ""}});
+    settle();
+    ASSERT_EQ(state_flags.experiment_only_mode, !c.model);
+    boxes.clear();
+    ASSERT_TRUE(menu(kCommandCalibrationSnp)->isEnabled());
+    menu(kCommandCalibrationSnp)->trigger();
+    settle();
+    EXPECT_EQ(boxes, std::vector<std::string>{c.box});
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.file(task + ".cal")));
+    EXPECT_FALSE(menu(kCommandTransform)->isEnabled());
+  }
+}
+
 // An Ortec MCS sweep of 128 channels (a data file of 100 points or more is read in free form):
 // the channel count at bytes 10-11, the counts from byte 256.
 std::string mcs_sweep() {
