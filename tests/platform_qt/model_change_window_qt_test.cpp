@@ -291,5 +291,81 @@ TEST_F(ModelChangeWindowQt, AnAddSingletTiedInBothRelationsTakesTheOnlyCompatibl
   EXPECT_EQ(component_relations.WidthRef(2, kKindSinglet), 1);
 }
 
+// Two singlets behind the tin oxides' doublet, tied in one relation.  The Add singlet dialog lets
+// the new singlet be tied only to a singlet that can determine it: "independent" width with no
+// singlet free to give its intensity (the first row), or "independent" intensity with no singlet
+// free to give its width (the second row), makes the other relation independent too and locks it.
+// OK then adds singlet 3 free of both ties.
+TEST_F(ModelChangeWindowQt, AnAddSingletLocksARelationThatNoSingletCanDetermine) {
+  const std::string head =
+      "000102\r\nSnO2 + SnO mixture, two singlets\r\nB1R1 = 0.999 + 1,\r\nHI1D01S = 0.06 + 1,\r\n"
+      "P01D01Q = 0.65 + 1,\r\nP01D01S = 2.6 + 1,\r\nS01D01S = 1.0 + 1,\r\n";
+  const struct {
+    const char* what;
+    std::string singlets;
+    int opened_intensity, opened_width;  // the radios checked at opening
+    int click;                           // the relation made independent
+    int forced;                          // the other relation's radio then checked and locked
+    const char* width;                   // the width the new singlet takes
+  } cases[] = {
+      {"width tied",
+       "HI1L01N = 0.05 + 1,\r\nHI1L02N = 0.04 + 1,\r\nP01L01N = 0.0 + 1,\r\nP01L02N = -0.5 + 1,\r\n"
+       "S01L01O = 0.95 + 1\r\n@\r\n",
+       kSingletIntensityIndependent, kSingletWidthSame, kSingletWidthOwn, kSingletIntensityIndependent,
+       "S01L03N  =0.9500000     + 1.000000"},
+      {"intensity tied",
+       "HI1L01O = 0.05 + 1,\r\nHR1L02N = 0.5 + 1,\r\nP01L01N = 0.0 + 1,\r\nP01L02N = -0.5 + 1,\r\n"
+       "S01L01N = 0.95 + 1,\r\nS01L02N = 0.9 + 1\r\n@\r\n",
+       kSingletByRatio, kSingletWidthOwn, kSingletIntensityIndependent, kSingletWidthOwn,
+       "S01L03N  =0.9000000     + 1.000000"},
+  };
+  copy_example("tin-oxides", "tin");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::write_bytes(dir.file("tin.par"), head + c.singlets);
+    open_and_zero("tin");
+    modify();
+    ASSERT_EQ(component_counts.singlets(), 2);
+    const std::string before = file("tin.par");
+    int shown = 0;
+    set_dialog_shown_callback([&c, &shown](RenderedDialog& d) {
+      if (++shown > 1) {  // the singlets summary that the redraw reopens
+        d.reject();
+        return;
+      }
+      const auto radio = [&d](int id) { return qobject_cast<QAbstractButton*>(d.control(id)); };
+      if (!found_or_close(d, radio(c.click)) || !found_or_close(d, radio(c.forced))) return;
+      EXPECT_TRUE(radio(c.opened_intensity)->isChecked());
+      EXPECT_TRUE(radio(c.opened_width)->isChecked());
+      // On the button's circle: its label is shorter than the control.
+      QTest::mouseClick(radio(c.click), Qt::LeftButton, {}, QPoint(6, radio(c.click)->height() / 2));
+      EXPECT_TRUE(radio(c.click)->isChecked());
+      EXPECT_TRUE(radio(c.forced)->isChecked());
+      const bool width = c.forced == kSingletWidthOwn;
+      for (int id : width ? std::vector<int>{kSingletWidthSame, kSingletWidthOwn}
+                          : std::vector<int>{kSingletByRatio, kSingletIntensityIndependent})
+        EXPECT_FALSE(radio(id)->isEnabled()) << id;
+      for (const auto& [id, text] :
+           {std::pair{kSingletIntensityField, "0.02"}, std::pair{kSingletPositionField, "1.0"}}) {
+        auto* field = qobject_cast<QLineEdit*>(d.control(id));
+        if (!found_or_close(d, field)) return;
+        QTest::keyClicks(field, text);
+      }
+      QTest::mouseClick(d.control(kIdOk), Qt::LeftButton);
+    });
+    key(Qt::Key_L, Qt::AltModifier);
+    EXPECT_EQ(shown, 2);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_EQ(file("tin.bak"), before);
+    const std::string par = file("tin.par");
+    EXPECT_EQ(par.substr(0, 6), "000103");
+    for (const char* record : {"HI1L03N  =0.2000000E-01 + 1.000000", "P01L03N  = 1.000000     + 1.000000", c.width})
+      EXPECT_NE(par.find(record), std::string::npos) << record << par;
+    EXPECT_EQ(par.find("HR1L03"), std::string::npos) << par;
+    EXPECT_EQ(component_relations.IntensityRef(3, kKindSinglet), 0);
+    EXPECT_EQ(component_relations.WidthRef(3, kKindSinglet), 0);
+  }
+}
+
 }  // namespace
 }  // namespace pelmar::platform::qt
