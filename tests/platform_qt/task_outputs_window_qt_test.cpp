@@ -128,11 +128,48 @@ TEST_F(TaskOutputsWindowQt, CalibrationWithSnpWritesTheScaleOfTheFittedDoublet) 
   EXPECT_TRUE(menu(kCommandTransform)->isEnabled());
 }
 
+// The same spectrum fitted as two singlets, one at each line of the doublet: with SNP (and with
+// iron, for the inner lines of a foil) is offered; with SNP sets the two fitted positions against
+// the lines at -0.257 ∓ 1.7048 / 2 mm/s, which two points fix exactly: c = 1.7048 / (x2 − x1) and
+// the zero channel x1 − v1 / c, which cover the scale the spectrum was drawn with.
+TEST_F(TaskOutputsWindowQt, CalibrationWithSnpSetsTwoFittedSingletsAgainstTheDoubletsLines) {
+  copy_example("snp-channels", "snp");
+  write_bytes(dir.file("snp.par"),
+              "000002\r\nSNP as two singlets\r\nB1R1 = 998000.0 + 1,\r\nHI1L01N = 0.05 + 1,\r\n"
+              "HI1L02N = 0.05 + 1,\r\nP01L01N = 200.0 + 1,\r\nP01L02N = 287.0 + 1,\r\nS01L01N = 13.0 + 1,\r\n"
+              "S01L02N = 13.0 + 1\r\n@\r\n");
+  open("snp");
+  fitting();
+  const int p1 = slot_named("P01L01N"), p2 = slot_named("P01L02N");
+  ASSERT_GT(p1, 0);
+  ASSERT_GT(p2, 0);
+  const double x1 = parameter_table.values(p1, 1), x2 = parameter_table.values(p2, 1);
+  hooks().file_dialog = [this](const FileDialogRequest&) {
+    FileDialogResult chosen;
+    chosen.chosen = true;
+    chosen.paths = {dir.file("snp.cal")};
+    return chosen;
+  };
+  EXPECT_TRUE(menu(kCommandCalibrationIron)->isEnabled());
+  ASSERT_TRUE(menu(kCommandCalibrationSnp)->isEnabled());
+  menu(kCommandCalibrationSnp)->trigger();
+  settle();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("Fitted as two singlets: the two lines of the doublet"), std::string::npos) << boxes[0];
+  CalibrationValues v;
+  ASSERT_EQ(read_calibration_values(dir.file("snp.cal"), v), kCalibrationRead);
+  const double c = 1.7048 / (x2 - x1);
+  EXPECT_NEAR(v.constant, c, 2e-6);
+  EXPECT_NEAR(v.zero_channel, x1 - (-0.257 - 1.7048 / 2.0) / c, 2e-4);
+  EXPECT_NEAR(v.constant, 0.02, v.constant_error);
+  EXPECT_NEAR(v.zero_channel, 256.5, v.zero_channel_error);
+}
+
 // Calibration > with SNP where it cannot calibrate: on the spectrum alone (no model yet) and on the
 // doublet before a fit it says why, asks for no file and writes none.
 TEST_F(TaskOutputsWindowQt, CalibrationWithSnpRefusesASpectrumWithoutAFittedDoublet) {
   copy_example("snp-channels", "snp");
-  write_bytes(dir.file("bare.exp"), read_bytes(dir.file("snp.exp")));   // a spectrum without a model
+  write_bytes(dir.file("bare.exp"), read_bytes(dir.file("snp.exp")));  // a spectrum without a model
   const struct {
     const char* what;
     bool model;
