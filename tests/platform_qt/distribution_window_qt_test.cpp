@@ -204,7 +204,8 @@ TEST_F(DistributionWindowQt, TheDistributionWidthsTeslaSwitchShowsAndTakesTheWid
     for (int click = 0; click < 3; ++click) {
       QTest::mouseClick(tesla, Qt::LeftButton, {}, QPoint(6, tesla->height() / 2));
       shown.push_back(width->text().toDouble());
-      if (click == 0) QTest::mouseClick(d.control(kSextetDistributionWidthBounds), Qt::LeftButton);
+      if (click == 0 && found_or_close(d, d.control(kSextetDistributionWidthBounds)))
+        QTest::mouseClick(d.control(kSextetDistributionWidthBounds), Qt::LeftButton);
     }
     width->selectAll();
     QTest::keyClicks(width, "3.0");
@@ -243,6 +244,45 @@ TEST_F(DistributionWindowQt, TheDistributionWidthsTeslaSwitchShowsAndTakesTheWid
   EXPECT_TRUE(checked_at_opening);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_NEAR(shown[0], 3.0, 5e-6);
+}
+
+// α-iron without a distribution: the "[T]" switch is locked until "yes" under distribution; then
+// it shows the width offered, the line width 0.32 / 0.0977, times 8.427827 T (the coefficient for
+// splitting being 1), and OK stores the width in mm/s with the new distribution's parameters.
+TEST_F(DistributionWindowQt, TheTeslaSwitchOfANewDistributionTakesItsWidthBackInMms) {
+  open_with("alpha-fe", "fe", read_bytes(testing_support::example("alpha-fe.par")));
+  key(Qt::Key_F, Qt::ControlModifier);  // Modify: the handles of the sextet
+  ASSERT_TRUE(state_flags.component_mode);
+  const double width = 0.32 / 0.0977;
+  std::vector<double> shown;
+  bool locked = false;
+  set_dialog_shown_callback([&](RenderedDialog& d) {
+    auto* tesla = qobject_cast<QAbstractButton*>(d.control(kSextetDistributionTesla));
+    auto* on = qobject_cast<QAbstractButton*>(d.control(kSextetDistribution));
+    auto* field = qobject_cast<QLineEdit*>(d.control(kSextetDistributionWidthField));
+    if (!found_or_close(d, tesla) || !found_or_close(d, on) || !found_or_close(d, field)) return;
+    locked = !tesla->isEnabled();
+    QTest::mouseClick(on, Qt::LeftButton, {}, QPoint(6, on->height() / 2));
+    EXPECT_TRUE(on->isChecked());
+    EXPECT_TRUE(tesla->isEnabled());
+    shown.push_back(field->text().toDouble());
+    QTest::mouseClick(tesla, Qt::LeftButton, {}, QPoint(6, tesla->height() / 2));
+    shown.push_back(field->text().toDouble());
+    QTest::mouseClick(d.control(kIdOk), Qt::LeftButton);
+  });
+  const QPoint handle(handle_positions.handle_x(1, 5, 1), handle_positions.handle_y(1, 5, 1));
+  QTest::mouseDClick(main_window_host()->client(), Qt::LeftButton, {}, handle);
+  settle();
+  EXPECT_TRUE(locked);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_NEAR(shown[0], width, 1e-6);
+  EXPECT_NEAR(shown[1], width * kTeslaPerMms, 5e-6);
+  const std::string par = read_bytes(dir.file("fe.par"));
+  for (const auto& [name, value] : {std::pair{"DS1S01I  =", width}, std::pair{"DK1S01F  =", 1.0}}) {
+    const std::size_t at = par.find(name);
+    ASSERT_NE(at, std::string::npos) << name << par;
+    EXPECT_NEAR(std::stod(par.substr(at + 10, 13)), value, 2e-6 * value) << name << par;
+  }
 }
 
 }  // namespace
