@@ -57,18 +57,6 @@ class DistributionWindowQt : public MainViewWindow {
     write_bytes(dir.file(name + ".par"), par);
     open_and_zero(name);
   }
-  static void key(Qt::Key k, Qt::KeyboardModifiers mods = {}) {
-    main_window_host()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main_window_host()));
-    QTest::keyClick(main_window_host()->client(), k, mods);
-    settle();
-    main_window_host()->client()->update_now();
-  }
-  static int slot_named(const char* name) {
-    for (int i = 1; i <= fit_control.param_count; ++i)
-      if (parameter_table.names(i).trimmed() == name) return i;
-    return 0;
-  }
   // The top row of a colour in a column of the graph (the highest point of a curve of that
   // colour there); INT_MAX when the column has none.
   static int top_row(int x, QRgb colour) {
@@ -155,6 +143,7 @@ TEST_F(DistributionWindowQt, NextAndPreviousStepThroughTheDistributedComponentsO
     } steps[] = {{Qt::Key_PageDown, 3}, {Qt::Key_PageDown, 2}, {Qt::Key_PageUp, 3}, {Qt::Key_PageUp, 2}};
     for (const auto& step : steps) {
       key(step.key);
+      main_window_host()->client()->update_now();
       SCOPED_TRACE(step.current);
       EXPECT_TRUE(c.field ? state_flags.field_distribution_view : state_flags.qs_distribution_view);
       expect_current(step.current);

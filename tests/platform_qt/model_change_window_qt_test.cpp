@@ -58,18 +58,7 @@ class ModelChangeWindowQt : public MainViewWindow {
   std::string file(const std::string& name) const { return read_bytes(dir.file(name)); }
   std::map<std::string, std::string> files() const { return folder_files(dir.path()); }
 
-  static void key(Qt::Key k, Qt::KeyboardModifiers mods = {}) {
-    main_window_host()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(main_window_host()));
-    QTest::keyClick(main_window_host()->client(), k, mods);
-    settle();
-  }
   static bool enabled(int id) { return main_window_host()->menu_action(id)->isEnabled(); }
-  static int slot_named(const char* name) {
-    for (int i = 1; i <= fit_control.param_count; ++i)
-      if (parameter_table.names(i).trimmed() == name) return i;
-    return 0;
-  }
   // Model > Modify by its accelerator, and the Zero it posts.
   static void modify() { key(Qt::Key_F, Qt::ControlModifier); }
 };

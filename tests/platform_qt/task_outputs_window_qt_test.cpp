@@ -70,11 +70,6 @@ class TaskOutputsWindowQt : public MainViewWindow {
     settle();
     EXPECT_TRUE(fit_control.stop_code == kStopRTest || fit_control.stop_code == kStopQTest) << fit_control.stop_code;
   }
-  static int slot_named(const char* name) {
-    for (int i = 1; i <= fit_control.param_count; ++i)
-      if (parameter_table.names(i).trimmed() == name) return i;
-    return 0;
-  }
 };
 
 // The SNP absorber measured on channels (0.02 mm/s per channel, zero velocity at channel 256.5):
