@@ -215,7 +215,7 @@ std::string mcs_sweep() {
 // An MCS sweep imported through Files and titled; the editor chosen in Editor Choice is a script.
 // Touch up (Alt+T) opens the data file written by the import in it: a script that saves a new
 // title has the window read the file again when it ends; one that leaves the file alone has
-// nothing read.
+// nothing read; a file that cannot be run is reported and changes nothing.
 TEST_F(TaskOutputsWindowQt, TouchUpReadsTheDataFileAgainOnlyAfterTheEditorChangedIt) {
   const std::string mcs = dir.file("sweep.mcs");
   write_bytes(mcs, mcs_sweep());
@@ -248,18 +248,21 @@ TEST_F(TaskOutputsWindowQt, TouchUpReadsTheDataFileAgainOnlyAfterTheEditorChange
   });
   const struct {
     const char* script;
+    bool runs;  // the file may be run: else the editor cannot start
     int reloads;
     const char* title;  // the title read
   } cases[] = {
-      {"#!/bin/sh\nexit 0\n", 0, "Fe foil sweep"},
-      {"#!/bin/sh\nsed -i 's/Fe foil sweep/Edited sweep/' \"$1\"\ntouch -d '+10 seconds' \"$1\"\n", 1,
+      {"#!/bin/sh\nexit 0\n", true, 0, "Fe foil sweep"},
+      {"#!/bin/sh\nsed -i 's/Fe foil sweep/Edited sweep/' \"$1\"\n", false, 0, "Fe foil sweep"},
+      {"#!/bin/sh\nsed -i 's/Fe foil sweep/Edited sweep/' \"$1\"\ntouch -d '+10 seconds' \"$1\"\n", true, 1,
        "Edited sweep"},
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].script);
     const std::string script = dir.file("editor" + std::to_string(i) + ".sh");
     write_bytes(script, cases[i].script);
-    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    std::filesystem::permissions(script, cases[i].runs ? std::filesystem::perms::owner_all
+                                                       : std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     set_dialog_shown_callback([&script](RenderedDialog& d) {  // Editor Choice
       auto* name = qobject_cast<QLineEdit*>(d.control(kEditorName));
       if (!found_or_close(d, name)) return;
@@ -272,10 +275,13 @@ TEST_F(TaskOutputsWindowQt, TouchUpReadsTheDataFileAgainOnlyAfterTheEditorChange
     ASSERT_EQ(series_files.editor_path.str(), script);
 
     reloads = 0;
+    boxes.clear();
     main_window_host()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main_window_host()));
     QTest::keyClick(main_window_host()->client(), Qt::Key_T, Qt::AltModifier);
-    EXPECT_TRUE(shell_state.editor_watch);
+    EXPECT_EQ(shell_state.editor_watch, cases[i].runs);
+    EXPECT_EQ(boxes, cases[i].runs ? std::vector<std::string>{}
+                                   : std::vector<std::string>{"Error: The editor can't be launched!"});
     QElapsedTimer timer;
     timer.start();
     while (shell_state.editor_watch && timer.elapsed() < 20000) {
