@@ -27,6 +27,7 @@
 #include "app/start_up.h"
 #include "common/fit_control.h"
 #include "common/model_description.h"
+#include "common/parameter_table.h"
 #include "common/plot_ranges.h"
 #include "common/record_file.h"
 #include "common/series_files.h"
@@ -179,13 +180,21 @@ class MainViewWindow : public WindowTest {
     compute(true);
     for (int id : {kCommandClean, kCommandPreviousSpectrum, kCommandNextSpectrum}) hooks().set_menu_enabled(id, true);
   }
-  // The next member of the series by its accelerator (Ctrl+Alt+PgDn), and the evaluation it starts.
-  static void next_member() {
+  // A key pressed on the active main window, and the commands and runs it starts.
+  static void key(Qt::Key k, Qt::KeyboardModifiers mods = {}) {
     main_window_host()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main_window_host()));
-    QTest::keyClick(main_window_host()->client(), Qt::Key_PageDown, Qt::ControlModifier | Qt::AltModifier);
+    QTest::keyClick(main_window_host()->client(), k, mods);
     settle();
   }
+  // The slot of the parameter of that name, 0 when the model has none.
+  static int slot_named(const char* name) {
+    for (int i = 1; i <= fit_control.param_count; ++i)
+      if (parameter_table.names(i).trimmed() == name) return i;
+    return 0;
+  }
+  // The next member of the series by its accelerator (Ctrl+Alt+PgDn), and the evaluation it starts.
+  static void next_member() { key(Qt::Key_PageDown, Qt::ControlModifier | Qt::AltModifier); }
 
   // The task opened in a window of 1200 × 800 and evaluated by Zero, as opening a model task does.
   void open_and_zero(const std::string& task = "alpha-fe") {
