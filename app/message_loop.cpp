@@ -1,5 +1,7 @@
 #include "app/message_loop.h"
 
+#include <string>
+
 #include "app/command_enabling.h"
 #include "app/shell_state.h"
 #include "app/undo_redo.h"
@@ -144,13 +146,23 @@ void stop_fit_run_at_exit() {
   run_state.fit_run_state = 0;
 }
 
+bool fit_run_active() { return run_state.fit_run_state == 1 || run_state.fit_run_state == 2; }
+
+bool refused_while_fit_runs(const char* what) {
+  if (!fit_run_active()) return false;
+  platform::message_box(std::string("A fit is running: ") + what +
+                            " is not started.\n\nStop the fit with STOP, or let it end, and choose the command again.",
+                        "Attention!", platform::kOk, platform::kIconInformation);
+  return true;
+}
+
 bool idle_pass() {
   if (platform::modal_depth() == 0) {
     run_work_after_paint();
     editor_watch_pass();
     fit_step_pass();
   }
-  return run_state.fit_run_state == 1 || run_state.fit_run_state == 2;
+  return fit_run_active();
 }
 
 int run_message_loop() {

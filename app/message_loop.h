@@ -28,6 +28,14 @@ bool idle_pass();
 void editor_watch_pass();
 void fit_step_pass();
 
+// Whether a fit of this window is requested or running (run state 1 or 2).
+bool fit_run_active();
+
+// A command that would put another spectrum on the screen while a fit of this window runs is
+// refused: the run's end would otherwise take the spectrum shown for the task it fits.  True
+// after the message that says so (`what` names the command).
+bool refused_while_fit_runs(const char* what);
+
 // The end of a running fit when the window closes: the run stops as the STOP button stops it, and
 // its parameter files, protocols and results tables are finished before the program ends.
 void stop_fit_run_at_exit();

@@ -13,6 +13,7 @@
 #include "common/failed_writes.h"
 #include "common/file_wait.h"
 #include "common/fit_control.h"
+#include "common/record_file.h"
 #include "common/series_files.h"
 #include "common/state_records.h"
 #include "model/model_columns.h"
@@ -57,16 +58,40 @@ std::string member_file_replaced(const std::string& path) {
   return {};
 }
 
+// Whether the file is a parameter file (a model code of six digits in its first record, a record
+// ending its list with "@"), which a list reader would take record by record for paths.
+bool holds_parameter_file(const std::string& path) {
+  RecordFile file;
+  if (file.open(path, FileStatus::Old, FileAction::Read) != kIoOk) return false;
+  std::string record;
+  bool found = file.read_record(record) == kIoOk && record.size() >= 6 &&
+               std::all_of(record.begin(), record.begin() + 6, [](char c) { return c >= '0' && c <= '9'; });
+  bool ended = false;
+  while (found && !ended && file.read_record(record) == kIoOk) {
+    const std::size_t last = record.find_last_not_of(' ');
+    ended = last != std::string::npos && record[last] == '@';
+  }
+  file.close();
+  return found && ended;
+}
+
+// What a file chosen as the list is instead of one ("a file of experimental data", "a parameter
+// file"); empty when it may be a list.
+std::string what_is_not_a_list(const std::string& path) {
+  if (holds_experimental_data(path)) return "a file of experimental data";
+  if (holds_parameter_file(path)) return "a parameter file";
+  return {};
+}
+
 }  // namespace
 
 void load_series_command() {
   if (open_series_list_dialog(on_file_dialog_help) == 0) return;
   const std::string path = file_dialog_paths.series_list_file.str();
   if (wait_file_not_in_use(path) < 0) return;
-  if (holds_experimental_data(path)) {
-    error_box("File " + path +
-              " is a file of experimental data, not a list of a measurement series!\n\nThe measurement "
-              "series stays as it was.");
+  if (const std::string what = what_is_not_a_list(path); !what.empty()) {
+    error_box("File " + path + " is " + what +
+              ", not a list of a measurement series!\n\nThe measurement series stays as it was.");
     return;
   }
   const SeriesListRead list = read_series_list(path);

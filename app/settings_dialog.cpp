@@ -768,7 +768,10 @@ void settings_command() {
                    kCommandDoubletSummary, kCommandSingletSummary})
       h.set_menu_enabled(id, false);
   for (int id : {kCommandDroppedPoints, kCommandTouchUp, kCommandFold, kCommandSplit}) set_command(id, false);
-  for (int id : {kCommandReverse, kCommandQuality}) set_command(id, true);
+  set_command(kCommandQuality, true);
+  // Reverse rewrites a file of experimental data; a text or WissEl file is read by its own reader
+  // and is reversed once Fold has made a data file of it.
+  set_command(kCommandReverse, !state_flags.data_kind_text && !state_flags.data_kind_wis);
   for (int id : {kCommandHideComparison, kCommandTransmission, kCommandWidthCorrection,
                  kCommandAddSinglet, kCommandAddDoublet, kCommandAddSextet, kCommandDelete,
                  kCommandChange, kCommandRecalculate, kCommandSaveResults, kCommandPageSetup,

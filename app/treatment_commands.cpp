@@ -5,6 +5,7 @@
 
 #include "app/command_enabling.h"
 #include "app/command_table.h"
+#include "app/message_loop.h"
 #include "app/shell_state.h"
 #include "components/component_records.h"
 #include "common/fit_control.h"
@@ -154,7 +155,8 @@ void transform() {
 // for it: the task that was open is neither computed, changed nor undone from it, and no handle
 // or pick of its model is left to take.  A saved result is a task of its own; one not saved has
 // no data file, and the current member's data file is still the old task's, so the commands that
-// work on that file are greyed as well.
+// work on that file are greyed as well.  Both are refused while a fit runs, whose end would take the
+// combined spectrum for its task.
 void show_combined_spectrum(int k, CombinationEnd end) {
   if (end == CombinationEnd::Unshown) return;
   state_flags.component_mode = false;
@@ -177,6 +179,7 @@ void show_combined_spectrum(int k, CombinationEnd end) {
 }
 
 void combine(int (*operation)(int, CombinationEnd*)) {
+  if (refused_while_fit_runs("Spectra combination")) return;
   const int k = shell_state.current_spectrum;
   CombinationEnd end = CombinationEnd::Unshown;
   operation(k, &end);

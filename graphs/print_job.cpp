@@ -1,7 +1,9 @@
 #include "graphs/print_job.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "common/fit_control.h"
@@ -133,10 +135,16 @@ int print_job(const PrintOrder& order, bool& landscape_layout) {
   if (order.k < 1 || order.k > kMaxSpectra) return 0;
   platform::PrintRequest request;
   request.document_name = std::string(series_files.task_names(order.k).view());
-  // The printout of a task to a file goes beside its data file, as its report and picture do.
+  // The printout of a task to a file goes beside its data file, as its report and picture do.  The
+  // folder is given whole: a data file named relative to the current folder (or in it, with no
+  // folder at all) would leave the print dialog a relative name, which it takes from the home
+  // folder.
   const std::string data(series_files.data_files(order.k).view());
-  if (const std::size_t slash = data.find_last_of('/'); slash != std::string::npos)
-    request.output_folder = data.substr(0, slash);
+  if (!data.empty()) {
+    std::error_code error;
+    const std::filesystem::path whole = std::filesystem::absolute(data, error);
+    if (!error) request.output_folder = whole.lexically_normal().parent_path().string();
+  }
   request.abort_text = "Task just being printed: " + std::string(series_files.task_names(1).view());
   const platform::PrintOutcome outcome = platform::run_print_job(request, [&](platform::PrintJob& job) {
     const PageLayout layout = page_layout(order, job.pixels_per_inch_x(), job.pixels_per_inch_y(), job.page_width(),

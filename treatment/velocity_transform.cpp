@@ -360,23 +360,42 @@ std::vector<std::string> other_task_files(const TransformedNames& names) {
   return found;
 }
 
-// Whether the files may be written: no file of the new task exists yet, or the user lets them be
-// overwritten.  Without a model an existing parameter file of the new task is named too: the model
-// begun on the transformed spectrum will be saved over it; the other files of an earlier task of
-// that name are named as well, as its runs will write them anew.
+// The names joined with ", ".
+std::string name_list(const std::vector<std::string>& names) {
+  std::string list;
+  for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
+  return list;
+}
+
+// Whether the files may be written: no file of the new task's name exists yet, or the user lets
+// them be written.  The question names as replaced only the files the transformation writes (the
+// data file, and with a model the parameter file); every other file of an earlier task of that
+// name (its parameter file when there is no model, its protocols, model description, results and
+// backups) is named as one that stays as it is and no longer matches the new data: the levels the
+// counts are divided by differ between a transformation with and without a model.
 bool may_overwrite(const TransformedNames& names, bool model) {
   const bool exp_exists = exists(names.exp);
   const bool par_exists = exists(names.par);
-  const std::vector<std::string> others = other_task_files(names);
-  if (!exp_exists && !par_exists && others.empty()) return true;
+  std::vector<std::string> kept = other_task_files(names);
+  if (!model && par_exists) kept.insert(kept.begin(), file_name_of(names.par));
+  const bool replaces = exp_exists || (model && par_exists);
+  if (!replaces && kept.empty()) return true;
   std::string question;
-  if (model || par_exists || !others.empty()) {
-    question = "At least one of the files " + file_name_of(names.exp);
-    if (model || par_exists) question += ", " + file_name_of(names.par);
-    for (const std::string& other : others) question += ", " + other;
-    question += " exists!\n\nOverwrite them?";
+  if (replaces)
+    question = model ? "At least one of the files " + file_name_of(names.exp) + ", " + file_name_of(names.par) +
+                           " exists!"
+                     : "File " + file_name_of(names.exp) + " exists!";
+  if (!kept.empty()) {
+    if (!question.empty()) question += "\n\n";
+    question += kept.size() == 1 ? "The file " + kept[0] + " stays as it is and no longer matches the new data."
+                                 : "The files " + name_list(kept) +
+                                       " stay as they are and no longer match the new data.";
+  }
+  if (replaces) {
+    question += model ? "\n\nOverwrite them?" : "\n\nOverwrite it?";
   } else {
-    question = "File " + file_name_of(names.exp) + " exists!\n\nOverwrite it?";
+    question += "\n\nWrite " + file_name_of(names.exp) + (model ? " and " + file_name_of(names.par) : "") +
+                (kept.size() == 1 ? " beside it?" : " beside them?");
   }
   return platform::message_box(question, "Transformation", platform::kYesNo, platform::kIconQuestion) ==
          platform::kIdYes;

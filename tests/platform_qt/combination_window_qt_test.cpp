@@ -1,6 +1,7 @@
 // Adding and subtracting spectra in the real main window while a model task is open: once the
 // combined spectrum is shown the window is in experiment-only mode, and no command writes the old
-// task's files from it, whether the result was saved or not.
+// task's files from it, whether the result was saved or not; while a fit of the task runs, Add,
+// Subtract and Files are refused.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "app/settings_dialog.h"
+#include "app/message_loop.h"
 #include "app/shell_state.h"
 #include "common/state_records.h"
 #include "graphs/handle_positions.h"
@@ -226,6 +228,65 @@ TEST_F(CombinationWindowQt, AfterAddOrSubtractNoCommandWritesTheOldTasksFiles) {
     EXPECT_EQ(state_flags.experiment_only_mode, c.save);
     EXPECT_EQ(w->windowTitle().toStdString(), c.save ? "Task: fe3-295kx" : "Task: alpha-fe");
     EXPECT_EQ(w->button(kCommandZero)->isEnabled(), !c.save);
+  }
+}
+
+// Add, Subtract or Files chosen while a fit of the task runs (Fitting, a few approximations done):
+// each is refused with a message, no dialog opens and no file of the folder changes; the fit goes
+// on, and at its end the window still shows the task's model, with Fitting offered for it.
+TEST_F(CombinationWindowQt, AddSubtractOrFilesDuringAFitAreRefusedAndTheFitGoesOn) {
+  std::vector<std::string> boxes, dialogs;
+  hooks().message_box = [&boxes](const MessageBoxRequest& r) {
+    boxes.push_back(r.caption + ": " + r.text);
+    return r.buttons == kYesNo ? kIdNo : kIdOk;
+  };
+  hooks().file_dialog = [&dialogs](const FileDialogRequest& r) {
+    dialogs.push_back(r.title);
+    return FileDialogResult{};
+  };
+  const std::pair<int, const char*> cases[] = {
+      {kCommandAddSpectra, "Spectra combination"}, {kCommandSubtractSpectra, "Spectra combination"}, {kCommandFiles, "Files"}};
+  int row = 0;
+  for (const auto& [command, what] : cases) {
+    SCOPED_TRACE(what);
+    const std::string folder = dir.file("f" + std::to_string(++row));
+    std::filesystem::create_directory(folder);
+    for (const char* name : {"alpha-fe.exp", "alpha-fe.par"})
+      std::filesystem::copy_file(std::string(PELMAR_EXAMPLES) + "/" + name, folder + "/" + name);
+    start_active();
+    MainWindowHost* w = main_window_host();
+    w->resize(1200, 800);
+    settings_with({{kSetData, folder + "/alpha-fe.exp"}, {kSetPar, folder + "/alpha-fe.par"}});
+    settle();
+    ASSERT_FALSE(state_flags.experiment_only_mode);
+    QTest::mouseClick(w->button(kCommandFittingButton), Qt::LeftButton);
+    for (int pass = 0; pass < 3; ++pass) {
+      hooks().pump_messages();
+      idle_pass();
+    }
+    ASSERT_EQ(run_state.fit_run_state, 2);
+    const auto before = folder_files(folder);
+    boxes.clear();
+    dialogs.clear();
+    set_dialog_shown_callback([&dialogs](RenderedDialog& d) {
+      dialogs.push_back(d.windowTitle().toStdString());
+      d.close();
+    });
+    ASSERT_TRUE(w->menu_action(command)->isEnabled());
+    w->menu_action(command)->trigger();
+    QCoreApplication::processEvents();
+    set_dialog_shown_callback({});
+    EXPECT_EQ(boxes, std::vector<std::string>{"Attention!: A fit is running: " + std::string(what) +
+                                              " is not started.\n\nStop the fit with STOP, or let it end, and "
+                                              "choose the command again."});
+    EXPECT_EQ(dialogs, std::vector<std::string>{});
+    EXPECT_EQ(changed(before, folder_files(folder)), std::vector<std::string>{});
+    EXPECT_EQ(run_state.fit_run_state, 2);
+    run_to_end();
+    EXPECT_FALSE(state_flags.experiment_only_mode);
+    EXPECT_EQ(run_state.display_state, kDisplayMain);
+    EXPECT_TRUE(w->menu_action(kCommandFitting)->isEnabled());
+    destroy_main_window();
   }
 }
 

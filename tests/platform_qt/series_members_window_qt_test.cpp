@@ -118,10 +118,14 @@ TEST_F(SeriesMembersWindowQt, TheListOfTheSeriesIsNeverWrittenOverAFileOfAMember
   EXPECT_NE(read_bytes(chosen).find(dir.file("fe3-80k.par")), std::string::npos);
 }
 
-// File > Load series with a data file chosen: the message says what the file is, and the series
-// in force stays, with no Settings dialog.
-TEST_F(SeriesMembersWindowQt, ADataFileChosenAsTheListIsNamedAsSuchAndTheSeriesStays) {
+// File > Load series with a data file or a parameter file chosen (a fitted one, its run counters
+// in its first record): the message says what the file is, and the series in force stays, with no
+// Settings dialog and no file changed.
+TEST_F(SeriesMembersWindowQt, ADataOrParameterFileChosenAsTheListIsNamedAsSuchAndTheSeriesStays) {
   open_fe3_series();
+  write_bytes(dir.file("fitted.par"),
+              "020000       12    3\r\nfitted\r\nB1R1     =0.9980000     + 1.000000     ,\r\n"
+              "HI1S01I  =0.5000000E-01 + 1.000000\r\n@\r\n");
   const std::string shown = caption();
   const auto files = folder_files(dir.path());
   int dialogs = 0;
@@ -129,18 +133,23 @@ TEST_F(SeriesMembersWindowQt, ADataFileChosenAsTheListIsNamedAsSuchAndTheSeriesS
     ++dialogs;
     QTest::mouseClick(d.control(2), Qt::LeftButton);
   });
-  errors.clear();
-  chosen = dir.file("fe3-295k.exp");
-  menu(kCommandLoadSeries);
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find("File " + chosen + " is a file of experimental data, not a list of a measurement series"),
-            std::string::npos)
-      << errors[0];
-  EXPECT_EQ(dialogs, 0);
-  EXPECT_EQ(caption(), shown);
-  EXPECT_EQ(fit_control.spectrum_count, 2);
-  EXPECT_EQ(series_files.data_files(2).str(), dir.file("fe3-80k.exp"));
-  EXPECT_EQ(changed_files(files, folder_files(dir.path())), std::vector<std::string>{});
+  const std::pair<const char*, const char*> cases[] = {{"fe3-295k.exp", "a file of experimental data"},
+                                                       {"fe3-80k.par", "a parameter file"},
+                                                       {"fitted.par", "a parameter file"}};
+  for (const auto& [file, what] : cases) {
+    SCOPED_TRACE(file);
+    errors.clear();
+    chosen = dir.file(file);
+    menu(kCommandLoadSeries);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "File " + chosen + " is " + what +
+                             ", not a list of a measurement series!\n\nThe measurement series stays as it was.");
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_EQ(caption(), shown);
+    EXPECT_EQ(fit_control.spectrum_count, 2);
+    EXPECT_EQ(series_files.data_files(2).str(), dir.file("fe3-80k.exp"));
+    EXPECT_EQ(changed_files(files, folder_files(dir.path())), std::vector<std::string>{});
+  }
 }
 
 // Settings with a series loaded, one data file typed in its place and OK (a click): the task is

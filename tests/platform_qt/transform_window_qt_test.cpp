@@ -113,7 +113,8 @@ TEST_F(TransformWindowQt, TheTransformedTaskKeepsItsOwnParameterFileWithOrWithou
     settle();
     if (c.earlier) {
       EXPECT_EQ(boxes, (std::vector<std::string>{
-                           "Transformation: At least one of the files foilv.exp, foilv.par exists!\n\nOverwrite them?",
+                           "Transformation: The file foilv.par stays as it is and no longer matches the new "
+                           "data.\n\nWrite foilv.exp beside it?",
                            "Error: Transformation will not be done!"}));
       EXPECT_EQ(series_files.task_names(1).str(), "foil");
       EXPECT_EQ(series_files.par_files(1).str(), file("foil.par"));
@@ -155,43 +156,64 @@ TEST_F(TransformWindowQt, TheTransformedTaskKeepsItsOwnParameterFileWithOrWithou
   }
 }
 
-// An earlier task of the transformed one's name (foilv, fitted: its protocols, model description
-// and graph beside it): the question names every file of it, No writes nothing, and Yes writes
-// the transformed data file alone; the earlier task's other files keep their bytes until the new
-// task's own runs write them.
-TEST_F(TransformWindowQt, AnEarlierTaskOfTheNewNameIsNamedWholeInTheQuestion) {
-  for (int answer : {kIdNo, kIdYes}) {
-    SCOPED_TRACE(answer == kIdYes ? "Yes" : "No");
-    const std::string folder = dir.file(answer == kIdYes ? "yes" : "no");
+// Transform with and without a model into a fitted foilv (its data and parameter files, protocols,
+// model description, graph and backup beside them): the question names as overwritten only the
+// files the step writes and names the others as staying and no longer matching; No writes
+// nothing, and Yes writes those files alone, every other file of the folder keeping its bytes.
+TEST_F(TransformWindowQt, IntoAFittedTaskTheQuestionNamesWhatIsReplacedAndWhatStays) {
+  struct Case {
+    bool model;  // foil.par exists: the task is opened with its model
+    int answer;
+    const char* question;
+    std::vector<std::string> written;  // the files Yes writes
+  };
+  const char* const with_model =
+      "Transformation: At least one of the files foilv.exp, foilv.par exists!\n\nThe files foilv.bak, "
+      "foilv.gr, foilv.m, foilv.pr, foilv.pr1 stay as they are and no longer match the new data.\n\nOverwrite them?";
+  const char* const without_model =
+      "Transformation: File foilv.exp exists!\n\nThe files foilv.par, foilv.bak, foilv.gr, foilv.m, foilv.pr, "
+      "foilv.pr1 stay as they are and no longer match the new data.\n\nOverwrite it?";
+  const Case cases[] = {
+      {false, kIdNo, without_model, {}},
+      {false, kIdYes, without_model, {"foilv.exp"}},
+      {true, kIdNo, with_model, {}},
+      {true, kIdYes, with_model, {"foilv.exp", "foilv.par"}},
+  };
+  int row = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.model ? "with a model, " : "without a model, ") + (c.answer == kIdYes ? "Yes" : "No"));
+    const std::string folder = dir.file("r" + std::to_string(++row));
     std::filesystem::create_directory(folder);
     const auto file = [&folder](const std::string& name) { return folder + "/" + name; };
-    for (const char* ext : {".exp", ".cal"})
-      std::filesystem::copy_file(std::string(PELMAR_EXAMPLES) + "/alpha-fe-channels" + ext, file(std::string("foil") + ext));
+    for (const char* ext : {".exp", ".cal", ".par"})
+      if (c.model || std::string(ext) != ".par")
+        std::filesystem::copy_file(testing_support::example("alpha-fe-channels" + std::string(ext)),
+                                   file(std::string("foil") + ext));
     for (const char* ext : {".exp", ".par"})
-      std::filesystem::copy_file(std::string(PELMAR_EXAMPLES) + "/alpha-fe" + ext, file(std::string("foilv") + ext));
-    for (const char* ext : {".m", ".pr", ".pr1", ".gr"})
+      std::filesystem::copy_file(testing_support::example("alpha-fe" + std::string(ext)), file(std::string("foilv") + ext));
+    for (const char* ext : {".m", ".pr", ".pr1", ".gr", ".bak"})
       testing_support::write_bytes(file(std::string("foilv") + ext), std::string("earlier run ") + ext + "\r\n");
     std::vector<std::string> boxes;
-    hooks().message_box = [&boxes, answer](const MessageBoxRequest& r) {
+    hooks().message_box = [&boxes, &c](const MessageBoxRequest& r) {
       boxes.push_back(r.caption + ": " + r.text);
-      return r.buttons == kYesNo ? answer : kIdOk;
+      return r.buttons == kYesNo ? c.answer : kIdOk;
     };
     start_active();
     main_window_host()->resize(1200, 800);
     settings_with({{kSetData, file("foil.exp")}, {kSetPar, file("foil.par")}, {kSetCalibration, file("foil.cal")}});
-    ASSERT_TRUE(state_flags.experiment_only_mode);
+    ASSERT_EQ(state_flags.experiment_only_mode, !c.model);
     const auto before = testing_support::folder_files(folder);
+    boxes.clear();
     main_window_host()->menu_action(kCommandTransform)->trigger();
+    // The files as the step leaves them, before the Zero it posts with a model evaluates the new task.
+    auto after = testing_support::folder_files(folder);
     settle();
     ASSERT_FALSE(boxes.empty());
-    EXPECT_EQ(boxes[0],
-              "Transformation: At least one of the files foilv.exp, foilv.par, foilv.gr, foilv.m, foilv.pr, "
-              "foilv.pr1 exists!\n\nOverwrite them?");
-    auto after = testing_support::folder_files(folder);
-    if (answer == kIdYes) {
-      EXPECT_EQ(series_files.task_names(1).str(), "foilv");
-      EXPECT_NE(after.at("foilv.exp"), before.at("foilv.exp"));
-      after["foilv.exp"] = before.at("foilv.exp");
+    EXPECT_EQ(boxes[0], c.question);
+    EXPECT_EQ(series_files.task_names(1).str(), c.answer == kIdYes ? "foilv" : "foil");
+    for (const std::string& name : c.written) {
+      EXPECT_NE(after.at(name), before.at(name)) << name;
+      after[name] = before.at(name);
     }
     EXPECT_EQ(after, before);
   }

@@ -1,7 +1,7 @@
 // Split, Levelled and Recalculate chosen from the real main window's menus: the files each one
 // writes, checked against values computed here from the files it started from, or every file of
 // the folder left byte for byte where the user declines or there is nothing to do; and the
-// window's state after (task, caption, display, the model in memory, the menu items).
+// window's state after (task, caption, display, the model in memory, the menu items, Reverse's).
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -16,6 +16,7 @@
 #include <tuple>
 #include <vector>
 
+#include "app/settings_dialog.h"
 #include "common/model_records.h"
 #include "common/parameter_table.h"
 #include "common/series_files.h"
@@ -286,6 +287,30 @@ TEST_F(TreatmentMenusWindow, RecalculateRescalesToTheBaselineOrLeavesThePairAsIt
     EXPECT_EQ(run_state.display_state, kDisplayMain);
     // Nothing else written: no backup of either file.
     EXPECT_EQ(after.size(), before.size());
+    destroy_main_window();
+  }
+}
+
+// Settings on a data file alone: Reverse is offered for a file of experimental data, which it
+// rewrites, and greyed for the raw WS5 sweep (read by its own reader), as Fold and Split are;
+// opening either changes no file of the folder.
+TEST_F(TreatmentMenusWindow, ReverseIsOfferedInSettingsOnlyForAFileOfExperimentalData) {
+  const std::string folder = dir.file("data");
+  std::filesystem::create_directory(folder);
+  for (const char* name : {"alpha-fe.exp", "alpha-fe-sweep.ws5"})
+    std::filesystem::copy_file(testing_support::example(name), folder + "/" + name);
+  const std::pair<const char*, bool> cases[] = {{"alpha-fe.exp", true}, {"alpha-fe-sweep.ws5", false}};
+  for (const auto& [data, reversible] : cases) {
+    SCOPED_TRACE(data);
+    const auto before = folder_files(folder);
+    start_active();
+    settings_with({{kSetData, folder + "/" + data}, {kSetPar, ""}});
+    ASSERT_TRUE(state_flags.experiment_only_mode);
+    EXPECT_EQ(enabled(kCommandReverse), reversible);
+    EXPECT_FALSE(enabled(kCommandFold));
+    EXPECT_FALSE(enabled(kCommandSplit));
+    EXPECT_EQ(boxes, std::vector<std::string>{});
+    EXPECT_EQ(testing_support::changed_files(before, folder_files(folder)), std::vector<std::string>{});
     destroy_main_window();
   }
 }
