@@ -262,45 +262,50 @@ TEST_F(KindTableTest, DistributionComponentsShowTheirWidthAndShiftCoefficient) {
     return false;
   };
 
-  // Sextet 2: its width at 33h/2 + h, the correction two rows lower, then the distribution.
+  // Sextet 2 has its width row at 33h/2, doublet 2 (component 4) at 29h/2; below the width the
+  // correction, then the distribution rows.
+  struct Case {
+    int component, first_row;
+    const int* distribution;  // the distribution component the refresh found
+    const char *width, *distribution_width, *coefficient, *title;
+    platform::Colour width_colour, coefficient_colour;
+  };
+  const Case cases[] = {
+      {2, 247, &distribution_fields.distribution_sextet, "    0.2900000 ", "    0.2500000 ", "   -0.0125000 ",
+       "  S:  2; distribution", kFixedColour, kFreeColour},
+      {4, 217, &distribution_fields.distribution_doublet, "    0.3100000 ", "    0.1500000 ", "    0.0200000 ",
+       "  D:  2; distribution", kFreeColour, kFixedColour},
+  };
+  ParameterTableLayout l;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.component);
+    current_component_state.current_component = c.component;
+    l = parameter_table_layout(1, kTop, kBottom, kWidth);
+    EXPECT_EQ(*c.distribution, c.component);
+    const int y = c.first_row;
+    expect_row(l, y, "Line width", kTableLabelColour);
+    expect_row(l, y + 15, c.width, kFreeColour);
+    expect_row(l, y + 30, "  correction", kTableLabelColour);
+    expect_row(l, y + 45, "    0.0100000 ", kFreeColour);
+    expect_row(l, y + 60, "Distribut. width", kTableLabelColour);
+    expect_row(l, y + 75, c.distribution_width, c.width_colour);
+    expect_row(l, y + 90, "Coeff. for shift", kTableLabelColour);
+    expect_row(l, y + 105, c.coefficient, c.coefficient_colour);
+    EXPECT_EQ(component_title_line(), c.title);
+  }
+  // In channels the distribution width of sextet 2 has five decimals and its coefficient six.
   current_component_state.current_component = 2;
-  ParameterTableLayout l = parameter_table_layout(1, kTop, kBottom, kWidth);
-  EXPECT_EQ(distribution_fields.distribution_sextet, 2);
-  expect_row(l, 247, "Line width", kTableLabelColour);
-  expect_row(l, 262, "    0.2900000 ", kFreeColour);
-  expect_row(l, 277, "  correction", kTableLabelColour);
-  expect_row(l, 292, "    0.0100000 ", kFreeColour);
-  expect_row(l, 307, "Distribut. width", kTableLabelColour);
-  expect_row(l, 322, "    0.2500000 ", kFixedColour);
-  expect_row(l, 337, "Coeff. for shift", kTableLabelColour);
-  expect_row(l, 352, "   -0.0125000 ", kFreeColour);
-  EXPECT_EQ(component_title_line(), "  S:  2; distribution");
-  // In channels the width has five decimals and the coefficient six.
   state_flags.velocity_calibrated = false;
   l = parameter_table_layout(1, kTop, kBottom, kWidth);
   expect_row(l, 322, "      0.25000 ", kFixedColour);
   expect_row(l, 352, "    -0.012500 ", kFreeColour);
   state_flags.velocity_calibrated = true;
 
+  // The components before the first distribution component of their kind have no such rows.
   current_component_state.current_component = 1;
   l = parameter_table_layout(1, kTop, kBottom, kWidth);
   EXPECT_FALSE(has_text(l, "Distribut. width"));
   EXPECT_FALSE(has_text(l, "Coeff. for shift"));
-
-  // Doublet 2 (component 4): its width at 29h/2 + h, the correction, then the distribution.
-  current_component_state.current_component = 4;
-  l = parameter_table_layout(1, kTop, kBottom, kWidth);
-  EXPECT_EQ(distribution_fields.distribution_doublet, 4);
-  expect_row(l, 217, "Line width", kTableLabelColour);
-  expect_row(l, 232, "    0.3100000 ", kFreeColour);
-  expect_row(l, 247, "  correction", kTableLabelColour);
-  expect_row(l, 262, "    0.0100000 ", kFreeColour);
-  expect_row(l, 277, "Distribut. width", kTableLabelColour);
-  expect_row(l, 292, "    0.1500000 ", kFreeColour);
-  expect_row(l, 307, "Coeff. for shift", kTableLabelColour);
-  expect_row(l, 322, "    0.0200000 ", kFixedColour);
-  EXPECT_EQ(component_title_line(), "  D:  2; distribution");
-
   current_component_state.current_component = 3;
   l = parameter_table_layout(1, kTop, kBottom, kWidth);
   EXPECT_FALSE(has_text(l, "Distribut. width"));
