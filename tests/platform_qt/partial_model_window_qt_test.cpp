@@ -3,13 +3,15 @@
 // The tin example's doublet and singlet, fitted: both marked give the whole fitted model;
 // with the thin absorber the lines add, so the curves of the doublet alone and of the singlet
 // alone together exceed that of both by the bare background; Save is offered while a component
-// is marked; the task's files keep their bytes, the protocol of the last fit among them.
+// is marked; the task's files keep their bytes, the protocol of the last fit among them; a model
+// that no longer compiles shows no curve.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QCoreApplication>
 #include <algorithm>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "common/component_state.h"
@@ -93,6 +95,18 @@ TEST_F(PartialModelWindow, SelectFromTheMenuShowsTheModelOfTheMarkedComponents) 
   EXPECT_FALSE(state_flags.partial_model_shown);
   EXPECT_FALSE(main_window_host()->menu_action(kCommandSaveComponents)->isEnabled());
   EXPECT_EQ(testing_support::folder_files(dir.path()), files);
+
+  // A model that no longer compiles (its data file went): Select says so and shows no curve.
+  std::vector<std::string> boxes;
+  hooks().message_box = [&boxes](const MessageBoxRequest& r) {
+    boxes.push_back(r.caption + ": " + r.text);
+    return kIdOk;
+  };
+  std::filesystem::remove(dir.file("tin-oxides.exp"));
+  menu(kCommandSelectComponent);
+  EXPECT_EQ(boxes, std::vector<std::string>{"Error: Input data error!"});
+  EXPECT_FALSE(state_flags.partial_model_shown);
+  EXPECT_FALSE(main_window_host()->menu_action(kCommandSaveComponents)->isEnabled());
 }
 
 }  // namespace
