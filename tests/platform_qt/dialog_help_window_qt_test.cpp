@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QPushButton>
 #include <QTest>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -28,6 +29,7 @@
 #include "graphs/plot_coordinates.h"
 #include "platform/file_dialog.h"
 #include "platform/qt/dialog_renderer.h"
+#include "platform/qt/file_dialog.h"
 #include "platform_qt/main_view_fixture.h"
 #include "resources/command_ids.h"
 #include "resources/component_dialogs.h"
@@ -318,6 +320,51 @@ TEST_F(DialogHelpWindow, F1InTheGeometryCorrectionBoxOfALaserCalibration) {
       "laser");
   EXPECT_EQ(boxes, std::vector<std::string>{"Result"});
   EXPECT_EQ(saves, 1);
+}
+
+// The later file dialogs of Add and Subtract spectra: the files of α-iron's folder answer the
+// dialogs before the one asked about, which is the real file dialog; every question is answered
+// Yes and the title is confirmed, and nothing is saved.
+TEST_F(DialogHelpWindow, F1InTheLaterFileDialogsOfACombination) {
+  copy_example("fe3-295k");
+  copy_example("fe3-80k");
+  std::deque<std::string> answers;  // the files the dialogs before the real one choose
+  hooks().file_dialog = [this, &answers](const FileDialogRequest& r) {
+    if (answers.empty()) return show_file_dialog(r);
+    FileDialogResult result{true, 0, {dir.file(answers.front())}};
+    answers.pop_front();
+    return result;
+  };
+  std::vector<std::string> boxes;
+  hooks().message_box = [&boxes](const MessageBoxRequest& r) {
+    boxes.push_back(r.text);
+    return r.buttons == kYesNo ? kIdYes : kIdOk;
+  };
+  open_and_zero();
+  const auto answered = [&answers](int command, std::deque<std::string> files) {
+    return [&answers, command, files] {
+      answers = files;
+      set_dialog_shown_callback([](RenderedDialog& d) {  // the title of the result
+        set_dialog_shown_callback({});
+        QTest::mouseClick(d.control(1), Qt::LeftButton);
+      });
+      main_window_host()->menu_action(command)->trigger();
+    };
+  };
+  ask({{"Add spectra: the files to add", 0, answered(kCommandAddSpectra, {"fe3-295k.exp"}), {}, 0,
+        "Opens up to 256 files that will be added to the basic one. The files must not differ from the basic file in "
+        "the length, eventually, their velocity range must be close enough to those of the basic file.",
+        true},
+       {"Subtract spectra: the file to subtract", 0, answered(kCommandSubtractSpectra, {"fe3-295k.exp"}), {}, 0,
+        "Opens file that will be subtracted from the basic one. The file must not differ from the basic file in the "
+        "length, eventually, its velocity range must be close enough to those of the basic file.",
+        true},
+       {"Add spectra: the result", 0, answered(kCommandAddSpectra, {"fe3-295k.exp", "fe3-80k.exp"}), {}, 0, "Path and name of the file the result of summation will be saved to.", true},
+       {"Subtract spectra: the result", 0, answered(kCommandSubtractSpectra, {"fe3-295k.exp", "fe3-80k.exp"}), {}, 0, "Path and name of the file the result of subtraction will be saved to.", true}},
+      "alpha-fe");
+  // Each basic file read asks whether to go on, and each result whether to save it.
+  EXPECT_EQ(boxes, (std::vector<std::string>{"To be continued?", "To be continued?", "To be continued?", "Save result?",
+                                             "To be continued?", "Save result?"}));
 }
 
 }  // namespace
