@@ -404,9 +404,10 @@ int Compilation::compile_components() {
 std::string compile_listing_path(int k, int command) {
   std::string suffix = command == kCommandTransform ? "v.pr" : ".pr";
   // Modify only compiles: its listing goes where Zero's goes, so that the protocol of the last
-  // fit stays (Modify compiles before it sets component mode).
-  if (command == kCommandModify || state_flags.component_mode || state_flags.results_recompile ||
-      model_description.approximations_limit == 0) {
+  // fit stays (Modify compiles before it sets component mode).  So does a compilation for an
+  // evaluation alone (command Zero).
+  if (command == kCommandModify || command == kCommandZero || state_flags.component_mode ||
+      state_flags.results_recompile || model_description.approximations_limit == 0) {
     suffix += "1";
   }
   return task_file(k, suffix);

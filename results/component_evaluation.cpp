@@ -12,15 +12,18 @@
 #include "model/compile_model.h"
 #include "model/par_backup.h"
 #include "platform/hooks.h"
+#include "resources/command_ids.h"
 #include "results/intensity_restructuring.h"
 
 namespace pelmar {
 
 namespace {
 
+// The model compiled for an evaluation alone: its listing goes where Zero's goes, and the
+// protocol of the last fit stays.
 bool compiles(int k) {
   int errors = 0, warnings = 0, comments = 0;
-  compile_model(k, errors, warnings, comments, 0, tool_settings.accuracy_q, tool_settings.accuracy_alpha);
+  compile_model(k, errors, warnings, comments, kCommandZero, tool_settings.accuracy_q, tool_settings.accuracy_alpha);
   return errors == 0;
 }
 

@@ -1,6 +1,6 @@
 // The Settings dialog driven as a user drives it: the task chosen by typing, the checks of OK
-// with a message for every failing field, Cancel, the counters of record 1, and the Settings
-// command opening the task in model mode.
+// with a message for every failing field, Cancel, the counters of record 1, the calibration file
+// chosen with Browse, and the Settings command opening the task in model mode.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -279,6 +279,56 @@ TEST_F(SettingsDialog, HistoryRestoresAnOlderParameterFileBehindTwoBackups) {
     EXPECT_EQ(read_bytes(base() + ".p03"), older);  // the copy stays for a later choice
     EXPECT_EQ((platform::frame_state().menu_state(kCommandUndo) & platform::kMenuGrayed) == 0, c.restored != nullptr);
     EXPECT_EQ(run_state.run_counter, c.restored ? 101 : 102);  // that of the file opened, advanced
+    int command = 0;
+    while (platform::take_posted_command(command)) {
+    }
+  }
+}
+
+// Browse beside the calibration field: the file dialog of calibration files, its Help, and the
+// path chosen shown in the field; OK takes it as the task's calibration file, so that a spectrum
+// in channels can be transformed to velocity.  A cancelled file dialog leaves the field as it was.
+TEST_F(SettingsDialog, BrowseChoosesTheCalibrationFileThatOkPutsInForce) {
+  for (const char* name : {"chan.exp", "chan.par", "chan.cal"})
+    write_bytes(dir.file(name), read_bytes(kExamples + "alpha-fe-channels" + std::string(name).substr(4)));
+  std::vector<std::string> helps;
+  platform::hooks().help_popup = [&helps](std::string_view text, platform::Point) {
+    helps.emplace_back(text);
+    return 1;
+  };
+  for (const bool chosen : {false, true}) {
+    SCOPED_TRACE(chosen ? "chosen" : "cancelled");
+    helps.clear();
+    int asked = 0;
+    platform::hooks().file_dialog = [&](const platform::FileDialogRequest& r) {
+      ++asked;
+      EXPECT_EQ(r.title, "Open calibration file");
+      EXPECT_EQ(r.filter_list, "calibration files (*.CAL)|*.CAL|all files (*.*)|*.*||");
+      EXPECT_EQ(r.default_extension, "cal");
+      EXPECT_FALSE(r.save);
+      if (r.on_help) r.on_help();
+      if (!chosen) return platform::FileDialogResult{};
+      return platform::FileDialogResult{true, 0, {dir.file("chan.cal")}};
+    };
+    platform::push_dialog_user("SetBox", [&](platform::Dialog& d) {
+      d.user_type(kSetData, dir.file("chan.exp"));
+      d.user_type(kSetPar, dir.file("chan.par"));
+      d.user_type(kSetCalibration, "");
+      d.user_click(kSetCalibrationBrowse);
+      EXPECT_EQ(d.item_text(kSetCalibration), chosen ? dir.file("chan.cal") : "");
+      d.user_click(1);
+    });
+    ASSERT_TRUE(run_command(kCommandSettings));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(helps, std::vector<std::string>{"Opens file with calibration coefficients. Its specification is "
+                                              "essential for the computing of final physical characteristics."});
+    EXPECT_EQ(series_files.calibration_file.str(), chosen ? dir.file("chan.cal") : "");
+    EXPECT_EQ(state_flags.calibration_file_present, chosen);
+    if (chosen) {
+      EXPECT_EQ(series_files.calibration_folder.str(), dir.path().string() + "/");
+    }
+    // Transform to velocity: offered for a task in channels with a calibration file.
+    EXPECT_EQ((platform::frame_state().menu_state(kCommandTransform) & platform::kMenuGrayed) == 0, chosen);
     int command = 0;
     while (platform::take_posted_command(command)) {
     }

@@ -1,5 +1,6 @@
 // The parameter table of the current component and its title line: rows, positions, number
-// fields and colours for sextets, doublets, a tied and an independent singlet and the background.
+// fields and colours for sextets, doublets, a tied and an independent singlet and the background,
+// and the distribution rows of distribution sextets and doublets.
 #include "components/parameter_table_view.h"
 
 #include <gtest/gtest.h>
@@ -214,6 +215,101 @@ TEST_F(KindTableTest, ADoubletWithItsOwnLineRatio) {
   expect_row(l, 217, "Line width", kTableLabelColour);
   expect_row(l, 232, "    0.3000000 ", kFreeColour);
   expect_row(l, 360, " - in doublets", kTableLabelColour);
+}
+
+// Sextet 2 carries the hyperfine-field distribution (DK1S02F) and doublet 2 the quadrupole-
+// splitting one (DK1D02Q), with the width correction on: a distribution component shows, below
+// its widths and the correction, "Distribut. width" with its own distribution width and "Coeff.
+// for shift" with its own coefficient, each value fixed or free by its error; the components
+// before the first distribution component show neither; the title line says "; distribution".
+TEST_F(KindTableTest, DistributionComponentsShowTheirWidthAndShiftCoefficient) {
+  const std::vector<std::pair<std::string, float>> model = {
+      {"B1R1", 1.0f},
+      {"HI1S01I", 0.2f},
+      {"P01S01I", 0.1f},
+      {"P01S01F", 3.3f},
+      {"S01S01I", 0.28f},
+      {"HI1S02I", 0.1f},
+      {"P01S02I", 0.3f},
+      {"P01S02F", 2.0f},
+      {"S01S02I", 0.29f},
+      {"DS1S02I", 0.25f},
+      {"DK1S02I", -0.0125f},
+      {"DK1S02F", 1.0f},
+      {"HI1D01N", 0.05f},
+      {"P01D01S", 0.4f},
+      {"P01D01Q", 0.35f},
+      {"S01D01N", 0.3f},
+      {"HI1D02N", 0.04f},
+      {"P01D02S", 0.45f},
+      {"P01D02Q", 0.5f},
+      {"S01D02N", 0.31f},
+      {"DS1D02S", 0.15f},
+      {"DK1D02S", 0.02f},
+      {"DK1D02Q", 1.0f},
+      {"SCORR", 0.01f},
+  };
+  load(model, 2, 2);
+  model_description.width_correction = 1;
+  refresh_trailing_slots();
+  parameter_table.errors(10, 1) = 0.0f;  // DS1S02I fixed
+  parameter_table.errors(22, 1) = 0.0f;  // DK1D02S fixed
+  component_labels(2) = {' ', ' ', 'S', ':', '_', '_', '2', '\0'};
+  component_labels(4) = {' ', ' ', 'D', ':', '_', '_', '2', '\0'};
+  const auto has_text = [](const ParameterTableLayout& l, const std::string& text) {
+    for (const auto& r : l.rows)
+      if (r.text == text) return true;
+    return false;
+  };
+
+  // Sextet 2 has its width row at 33h/2, doublet 2 (component 4) at 29h/2; below the width the
+  // correction, then the distribution rows.
+  struct Case {
+    int component, first_row;
+    const int* distribution;  // the distribution component the refresh found
+    const char *width, *distribution_width, *coefficient, *title;
+    platform::Colour width_colour, coefficient_colour;
+  };
+  const Case cases[] = {
+      {2, 247, &distribution_fields.distribution_sextet, "    0.2900000 ", "    0.2500000 ", "   -0.0125000 ",
+       "  S:  2; distribution", kFixedColour, kFreeColour},
+      {4, 217, &distribution_fields.distribution_doublet, "    0.3100000 ", "    0.1500000 ", "    0.0200000 ",
+       "  D:  2; distribution", kFreeColour, kFixedColour},
+  };
+  ParameterTableLayout l;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.component);
+    current_component_state.current_component = c.component;
+    l = parameter_table_layout(1, kTop, kBottom, kWidth);
+    EXPECT_EQ(*c.distribution, c.component);
+    const int y = c.first_row;
+    expect_row(l, y, "Line width", kTableLabelColour);
+    expect_row(l, y + 15, c.width, kFreeColour);
+    expect_row(l, y + 30, "  correction", kTableLabelColour);
+    expect_row(l, y + 45, "    0.0100000 ", kFreeColour);
+    expect_row(l, y + 60, "Distribut. width", kTableLabelColour);
+    expect_row(l, y + 75, c.distribution_width, c.width_colour);
+    expect_row(l, y + 90, "Coeff. for shift", kTableLabelColour);
+    expect_row(l, y + 105, c.coefficient, c.coefficient_colour);
+    EXPECT_EQ(component_title_line(), c.title);
+  }
+  // In channels the distribution width of sextet 2 has five decimals and its coefficient six.
+  current_component_state.current_component = 2;
+  state_flags.velocity_calibrated = false;
+  l = parameter_table_layout(1, kTop, kBottom, kWidth);
+  expect_row(l, 322, "      0.25000 ", kFixedColour);
+  expect_row(l, 352, "    -0.012500 ", kFreeColour);
+  state_flags.velocity_calibrated = true;
+
+  // The components before the first distribution component of their kind have no such rows.
+  current_component_state.current_component = 1;
+  l = parameter_table_layout(1, kTop, kBottom, kWidth);
+  EXPECT_FALSE(has_text(l, "Distribut. width"));
+  EXPECT_FALSE(has_text(l, "Coeff. for shift"));
+  current_component_state.current_component = 3;
+  l = parameter_table_layout(1, kTop, kBottom, kWidth);
+  EXPECT_FALSE(has_text(l, "Distribut. width"));
+  distribution_fields.distribution_doublet = 0;  // the compiler's cell, left as the other tests expect it
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The Files dialog driven headlessly as a user meets it: an MCS, an MS with its companion, a WS5 and
 // an EXP file imported (names, titles, the EXP bytes, the commands enabled afterwards), the names
-// the fields take when they are left, the refusals that keep the dialog open, and the series left
-// as it was by a failed OK.
+// the fields take when they are left, the refusals that keep the dialog open, the series left
+// as it was by a failed OK, and a binary sweep imported for a later member of a series.
 #include "spectra/files_dialog.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/fit_control.h"
 #include "common/series_files.h"
 #include "common/spectrum_records.h"
 #include "common/state_records.h"
@@ -398,6 +399,76 @@ TEST_F(FilesDialog, HelpTexts) {
   EXPECT_EQ(shown[1], "Allows you  to browse folders to find suitable file.");
   EXPECT_EQ(shown[2], "No help subject is associated with this item.");
   EXPECT_EQ(shown[3], "Opens text file with spectrum data, if binary file is not available.");
+}
+
+// A binary sweep imported for a later member of a series (the dialog opened for member k): that
+// member becomes the new task (its name, its EXP file beside the binary file with the confirmed
+// title, no parameter file yet), also when the reader marks the sweep as reversed, and member 1
+// and every other member keep their names, files and titles.
+TEST_F(FilesDialog, ABinarySweepForALaterMemberOfASeriesLeavesTheOtherMembersAsTheyWere) {
+  // 256 channels with more counts near channel 64 than near channel 192: a reversed sweep.
+  std::vector<std::int32_t> reversed(256, 100);
+  for (int i = 48; i <= 80; ++i) reversed[static_cast<std::size_t>(i - 1)] = 200;
+  std::string values;  // an MS file: 3 channels of two big-endian values each
+  for (int v = 1; v <= 6; ++v) put_be_i32(values, v);
+  struct Case {
+    const char* what;
+    int members, k;
+    std::string file, bytes;
+    const char* box;  // the title dialog
+    int title_field;
+    const char *proposal, *task, *exp;
+    std::vector<std::int32_t> counts;
+  };
+  const std::vector<Case> cases = {
+      {"MCS into member 2", 2, 2, "probe.mcs", mcs_bytes("probe 4K", {17, 40, 5}), "NameBox", resources::kNameTitle, "probe 4K", "probe", "probe.exp", {17, 40, 5}},
+      {"reversed MCS into member 2", 2, 2, "sweep.mcs", mcs_bytes("", reversed), "NameBox", resources::kNameTitle,
+       "??\?-SWEEPR", "sweepr", "sweepr.exp", reversed},
+      {"MS into member 3", 3, 3, "run4.ms2", values, "TitleBox", resources::kTitleField, "Fe sample 4K", "run4", "run4_2.exp", {3, 7, 11}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fit_control.spectrum_count = c.members;
+    series_files.member_count = c.members;
+    for (int m = 1; m <= kMaxSpectra; ++m) {
+      const std::string name = m <= c.members ? "member" + std::to_string(m) : "";
+      series_files.task_names(m) = name;
+      series_files.data_files(m) = name.empty() ? "" : dir.file(name + ".exp");
+      series_files.par_files(m) = name.empty() ? "" : dir.file(name + ".par");
+      series_files.titles(m) = name.empty() ? "" : "title " + name;
+    }
+    file_dialog_paths.last_binary_file = "";
+    write_bytes(dir.file(c.file), c.bytes);
+    write_bytes(dir.file("run4.ini"), "[run]\r\ncomment=Fe sample 4K\r\nchannels=3\r\n");
+    ScriptedBoxes boxes;
+    if (c.counts.size() == 256)
+      boxes.expect("Attention!", "Do you agree to be marked as 'reversed'?", platform::kIdYes);
+    push_dialog_user("FileBox", name_and_ok(kFilesBinaryField, dir.file(c.file)));
+    confirm_title(c.box, c.title_field, c.proposal, "new title");
+    ASSERT_EQ(files_dialog(c.k), 1);
+
+    std::string expected = " " + std::to_string(c.counts.size()) + " new title\r\n 1\r\n";
+    for (std::size_t i = 1; i <= c.counts.size(); ++i)
+      expected += " " + std::to_string(i) + " " + std::to_string(i) + " " + std::to_string(c.counts[i - 1]) + "\r\n";
+    expected += " 0\r\n 0\r\n";
+    EXPECT_EQ(read_bytes(dir.file(c.exp)), expected);
+    for (int m = 1; m <= kMaxSpectra; ++m) {
+      SCOPED_TRACE(m);
+      const std::string name = m <= c.members ? "member" + std::to_string(m) : "";
+      if (m == c.k) {
+        EXPECT_EQ(series_files.task_names(m).view(), c.task);
+        EXPECT_EQ(series_files.data_files(m).view(), dir.file(c.exp));
+        EXPECT_EQ(series_files.par_files(m).view(), "");
+        EXPECT_EQ(series_files.titles(m).view(), "new title");
+      } else {
+        EXPECT_EQ(series_files.task_names(m).view(), name);
+        EXPECT_EQ(series_files.data_files(m).view(), name.empty() ? "" : dir.file(name + ".exp"));
+        EXPECT_EQ(series_files.par_files(m).view(), name.empty() ? "" : dir.file(name + ".par"));
+        EXPECT_EQ(series_files.titles(m).view(), name.empty() ? "" : "title " + name);
+      }
+    }
+    EXPECT_EQ(series_files.watched_data_file.view(), dir.file(c.exp));
+  }
 }
 
 }  // namespace
