@@ -171,7 +171,7 @@ TEST_F(DistributionWindowQt, TheDistributionWidthsTeslaSwitchShowsAndTakesTheWid
   std::vector<double> shown;   // the width field after each click of the switch
   std::vector<double> bounds;  // what the bounds dialog showed, lower and upper
   bool enabled = false, checked_at_opening = true;
-  const auto open_dialog = [this](const std::function<void(RenderedDialog&)>& user) {
+  const auto open_dialog = [](const std::function<void(RenderedDialog&)>& user) {
     set_dialog_shown_callback(user);  // the Sextet dialog, and the bounds dialog it opens
     const QPoint handle(handle_positions.handle_x(1, 5, 1), handle_positions.handle_y(1, 5, 1));
     QTest::mouseDClick(main_window_host()->client(), Qt::LeftButton, {}, handle);
