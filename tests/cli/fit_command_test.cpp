@@ -54,20 +54,10 @@ using testing_support::folder_files;
 using testing_support::Printed;
 using testing_support::printed_parameters;
 using testing_support::read_bytes;
+using testing_support::copy_tasks;
 using testing_support::RunningSeries;
 using testing_support::TempDir;
 using testing_support::write_bytes;
-
-// Copies the example tasks into the folder; their parameter files as arguments.
-std::vector<std::string> copy_tasks(const TempDir& dir, const std::vector<std::string>& tasks) {
-  std::vector<std::string> pars;
-  for (const std::string& t : tasks) {
-    write_bytes(dir.file(t + ".exp"), read_bytes(example(t + ".exp")));
-    write_bytes(dir.file(t + ".par"), read_bytes(example(t + ".par")));
-    pars.push_back(dir.file(t + ".par"));
-  }
-  return pars;
-}
 
 int fit(std::vector<std::string> args, std::string* output = nullptr, std::string* errors = nullptr) {
   return testing_support::run_captured(cli::fit_command, std::move(args), output, errors);

@@ -37,21 +37,12 @@ using testing_support::example;
 using testing_support::folder_files;
 using testing_support::read_bytes;
 using testing_support::run_captured;
+using testing_support::copy_tasks;
 using testing_support::RunningSeries;
 using testing_support::TempDir;
 using testing_support::write_bytes;
 
 namespace fs = std::filesystem;
-
-std::vector<std::string> copy_tasks(const TempDir& dir, const std::vector<std::string>& tasks) {
-  std::vector<std::string> pars;
-  for (const std::string& t : tasks) {
-    write_bytes(dir.file(t + ".exp"), read_bytes(example(t + ".exp")));
-    write_bytes(dir.file(t + ".par"), read_bytes(example(t + ".par")));
-    pars.push_back(dir.file(t + ".par"));
-  }
-  return pars;
-}
 
 int fit(std::vector<std::string> args, std::string* errors = nullptr) {
   return run_captured(cli::fit_command, std::move(args), nullptr, errors);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -15,6 +16,16 @@ inline std::string example(const std::string& name) {
 // Copies the example task `stem` (its data and parameter files) into the folder as the task `as`.
 inline void copy_example(const TempDir& dir, const std::string& stem, const std::string& as) {
   for (const char* ext : {".exp", ".par"}) write_bytes(dir.file(as + ext), read_bytes(example(stem + ext)));
+}
+
+// Copies the example tasks under their own names; their parameter files, as a fit takes them.
+inline std::vector<std::string> copy_tasks(const TempDir& dir, const std::vector<std::string>& tasks) {
+  std::vector<std::string> pars;
+  for (const std::string& t : tasks) {
+    copy_example(dir, t, t);
+    pars.push_back(dir.file(t + ".par"));
+  }
+  return pars;
 }
 
 }  // namespace pelmar::testing_support
