@@ -5,6 +5,9 @@
 // parameter file, which takes no file.  Only states recorded here are offered: a backup file left
 // by an earlier task, run or member is never stepped to.  Opening a task, stepping to another
 // member, a change of the data file or the cleaning of the backups empties the store.
+//
+// The commands Undo and Redo show what the store holds and nothing else: every change of the
+// store is told to the one watcher the window installs, which sets both commands from it.
 #pragma once
 
 #include <array>
@@ -49,7 +52,15 @@ void note_backup(int k);
 // A change created member k's parameter file: undoing it removes the file again.
 void note_created(int k);
 
-// Nothing to undo or redo for any member (start_with_nothing_to_undo also greys the commands).
+// Nothing to undo or redo for any member: a task was opened, another member stepped to, the data
+// file changed or the backups were cleaned.
 void empty_undo_store();
+
+// The watcher told of every change of the store (none: nothing is told).  The store calls it
+// itself; a step that changes the states in place, or puts back a copy of the store, calls
+// undo_store_changed().
+using UndoStoreWatcher = void (*)();
+void watch_undo_store(UndoStoreWatcher watcher);
+void undo_store_changed();
 
 }  // namespace pelmar
