@@ -35,6 +35,7 @@ struct KeptStates {
   // A newer state; beyond two the oldest is given up.
   void push(KeptState s);
   KeptState pop();
+  bool operator==(const KeptStates&) const = default;
 };
 
 struct UndoStore {
@@ -42,6 +43,7 @@ struct UndoStore {
   std::array<KeptStates, kMaxSpectra + 1> in_front{};  // for Redo, by member
   // Every redo file this run has written, of whatever task: the exit removes them.
   std::set<std::string> redo_files_made;
+  bool operator==(const UndoStore&) const = default;
 };
 
 extern UndoStore undo_store;
