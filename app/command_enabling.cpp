@@ -93,7 +93,7 @@ void finish_compute_command(int param_count, int k, int command) {
 
 void grey_task_commands() {
   for (int id :
-       {kCommandFitting, kCommandClean, kCommandUndo, kCommandRedo, kCommandBackground, kCommandLevelled,
+       {kCommandFitting, kCommandClean, kCommandBackground, kCommandLevelled,
         kCommandTransmission, kCommandWidthCorrection, kCommandAddSinglet, kCommandAddDoublet,
         kCommandAddSextet, kCommandDelete, kCommandChange, kCommandModify, kCommandComparison,
         kCommandHideComparison, kCommandSextetSummary, kCommandDoubletSummary, kCommandSingletSummary,

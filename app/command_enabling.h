@@ -19,8 +19,9 @@ void offer_levelled(int param_count, int k);
 void update_shift_commands();
 
 // The window shows a spectrum that belongs to no open task: every command that needs one (the
-// fit and Zero, the model, its results and outputs, Undo and Redo, Clean, the members of a
-// series) is greyed, menu, toolbar and push buttons, until Settings opens a task.
+// fit and Zero, the model, its results and outputs, Clean, the members of a series) is greyed,
+// menu, toolbar and push buttons, until Settings opens a task.  Undo and Redo follow the undo
+// store, which the caller has emptied.
 void grey_task_commands();
 
 }  // namespace pelmar

@@ -17,6 +17,7 @@
 #include "common/state_records.h"
 #include "graphs/comparison_spectrum.h"
 #include "common/plot_ranges.h"
+#include "common/undo_store.h"
 #include "model/par_backup.h"
 #include "platform/file_times.h"
 #include "platform/hooks.h"
@@ -44,10 +45,11 @@ void files() {
   if (refused_while_fit_runs("Files")) return;
   const int k = shell_state.current_spectrum;
   if (files_dialog(k) != 1) return;
-  start_with_nothing_to_undo();
+  // The imported spectrum is no state of the task shown before.
+  empty_undo_store();
   platform::Hooks& h = platform::hooks();
   h.set_caption("Task: " + series_files.task_names(k).str());
-  for (int id : {kCommandUndo, kCommandRedo, kCommandBackground, kCommandLevelled, kCommandTransmission,
+  for (int id : {kCommandBackground, kCommandLevelled, kCommandTransmission,
                  kCommandWidthCorrection, kCommandAddSinglet, kCommandAddDoublet, kCommandAddSextet,
                  kCommandDelete, kCommandChange, kCommandComparison, kCommandHideComparison,
                  kCommandModify, kCommandSextetSummary, kCommandDoubletSummary, kCommandSingletSummary,
@@ -56,7 +58,7 @@ void files() {
                  kCommandCalibrationCalibrator, kCommandShowComponents, kCommandPreviousComponent,
                  kCommandNextComponent, kCommandSelectComponent, kCommandSaveComponents})
     h.set_menu_enabled(id, false);
-  for (int id : {kCommandUndo, kCommandRedo, kCommandSaveResults, kCommandPrint})
+  for (int id : {kCommandSaveResults, kCommandPrint})
     h.set_toolbar_enabled(id, false);
   h.set_button_enabled(kCommandDistribution, false);
 }

@@ -42,11 +42,6 @@ bool confirmed() {
                                platform::kIconQuestion) == platform::kIdYes;
 }
 
-void menu_and_toolbar(int id, bool enabled) {
-  platform::hooks().set_menu_enabled(id, enabled);
-  platform::hooks().set_toolbar_enabled(id, enabled);
-}
-
 // The whole model: the parameter file is kept as ".bak" (its fitted values are written without
 // a backup, so Undo could not bring them back otherwise), then deleted; the task is the bare
 // spectrum again, with a background of one level to be placed.
@@ -58,8 +53,6 @@ void delete_whole_model(int k) {
     h.set_cursor(platform::kCursorProgram, true, false);
     return;
   }
-  menu_and_toolbar(kCommandUndo, true);
-  menu_and_toolbar(kCommandRedo, false);
   std::remove(series_files.par_files(k).str().c_str());
   state_flags.experiment_only_mode = true;
   RecordFile& data = unit(data_unit(k));

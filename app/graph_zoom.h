@@ -16,6 +16,7 @@ struct ZoomRectangle {
   int zoom_corner_y = 0;
   bool zoom_saved = false;   // the rubber rectangle is live over a saved area
   platform::SavedPixels saved;
+  bool operator==(const ZoomRectangle&) const = default;
 };
 
 extern ZoomRectangle zoom_rectangle;

@@ -17,6 +17,7 @@ struct LinePreview {
   int preview_width = 0;       // 2·half width + 3; 0 until the pointer moves after the click
   bool preview_saved = false;  // a copy of the area under the outline exists
   platform::SavedPixels saved;
+  bool operator==(const LinePreview&) const = default;
 };
 
 extern LinePreview line_preview;

@@ -4,7 +4,6 @@
 
 #include "app/command_enabling.h"
 #include "app/shell_state.h"
-#include "app/undo_redo.h"
 #include "app/window_painting.h"
 #include "common/fit_control.h"
 #include "common/series_files.h"
@@ -78,10 +77,8 @@ void editor_watch_pass() {
   h.focus_main_window(0);
   ui_handles.current_cursor = platform::kCursorWait;
   h.set_cursor(platform::kCursorWait, false, true);
-  h.set_menu_enabled(kCommandUndo, true);
-  h.set_toolbar_enabled(kCommandUndo, true);
-  h.set_menu_enabled(kCommandRedo, false);
-  h.set_toolbar_enabled(kCommandRedo, false);
+  // The backup Edit kept before the editor started is the state Undo goes back to: the undo store
+  // took it then, and the commands show it.
   h.set_button_enabled(kCommandZero, true);
   platform::post_command(kCommandZero);
 }
@@ -93,8 +90,6 @@ void fit_step_pass() {
       const int kept = shell_state.kept_stop_code;
       shell_state.kept_stop_code = 0;
       trapped(link.begin_fit_run);
-      // Fitting offered Undo before the run kept the model: a start that failed kept nothing.
-      show_undo_states();
       if (kept > 0 && fit_control.stop_code == kStopZeroApproximation) {
         fit_control.stop_code = kept;
         platform::hooks().invalidate_status_strip();

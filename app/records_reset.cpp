@@ -7,7 +7,9 @@
 #include "app/line_width_preview.h"
 #include "app/message_loop.h"
 #include "app/shell_state.h"
+#include "app/undo_redo.h"
 #include "common/record_reset.h"
+#include "common/undo_store.h"
 
 namespace pelmar {
 namespace {
@@ -28,6 +30,8 @@ void program_records(RecordList& list) {
 void reset_program_records() {
   reset_command_handlers();
   reset_fit_run_link();
+  // Undo and Redo show the undo store, as start-up installs them.
+  watch_undo_store(show_undo_states);
 }
 
 }  // namespace

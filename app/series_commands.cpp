@@ -23,7 +23,7 @@
 #include "spectra/exp_file.h"
 #include "spectra/file_dialogs.h"
 #include "summary/summary_records.h"
-#include "model/par_backup.h"
+#include "common/undo_store.h"
 
 namespace pelmar {
 
@@ -108,8 +108,9 @@ void load_series_command() {
     platform::message_box("File " + path + " names more than 16 spectra: only the first 16 are loaded.",
                           "Warning", platform::kOk, platform::kIconWarning);
 
+  // The Settings dialog posted below opens the series (which empties the undo store) or, ending
+  // without success, goes back to the task shown now with the states kept for it.
   keep_task_before_series_list();
-  start_with_nothing_to_undo();
   SeriesFiles& s = series_files;
   for (int k = 1; k <= kMaxSpectra; ++k) {
     s.data_files(k) = "";
@@ -154,7 +155,7 @@ void step_spectrum(int step) {
   shell_state.current_spectrum = k;
   summary_view.current_spectrum = k;
   // The states kept for Undo belong to the member they were kept for.
-  start_with_nothing_to_undo();
+  empty_undo_store();
   // The marks of the spectrum moved to are cleared: its partial model starts afresh.
   for (int c = 1; c <= std::clamp(total_components, 0, kSelectionRows); ++c) component_selection(c, k) = 0;
   const int current = current_component_state.current_component;

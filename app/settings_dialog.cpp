@@ -15,6 +15,7 @@
 #include "app/shell_state.h"
 #include "app/task_cleaning.h"
 #include "common/component_state.h"
+#include "common/failed_writes.h"
 #include "common/file_wait.h"
 #include "common/fit_control.h"
 #include "common/model_description.h"
@@ -40,7 +41,6 @@
 #include "spectra/spectrum_data.h"
 #include "common/spectrum_records.h"
 #include "resources/command_ids.h"
-#include "model/par_backup.h"
 #include "common/undo_store.h"
 
 namespace pelmar {
@@ -116,12 +116,6 @@ bool read_unsigned(const std::string& text, int& value) {
     return false;
   value = std::stoi(digits);
   return true;
-}
-
-bool copy_file(const std::string& from, const std::string& to) {
-  std::error_code error;
-  fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
-  return !error;
 }
 
 void error_box(const std::string& text) {
@@ -367,30 +361,45 @@ void browse_calibration(Dialog& d) {
     d.set_item_text(kSetCalibration, file_dialog_paths.chosen_calibration_file.view());
 }
 
-// An older state of the parameter file chosen in place of it: the present file goes to the
-// backups and the chosen one takes its place.
-void restore_history_copy(int k, std::string& path) {
-  SeriesFiles& s = series_files;
-  const std::string target = s.par_folder.str() + s.task_names(k).str() + ".par";
-  const bool kept = file_exists(target);
+// An older state of the parameter file (a history copy) chosen in place of member k's: the dialog
+// reads it for its checks, and only once every check has passed does it take the place of the
+// parameter file of the task, the present file going to the backups.
+struct HistoryRestore {
+  int k = 0;
+  std::string chosen;  // the history copy
+  std::string stem;    // the task's files without their extension
+  std::string target;  // the task's parameter file
+};
+
+// The present parameter file to the backups (".bak" to ".bk1" first), the chosen copy over it; the
+// undo store takes the state.  False after the message when a copy failed.
+bool restore_history_copy(const HistoryRestore& r) {
+  const bool kept = file_exists(r.target);
   if (kept) {
-    const std::string bak = s.par_folder.str() + s.task_names(k).str() + ".bak";
-    const std::string bk1 = s.par_folder.str() + s.task_names(k).str() + ".bk1";
+    const std::string bak = r.stem + ".bak";
+    const std::string bk1 = r.stem + ".bk1";
     if (file_exists(bak)) {
-      wait_file_not_in_use(bak);
-      wait_file_not_in_use(bk1);
-      copy_file(bak, bk1);
+      if (wait_file_not_in_use(bak) < 0 || wait_file_not_in_use(bk1) < 0) return false;
+      if (copy_file_replacing(bak, bk1) == kIoError) {
+        report_cannot_create(bk1);
+        return false;
+      }
     }
-    copy_file(target, bak);
+    if (copy_file_replacing(r.target, bak) == kIoError) {
+      report_cannot_create(bak);
+      return false;
+    }
   }
-  copy_file(path, target);
+  if (wait_file_not_in_use(r.target) < 0) return false;
+  if (copy_file_replacing(r.chosen, r.target) == kIoError) {
+    report_cannot_create(r.target);
+    return false;
+  }
   if (kept)
-    note_backup(k);
+    note_backup(r.k);
   else
-    note_created(k);
-  path = target;
-  platform::hooks().set_menu_enabled(kCommandUndo, true);
-  platform::hooks().set_toolbar_enabled(kCommandUndo, true);
+    note_created(r.k);
+  return true;
 }
 
 // A number field: stored before its range is tested; false when it failed.
@@ -454,9 +463,9 @@ void offer_history_deletion(const std::string& par_path) {
 void end_without_success(Dialog& d);
 
 void on_ok(Dialog& d) {
-  // The task opened here starts with nothing to undo (a history copy chosen below is the one
-  // state it keeps).
-  start_with_nothing_to_undo();
+  // Nothing is written before every field has passed its check: a history copy chosen in place of
+  // a parameter file is read for the checks where it lies and restored at the end.
+  std::vector<HistoryRestore> restores;
   SeriesFiles& s = series_files;
   int focus = 0;
   auto fail = [&focus](int id, const std::string& text) {
@@ -493,8 +502,10 @@ void on_ok(Dialog& d) {
     const std::size_t dot = extension_dot(path);
     if (dot == std::string::npos)
       path += ".par";
-    else if (lower(path.substr(dot + 1)) != "par" && file_exists(path))
-      restore_history_copy(k, path);
+    else if (lower(path.substr(dot + 1)) != "par" && file_exists(path)) {
+      const std::string stem = s.par_folder.str() + s.task_names(k).str();
+      restores.push_back({k, path, stem, stem + ".par"});
+    }
     s.par_files(k) = path;
     if (series) {
       if (!file_exists(path))
@@ -537,7 +548,10 @@ void on_ok(Dialog& d) {
   // A missing file was named above as not found; only a file that exists can be read-only.
   if (!state_flags.experiment_only_mode && focus == 0) {
     for (int k = 1; k <= fit_control.series(); ++k) {
-      const std::string path = s.par_files(k).str();
+      // A member whose history copy is restored is written as its task's parameter file.
+      std::string path = s.par_files(k).str();
+      for (const HistoryRestore& r : restores)
+        if (r.k == k && file_exists(r.target)) path = r.target;
       if (!file_exists(path) || ::access(path.c_str(), W_OK) == 0) {
         state_flags.par_read_only_accepted = false;
         continue;
@@ -597,6 +611,16 @@ void on_ok(Dialog& d) {
       end_without_success(d);
       return;
     }
+  }
+  // Every check has passed: the history copies chosen take the places of the parameter files.
+  for (const HistoryRestore& r : restores) {
+    if (!restore_history_copy(r)) {
+      end_without_success(d);
+      return;
+    }
+    s.par_files(r.k) = r.target;
+  }
+  if (fit_control.spectrum_count == 1 && !state_flags.experiment_only_mode) {
     if (shell_state.force_recompile && model_description.approximations_limit != 0)
       offer_history_deletion(s.par_files(shell_state.current_spectrum).str());
     if (model_description.approximations_limit != 0) ++run_state.run_counter;
@@ -608,6 +632,8 @@ void on_ok(Dialog& d) {
 void end_without_success(Dialog& d) {
   if (opening) opening->restore();
   opening.reset();
+  // Undo and Redo show the states kept for the task the window goes on with.
+  undo_store_changed();
   d.end_dialog(0);
 }
 

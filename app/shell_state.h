@@ -35,6 +35,7 @@ struct UiHandles {
   std::string program_cursor_name;     // "NoxelCur"
   std::string second_cursor_name;      // "NoxelCur1"
   const std::vector<platform::Accelerator>* accelerator_table = nullptr;
+  bool operator==(const UiHandles&) const = default;
 };
 
 // Page values in hundredths of a millimetre (not saved in the settings file).
@@ -49,6 +50,7 @@ inline constexpr int kCommandLineLength = 256;
 struct SettingsEntries {
   int time_limit = 600;
   int approximations_limit = 50;
+  bool operator==(const SettingsEntries&) const = default;
 };
 
 // The largest time limit and approximation limit Settings takes: the settings file keeps each in
@@ -84,6 +86,7 @@ struct ShellState {
   std::array<std::string, kStopMessageCount> stop_messages;   // STOP_MESSAGES, 1-based below
   std::array<unsigned, 4> summary_cell_colours{};
   SettingsEntries settings_entries;
+  bool operator==(const ShellState&) const = default;
 };
 
 extern UiHandles ui_handles;

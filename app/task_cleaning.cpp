@@ -12,7 +12,7 @@
 #include "common/series_files.h"
 #include "common/state_records.h"
 #include "driver/run_files.h"
-#include "model/par_backup.h"
+#include "common/undo_store.h"
 #include "platform/hooks.h"
 #include "resources/command_ids.h"
 #include "results/task_files.h"
@@ -35,7 +35,7 @@ void clean_command() {
   if (!ask("Are you sure of deleting all auxiliary files?")) return;
   for (int k = 1; k <= fit_control.series(); ++k) delete_task_files(k);
   // The backups are gone: no state is left to undo to, and none to redo from.
-  start_with_nothing_to_undo();
+  empty_undo_store();
   platform::hooks().set_menu_enabled(kCommandFitting, false);
   platform::hooks().set_button_enabled(kCommandFittingButton, false);
 }
@@ -100,7 +100,7 @@ void offer_cleaning(int first, int last) {
   if (run_state.display_state <= 1) return;
   if (!ask("Do you want to clean after the last task?")) return;
   for (int k = first; k <= last; ++k) delete_task_files(k);
-  start_with_nothing_to_undo();
+  empty_undo_store();
 }
 
 void install_clean_command() { set_command_handler(kCommandClean, clean_command); }

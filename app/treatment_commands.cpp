@@ -34,7 +34,7 @@
 #include "treatment/split.h"
 #include "treatment/velocity_transform.h"
 #include "resources/command_ids.h"
-#include "model/par_backup.h"
+#include "common/undo_store.h"
 
 namespace pelmar {
 namespace {
@@ -77,7 +77,7 @@ void run_on_data_file(int (*operation)(int), bool rewrites) {
   platform::hooks().set_cursor(ui_handles.current_cursor, false, true);
   if (result != 0) {
     // The kept models were fitted to the data as they were: none of them is offered to Undo.
-    if (rewrites) start_with_nothing_to_undo();
+    if (rewrites) empty_undo_store();
     platform::hooks().focus_main_window(0);
     remember_data_file(k);
   } else {
@@ -97,13 +97,13 @@ void levelled() {
     return;
   const std::string task = series_files.task_names(k).str();
   // The levelled spectrum is a new task.
-  if (make_levelled_spectrum(k) == 1 && series_files.task_names(k).str() != task) start_with_nothing_to_undo();
+  if (make_levelled_spectrum(k) == 1 && series_files.task_names(k).str() != task) empty_undo_store();
 }
 
 void recalculate() {
   const int result = normalise_to_baseline(shell_state.current_spectrum);
   // Both files were rewritten: the models kept before belong to the data as it was.
-  if (result > 0) start_with_nothing_to_undo();
+  if (result > 0) empty_undo_store();
   if (result > 0)
     repaint_main_window();
   else if (result == 0)
@@ -137,7 +137,7 @@ void transform() {
     platform::message_box(kTransformationNotDone, "Error", platform::kOk, platform::kIconInformation);
     return;
   }
-  start_with_nothing_to_undo();
+  empty_undo_store();
   // The width the component dialogs offer follows the new scale: channels become mm/s.
   component_dialog_values.default_line_width *= constant;
   platform::hooks().set_caption("Task: " + series_files.task_names(k).str());
@@ -163,7 +163,7 @@ void show_combined_spectrum(int k, CombinationEnd end) {
   placement_state.clicks_pending = 0;
   placement_state.drag_handle = 0;
   // The spectrum shown belongs to no task yet: the old task's backups are no state of it.
-  start_with_nothing_to_undo();
+  empty_undo_store();
   grey_task_commands();
   platform::Hooks& h = platform::hooks();
   h.set_button_enabled(kCommandEdit, false);

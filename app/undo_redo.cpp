@@ -190,7 +190,7 @@ MemberFiles member_files(int m) {
 }
 
 // The commands as the states of member k allow: Undo while a state behind it can be taken, Redo
-// while one is in front of it.
+// while one is in front of it.  Nothing else sets them: this is the undo store's watcher.
 void show_states(int k) {
   menu_and_toolbar(kCommandUndo, can_take(behind(k), backup_path(k, 1), true));
   menu_and_toolbar(kCommandRedo, !in_front(k).empty());
@@ -281,6 +281,7 @@ int redo_command() {
 void show_undo_states() { show_states(current_spectrum()); }
 
 void install_undo_commands() {
+  watch_undo_store(show_undo_states);
   set_command_handler(kCommandUndo, [] { undo_command(); });
   set_command_handler(kCommandRedo, [] { redo_command(); });
 }

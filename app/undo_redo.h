@@ -24,10 +24,11 @@ int undo_command();
 // Redo: 1 when the files were rotated, 0 when it stopped.
 int redo_command();
 
-// Undo and Redo enabled as the kept states of the current member allow (menu and toolbar).
+// Undo and Redo enabled as the kept states of the current member allow (menu and toolbar): the
+// one place that sets both commands, called at every change of the undo store.
 void show_undo_states();
 
-// Installs the handlers of 115 and 116.
+// Installs the handlers of 115 and 116, and show_undo_states as the watcher of the undo store.
 void install_undo_commands();
 
 }  // namespace pelmar

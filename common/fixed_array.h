@@ -22,6 +22,7 @@ struct Array1 {
   constexpr const T* begin() const { return data.data(); }
   constexpr const T* end() const { return data.data() + N; }
   constexpr void fill(const T& v) { data.fill(v); }
+  bool operator==(const Array1&) const = default;
 };
 
 // How an Array2 stores its entries: rows of C entries one after the other, or columns of R
@@ -49,6 +50,7 @@ struct Array2 {
   static constexpr int rows() { return R; }
   static constexpr int columns() { return C; }
   constexpr void fill(const T& v) { data.fill(v); }
+  bool operator==(const Array2&) const = default;
 };
 
 template <typename T, int R, int C>

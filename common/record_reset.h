@@ -6,6 +6,7 @@
 // does so before every test).
 #pragma once
 
+#include <concepts>
 #include <cstring>
 #include <memory>
 #include <type_traits>
@@ -38,18 +39,18 @@ class RecordList {
     void* (*copy)(const void* record);               // a copy on the heap
     void (*assign)(void* record, const void* copy);  // the copy back into the record
     void (*destroy)(void* copy);
-    bool (*same)(const void* record, const void* copy);  // byte for byte (plain records only)
+    bool (*same)(const void* record, const void* copy);  // byte for byte, or field by field
   };
   template <class Record>
   void add(Record& record) {
-    entries_.push_back({&record, &operations_of<Record>, true});
+    entries_.push_back({&record, &operations_of<Record, true>, true});
   }
   // A record that only a fit run writes and every run computes anew (its curves, its
   // covariances): reset with the others, but not copied into snapshots, whose copies would take
   // most of their time and memory for state no refused step touches.
   template <class Record>
   void add_run_output(Record& record) {
-    entries_.push_back({&record, &operations_of<Record>, false});
+    entries_.push_back({&record, &operations_of<Record, false>, false});
   }
   struct Entry {
     void* record;
@@ -59,14 +60,23 @@ class RecordList {
   const std::vector<Entry>& entries() const { return entries_; }
 
  private:
-  template <class Record>
-  static bool same_bytes(const void* record, const void* copy) {
-    if constexpr (std::is_trivially_copyable_v<Record> && std::is_copy_constructible_v<Record>)
-      return std::memcmp(record, copy, sizeof(Record)) == 0;
-    else
-      return true;  // a record with strings: compared by the fields a test names
+  // A plain record is compared byte for byte; one that holds strings, sets or vectors field by
+  // field (every such record that is copied says how, with its operator==).  A work buffer that
+  // is not copied, and an output of a run, have nothing to compare.
+  template <class Record, bool kInSnapshots>
+  static bool same_state(const void* record, const void* copy) {
+    const Record& r = *static_cast<const Record*>(record);
+    const Record& c = *static_cast<const Record*>(copy);
+    if constexpr (!kInSnapshots || !std::is_copy_constructible_v<Record>) {
+      return true;
+    } else if constexpr (std::is_trivially_copyable_v<Record>) {
+      return std::memcmp(&r, &c, sizeof(Record)) == 0;
+    } else {
+      static_assert(std::equality_comparable<Record>, "a record copied into snapshots is compared");
+      return r == c;
+    }
   }
-  template <class Record>
+  template <class Record, bool kInSnapshots>
   static constexpr Operations operations_of = {
       [](void* r) { reset_record(*static_cast<Record*>(r)); },
       [](const void* r) -> void* {
@@ -79,7 +89,7 @@ class RecordList {
       [](void* c) {
         if constexpr (std::is_copy_constructible_v<Record>) delete static_cast<Record*>(c);
       },
-      &same_bytes<Record>,
+      &same_state<Record, kInSnapshots>,
   };
   std::vector<Entry> entries_;
 };
@@ -98,8 +108,7 @@ class RecordSnapshot {
   RecordSnapshot(const RecordSnapshot&) = delete;
   RecordSnapshot& operator=(const RecordSnapshot&) = delete;
   void restore() const;
-  // The registered records (of plain data; those holding strings are not compared) that differ
-  // from their copies; empty when none does.
+  // The registered records copied that differ from their copies; empty when none does.
   std::vector<const void*> changed() const;
 
  private:

@@ -78,6 +78,8 @@ struct CText {
   bool empty() const { return chars[0] == '\0'; }
   char* data() { return chars.data(); }
   static constexpr std::size_t size() { return N; }
+  // The whole field, NULs and what lies behind them included.
+  bool operator==(const CText&) const = default;
 };
 
 }  // namespace pelmar

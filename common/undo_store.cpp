@@ -24,23 +24,34 @@ namespace {
 
 bool member(int k) { return k >= 1 && k <= kMaxSpectra; }
 
+UndoStoreWatcher store_watcher = nullptr;
+
 }  // namespace
 
 void note_backup(int k) {
   if (!member(k)) return;
   undo_store.behind[static_cast<std::size_t>(k)].push(KeptState::kFile);
   undo_store.in_front[static_cast<std::size_t>(k)] = {};
+  undo_store_changed();
 }
 
 void note_created(int k) {
   if (!member(k)) return;
   undo_store.behind[static_cast<std::size_t>(k)].push(KeptState::kNoFile);
   undo_store.in_front[static_cast<std::size_t>(k)] = {};
+  undo_store_changed();
 }
 
 void empty_undo_store() {
   undo_store.behind = {};
   undo_store.in_front = {};
+  undo_store_changed();
+}
+
+void watch_undo_store(UndoStoreWatcher watcher) { store_watcher = watcher; }
+
+void undo_store_changed() {
+  if (store_watcher != nullptr) store_watcher();
 }
 
 }  // namespace pelmar

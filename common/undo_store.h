@@ -5,6 +5,9 @@
 // parameter file, which takes no file.  Only states recorded here are offered: a backup file left
 // by an earlier task, run or member is never stepped to.  Opening a task, stepping to another
 // member, a change of the data file or the cleaning of the backups empties the store.
+//
+// The commands Undo and Redo show what the store holds and nothing else: every change of the
+// store is told to the one watcher the window installs, which sets both commands from it.
 #pragma once
 
 #include <array>
@@ -32,6 +35,7 @@ struct KeptStates {
   // A newer state; beyond two the oldest is given up.
   void push(KeptState s);
   KeptState pop();
+  bool operator==(const KeptStates&) const = default;
 };
 
 struct UndoStore {
@@ -39,6 +43,7 @@ struct UndoStore {
   std::array<KeptStates, kMaxSpectra + 1> in_front{};  // for Redo, by member
   // Every redo file this run has written, of whatever task: the exit removes them.
   std::set<std::string> redo_files_made;
+  bool operator==(const UndoStore&) const = default;
 };
 
 extern UndoStore undo_store;
@@ -49,7 +54,15 @@ void note_backup(int k);
 // A change created member k's parameter file: undoing it removes the file again.
 void note_created(int k);
 
-// Nothing to undo or redo for any member (start_with_nothing_to_undo also greys the commands).
+// Nothing to undo or redo for any member: a task was opened, another member stepped to, the data
+// file changed or the backups were cleaned.
 void empty_undo_store();
+
+// The watcher told of every change of the store (none: nothing is told).  The store calls it
+// itself; a step that changes the states in place, or puts back a copy of the store, calls
+// undo_store_changed().
+using UndoStoreWatcher = void (*)();
+void watch_undo_store(UndoStoreWatcher watcher);
+void undo_store_changed();
 
 }  // namespace pelmar

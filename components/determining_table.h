@@ -25,6 +25,7 @@ struct TableLayout {
   int row_pitch = 0;
   int table_left = 0;
   int table_top = 0;
+  bool operator==(const TableLayout&) const = default;
 };
 
 // What the determining tables leave for their caller.

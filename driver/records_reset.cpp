@@ -5,6 +5,9 @@
 namespace pelmar {
 namespace {
 
+void task_records(RecordList& list) { list.add(fit_run_shown_spectrum); }
+
+// The spectrum shown starts at member 1 (the listing's reset leaves 0).
 void reset_task_records() {
   fit_run_shown_spectrum = 1;
 }
@@ -17,5 +20,6 @@ void reset_task_records() {
 extern "C" {
 extern const bool pelmar_driver_records_registered;
 const bool pelmar_driver_records_registered =
+    pelmar::register_records(pelmar::task_records, pelmar::RecordScope::kTask) &&
     pelmar::register_record_reset(pelmar::reset_task_records, pelmar::RecordScope::kTask);
 }

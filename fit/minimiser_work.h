@@ -19,6 +19,7 @@ struct MinimiserWork {
   std::vector<float> lower;
   std::vector<float> upper;
   std::vector<int> links;      // 0 own value, L > 0 the value of spectrum L, -1 source of links
+  bool operator==(const MinimiserWork&) const = default;
 
   bool free(int m) const {
     const std::size_t i = static_cast<std::size_t>(m);

@@ -17,6 +17,7 @@ struct MarkerSquares {
   std::array<int, kMaxMarkers + 1> marker_x{};   // centres as drawn, 1-based
   std::array<int, kMaxMarkers + 1> marker_y{};
   std::array<platform::SavedPixels, kMaxMarkers + 1> marker_saves{};
+  bool operator==(const MarkerSquares&) const = default;
 };
 
 extern MarkerSquares marker_squares;

@@ -21,8 +21,6 @@ using platform::PenStyle;
 // A grid never has more lines than this, whatever x values a file holds.
 constexpr int kMaxGridLines = 10000;
 
-int middle_line_count = 0;
-
 struct RawMapping {
   const PlotFrame& f = plot_frame;
   const PlotRanges& r = plot_ranges;
@@ -118,8 +116,10 @@ void points(Canvas& c, const RawMapping& m, const RawSpectrum& raw, int n) {
 
 }  // namespace
 
-int raw_middle_line_count() { return middle_line_count; }
-void reset_raw_middle_line_count() { middle_line_count = 0; }
+int raw_middle_lines = 0;
+
+int raw_middle_line_count() { return raw_middle_lines; }
+void reset_raw_middle_line_count() { raw_middle_lines = 0; }
 
 void draw_raw_spectrum_graph(Canvas& c, int k, const TextCell& cell) {
   const RawSpectrum& raw = raw_spectrum;
@@ -142,9 +142,9 @@ void draw_raw_spectrum_graph(Canvas& c, int k, const TextCell& cell) {
     dashed_line(c, m, 0.0f);
     c.text_out(m.x(0.0f), (f.axis_row + f.frame_top) / 2, "0");
   }
-  if (n > 0 && n != middle_line_count / 2) {
+  if (n > 0 && n != raw_middle_lines / 2) {
     dashed_line(c, m, plot_ranges.x_max / 2.0f);
-    middle_line_count = n;
+    raw_middle_lines = n;
   }
   c.set_text_align(platform::kAlignLeft | platform::kAlignTop);
   points(c, m, raw, n);

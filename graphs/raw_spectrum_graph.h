@@ -18,5 +18,6 @@ void draw_raw_spectrum_graph(platform::Canvas& canvas, int k, const TextCell& ce
 // many points, as folding leaves it, is drawn without the middle line.
 int raw_middle_line_count();
 void reset_raw_middle_line_count();
+extern int raw_middle_lines;  // that count, a task record
 
 }  // namespace pelmar

@@ -16,10 +16,7 @@ void task_records(RecordList& list) {
   list.add(comparison_spectrum);
   list.add(marker_squares);
   list.add(distribution_view_component);
-}
-
-void reset_task_records() {
-  reset_raw_middle_line_count();
+  list.add(raw_middle_lines);
 }
 
 void program_records(RecordList& list) {
@@ -35,6 +32,5 @@ extern "C" {
 extern const bool pelmar_graphs_records_registered;
 const bool pelmar_graphs_records_registered =
     pelmar::register_records(pelmar::task_records, pelmar::RecordScope::kTask) &&
-    pelmar::register_record_reset(pelmar::reset_task_records, pelmar::RecordScope::kTask) &&
     pelmar::register_records(pelmar::program_records, pelmar::RecordScope::kProgram);
 }

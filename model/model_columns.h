@@ -24,12 +24,16 @@ class RelationTable {
  private:
   static std::size_t index(int n, int kind);
   std::array<int, (kMaxKindComponents + 1) * kRelationKinds> entries_{};
+
+ public:
+  bool operator==(const RelationTable&) const = default;
 };
 
 struct ComponentRelations {
   RelationTable IntensityRef;
   RelationTable RatioRef;
   RelationTable WidthRef;
+  bool operator==(const ComponentRelations&) const = default;
 };
 
 // Lists of determining components in column order, 0 after the last.  Sextet and doublet ratio
@@ -41,6 +45,7 @@ struct DeterminingList {
   Array1<int, kMaxKindComponents> sextet_ratio_determining_list;  // HP2S and HP3S merged
   int last_ratio2_sextet = 0;
   int last_ratio3_sextet = 0;
+  bool operator==(const DeterminingList&) const = default;
 };
 
 // The hyperfine-field and quadrupole-splitting distributions of the model.

@@ -18,8 +18,6 @@
 #include "model/text_routines.h"
 #include "common/failed_writes.h"
 #include "common/file_wait.h"
-#include "platform/hooks.h"
-#include "resources/command_ids.h"
 
 namespace pelmar {
 namespace {
@@ -76,11 +74,6 @@ int cannot_create(const std::string& path) {
 // The save does not use the answer of the wait for a file held by another application.  That
 // Waits while another program holds the file; the answer is not used.
 void wait_until_free(const std::string& path) { wait_file_not_in_use(path); }
-
-void set_command_enabled(SaveOwner owner, int command, bool enabled) {
-  if (owner == SaveOwner::kMainWindow) platform::hooks().set_menu_enabled(command, enabled);
-  platform::hooks().set_toolbar_enabled(command, enabled);
-}
 
 // Puts the component parameters (between the background coefficients and the width-correction
 // and source parameters) into name order; every member's values, errors, bounds and series links
@@ -145,7 +138,7 @@ int write_parameter_file(int k, const std::string& path, int unit_no) {
   return 1;
 }
 
-int save_par_with_backup(SaveOwner owner, int k, bool backup, bool sort) {
+int save_par_with_backup(SaveOwner, int k, bool backup, bool sort) {
   if (k < 1 || k > kMaxSpectra) return 0;
   const std::string par_path = series_files.par_files(k).str();
   const std::string stem = join_path(series_files.par_folder.str(), series_files.task_names(k).str());
@@ -162,28 +155,17 @@ int save_par_with_backup(SaveOwner owner, int k, bool backup, bool sort) {
     const int copied = copy_file_replacing(par_path, bak);
     if (copied == kIoError) return cannot_create(bak);
     kept = copied == kIoOk;
-    if (kept) set_command_enabled(owner, kCommandUndo, true);
   }
   if (sort) sort_component_parameters();
 
   if (write_parameter_file(k, par_path, par_unit(k)) == 0) return 0;
 
-  if (kept) {
+  // The store takes the new state; Undo and Redo follow it.
+  if (kept)
     note_backup(k);
-  } else if (created) {
+  else if (created)
     note_created(k);
-    set_command_enabled(owner, kCommandUndo, true);
-  }
-  if (backup) set_command_enabled(owner, kCommandRedo, false);
   return 1;
-}
-
-void start_with_nothing_to_undo() {
-  empty_undo_store();
-  for (int id : {kCommandUndo, kCommandRedo}) {
-    platform::hooks().set_menu_enabled(id, false);
-    platform::hooks().set_toolbar_enabled(id, false);
-  }
 }
 
 }  // namespace pelmar

@@ -10,8 +10,8 @@
 
 namespace pelmar {
 
-// The window that asks for the save: only the main window's menu holds Undo and Redo; the toolbar
-// buttons are changed whoever asks.
+// The window that asks for the save.  The save makes no difference by it: Undo and Redo follow the
+// undo store, in the menu and on the toolbar alike.
 enum class SaveOwner { kMainWindow, kOtherWindow };
 
 // Writes a parameter file of member k at `path` on unit_no: record 1 the model code alone (no run
@@ -22,18 +22,11 @@ int write_parameter_file(int k, const std::string& path, int unit_no);
 
 // Rewrites the parameter file of member k from the model code, the member's title, column k of the
 // parameter table and the control values.  With `backup`, the previous ".bak" first becomes ".bk1"
-// and the parameter file becomes ".bak" (Undo is enabled when that copy succeeds, and the state is
-// offered to Undo; a file the save creates is offered as well, Undo removing it); with `sort` the
-// component parameters are put into name order.  Result 1 when the file was written, 0 (after a
-// message) when it could not be opened for writing; a save with backup that wrote the file greys
-// Redo.
+// and the parameter file becomes ".bak"; once the file is written the kept state is offered to
+// Undo and nothing is left to redo (a file the save creates is offered as well, Undo removing it);
+// with `sort` the component parameters are put into name order.  Result 1 when the file was
+// written, 0 (after a message) when it could not be opened for writing.
 int save_par_with_backup(SaveOwner owner, int k, bool backup, bool sort);
-
-// Nothing to undo or redo: the kept states of every member are given up and Undo and Redo are
-// greyed, in the menu and on the toolbar.  Called wherever a task or a member is opened (the
-// states belong to the task and member they were kept for) and after a step that changed the data
-// file (the states kept before it were models of other data).
-void start_with_nothing_to_undo();
 
 // Sorts names(first .. last) (1-based) into ascending character order, moving companion(i) with
 // name(i).  Not stable.

@@ -12,6 +12,7 @@
 #include "common/series_files.h"
 #include "common/spectrum_records.h"
 #include "common/state_records.h"
+#include "common/undo_store.h"
 #include "model/par_backup.h"
 #include "platform/hooks.h"
 #include "spectra/exp_file.h"
@@ -68,6 +69,8 @@ void rescale_to_level_one(int k) {
     return;
   }
   for (int j = 1; j <= n; ++j) spectrum_points.measured(k, j) = divided(j);
+  // The data file changed: the models kept before were fitted to the data as it was.
+  empty_undo_store();
 }
 
 }  // namespace

@@ -64,6 +64,7 @@ struct TextMetrics {
 struct SavedPixels {
   Rect rect;
   std::vector<std::uint32_t> pixels;
+  bool operator==(const SavedPixels&) const = default;
 };
 
 // Pictures the surfaces know by number.

@@ -34,6 +34,7 @@ struct SummaryView {
 // A value with its error estimate and bounds.
 struct RowValue {
   float value = 0.0f, error = 0.0f, lower = 0.0f, upper = 0.0f;
+  bool operator==(const RowValue&) const = default;
 };
 
 // The units of the sextet table's hyperfine induction and distribution width, switched by clicks
@@ -98,6 +99,7 @@ struct SummaryTable {
   // State at opening that Cancel returns to.
   ComponentRelations relations_at_open;
   DeterminingList lists_at_open;
+  bool operator==(const SummaryTable&) const = default;
 };
 
 extern SummaryView summary_view;

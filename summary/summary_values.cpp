@@ -209,11 +209,6 @@ void singlet_follow(Dialog& d, int r, int j, const std::string& text) {
   if (j == 4 && t().cell(4, r) > 0) show_in_tied(d, width_ref, r, 4, text);
 }
 
-void enable_undo() {
-  platform::hooks().set_menu_enabled(kCommandUndo, true);
-  platform::hooks().set_toolbar_enabled(kCommandUndo, true);
-}
-
 void back_to_component_mode() {
   if (!state_flags.component_mode) return;
   platform::hooks().focus_main_window(0);
@@ -300,7 +295,6 @@ void summary_ok_or_apply(Dialog& d, bool apply) {
     applied = true;
   } else {
     if (!reopened) platform::post_command(kCommandZero);
-    enable_undo();
     applied = false;
   }
   d.end_dialog(1);

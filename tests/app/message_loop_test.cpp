@@ -11,6 +11,7 @@
 #include "common/fit_control.h"
 #include "common/series_files.h"
 #include "common/state_records.h"
+#include "common/undo_store.h"
 #include "platform/dialog.h"
 #include "platform/file_times.h"
 #include "platform/frame.h"
@@ -247,6 +248,11 @@ TEST_F(EditorWatch, ModelModeOffersUndoAndRecomputesAfterAnEdit) {
   shell.remembered_par_time = platform::last_write_time(par_file) - 1;   // saved since
   platform::hooks().set_menu_enabled(116, true);
   platform::hooks().set_toolbar_enabled(116, true);
+  // The backup Edit kept before it started the editor.
+  series_files.par_folder = dir.path().string() + "/";
+  series_files.task_names(1) = "sample";
+  testing_support::write_bytes(dir.file("sample.bak"), "par");
+  note_backup(1);
   idle_pass();
   EXPECT_EQ(posted(), (std::vector<int>{204}));
   EXPECT_EQ(platform::frame_state().menu_state(115), 0);

@@ -1,5 +1,5 @@
-// Saving the parameter file: the two-level backup over successive saves with the Undo and Redo
-// commands, the results of a save, and the sorts.
+// Saving the parameter file: the two-level backup over successive saves with the states the undo
+// store takes, the results of a save, and the sorts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/undo_store.h"
 #include "model/par_backup.h"
 #include "model_test_support.h"
 #include "platform/hooks.h"
@@ -20,18 +21,15 @@ namespace {
 using testing_support::read_bytes;
 using testing_support::TempDir;
 
-// Calls made to the menu and toolbar hooks, as (where, command, enabled).
-struct CommandState {
-  std::vector<std::string> calls;
-  void install() {
-    platform::hooks().set_menu_enabled = [this](int command, bool on) {
-      calls.push_back("menu " + std::to_string(command) + (on ? " on" : " off"));
-    };
-    platform::hooks().set_toolbar_enabled = [this](int command, bool on) {
-      calls.push_back("toolbar " + std::to_string(command) + (on ? " on" : " off"));
-    };
-  }
-};
+// The states the undo store holds behind member 1's parameter file, oldest first, and how many
+// are in front of it.
+std::string kept_states() {
+  const KeptStates& behind = undo_store.behind[1];
+  std::string states;
+  for (int i = 0; i < behind.count; ++i)
+    states += behind.states[static_cast<std::size_t>(i)] == KeptState::kFile ? "file " : "no-file ";
+  return states + "| " + std::to_string(undo_store.in_front[1].count);
+}
 
 class ParBackupTest : public ::testing::Test {
  protected:
@@ -43,14 +41,13 @@ class ParBackupTest : public ::testing::Test {
     model_description.model_code = "000001";
     fit_control.param_count = 1;
     parameter_table.names(1) = "B1R1";
-    commands.install();
+    undo_store.in_front[1].push(KeptState::kFile);  // a state undone before the saves
   }
   void TearDown() override { testing_support::close_units(); }
 
   bool exists(const char* name) const { return std::filesystem::exists(dir.file(name)); }
 
   TempDir dir;
-  CommandState commands;
 };
 
 TEST_F(ParBackupTest, ThreeSavesRotateTheTwoBackups) {
@@ -70,13 +67,9 @@ TEST_F(ParBackupTest, ThreeSavesRotateTheTwoBackups) {
   }
   EXPECT_EQ(versions[3], testing_support::padded("000001", 20) + "\r\nTitle\r\nB1R1     = 3.000000     + 0.000000" +
                             std::string(9, ' ') + "\r\n@\r\n");
-  // Each save enables Undo (after the backup copy) and greys Redo (after the write).
-  std::vector<std::string> expected;
-  for (int save = 1; save <= 3; ++save) {
-    expected.insert(expected.end(),
-                    {"menu 115 on", "toolbar 115 on", "menu 116 off", "toolbar 116 off"});
-  }
-  EXPECT_EQ(commands.calls, expected);
+  // Each save keeps a state to undo to (two at most, as there are two backups) and leaves
+  // nothing to redo.
+  EXPECT_EQ(kept_states(), "file file | 0");
 }
 
 // Undo of the change that created the file removes it again: it is offered.
@@ -84,21 +77,21 @@ TEST_F(ParBackupTest, FirstSaveOfANewFileSucceedsWithoutBackup) {
   EXPECT_EQ(save_par_with_backup(SaveOwner::kMainWindow, 1, true, false), 1);
   EXPECT_TRUE(exists("task.par"));
   EXPECT_FALSE(exists("task.bak"));
-  EXPECT_EQ(commands.calls,
-            (std::vector<std::string>{"menu 115 on", "toolbar 115 on", "menu 116 off", "toolbar 116 off"}));
+  EXPECT_EQ(kept_states(), "no-file | 0");
 }
 
 TEST_F(ParBackupTest, SaveWithoutBackupTouchesNoBackupAndNoCommand) {
   testing_support::write_bytes(dir.file("task.par"), "old\r\n");
   EXPECT_EQ(save_par_with_backup(SaveOwner::kMainWindow, 1, false, false), 1);
   EXPECT_FALSE(exists("task.bak"));
-  EXPECT_TRUE(commands.calls.empty());
+  EXPECT_EQ(kept_states(), "| 1");
 }
 
-TEST_F(ParBackupTest, AnotherOwnerChangesOnlyTheToolbar) {
+// A summary table saves as the main window does: the state is kept for Undo all the same.
+TEST_F(ParBackupTest, AnotherOwnerKeepsTheStateAsTheMainWindowDoes) {
   testing_support::write_bytes(dir.file("task.par"), "old\r\n");
   EXPECT_EQ(save_par_with_backup(SaveOwner::kOtherWindow, 1, true, false), 1);
-  EXPECT_EQ(commands.calls, (std::vector<std::string>{"toolbar 115 on", "toolbar 116 off"}));
+  EXPECT_EQ(kept_states(), "file | 0");
 }
 
 TEST_F(ParBackupTest, FileThatCannotBeWrittenGivesZeroAfterAMessage) {
@@ -108,7 +101,7 @@ TEST_F(ParBackupTest, FileThatCannotBeWrittenGivesZeroAfterAMessage) {
   EXPECT_EQ(save_par_with_backup(SaveOwner::kMainWindow, 1, true, false), 0);
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].icon, platform::kIconWarning);
-  EXPECT_TRUE(commands.calls.empty());
+  EXPECT_EQ(kept_states(), "| 1");  // nothing kept, and the state in front stays
   EXPECT_EQ(save_par_with_backup(SaveOwner::kMainWindow, 0, false, false), 0);
   EXPECT_EQ(save_par_with_backup(SaveOwner::kMainWindow, 17, false, false), 0);
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/settings_dialog.h"
+#include "app/shell_state.h"
 #include "common/fit_control.h"
 #include "common/series_files.h"
 #include "platform/file_dialog.h"
@@ -304,9 +305,9 @@ TEST_F(SeriesStartWindowQt, EveryMembersProtocolStartsWithTheSeriesRun) {
   }
 }
 
-// Every record the program registers for its reset (the plain ones compared byte for byte) holds
-// after a refused series what it held before the series was loaded, whichever of them the checks
-// of the members wrote.
+// Every record the program registers for its reset (the plain ones compared byte for byte, those
+// with strings, sets or vectors field by field) holds after a refused series what it held before
+// the series was loaded, whichever of them the checks of the members wrote.
 TEST_F(SeriesStartWindowQt, ARefusedSeriesLeavesEveryRegisteredRecordAsItWas) {
   open_task("alpha-fe");
   menu(kCommandFitting);
@@ -318,14 +319,20 @@ TEST_F(SeriesStartWindowQt, ARefusedSeriesLeavesEveryRegisteredRecordAsItWas) {
     main_window_host()->client()->update_now();
     settle();
     const RecordSnapshot before;
+    const UiHandles handles_before = ui_handles;
     errors.clear();
     open_series({"s1", "s2"});
     ASSERT_EQ(errors.size(), 1u);
     // The open dialog remembers the list file it chose, as every file dialog remembers its last
-    // file; no other record changed.
-    const std::vector<const void*> changed = before.changed();
-    EXPECT_TRUE(changed.empty() || changed == std::vector<const void*>{&file_dialog_paths}) << changed.size();
+    // file, and the window the last command it took; no other record changed.
+    std::vector<const void*> changed = before.changed();
+    std::erase(changed, static_cast<const void*>(&file_dialog_paths));
+    std::erase(changed, static_cast<const void*>(&ui_handles));
+    EXPECT_TRUE(changed.empty()) << changed.size();
     EXPECT_EQ(file_dialog_paths.series_list_file.str(), dir.file("series.srs"));
+    UiHandles handles_expected = handles_before;
+    handles_expected.last_command_id = kCommandLoadSeries;
+    EXPECT_TRUE(ui_handles == handles_expected) << ui_handles.last_command_id;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -120,6 +121,44 @@ class UndoWindowQt : public MainViewWindow {
     for (const auto& [name, bytes] : files())
       EXPECT_TRUE(!name.ends_with(".$$$") && !name.ends_with(".$$1")) << name;
   }
+  // After Exit: every file of the folder as it was in `kept`, but for the redo files and the
+  // second backup, which the exit removes.
+  void expect_kept_through_exit(const std::map<std::string, std::string>& kept) const {
+    const auto now = files();
+    for (const std::string& name : changed_since(kept)) {
+      const bool removed_by_exit =
+          !now.contains(name) && (name.ends_with(".$$$") || name.ends_with(".$$1") || name.ends_with(".bk1"));
+      EXPECT_TRUE(removed_by_exit) << name;
+    }
+  }
+  // A summary table (command `summary`) in editing mode, `text` typed into cell (c, 1), then
+  // `button`; a table that reopens at the start of the run it caused is closed with `reopened`.
+  // Returns when the runs have ended.
+  static void summary_edit(int summary, int c, const std::string& text, int button, int reopened) {
+    int shown = 0;
+    set_dialog_shown_callback([&shown, c, text, button, reopened](RenderedDialog& d) {
+      if (++shown > 1) {
+        QTest::mouseClick(d.control(reopened), Qt::LeftButton);
+        return;
+      }
+      QTest::mouseClick(d.control(kSummaryMode), Qt::LeftButton);
+      auto* cell = qobject_cast<QLineEdit*>(d.control(std::abs(summary_table.cell(c, 1))));
+      if (!found_or_close(d, cell)) return;
+      cell->selectAll();
+      QTest::keyClicks(cell, QString::fromStdString(text));
+      QTest::mouseClick(d.control(button), Qt::LeftButton);
+    });
+    ASSERT_TRUE(send_command(summary));
+    settle();
+    run_to_end();
+    set_dialog_shown_callback({});
+  }
+  void TearDown() override {
+    set_dialog_shown_callback({});
+    run_to_end();
+    reset_summary_host();
+    MainViewWindow::TearDown();
+  }
 };
 
 // The α-iron example with a sloped background (shape 2: level, slope, curvature), so that
@@ -190,22 +229,50 @@ INSTANTIATE_TEST_SUITE_P(Table, UndoAfterAnotherTask,
                                             ::testing::Values(kIdNo, kIdYes)));
 
 // Reverse and Recalculate rewrite the data file: the models kept before them were fitted to the
-// data as it was, so none is offered; a later change is undone to the state the step left.
-class UndoAfterDataFileChange : public UndoWindowQt, public ::testing::WithParamInterface<int> {};
+// data as it was, so none is offered, whichever change kept them (a title, a fit, an edit in a
+// summary table); Ctrl+Z changes no file, and Exit keeps every model and data file.  A later
+// change is undone to the state the step left.
+enum class ChangeBefore { kTitle,
+                          kFitting,
+                          kSummaryEdit };
 
-TEST_P(UndoAfterDataFileChange, OnlyTheStatesAfterTheStepAreOffered) {
-  copy_task("magnetite", "m");
-  open("m");
-  title("before the step");
-  ASSERT_TRUE(enabled(kCommandUndo));
-  const std::string data = read_bytes(file("m.exp"));
-  menu(GetParam());
-  ASSERT_NE(read_bytes(file("m.exp")), data);
+class UndoAfterDataFileChange : public UndoWindowQt,
+                                public ::testing::WithParamInterface<std::tuple<ChangeBefore, int>> {
+ protected:
+  // The magnetite example opened as the task m, changed as the case says (Undo is offered), then
+  // the case's step on the data file.
+  void change_then_step() {
+    const auto [change, step] = GetParam();
+    copy_task("magnetite", "m");
+    open("m");
+    switch (change) {
+      case ChangeBefore::kTitle: title("before the step"); break;
+      case ChangeBefore::kFitting: menu(kCommandFitting); break;
+      case ChangeBefore::kSummaryEdit: summary_edit(kCommandSextetSummary, 8, "0.2875", kIdOk, kIdOk); break;
+    }
+    ASSERT_TRUE(enabled(kCommandUndo));
+    const std::string data = read_bytes(file("m.exp"));
+    menu(step);
+    ASSERT_NE(read_bytes(file("m.exp")), data);
+  }
+};
+
+TEST_P(UndoAfterDataFileChange, CtrlZChangesNoFileAndExitKeepsEveryFile) {
+  change_then_step();
   EXPECT_FALSE(enabled(kCommandUndo));
+  EXPECT_FALSE(enabled(kCommandRedo));
   const auto kept = files();
   undo();
   EXPECT_EQ(changed_since(kept), std::vector<std::string>{});
+  exit_program(kIdNo);
+  expect_kept_through_exit(kept);
+  expect_no_redo_files();
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
 
+TEST_P(UndoAfterDataFileChange, OnlyTheStatesAfterTheStepAreOffered) {
+  change_then_step();
+  const auto kept = files();
   title("after the step");
   ASSERT_TRUE(enabled(kCommandUndo));
   undo();
@@ -215,7 +282,115 @@ TEST_P(UndoAfterDataFileChange, OnlyTheStatesAfterTheStepAreOffered) {
   EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, UndoAfterDataFileChange, ::testing::Values(kCommandReverse, kCommandRecalculate));
+INSTANTIATE_TEST_SUITE_P(Table, UndoAfterDataFileChange,
+                         ::testing::Combine(::testing::Values(ChangeBefore::kTitle, ChangeBefore::kFitting,
+                                                              ChangeBefore::kSummaryEdit),
+                                            ::testing::Values(kCommandReverse, kCommandRecalculate)));
+
+// Settings, a fitted task open: a history copy typed as the parameter file and a field that OK
+// refuses (checked after the parameter files).  The refused OK writes nothing and leaves the
+// states to undo as they were, offered while the dialog stays open; Cancel leaves every file of
+// the folder as it was, and Ctrl+Z then goes back to the model before the fit.
+struct RefusedField {
+  const char* what;
+  int id;
+  const char* text;
+  const char* message;
+};
+
+class SettingsRefusedWithAHistoryCopy : public UndoWindowQt, public ::testing::WithParamInterface<RefusedField> {};
+
+// In the dialog shown: `text` typed into the field `id` in place of what it held.
+void type_into(RenderedDialog& d, int id, const std::string& text) {
+  QWidget* field = d.control(id);
+  if (!found_or_close(d, field)) return;
+  auto* box = qobject_cast<QComboBox*>(field);
+  auto* edit = box != nullptr ? box->lineEdit() : qobject_cast<QLineEdit*>(field);
+  field->setFocus();
+  if (edit != nullptr) edit->selectAll();
+  QTest::keyClicks(field, QString::fromStdString(text));
+}
+
+TEST_P(SettingsRefusedWithAHistoryCopy, CancelLeavesEveryFileAndTheStatesToUndo) {
+  const RefusedField& c = GetParam();
+  copy_task("alpha-fe", "h");
+  open("h");
+  title("before the fit");
+  menu(kCommandFitting);
+  ASSERT_TRUE(std::filesystem::exists(file("h.p00")));
+  ASSERT_TRUE(enabled(kCommandUndo));
+  ASSERT_FALSE(enabled(kCommandRedo));
+  const auto kept = files();
+  bool undo_while_open = false, redo_while_open = true, still_open = false;
+  set_dialog_shown_callback([&](RenderedDialog& d) {
+    set_dialog_shown_callback({});
+    d.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+    type_into(d, kSetPar, file("h.p00"));
+    type_into(d, c.id, c.text);
+    QTest::mouseClick(d.control(1), Qt::LeftButton);
+    still_open = d.isVisible();
+    undo_while_open = enabled(kCommandUndo);
+    redo_while_open = enabled(kCommandRedo);
+    QTest::mouseClick(d.control(2), Qt::LeftButton);
+  });
+  main_window_host()->menu_action(kCommandSettings)->trigger();
+  settle();
+  EXPECT_EQ(errors, std::vector<std::string>{c.message});
+  EXPECT_TRUE(still_open);
+  EXPECT_TRUE(undo_while_open);
+  EXPECT_FALSE(redo_while_open);
+  EXPECT_EQ(changed_since(kept), std::vector<std::string>{});
+  EXPECT_TRUE(enabled(kCommandUndo));
+  EXPECT_FALSE(enabled(kCommandRedo));
+  undo();
+  EXPECT_TRUE(read_bytes(file("h.par")) == kept.at("h.bak"));
+  EXPECT_TRUE(read_bytes(file("h.$$$")) == kept.at("h.par"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SettingsRefusedWithAHistoryCopy,
+    ::testing::Values(
+        RefusedField{"ApproximationLimit", kSetApproximations, "abc",
+                     "Error in the value of number of approximatíons limit!"},
+        RefusedField{"TimeLimit", kSetTime, "0", "Error in the value of computing time limit!"},
+        RefusedField{"Q", kSetQ, "9", "Error in the value of \"Q\" parameter!"}),
+    [](const ::testing::TestParamInfo<RefusedField>& info) { return std::string(info.param.what); });
+
+// A series list whose members the start of a run refuses: the window goes on with the task it
+// showed, and Undo and Redo show the states kept for it.
+TEST_F(UndoWindowQt, ARefusedSeriesKeepsTheStatesToUndo) {
+  copy_task("alpha-fe", "s1");
+  copy_task("alpha-fe", "s2");
+  write_bytes(file("s2.par"), read_bytes(std::string(PELMAR_EXAMPLES) + "/fe3-80k.par"));  // another model
+  open("s1");
+  title("before the fit");
+  menu(kCommandFitting);
+  undo();
+  ASSERT_TRUE(enabled(kCommandUndo));
+  ASSERT_TRUE(enabled(kCommandRedo));
+  write_bytes(file("series.srs"), file("s1.exp") + "\r\n" + file("s1.par") + "\r\n" + file("s2.exp") + "\r\n" +
+                                      file("s2.par") + "\r\n");
+  hooks().file_dialog = [this](const FileDialogRequest&) {
+    FileDialogResult result;
+    result.chosen = true;
+    result.paths = {file("series.srs")};
+    return result;
+  };
+  set_dialog_shown_callback([](RenderedDialog& d) {
+    set_dialog_shown_callback({});
+    QTest::mouseClick(d.control(1), Qt::LeftButton);
+  });
+  const auto kept = files();
+  menu(kCommandLoadSeries);
+  ASSERT_EQ(errors.size(), 1u);
+  ASSERT_EQ(fit_control.spectrum_count, 1);
+  EXPECT_TRUE(enabled(kCommandUndo));
+  EXPECT_TRUE(enabled(kCommandRedo));
+  EXPECT_EQ(changed_since(kept), std::vector<std::string>{});
+  redo();
+  EXPECT_TRUE(read_bytes(file("s1.par")) == kept.at("s1.$$$"));
+}
 
 // A series of two members: a change on member 2 is not undone from member 1, nor after stepping
 // back to member 2; no model goes.
@@ -399,31 +574,8 @@ TEST_F(UndoWindowQt, AFittingRefusedAtItsStartOffersNoUndo) {
 // change after it.
 class UndoOfSummaryTables : public UndoWindowQt {
  protected:
-  void TearDown() override {
-    set_dialog_shown_callback({});
-    run_to_end();
-    reset_summary_host();
-    UndoWindowQt::TearDown();
-  }
-  // Summary > Singlets: in editing mode `text` typed into cell (c, 1), then `button`; a table that
-  // reopens at the start of the run is closed with `reopened`.  Returns when the runs have ended.
   static void singlets_summary(int c, const std::string& text, int button, int reopened) {
-    int shown = 0;
-    set_dialog_shown_callback([&shown, c, text, button, reopened](RenderedDialog& d) {
-      if (++shown > 1) {
-        QTest::mouseClick(d.control(reopened), Qt::LeftButton);
-        return;
-      }
-      QTest::mouseClick(d.control(kSummaryMode), Qt::LeftButton);
-      auto* cell = qobject_cast<QLineEdit*>(d.control(std::abs(summary_table.cell(c, 1))));
-      if (!found_or_close(d, cell)) return;
-      cell->selectAll();
-      QTest::keyClicks(cell, QString::fromStdString(text));
-      QTest::mouseClick(d.control(button), Qt::LeftButton);
-    });
-    ASSERT_TRUE(send_command(kCommandSingletSummary));
-    settle();
-    set_dialog_shown_callback({});
+    summary_edit(kCommandSingletSummary, c, text, button, reopened);
   }
 };
 

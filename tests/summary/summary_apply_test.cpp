@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/series_files.h"
+#include "common/undo_store.h"
 #include "model/par_backup.h"
 #include "summary/summary_tables.h"
 #include "summary/summary_values.h"
@@ -42,11 +43,9 @@ class SummaryApplyTest : public ::testing::Test {
  protected:
   TempDir dir;
   std::array<bool, 4> applied{};
-  std::vector<std::pair<int, bool>> menu_changes;
 
   void SetUp() override {
     summary_host().applied = [this](int kind) -> bool& { return applied[static_cast<std::size_t>(kind)]; };
-    platform::hooks().set_menu_enabled = [this](int id, bool on) { menu_changes.emplace_back(id, on); };
   }
   void TearDown() override {
     restore_summary_state();
@@ -73,11 +72,8 @@ class SummaryApplyTest : public ::testing::Test {
     d.user_type(std::abs(summary_table.cell(c, i)), text);
   }
 
-  bool undo_enabled() const {
-    for (const auto& [id, on] : menu_changes)
-      if (id == kCommandUndo && on) return true;
-    return false;
-  }
+  // Whether the undo store holds a state of member 1 to go back to (Undo and Redo follow it).
+  static bool undo_enabled() { return !undo_store.behind[1].empty(); }
 };
 
 TEST_F(SummaryApplyTest, TypedValuesReachTheParameterFile) {
@@ -200,7 +196,7 @@ TEST_F(SummaryApplyTest, SingletTypedValuesReachTheParameterFile) {
     series_files.titles(1) = "SnO2 + SnO mixture, 295 K, 119Sn, velocity scale (synthetic)";
     series_files.par_files(1) = dir.file("tin.par");
     std::filesystem::remove(dir.file("tin.bak"));
-    menu_changes.clear();
+    undo_store.behind = {};
     const std::string original = read_bytes(example("tin-oxides.par"));
     write_bytes(dir.file("tin.par"), original);
     push_dialog_user(kSingletSummaryName, [&c](Dialog& d) {
@@ -235,7 +231,7 @@ TEST_F(SummaryApplyTest, ApplyThenOkOfTheReopenedTableSavesOnce) {
   EXPECT_EQ(show_sextet_summary_editor(1), 1);
   EXPECT_TRUE(applied[1]);
   EXPECT_TRUE(take_commands().empty());   // the main window posts Zero, not the table
-  EXPECT_FALSE(undo_enabled());
+  EXPECT_TRUE(undo_enabled());            // the state Apply kept: Cancel of the reopened table undoes it
   const std::string applied_bytes = read_bytes(dir.file("m1.par"));
   EXPECT_NE(applied_bytes, original);
   EXPECT_EQ(read_bytes(dir.file("m1.bak")), original);
