@@ -153,7 +153,7 @@ void title() {
   if (title_box() != 1) return;
   fit_control.fit_title = title_buffer.view();
   series_files.titles(k) = title_buffer.view();
-  if (!state_flags.experiment_only_mode) save_par_with_backup(SaveOwner::kMainWindow, k, true, false);
+  if (!state_flags.experiment_only_mode) save_par_with_backup(k, true, false);
   write_title_to_data_file(k);
 }
 

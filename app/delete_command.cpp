@@ -105,7 +105,7 @@ void delete_one_component(int k, int kind) {
     h.focus_main_window(0);
     if (n > 1) platform::post_command(kCommandPreviousComponent);
   }
-  save_par_with_backup(SaveOwner::kMainWindow, k, true, true);
+  save_par_with_backup(k, true, true);
   h.focus_main_window(0);
   h.set_button_enabled(kCommandZero, true);
   h.set_button_enabled(kCommandFittingButton, true);

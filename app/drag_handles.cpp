@@ -254,7 +254,7 @@ void release_handle(platform::Point at) {
   const float ratio = use_ratio ? static_cast<float>(my - handle_positions.mean_background_row) / static_cast<float>(drawn) : 1.0f;
   refresh_slots();
   move_handle_parameters(kind, h, x, y, use_ratio, ratio, k);
-  save_par_with_backup(SaveOwner::kMainWindow, k, true, true);
+  save_par_with_backup(k, true, true);
   if (kind < 0 && state_flags.experiment_only_mode) {
     hooks.invalidate(nullptr, true);
     return;

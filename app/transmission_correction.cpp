@@ -97,7 +97,7 @@ void correct_placed_intensity(int command, int k, double depth, int point) {
   s.transmission_corrected = true;
   scale(slots.first, k, (2.0 * g + d) / d);
   if (command == kCommandAddDoublet) scale(slots.second, k, (2.0 * g + d2) / d2);
-  save_par_with_backup(SaveOwner::kMainWindow, k, true, false);
+  save_par_with_backup(k, true, false);
 
   std::vector<double> f;
   if (!evaluate_component_alone(k, f)) return;

@@ -61,7 +61,7 @@ int edit_component(int k) {
   if (result != 1) return result;
   edit_kind(kind).find_params(current_component_state.current_component);
   const int n = fit_control.series();
-  for (int s = 1; s <= n; ++s) save_par_with_backup(SaveOwner::kMainWindow, s, true, true);
+  for (int s = 1; s <= n; ++s) save_par_with_backup(s, true, true);
   platform::Hooks& h = platform::hooks();
   h.focus_main_window(0);
   h.set_button_enabled(kCommandZero, true);

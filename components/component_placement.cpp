@@ -149,7 +149,7 @@ void end_component_placement(int k) {
     component_selection(c, k) = kSelectedCurrent;
   }
   const bool backup = !placement_state.transmission_corrected && !state_flags.experiment_only_mode;
-  save_par_with_backup(SaveOwner::kMainWindow, k, backup, true);
+  save_par_with_backup(k, backup, true);
   state_flags.component_mode = true;
   state_flags.experiment_only_mode = false;
   h.set_menu_enabled(kCommandComparison, true);

@@ -138,7 +138,7 @@ int write_parameter_file(int k, const std::string& path, int unit_no) {
   return 1;
 }
 
-int save_par_with_backup(SaveOwner, int k, bool backup, bool sort) {
+int save_par_with_backup(int k, bool backup, bool sort) {
   if (k < 1 || k > kMaxSpectra) return 0;
   const std::string par_path = series_files.par_files(k).str();
   const std::string stem = join_path(series_files.par_folder.str(), series_files.task_names(k).str());

@@ -10,10 +10,6 @@
 
 namespace pelmar {
 
-// The window that asks for the save.  The save makes no difference by it: Undo and Redo follow the
-// undo store, in the menu and on the toolbar alike.
-enum class SaveOwner { kMainWindow, kOtherWindow };
-
 // Writes a parameter file of member k at `path` on unit_no: record 1 the model code alone (no run
 // counters), then member k's title, column k of the parameter table and the control values.  The
 // file is replaced only when every write succeeded.  Result 1 when written, 0 after the message
@@ -26,7 +22,7 @@ int write_parameter_file(int k, const std::string& path, int unit_no);
 // Undo and nothing is left to redo (a file the save creates is offered as well, Undo removing it);
 // with `sort` the component parameters are put into name order.  Result 1 when the file was
 // written, 0 (after a message) when it could not be opened for writing.
-int save_par_with_backup(SaveOwner owner, int k, bool backup, bool sort);
+int save_par_with_backup(int k, bool backup, bool sort);
 
 // Sorts names(first .. last) (1-based) into ascending character order, moving companion(i) with
 // name(i).  Not stable.

@@ -50,7 +50,7 @@ void rescale_to_level_one(int k) {
   }
 
   parameter_table.values(1, k) = 1.0f;
-  if (save_par_with_backup(SaveOwner::kMainWindow, k, false, false) != 1) {
+  if (save_par_with_backup(k, false, false) != 1) {
     parameter_table.values(1, k) = b1;   // the model keeps the level of the data
     return;
   }
@@ -65,7 +65,7 @@ void rescale_to_level_one(int k) {
   if (!written) {
     report_cannot_create(path);
     parameter_table.values(1, k) = b1;
-    save_par_with_backup(SaveOwner::kMainWindow, k, false, false);
+    save_par_with_backup(k, false, false);
     return;
   }
   for (int j = 1; j <= n; ++j) spectrum_points.measured(k, j) = divided(j);

@@ -49,7 +49,7 @@ bool evaluate_on_scratch_copy(int k, const std::function<void(const ParameterVal
     // The copy goes and the parameter file's name is back when this block ends, however it ends.
     ParameterFileCopy scratch(k);
     if (restructured) restructure_intensities(k);
-    save_par_with_backup(SaveOwner::kMainWindow, k, false, false);
+    save_par_with_backup(k, false, false);
     if (compiles(k)) {
       prepare_component_evaluation(tool_settings.accuracy_q, tool_settings.accuracy_alpha);
       auto values = std::make_unique<ParameterValues>();

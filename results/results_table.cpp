@@ -128,7 +128,7 @@ bool write_results_table(int k, int accuracy_q, int accuracy_alpha) {
   if (restructured) {
     restructure_intensities(k);
     copy = std::make_unique<ParameterFileCopy>(k);
-    save_par_with_backup(SaveOwner::kMainWindow, k, false, false);
+    save_par_with_backup(k, false, false);
     unit(kModelFileUnit).close();
     unit(protocol_unit(k)).close();
     {

@@ -283,7 +283,7 @@ void summary_ok_or_apply(Dialog& d, bool apply) {
       return;   // refused with a message; the table stays open
     }
     for (int m = 1; m <= fit_control.series(); ++m) {
-      if (save_par_with_backup(SaveOwner::kOtherWindow, m, true, true) == 1) continue;
+      if (save_par_with_backup(m, true, true) == 1) continue;
       // The message is shown; the table stays open and the model in memory stays as its files.
       parameter_table = saved.table;
       fit_control.param_count = saved.param_count;

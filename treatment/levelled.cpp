@@ -76,7 +76,7 @@ int make_levelled_spectrum(int k) {
   series_files.data_files(k) = data_file;
   series_files.par_files(k) = par_file;
   fit_control.fit_title = title.view();
-  if (save_par_with_backup(SaveOwner::kMainWindow, k, true, false) != 1) {
+  if (save_par_with_backup(k, true, false) != 1) {
     series_files = old_files;
     fit_control.fit_title = old_fit_title;
     parameter_table.values(kSlopeSlot, k) = slope;

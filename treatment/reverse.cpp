@@ -211,7 +211,7 @@ int reverse_spectrum(int k) {
   fit_control.fit_title = series_files.titles(k).view();
   mirror_model(k, velocity);
   platform::hooks().set_caption("Task: " + series_files.task_names(k).str());
-  save_par_with_backup(SaveOwner::kMainWindow, k, true, false);
+  save_par_with_backup(k, true, false);
   platform::hooks().focus_main_window(0);
   platform::hooks().set_button_enabled(kCommandZero, true);
   platform::post_command(kCommandZero);

@@ -55,7 +55,7 @@ TEST_F(ParBackupTest, ThreeSavesRotateTheTwoBackups) {
   std::vector<std::string> versions = {read_bytes(dir.file("task.par"))};
   for (int save = 1; save <= 3; ++save) {
     parameter_table.values(1, 1) = static_cast<float>(save);
-    ASSERT_EQ(save_par_with_backup(SaveOwner::kMainWindow, 1, true, false), 1);
+    ASSERT_EQ(save_par_with_backup(1, true, false), 1);
     versions.push_back(read_bytes(dir.file("task.par")));
     SCOPED_TRACE(save);
     EXPECT_EQ(read_bytes(dir.file("task.bak")), versions[static_cast<std::size_t>(save - 1)]);
@@ -74,7 +74,7 @@ TEST_F(ParBackupTest, ThreeSavesRotateTheTwoBackups) {
 
 // Undo of the change that created the file removes it again: it is offered.
 TEST_F(ParBackupTest, FirstSaveOfANewFileSucceedsWithoutBackup) {
-  EXPECT_EQ(save_par_with_backup(SaveOwner::kMainWindow, 1, true, false), 1);
+  EXPECT_EQ(save_par_with_backup(1, true, false), 1);
   EXPECT_TRUE(exists("task.par"));
   EXPECT_FALSE(exists("task.bak"));
   EXPECT_EQ(kept_states(), "no-file | 0");
@@ -82,7 +82,7 @@ TEST_F(ParBackupTest, FirstSaveOfANewFileSucceedsWithoutBackup) {
 
 TEST_F(ParBackupTest, SaveWithoutBackupTouchesNoBackupAndNoCommand) {
   testing_support::write_bytes(dir.file("task.par"), "old\r\n");
-  EXPECT_EQ(save_par_with_backup(SaveOwner::kMainWindow, 1, false, false), 1);
+  EXPECT_EQ(save_par_with_backup(1, false, false), 1);
   EXPECT_FALSE(exists("task.bak"));
   EXPECT_EQ(kept_states(), "| 1");
 }
@@ -90,7 +90,7 @@ TEST_F(ParBackupTest, SaveWithoutBackupTouchesNoBackupAndNoCommand) {
 // A summary table saves as the main window does: the state is kept for Undo all the same.
 TEST_F(ParBackupTest, AnotherOwnerKeepsTheStateAsTheMainWindowDoes) {
   testing_support::write_bytes(dir.file("task.par"), "old\r\n");
-  EXPECT_EQ(save_par_with_backup(SaveOwner::kOtherWindow, 1, true, false), 1);
+  EXPECT_EQ(save_par_with_backup(1, true, false), 1);
   EXPECT_EQ(kept_states(), "file | 0");
 }
 
@@ -98,12 +98,12 @@ TEST_F(ParBackupTest, FileThatCannotBeWrittenGivesZeroAfterAMessage) {
   testing_support::ScriptedBoxes boxes;
   boxes.expect("Error", "missing-folder/task.par cannot be created! Disk full?");
   series_files.par_files(1) = dir.file("missing-folder/task.par");
-  EXPECT_EQ(save_par_with_backup(SaveOwner::kMainWindow, 1, true, false), 0);
+  EXPECT_EQ(save_par_with_backup(1, true, false), 0);
   ASSERT_EQ(boxes.shown().size(), 1u);
   EXPECT_EQ(boxes.shown()[0].icon, platform::kIconWarning);
   EXPECT_EQ(kept_states(), "| 1");  // nothing kept, and the state in front stays
-  EXPECT_EQ(save_par_with_backup(SaveOwner::kMainWindow, 0, false, false), 0);
-  EXPECT_EQ(save_par_with_backup(SaveOwner::kMainWindow, 17, false, false), 0);
+  EXPECT_EQ(save_par_with_backup(0, false, false), 0);
+  EXPECT_EQ(save_par_with_backup(17, false, false), 0);
 }
 
 TEST_F(ParBackupTest, SortMovesEveryMembersValuesWithTheirNames) {
@@ -124,7 +124,7 @@ TEST_F(ParBackupTest, SortMovesEveryMembersValuesWithTheirNames) {
       t.series_link(i, k) = 10 * i + k;
     }
   }
-  ASSERT_EQ(save_par_with_backup(SaveOwner::kMainWindow, 1, false, true), 1);
+  ASSERT_EQ(save_par_with_backup(1, false, true), 1);
 
   const std::vector<std::string> sorted = {"B1R1",    "DS1S01I", "HI1S01I", "HP2S01S", "P01S01F",
                                            "S01S01S", "SCORR",   "SRCS",    "SRCWG",   "SRCWL"};

@@ -30,7 +30,7 @@ class ParameterFileTest : public ::testing::Test {
   std::string write_member1() {
     const std::string path = dir.file("written.par");
     series_files.par_files(1) = path;
-    EXPECT_EQ(save_par_with_backup(SaveOwner::kMainWindow, 1, false, false), 1);
+    EXPECT_EQ(save_par_with_backup(1, false, false), 1);
     return testing_support::read_bytes(path);
   }
 

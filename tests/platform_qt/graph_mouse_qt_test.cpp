@@ -87,7 +87,7 @@ class GraphMouseQt : public MainViewWindow {
   }
   // The parameter file as the table now holds it, then the redraw.
   void save_and_redraw() {
-    save_par_with_backup(SaveOwner::kMainWindow, 1, false, false);
+    save_par_with_backup(1, false, false);
     redraw();
   }
   void redraw() {
@@ -525,7 +525,7 @@ TEST_F(GraphMouseQt, APressAtAnotherComponentsHandleChoosesIt) {
   q.position = {true, 5.0f};
   q.width.value = 0.2f;
   ASSERT_EQ(add_singlet(q, 1, {}), 1);
-  save_par_with_backup(SaveOwner::kMainWindow, 1, false, true);
+  save_par_with_backup(1, false, true);
   redraw();
   modify();
   ASSERT_EQ(current_component_state.current_component, 1);

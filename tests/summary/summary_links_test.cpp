@@ -128,7 +128,7 @@ class SummaryLinksTest : public ::testing::Test {
       series_files.task_names(k) = task;
       series_files.titles(k) = "links";
       series_files.par_files(k) = dir.file(task + ".par");
-      ASSERT_EQ(save_par_with_backup(SaveOwner::kOtherWindow, k, false, true), 1);
+      ASSERT_EQ(save_par_with_backup(k, false, true), 1);
     }
   }
   std::string file(int k = 1) const { return read_bytes(dir.file("t" + std::to_string(k) + ".par")); }
@@ -454,7 +454,7 @@ TEST_F(SummaryLinksTest, ADoubletTieWritesWhatTheEditDialogWrites) {
     d.user_click(platform::kIdOk);
   });
   ASSERT_EQ(platform::run_dialog(resources::doublet_box_template(), edit_doublet_dialog_proc(1, {})), 1);
-  ASSERT_EQ(save_par_with_backup(SaveOwner::kOtherWindow, 1, true, true), 1);
+  ASSERT_EQ(save_par_with_backup(1, true, true), 1);
   EXPECT_EQ(file(), from_table);
 }
 
@@ -752,7 +752,7 @@ TEST_F(SummaryLinksTest, ASingletTieInASeriesWritesWhatTheEditDialogWrites) {
     d.user_click(platform::kIdOk);
   });
   ASSERT_EQ(platform::run_dialog(resources::singlet_box_template(), edit_singlet_dialog_proc(1, {})), 1);
-  for (int k = 1; k <= 2; ++k) ASSERT_EQ(save_par_with_backup(SaveOwner::kOtherWindow, k, true, true), 1);
+  for (int k = 1; k <= 2; ++k) ASSERT_EQ(save_par_with_backup(k, true, true), 1);
   EXPECT_EQ(file(1), table1);
   EXPECT_EQ(file(2), table2);
 }
@@ -853,7 +853,7 @@ TEST_F(SummaryLinksTest, SextetChangesWriteWhatTheEditDialogWrites) {
       d.user_click(platform::kIdOk);
     });
     ASSERT_EQ(platform::run_dialog(resources::sextet_box_template(), edit_sextet_dialog_proc(1, {})), 1);
-    for (int k = 1; k <= 2; ++k) ASSERT_EQ(save_par_with_backup(SaveOwner::kOtherWindow, k, true, true), 1);
+    for (int k = 1; k <= 2; ++k) ASSERT_EQ(save_par_with_backup(k, true, true), 1);
     EXPECT_EQ(without_error(file(1), c.own_error), without_error(table1, c.own_error));
     EXPECT_EQ(without_error(file(2), c.own_error), without_error(table2, c.own_error));
   }
