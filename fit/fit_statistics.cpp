@@ -212,7 +212,9 @@ constexpr double kErrorTolerance = 0.1;
 // Slots marked before are left as they are.
 void mark_limit_differences(CovarianceMatrix& c, const LimitEstimate& e, const std::vector<double>& limit_variances,
                             int n, int free_points, const JacobianPrecision& precision) {
+  // Data the model meets exactly have errors of 0, which no difference can be weighed against.
   const double variance = e.residual_sum / std::max(free_points, 1);
+  if (!(variance > 0.0) || !std::isfinite(variance) || !std::isfinite(e.limit_residual_sum)) return;
   const double variance_ratio = e.limit_residual_sum > 0.0 ? e.residual_sum / e.limit_residual_sum : 0.0;
   std::vector<bool> spoilt(static_cast<std::size_t>(n), false);
   double largest_move = 0.0, largest_deviation = 0.0;
