@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/compiled_model.h"
 #include "common/failed_writes.h"
 #include "common/file_wait.h"
 #include "common/fit_control.h"
@@ -39,6 +40,7 @@
 #include "fit/marquardt.h"
 #include "fit/model_components.h"
 #include "fit/model_value.h"
+#include "fit/objective.h"
 #include "fit/paged_storage.h"
 #include "graphs/result_handles.h"
 #include "model/compile_listing.h"
@@ -378,18 +380,43 @@ bool open_model_file() {
 // of the derivatives at it.
 int run_accuracy = 1;
 
+// The work matrix of the grid as it is set up, with its kernel; false when it cannot be opened.
+bool open_grid_storage() {
+  const PagingControl& pc = paging_control;
+  if (pc.matrix_rows < 1) return false;
+  work_unit = open_paged_storage(transform_work, kPagingUnit, paging_file_path(), pc.matrix_rows,
+                                 pc.matrix_columns + 3);
+  if (work_unit < 0) return false;
+  place_kernel_column(transform_work);
+  return true;
+}
+
 bool open_work_storage() {
   run_accuracy = tool_settings.accuracy_q;
   setup_model_grid(run_accuracy, tool_settings.accuracy_alpha);
-  const PagingControl& pc = paging_control;
-  work_unit = open_paged_storage(transform_work, kPagingUnit, paging_file_path(), pc.matrix_rows,
-                                 pc.matrix_columns + 3);
-  if (work_unit < 0) {
+  if (!open_grid_storage()) {
     error_message(kPagingFailureText);
     return false;
   }
-  place_kernel_column(transform_work);
   return true;
+}
+
+// Under the transmission integral the statistics compare the model with itself on a grid of
+// twice the run's accuracy Q (or the highest accuracy above Q whose grid can be formed); the
+// run's grid and its model values at the fitted parameters are restored afterwards.  No
+// reference for the other model classes, or when no grid above Q can be formed.
+ModelReference statistics_reference() {
+  const int model_class = compiled_model.model_class;
+  if (model_class != kClassContinuousDiscreteTransmission && model_class != kClassDiscreteTransmission) return {};
+  ModelReference reference;
+  for (int q = std::min(2 * run_accuracy, kMaxReferenceAccuracy); q > run_accuracy && reference.accuracy == 0; --q) {
+    if (setup_reference_grid(q, tool_settings.accuracy_alpha) != kGridOk || !open_grid_storage()) continue;
+    reference = evaluate_model_reference(model_value_at_point, model_derivatives_at_point, q);
+  }
+  setup_model_grid(run_accuracy, tool_settings.accuracy_alpha);
+  if (!open_grid_storage()) error_message(kPagingFailureText);
+  objective_function(model_value_at_point);
+  return reference;
 }
 
 void open_results_tables() {
@@ -649,7 +676,9 @@ void begin_fit_run() {
   state_flags.qs_distribution_view = false;
 
   start_fit(model_value_at_point, model_derivatives_at_point, fit_step_report);
-  series_statistics(model_value_at_point, model_derivatives_at_point, false, run_accuracy);
+  // The statistics of a run that goes on are formed again at its end.
+  const ModelReference reference = fc.stop_code == kStopNone ? ModelReference{} : statistics_reference();
+  series_statistics(model_value_at_point, model_derivatives_at_point, false, run_accuracy, &reference);
   for (int k = 1; k <= nspec; ++k) unit(protocol_unit(k)).close();
   if (fc.stop_code == kStopNone) {
     report_failed_writes();
@@ -680,7 +709,8 @@ void advance_fit_run() {
 
   repaint_status_strip(kDisplayFitFinished);
   for (int k = 1; k <= nspec; ++k) open_protocol_for_append(k);
-  series_statistics(model_value_at_point, model_derivatives_at_point, true, run_accuracy);
+  const ModelReference reference = statistics_reference();
+  series_statistics(model_value_at_point, model_derivatives_at_point, true, run_accuracy, &reference);
   rewrite_parameter_files_with_standard_errors();
   for (int k = 1; k <= nspec; ++k) unit(protocol_unit(k)).close();
   unit(kModelFileUnit).close();

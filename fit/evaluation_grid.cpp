@@ -49,9 +49,8 @@ int refuse(EvaluationGrid& grid, int npar) {
   return kGridRefused;
 }
 
-}  // namespace
-
-int setup_model_grid(int accuracy_q, int accuracy_alpha) {
+// The grid of the accuracies Q (1..highest_q) and Alpha (1..8).
+int setup_grid(int accuracy_q, int accuracy_alpha, int highest_q) {
   EvaluationGrid& grid = evaluation_grid;
   forget_model_passes();
   const int n = fit_control.point_count;
@@ -59,7 +58,7 @@ int setup_model_grid(int accuracy_q, int accuracy_alpha) {
   const int alpha = accuracy_alpha;
   const int model_class = compiled_model.model_class;
   const int npar = fit_control.params();
-  if (n < 2 || n > kMaxPoints || q < 1 || q > kMaxAccuracySetting || alpha < 1 ||
+  if (n < 2 || n > kMaxPoints || q < 1 || q > highest_q || alpha < 1 ||
       alpha > kMaxAccuracySetting || model_class < kClassContinuousDiscreteTransmission ||
       model_class > kClassDiscrete) {
     return refuse(grid, npar);
@@ -110,6 +109,16 @@ int setup_model_grid(int accuracy_q, int accuracy_alpha) {
     kernel[2 * c + 1] = phase_kernel(axis, c, count, kImaginaryPart);
   }
   return kGridOk;
+}
+
+}  // namespace
+
+int setup_model_grid(int accuracy_q, int accuracy_alpha) {
+  return setup_grid(accuracy_q, accuracy_alpha, kMaxAccuracySetting);
+}
+
+int setup_reference_grid(int accuracy_q, int accuracy_alpha) {
+  return setup_grid(accuracy_q, accuracy_alpha, kMaxReferenceAccuracy);
 }
 
 GridAxis grid_axis() {

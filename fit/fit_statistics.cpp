@@ -119,84 +119,130 @@ void write_statistics_block(int k, int n, double standard_deviation) {
 
 namespace {
 
-// The absorption the images of the neighbouring periods add over the data at the accuracy of
-// `precision`, π·A·Γ/(6·(Q·N·h)²) with A the area of the spectrum's absorption over the data
-// (the model's values below their largest, times the step), as the weighted response
-// g = Jᵀ·W·δ of the parameters to it, from the weighted Jacobian a (unscaled columns).  Empty
-// for a model without that offset.
-std::vector<double> offset_response(const ValueCallback& value, const std::vector<double>& a, int lda, int k,
-                                    int n, int points, const JacobianPrecision& precision) {
-  if (!(precision.offset_scale > 0.0) || points < 2) return {};
-  std::vector<double> m(static_cast<std::size_t>(points));
-  double top = -std::numeric_limits<double>::infinity();
-  for (int j = 1; j <= points; ++j) {
-    m[static_cast<std::size_t>(j - 1)] = value(kMaxPoints, k, spectrum_points.x, j);
-    if (spectrum_points.weight(k, j) > 0.0f) top = std::max(top, m[static_cast<std::size_t>(j - 1)]);
-  }
-  const double step = std::fabs(static_cast<double>(spectrum_axis(k).step));
-  double area = 0.0;
-  for (int j = 1; j <= points; ++j)
-    if (spectrum_points.weight(k, j) > 0.0f) area += (top - m[static_cast<std::size_t>(j - 1)]) * step;
-  const double q = precision.accuracy;
-  const double delta = area * precision.offset_scale / (q * q);
-  if (!(delta > 0.0) || !std::isfinite(delta)) return {};
-  std::vector<double> g(static_cast<std::size_t>(n), 0.0);
-  for (int j = 1; j <= points; ++j) {
-    const float weight = spectrum_points.weight(k, j);
-    const double b = weight > 0.0f ? std::sqrt(static_cast<double>(weight)) * delta : 0.0;
-    for (int i = 1; i <= n; ++i)
-      g[static_cast<std::size_t>(i - 1)] += a[static_cast<std::size_t>(i - 1) * lda + static_cast<std::size_t>(j - 1)] * b;
-  }
-  return g;
+// The model's difference from its limit, as a reference of a higher accuracy shows it for
+// spectrum k: the weighted response g = Jᵀ·W·δ of the parameters to δ = f·(Y_Q − Y_Q′), the
+// weighted Jacobian of the limit J + f·(J′ − J) (by columns like the run's, the fixed slots
+// zero), and the residual sums of the run's model and of the limit at the fitted values; the
+// error of the periodic evaluation falls as 1/Q², so f = 1/(1 − (Q/Q′)²).
+struct LimitEstimate {
+  std::vector<double> response;
+  std::vector<double> jacobian;
+  double residual_sum = 0.0;
+  double limit_residual_sum = 0.0;
+};
+
+bool has_reference(const ModelReference* reference, int k, int n, int points, const JacobianPrecision& precision) {
+  return reference != nullptr && reference->accuracy > precision.accuracy && reference->order == n &&
+         reference->values.size() >= static_cast<std::size_t>(k) &&
+         reference->values[static_cast<std::size_t>(k - 1)].size() == static_cast<std::size_t>(points) &&
+         reference->derivatives[static_cast<std::size_t>(k - 1)].size() ==
+             static_cast<std::size_t>(points) * static_cast<std::size_t>(n);
 }
 
-// The share of the weighted residual sum the offset may take before the variance estimate, and
-// with it every error, is off by more than a tenth: 1.1² − 1.
-constexpr double kOffsetResidualShare = 0.21;
-
-// The shift of the parameters the offset of the images makes, C·g with C the covariance before
-// the variance: a slot it moves by more than its standard error (√C(i, i)) is marked, and when
-// the shift adds more than kOffsetResidualShare of the residual sum expected of the free points
-// (gᵀ·C·g against them) every free slot is, for then the variance that scales every error is
-// that much off.  The shift falls as 1/Q²: the accuracy that brings it within those limits is
-// the one named.  The shift is one more direction left out (its unit vector in the scaled
-// columns), so that the quantities built on the slots it moves are marked too.
-void mark_offset_shifts(CovarianceMatrix& c, const std::vector<double>& g, int n, int free_points,
-                        const JacobianPrecision& precision) {
-  std::vector<double> shift(static_cast<std::size_t>(n), 0.0);
-  double chi2 = 0.0;
-  for (int i = 1; i <= n; ++i) {
-    double sum = 0.0;
-    for (int j = 1; j <= n; ++j) sum += c.symmetric(i, j) * g[static_cast<std::size_t>(j - 1)];
-    shift[static_cast<std::size_t>(i - 1)] = sum;
-    chi2 += sum * g[static_cast<std::size_t>(i - 1)];
+LimitEstimate estimate_limit(const ValueCallback& value, const std::vector<double>& a, int lda, int k, int n,
+                             int points, const std::vector<bool>& free, const ModelReference& reference,
+                             const JacobianPrecision& precision) {
+  const double ratio = static_cast<double>(precision.accuracy) / reference.accuracy;
+  const double f = 1.0 / (1.0 - ratio * ratio);
+  const std::vector<double>& values = reference.values[static_cast<std::size_t>(k - 1)];
+  const std::vector<double>& rows = reference.derivatives[static_cast<std::size_t>(k - 1)];
+  LimitEstimate e;
+  e.response.assign(static_cast<std::size_t>(n), 0.0);
+  e.jacobian.assign(a.size(), 0.0);
+  for (int j = 1; j <= points; ++j) {
+    const std::size_t p = static_cast<std::size_t>(j - 1);
+    const double y = value(kMaxPoints, k, spectrum_points.x, j);
+    const double delta = f * (y - values[p]);
+    const double weight = spectrum_points.weight(k, j);
+    if (weight != 0.0) {
+      const double r = static_cast<double>(spectrum_points.measured(k, j)) - y;
+      e.residual_sum += weight * r * r;
+      e.limit_residual_sum += weight * (r + delta) * (r + delta);
+    }
+    const double w = weight > 0.0 ? std::sqrt(weight) : 0.0;
+    for (int i = 1; i <= n; ++i) {
+      if (!free[static_cast<std::size_t>(i)]) continue;
+      const std::size_t at = static_cast<std::size_t>(i - 1) * lda + p;
+      e.response[static_cast<std::size_t>(i - 1)] += a[at] * w * delta;
+      e.jacobian[at] = a[at] + f * (rows[p * static_cast<std::size_t>(n) + static_cast<std::size_t>(i - 1)] * w - a[at]);
+    }
   }
-  double largest = 0.0;  // the largest shift in standard errors
-  for (int i = 1; i <= n; ++i)
-    if (c(i, i) > 0.0) largest = std::max(largest, std::fabs(shift[static_cast<std::size_t>(i - 1)]) / std::sqrt(c(i, i)));
-  const double allowed = kOffsetResidualShare * std::max(free_points, 1);
-  const bool all = chi2 > allowed;
-  if (!(largest > 1.0) && !all) return;
-  // The accuracy at which the shift falls within the limits.
+  return e;
+}
+
+// The diagonal of the covariance before the variance of a weighted Jacobian b (by columns of
+// leading dimension lda, destroyed), its columns scaled by the norms given (0: a column set
+// aside) and its singular values screened against `limit`, as the run's own are.
+std::vector<double> unscaled_variances(std::vector<double>& b, int lda, int points, int n,
+                                       const std::vector<double>& norms, double limit) {
+  std::vector<double> diagonal(static_cast<std::size_t>(n), 0.0);
+  for (int i = 1; i <= n; ++i) {
+    double* column = b.data() + static_cast<std::size_t>(i - 1) * lda;
+    const double d = norms[static_cast<std::size_t>(i - 1)];
+    for (int j = 0; j < points; ++j) column[j] = d > 0.0 ? column[j] / d : 0.0;
+  }
+  std::vector<double> s(static_cast<std::size_t>(n), 0.0), work(2 * static_cast<std::size_t>(n));
+  if (svd_decompose(b.data(), lda, points, n, s.data(), work.data()) != kSvdOk) return diagonal;
+  for (int i = 1; i <= n; ++i) {
+    const double d = norms[static_cast<std::size_t>(i - 1)];
+    if (!(d > 0.0)) continue;
+    double sum = 0.0;
+    for (int l = 0; l < std::min(n, points); ++l) {
+      const double sl = s[static_cast<std::size_t>(l)];
+      if (!(sl > limit)) continue;
+      const double v = b[static_cast<std::size_t>(l) * lda + static_cast<std::size_t>(i - 1)];
+      sum += v * v / (sl * sl);
+    }
+    diagonal[static_cast<std::size_t>(i - 1)] = sum / (d * d);
+  }
+  return diagonal;
+}
+
+// How far an error may be from the limit's before it is marked.
+constexpr double kErrorTolerance = 0.1;
+
+// Marks what the model's difference from its limit spoils (LimitEstimate): a slot that the fit
+// of the limit would move by more than its error (the shift C·g, C the covariance before the
+// variance, the error √(s²·C(i, i)) with s² the run's residual sum over its free points), and a
+// slot whose error differs from the limit's (the limit's Jacobian and residual sum at the fitted
+// values) by more than kErrorTolerance (a slot the limit's Jacobian cannot resolve at all is
+// off by more than any tolerance).  Both fall as 1/Q²: the accuracy that brings every slot
+// within the limits is the one named.  The check counts as one more direction left out, made of
+// the unit vectors of the slots it marks, so that the quantities built on them are marked too.
+// Slots marked before are left as they are.
+void mark_limit_differences(CovarianceMatrix& c, const LimitEstimate& e, const std::vector<double>& limit_variances,
+                            int n, int free_points, const JacobianPrecision& precision) {
+  // Data the model meets exactly have errors of 0, which no difference can be weighed against.
+  const double variance = e.residual_sum / std::max(free_points, 1);
+  if (!(variance > 0.0) || !std::isfinite(variance) || !std::isfinite(e.limit_residual_sum)) return;
+  const double variance_ratio = e.limit_residual_sum > 0.0 ? e.residual_sum / e.limit_residual_sum : 0.0;
+  std::vector<bool> spoilt(static_cast<std::size_t>(n), false);
+  double largest_move = 0.0, largest_deviation = 0.0;
+  for (int i = 1; i <= n; ++i) {
+    const double ci = c(i, i);
+    if (!(ci > 0.0) || c.undetermined[static_cast<std::size_t>(i - 1)]) continue;
+    double shift = 0.0;
+    for (int j = 1; j <= n; ++j) shift += c.symmetric(i, j) * e.response[static_cast<std::size_t>(j - 1)];
+    const double move = std::fabs(shift) / std::sqrt(variance * ci);
+    const double limit_ci = limit_variances[static_cast<std::size_t>(i - 1)];
+    const double deviation = limit_ci > 0.0 ? std::fabs(std::sqrt(variance_ratio * ci / limit_ci) - 1.0)
+                                            : std::numeric_limits<double>::infinity();
+    spoilt[static_cast<std::size_t>(i - 1)] = move > 1.0 || deviation > kErrorTolerance;
+    largest_move = std::max(largest_move, move);
+    largest_deviation = std::max(largest_deviation, deviation);
+  }
+  if (!(largest_move > 1.0) && !(largest_deviation > kErrorTolerance)) return;
   const double q = precision.accuracy;
   int needed = 0;
   for (int r = precision.accuracy + 1; r <= kMaxAccuracySetting && needed == 0; ++r) {
     const double f = (q / r) * (q / r);
-    if (!(largest * f > 1.0) && !(chi2 * f * f > allowed)) needed = r;
+    if (!(largest_move * f > 1.0) && !(largest_deviation * f > kErrorTolerance)) needed = r;
   }
   ++c.dropped_directions;
-  double norm2 = 0.0;
   for (int i = 1; i <= n; ++i) {
-    const double d = c.column_norms[static_cast<std::size_t>(i - 1)];
-    norm2 += d * shift[static_cast<std::size_t>(i - 1)] * d * shift[static_cast<std::size_t>(i - 1)];
-  }
-  const double norm = std::sqrt(norm2);
-  for (int i = 1; i <= n; ++i) {
-    const double d = c.column_norms[static_cast<std::size_t>(i - 1)];
-    c.lost_directions.push_back(norm > 0.0 ? d * shift[static_cast<std::size_t>(i - 1)] / norm : 0.0);
-    if (!(c(i, i) > 0.0)) continue;
-    if (all || std::fabs(shift[static_cast<std::size_t>(i - 1)]) > std::sqrt(c(i, i)))
-      c.undetermined[static_cast<std::size_t>(i - 1)] = true;
+    if (!spoilt[static_cast<std::size_t>(i - 1)]) continue;
+    c.undetermined[static_cast<std::size_t>(i - 1)] = true;
+    for (int l = 1; l <= n; ++l) c.lost_directions.push_back(l == i ? 1.0 : 0.0);
   }
   if (needed == 0) c.resolving_q = 0;
   else if (c.resolving_q > 0 || c.dropped_directions == 1) c.resolving_q = std::max(c.resolving_q, needed);
@@ -207,7 +253,8 @@ void mark_offset_shifts(CovarianceMatrix& c, const std::vector<double>& g, int n
 // the Jacobian cannot resolve left out and the slots they touch marked.  Returns the free slots
 // of the spectrum (index 1..n).
 std::vector<bool> form_unscaled_covariance(const DerivativeCallback& derivatives, const ValueCallback& value,
-                                           int k, int n, int points, int series, const JacobianPrecision& precision) {
+                                           int k, int n, int points, int series, const JacobianPrecision& precision,
+                                           const ModelReference* reference) {
   ParameterTable& t = parameter_table;
   CovarianceMatrix& c = covariance_matrix(k);
   // Only the elements of this order are read, so only they are cleared.
@@ -240,9 +287,10 @@ std::vector<bool> form_unscaled_covariance(const DerivativeCallback& derivatives
     }
   }
 
-  // Under the transmission integral: the weighted response Jᵀ·W·δ of the parameters to the
-  // constant absorption δ the images of the neighbouring periods add (offset_response).
-  const std::vector<double> offset = offset_response(value, a, lda, k, n, points, precision);
+  // With a reference of a higher accuracy: the model's difference from its limit.
+  const bool check = has_reference(reference, k, n, points, precision);
+  LimitEstimate limit_estimate;
+  if (check) limit_estimate = estimate_limit(value, a, lda, k, n, points, free, *reference, precision);
 
   // Scale every column to unit Euclidean norm, so that the limit on the singular values judges
   // the directions of the parameters and not their units: a baseline of 1e6 counts beside widths
@@ -324,7 +372,11 @@ std::vector<bool> form_unscaled_covariance(const DerivativeCallback& derivatives
       c(i, j) = sum / di / dj;
     }
   }
-  if (!offset.empty()) mark_offset_shifts(c, offset, n, points - columns, precision);
+  if (check) {
+    const std::vector<double> limit_variances =
+        unscaled_variances(limit_estimate.jacobian, lda, points, n, c.column_norms, limit);
+    mark_limit_differences(c, limit_estimate, limit_variances, n, points - columns, precision);
+  }
   return free;
 }
 
@@ -559,19 +611,35 @@ double periodic_error_scale() {
   return std::isfinite(r) ? r * r : 0.0;
 }
 
-// π·Γ/(6·(N·h)²) under the transmission integral (Γ the widest line with the source's widths),
-// 0 for the other model classes.
-double periodic_offset_scale() {
-  const CompiledModel& m = compiled_model;
-  const EvaluationGrid& grid = evaluation_grid;
-  if (m.model_class != kClassContinuousDiscreteTransmission && m.model_class != kClassDiscreteTransmission) return 0.0;
-  const double r = periodic_error_scale();  // (Γ/(N·h))²
-  const double range = static_cast<double>(grid.grid_points) * std::fabs(static_cast<double>(grid.grid_step));
-  const double v = std::numbers::pi / 6.0 * std::sqrt(r) / range;
-  return std::isfinite(v) ? v : 0.0;
-}
-
 }  // namespace
+
+ModelReference evaluate_model_reference(const ValueCallback& value, const DerivativeCallback& derivatives,
+                                        int accuracy) {
+  const int n = fit_control.params();
+  const int points = fit_control.points();
+  const int series = fit_control.series();
+  ModelReference r;
+  r.accuracy = accuracy;
+  r.order = n;
+  r.values.resize(static_cast<std::size_t>(std::max(series, 0)));
+  r.derivatives.resize(static_cast<std::size_t>(std::max(series, 0)));
+  run_tasks(series, spectrum_pass_threads(series), [&](int k) {
+    std::vector<double>& values = r.values[static_cast<std::size_t>(k - 1)];
+    std::vector<double>& rows = r.derivatives[static_cast<std::size_t>(k - 1)];
+    values.resize(static_cast<std::size_t>(points));
+    rows.resize(static_cast<std::size_t>(points) * static_cast<std::size_t>(n));
+    for (int j = 1; j <= points; ++j) values[static_cast<std::size_t>(j - 1)] = value(kMaxPoints, k, spectrum_points.x, j);
+    std::vector<double> row(static_cast<std::size_t>(series) * static_cast<std::size_t>(n));
+    const std::size_t own = static_cast<std::size_t>(k - 1) * static_cast<std::size_t>(n);
+    for (int j = 1; j <= points; ++j) {
+      std::fill(row.begin(), row.end(), 0.0);
+      derivatives(value, n, kMaxPoints, spectrum_points.x, row, j, k);
+      std::copy(row.begin() + static_cast<std::ptrdiff_t>(own), row.begin() + static_cast<std::ptrdiff_t>(own + n),
+                rows.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(j - 1) * n));
+    }
+  });
+  return r;
+}
 
 double JacobianPrecision::at(int q) const {
   const double q4 = static_cast<double>(q) * q * q * q;
@@ -585,11 +653,11 @@ int JacobianPrecision::resolving_accuracy(double s, int columns) const {
 }
 
 JacobianPrecision JacobianPrecision::of_model(int accuracy) {
-  return {periodic_error_scale(), std::clamp(accuracy, 1, kMaxAccuracySetting), periodic_offset_scale()};
+  return {periodic_error_scale(), std::clamp(accuracy, 1, kMaxAccuracySetting)};
 }
 
 void fit_statistics(const ValueCallback& value, const DerivativeCallback& derivatives, int k,
-                    bool write, int accuracy) {
+                    bool write, int accuracy, const ModelReference* reference) {
   if (k < 1 || k > kMaxSpectra) return;
   const int n = fit_control.params();
   const int points = fit_control.points();
@@ -601,7 +669,7 @@ void fit_statistics(const ValueCallback& value, const DerivativeCallback& deriva
     return;
   }
   const std::vector<bool> free =
-      form_unscaled_covariance(derivatives, value, k, n, points, series, JacobianPrecision::of_model(accuracy));
+      form_unscaled_covariance(derivatives, value, k, n, points, series, JacobianPrecision::of_model(accuracy), reference);
   // objective_function refreshes the residual sum of every spectrum at the current parameters.
   objective_function(value);
   const double variance = variance_of(residual_sum_of(k), points, counted_slots(free, k, n, series));
@@ -610,12 +678,12 @@ void fit_statistics(const ValueCallback& value, const DerivativeCallback& deriva
 }
 
 void series_statistics(const ValueCallback& value, const DerivativeCallback& derivatives, bool write,
-                       int accuracy) {
+                       int accuracy, const ModelReference* reference) {
   const int n = fit_control.params();
   const int points = fit_control.points();
   const int series = fit_control.series();
   if (n == 0) {
-    for (int k = 1; k <= series; ++k) fit_statistics(value, derivatives, k, write, accuracy);
+    for (int k = 1; k <= series; ++k) fit_statistics(value, derivatives, k, write, accuracy, reference);
     return;
   }
   // The spectra side by side (each decomposition is the spectrum's own, so the results are the
@@ -626,7 +694,8 @@ void series_statistics(const ValueCallback& value, const DerivativeCallback& der
   const JacobianPrecision precision = JacobianPrecision::of_model(accuracy);
   run_tasks(series, spectrum_pass_threads(series), [&](int k) {
     try {
-      free[static_cast<std::size_t>(k)] = form_unscaled_covariance(derivatives, value, k, n, points, series, precision);
+      free[static_cast<std::size_t>(k)] =
+          form_unscaled_covariance(derivatives, value, k, n, points, series, precision, reference);
     } catch (...) {
       failure[static_cast<std::size_t>(k)] = std::current_exception();
     }

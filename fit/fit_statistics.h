@@ -48,11 +48,6 @@ double singular_value_limit(int columns, double precision = kJacobianPrecision);
 struct JacobianPrecision {
   double scale = 0.0;
   int accuracy = 1;
-  // Under the transmission integral the images of the neighbouring periods also add an almost
-  // constant absorption over the data: the images of a line of width Γ (the source's added) and
-  // area A add π·A·Γ/(6·(Q·N·h)²).  This holds π·Γ/(6·(N·h)²) (0 for the other model classes); the
-  // statistics mark the slots whose values that offset moves by more than their errors.
-  double offset_scale = 0.0;
   // The precision of the compiled model as it stands, evaluated at the accuracy Q given (taken
   // into 1..8).
   static JacobianPrecision of_model(int accuracy);
@@ -61,6 +56,26 @@ struct JacobianPrecision {
   // `columns` unit columns, or 0 when none does.
   int resolving_accuracy(double s, int columns) const;
 };
+
+// The model of every spectrum at the fitted values evaluated once more on a grid of a higher
+// accuracy Q′.  Under the transmission integral the images of the neighbouring periods add to
+// the spectrum an absorption that falls only as 1/Q², almost constant over the data, whose
+// saturation is that of the whole lines: the statistics estimate the model's difference from its
+// limit from the difference between the two accuracies, and mark the slots whose values or
+// errors that difference makes other than the limit's (fit_statistics).
+struct ModelReference {
+  int accuracy = 0;  // Q′; 0: no reference
+  int order = 0;     // the slots n of each derivative row
+  // By spectrum k − 1: the values Y(j, k) by point j − 1, and the derivatives by the slots, slot i
+  // of point j at (j − 1)·n + i − 1.
+  std::vector<std::vector<double>> values;
+  std::vector<std::vector<double>> derivatives;
+};
+
+// The values and derivatives of every spectrum of the series at every point, on the grid as it
+// is set up (at the accuracy Q′ given).
+ModelReference evaluate_model_reference(const ValueCallback& value, const DerivativeCallback& derivatives,
+                                        int accuracy);
 
 // The covariance matrix of the fitted parameters of one spectrum: order n (the parameter count
 // when it was formed), stored by columns with leading dimension n; only the lower triangle
@@ -152,10 +167,13 @@ extern Array1<CovarianceMatrix, kMaxSpectra> covariance_matrix;
 // derivatives at its accuracy (JacobianPrecision), the directions left out are counted and the
 // slots in them marked, with the least accuracy that would resolve them; a free slot whose column
 // is zero (the data do not see it) is such a direction of its own, which no accuracy resolves.
-// Under the transmission integral the shift of the parameters under the offset the images of the
-// neighbouring periods add (JacobianPrecision::offset_scale) is one more such direction when it
-// moves a slot by more than its error, or the residual sum by more than a fifth: the slots it
-// moves (then every slot) are marked, with the accuracy that brings it within those limits.
+// With a reference of a higher accuracy Q′ (under the transmission integral), the model's
+// difference from its limit is estimated as δ = (Y_Q − Y_Q′)/(1 − (Q/Q′)²), and the limit's
+// Jacobian likewise; the fit of the limit would move each slot by C·Jᵀ·W·δ, and its errors at the
+// fitted values are those of its own Jacobian and residual sum.  A slot moved by more than its
+// error, or whose error differs from the limit's by more than a tenth, is marked; together they
+// are one more direction left out, with the least accuracy that brings every slot within those
+// limits (the difference falls as 1/Q²).
 // The covariance is scaled back: C = D⁻¹·(JₛᵀJₛ)⁺·D⁻¹.  It is scaled by the variance estimate of
 // spectrum k alone: its own residual sum divided by N - n (N its points, n its free slots the data
 // see, a slot linked across m members of the series counting 1/m; a free slot whose column is
@@ -166,7 +184,7 @@ extern Array1<CovarianceMatrix, kMaxSpectra> covariance_matrix;
 // that is open.  Nothing happens for a spectrum number outside 1..16.
 // `accuracy` is the accuracy Q the model is evaluated at (the one its grid was set up with).
 void fit_statistics(const ValueCallback& value, const DerivativeCallback& derivatives, int k,
-                    bool write, int accuracy);
+                    bool write, int accuracy, const ModelReference* reference = nullptr);
 
 // The statistics of every spectrum of the series, as fit_statistics gives them, except that a
 // slot linked across the series is one parameter: it gets the variance of the common value from
@@ -175,6 +193,6 @@ void fit_statistics(const ValueCallback& value, const DerivativeCallback& deriva
 // counted once (1/m in each of its m members); every member's matrix is rescaled on its linked slots to that variance, its other
 // slots keep their own.  With write on, the errors and statistics blocks of every spectrum follow.
 void series_statistics(const ValueCallback& value, const DerivativeCallback& derivatives, bool write,
-                       int accuracy);
+                       int accuracy, const ModelReference* reference = nullptr);
 
 }  // namespace pelmar

@@ -207,6 +207,27 @@ const Task kIronFoil = {"010000&TR",
                         20.0 / 511,
                         1e6};
 
+// An α-iron foil of peak thickness 3 in its outer lines (3 : 2 : 1), width 0.12 fixed, seen
+// through a source of area 0.7 and width 0.11, both free, over 512 points of ±10.24 mm/s with
+// 1e6 counts: its saturated lines make the images of the neighbouring periods other than the
+// thin absorber's.
+const Task kThickFoil = {"010000&TR",
+                         {{"B1R1", 1.0, 1.0, true},
+                          {"HI1S01I", 3.0, 2.85, true},
+                          {"HP2S01S", 2.0 / 3, 0.65, true},
+                          {"HP3S01S", 1.0 / 3, 0.32, true},
+                          {"P01S01F", 3.9157, 3.91, true},
+                          {"P01S01I", 0.0, 0.01, true},
+                          {"S01S01I", 0.12, 0.12, false},
+                          {"SRCS", 0.7, 0.68, true},
+                          {"SRCWG", 0.0, 0.0, false},
+                          {"SRCWL", 0.11, 0.12, true}},
+                         sextet,
+                         512,
+                         -10.24,
+                         20.48 / 511,
+                         1e6};
+
 Values truth_of(const Task& task) {
   Values v;
   for (const Slot& s : task.slots) v.push_back(s.truth);
@@ -260,18 +281,33 @@ std::string par_text(const Task& task) {
   return par + "@\r\n";
 }
 
-// The covariance σ²·(JᵀWJ)⁻¹ of the exact model at q over the free slots, J by central
-// differences, σ² the weighted residual sum over N − n; the square roots of its diagonal, by
-// slot (0 for a fixed one).
-Values exact_errors(const Task& task, const Data& d, const Values& q) {
+// The exact model linearised at q over the free slots: J by central differences, the weighted
+// normal matrix JᵀWJ, the gradient JᵀW·r of the residuals r and their weighted sum.
+struct Linearised {
   std::vector<std::size_t> free;
+  testing_support::LongMatrix normal;
+  std::vector<long double> gradient;
+  long double residual_sum = 0;
+};
+
+long double residual_sum(const Task& task, const Data& d, const Values& q, const Mesh& mesh) {
+  const ExactSpectrum at(task.absorber(q), mesh);
+  long double ss = 0;
+  for (std::size_t j = 0; j < d.v.size(); ++j) {
+    const long double e = d.y[j] - at(d.v[j]);
+    ss += d.w[j] * e * e;
+  }
+  return ss;
+}
+
+Linearised linearised(const Task& task, const Data& d, const Values& q, const Mesh& mesh) {
+  Linearised l;
   for (std::size_t i = 0; i < task.slots.size(); ++i)
-    if (task.slots[i].free) free.push_back(i);
-  const std::size_t n = free.size(), m = d.v.size();
-  const Mesh mesh = mesh_of(task.absorber(truth_of(task)));
+    if (task.slots[i].free) l.free.push_back(i);
+  const std::size_t n = l.free.size(), m = d.v.size();
   std::vector<std::vector<double>> g(n, std::vector<double>(m));
   for (std::size_t f = 0; f < n; ++f) {
-    const std::size_t i = free[f];
+    const std::size_t i = l.free[f];
     const double step = 1e-5 * std::max(std::fabs(q[i]), 0.1);
     Values up = q, down = q;
     up[i] += step;
@@ -280,28 +316,80 @@ Values exact_errors(const Task& task, const Data& d, const Values& q) {
     for (std::size_t j = 0; j < m; ++j) g[f][j] = (above(d.v[j]) - below(d.v[j])) / (2 * step);
   }
   const ExactSpectrum at(task.absorber(q), mesh);
-  testing_support::LongMatrix a(n, std::vector<long double>(n, 0));
-  long double ss = 0;
+  l.normal.assign(n, std::vector<long double>(n, 0));
+  l.gradient.assign(n, 0);
   for (std::size_t j = 0; j < m; ++j) {
-    for (std::size_t r = 0; r < n; ++r)
-      for (std::size_t c = 0; c < n; ++c) a[r][c] += static_cast<long double>(d.w[j]) * g[r][j] * g[c][j];
     const long double e = d.y[j] - at(d.v[j]);
-    ss += d.w[j] * e * e;
+    for (std::size_t r = 0; r < n; ++r) {
+      l.gradient[r] += d.w[j] * g[r][j] * e;
+      for (std::size_t c = 0; c < n; ++c) l.normal[r][c] += static_cast<long double>(d.w[j]) * g[r][j] * g[c][j];
+    }
+    l.residual_sum += d.w[j] * e * e;
   }
-  const testing_support::LongMatrix inv = inverse(a);
-  const long double variance = ss / static_cast<long double>(m - n);
+  return l;
+}
+
+// The covariance σ²·(JᵀWJ)⁻¹ of the exact model at q over the free slots, σ² the weighted
+// residual sum over N − n; the square roots of its diagonal, by slot (0 for a fixed one).
+Values exact_errors(const Task& task, const Data& d, const Values& q) {
+  const Linearised l = linearised(task, d, q, mesh_of(task.absorber(truth_of(task))));
+  const std::size_t n = l.free.size();
+  const testing_support::LongMatrix inv = inverse(l.normal);
+  const long double variance = l.residual_sum / static_cast<long double>(d.v.size() - n);
   Values out(task.slots.size(), 0.0);
-  for (std::size_t f = 0; f < n; ++f) out[free[f]] = static_cast<double>(std::sqrt(variance * inv[f][f]));
+  for (std::size_t f = 0; f < n; ++f) out[l.free[f]] = static_cast<double>(std::sqrt(variance * inv[f][f]));
   return out;
 }
 
-// One fit of a task at an accuracy, with the slots whose errors the exact model resolves: the
-// program may not mark those undetermined.
+// The least-squares fit of the exact model to the data from q, by Levenberg-Marquardt steps
+// (the normal matrix's diagonal raised by the factor 1 + λ), until a step moves no slot by more
+// than a hundredth of its error: near-degenerate slots need not crawl to the bottom of their
+// valley.
+Values exact_optimum(const Task& task, const Data& d, Values q) {
+  const Mesh mesh = mesh_of(task.absorber(truth_of(task)));
+  long double lambda = 1e-4, sum = residual_sum(task, d, q, mesh);
+  for (int iteration = 0; iteration < 40; ++iteration) {
+    const Linearised l = linearised(task, d, q, mesh);
+    const std::size_t n = l.free.size();
+    const testing_support::LongMatrix covariance = inverse(l.normal);
+    const long double variance = l.residual_sum / static_cast<long double>(d.v.size() - n);
+    bool lower = false;
+    for (int attempt = 0; attempt < 30 && !lower; ++attempt) {
+      testing_support::LongMatrix damped = l.normal;
+      for (std::size_t r = 0; r < n; ++r) damped[r][r] *= 1 + lambda;
+      const testing_support::LongMatrix inv = inverse(damped);
+      Values trial = q;
+      bool small = true;
+      for (std::size_t r = 0; r < n; ++r) {
+        long double step = 0;
+        for (std::size_t c = 0; c < n; ++c) step += inv[r][c] * l.gradient[c];
+        trial[l.free[r]] += static_cast<double>(step);
+        small = small && std::fabs(step) <= 1e-2L * std::sqrt(variance * covariance[r][r]);
+      }
+      const long double trial_sum = residual_sum(task, d, trial, mesh);
+      if (trial_sum <= sum) {
+        lower = true;
+        q = trial;
+        sum = trial_sum;
+        lambda = std::max(lambda / 10, 1e-12L);
+        if (small) return q;
+      } else {
+        lambda *= 10;
+      }
+    }
+    if (!lower) break;
+  }
+  return q;
+}
+
+// With `optimum` the exact model is also fitted to the data, and every slot the program leaves
+// unmarked lies within one exact error of the exact model's value.
 struct ErrorCase {
   const char* what;
   const Task* task;
   int q, alpha;  // 0: the default accuracy
   std::vector<const char*> resolved;
+  bool optimum = false;
 };
 
 std::string case_name(const testing::TestParamInfo<ErrorCase>& info) { return info.param.what; }
@@ -331,12 +419,18 @@ TEST_P(ThickSinglet, EveryPrintedErrorIsThatOfTheExactModelOrMarked) {
       solution.push_back(printed.at(s.name).value);
     }
     const Values exact = exact_errors(task, data, solution);
+    const bool any_unmarked = std::any_of(task.slots.begin(), task.slots.end(), [&](const Slot& s) {
+      return s.free && !printed.at(s.name).undetermined;
+    });
+    const Values optimum = c.optimum && any_unmarked ? exact_optimum(task, data, solution) : solution;
     for (std::size_t i = 0; i < task.slots.size(); ++i) {
       if (!task.slots[i].free) continue;
       const Printed& p = printed.at(task.slots[i].name);
       if (p.undetermined) continue;
       EXPECT_NEAR(p.error, exact[i], 0.1 * exact[i]) << task.slots[i].name << "\n"
                                                      << output;
+      EXPECT_NEAR(p.value, optimum[i], exact[i]) << task.slots[i].name << " from the exact optimum\n"
+                                                 << output;
     }
     for (const char* name : c.resolved) EXPECT_FALSE(printed.at(name).undetermined) << name << "\n"
                                                                                     << output;
@@ -345,19 +439,25 @@ TEST_P(ThickSinglet, EveryPrintedErrorIsThatOfTheExactModelOrMarked) {
 
 const std::vector<const char*> kEverySingletSlot = {"B1R1", "HI1L01N", "P01L01N", "S01L01N", "SRCS", "SRCWL"};
 
+const std::vector<const char*> kEveryFoilSlot = {"B1R1", "HI1S01I", "HP2S01S", "HP3S01S",
+                                                 "P01S01F", "P01S01I", "SRCS", "SRCWL"};
+
 // At Q = 1 and 2 the images of the thick singlet's neighbouring periods move its baseline so far
 // that the residual sum, and with it every error, is off: every slot is marked.  From Q = 4 the
-// position is the exact model's; at Q = 8 every slot is.  The wide singlet at the accuracy the
-// program names for it at Q = 1, and the foil at the default accuracy, keep their shift and
-// splitting.
+// position is the exact model's; at Q = 8 every slot is.  The wide singlet's baseline lies more
+// than its error from the exact model's at Q = 2; the foil at the default accuracy keeps its shift
+// and splitting.  The thick foil's errors at the default accuracy are all about 0.87 of the exact
+// model's at its solution; at Q = 4 every slot is resolved.
 INSTANTIATE_TEST_SUITE_P(
     Accuracies, ThickSinglet,
     testing::Values(ErrorCase{"SingletQ1Alpha1", &kThickSinglet, 1, 1, {}},
                     ErrorCase{"SingletQ2Alpha2", &kThickSinglet, 2, 2, {}},
                     ErrorCase{"SingletQ4Alpha4", &kThickSinglet, 4, 4, {"P01L01N"}},
-                    ErrorCase{"SingletQ8Alpha8", &kThickSinglet, 8, 8, kEverySingletSlot},
-                    ErrorCase{"WideSingletQ2Alpha2", &kWideSinglet, 2, 2, kEverySingletSlot},
-                    ErrorCase{"IronFoilDefaultAccuracy", &kIronFoil, 0, 0, {"P01S01I", "P01S01F"}}),
+                    ErrorCase{"SingletQ8Alpha8", &kThickSinglet, 8, 8, kEverySingletSlot, true},
+                    ErrorCase{"WideSingletQ2Alpha2", &kWideSinglet, 2, 2, {"HI1L01N", "P01L01N", "S01L01N", "SRCS", "SRCWL"}, true},
+                    ErrorCase{"IronFoilDefaultAccuracy", &kIronFoil, 0, 0, {"P01S01I", "P01S01F"}},
+                    ErrorCase{"ThickFoilDefaultAccuracy", &kThickFoil, 0, 0, {}, true},
+                    ErrorCase{"ThickFoilQ4Alpha4", &kThickFoil, 4, 4, kEveryFoilSlot, true}),
     case_name);
 
 // ---- A sextet the data cannot see ---------------------------------------------------------------

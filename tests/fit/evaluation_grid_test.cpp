@@ -169,5 +169,22 @@ TEST_F(Grid, RefusesGridsThatCannotBeEvaluated) {
   EXPECT_EQ(setup(), kGridOk);
 }
 
+// The grid on which the statistics evaluate the model once more takes Q up to twice the highest
+// setting, within the longest transform.
+TEST_F(Grid, AReferenceGridTakesQUpToSixteenWithinTheLongestTransform) {
+  spectrum(512, -10.0f, 10.0f);
+  settings(16, 8, kClassDiscreteTransmission);
+  EXPECT_EQ(setup(), kGridRefused);
+  ASSERT_EQ(setup_reference_grid(16, 8), kGridOk);
+  EXPECT_EQ(evaluation_grid.coarse_length, 8192);
+  EXPECT_EQ(evaluation_grid.fine_length, 65536);
+  EXPECT_EQ(evaluation_grid.row_offset, 15 * 256);
+  EXPECT_EQ(paging_control.matrix_rows, 65538);
+  EXPECT_EQ(setup_reference_grid(17, 1), kGridRefused);
+  spectrum(2048, -10.0f, 10.0f);
+  EXPECT_EQ(setup_reference_grid(9, 8), kGridRefused);  // L = 147456 > 131072
+  EXPECT_EQ(setup_reference_grid(16, 4), kGridOk);      // L = 131072
+}
+
 }  // namespace
 }  // namespace pelmar
