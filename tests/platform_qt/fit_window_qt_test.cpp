@@ -234,6 +234,45 @@ TEST_F(FitWindowQt, ANewTaskStartsFromTheDefaults) {
   EXPECT_EQ(component_dialog_values.default_line_width, start_width);
 }
 
+// The components of a fitted task looked at one by one (Show, then Select of each, which draws
+// the model of the selected components, and Save of their curves) leave the protocol of the fit
+// with its results as the fit wrote it.
+TEST_F(FitWindowQt, SelectingComponentsAfterAFitKeepsTheFitProtocol) {
+  for (const char* ext : {".exp", ".par"})
+    testing_support::write_bytes(dir.file(std::string("tin") + ext),
+                                 testing_support::read_bytes(kExamples + "tin-oxides" + ext));
+  hooks().message_box = [](const MessageBoxRequest& r) {
+    ADD_FAILURE() << r.caption << ": " << r.text;
+    return kIdOk;
+  };
+  open_task(dir.file("tin.exp"), dir.file("tin.par"));
+  run_loop();   // Zero
+  fitting();
+  const std::string protocol = testing_support::read_bytes(dir.file("tin.pr"));
+  ASSERT_NE(protocol.find("RESULTANT PHYSICAL QUANTITIES"), std::string::npos);
+
+  QWidget* client = main_window_host()->client();
+  QTest::keyClick(client, Qt::Key_O, Qt::ControlModifier);   // Compute > Components > Show
+  run_loop();
+  for (int c = 1; c <= 2; ++c) {
+    QTest::keyClick(client, Qt::Key_Space);   // Select: the model of the selected components
+    run_loop();
+    EXPECT_TRUE(state_flags.partial_model_shown) << c;
+    QTest::keyClick(client, Qt::Key_PageDown);   // the next component
+    run_loop();
+  }
+  hooks().file_dialog = [this](const FileDialogRequest&) {
+    FileDialogResult chosen;
+    chosen.chosen = true;
+    chosen.paths = {dir.file("tin.bln")};
+    return chosen;
+  };
+  QTest::keyClick(client, Qt::Key_S, Qt::ControlModifier);   // Save: the components' curves
+  run_loop();
+  EXPECT_TRUE(std::filesystem::exists(dir.file("tin.bln")));
+  EXPECT_EQ(testing_support::read_bytes(dir.file("tin.pr")), protocol);
+}
+
 // The iron foil measured on channels (0.04 mm/s per channel, zero velocity at channel 257) as
 // a user calibrates with it: Settings, Fitting, Calibration > with iron, the file saved, Transform
 // and Fitting on the velocity scale give 33.0 T and IS 0.
