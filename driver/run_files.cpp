@@ -1,5 +1,6 @@
 #include "driver/run_files.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "common/file_wait.h"
@@ -24,6 +25,12 @@ std::string in_folder(std::string_view folder, std::string_view name) {
 std::string data_folder_file(int k, std::string_view suffix) {
   return in_folder(series_files.data_folder.view(), series_files.task_names(k).str() + std::string(suffix));
 }
+
+// The largest count the three columns of a counter of record 1 hold.  A longer sequence keeps it
+// there: a field of stars would make the next run refuse the file and lose the sequence.  The
+// approximation limit of the settings then counts at most this many approximations of the earlier
+// runs, and a run counter past it names no history copy anyway.
+constexpr int kLargestSequenceCount = 999;
 
 }  // namespace
 
@@ -90,7 +97,8 @@ void read_header_record(int unit_no) {
 void write_header_record(int unit_no, bool counters) {
   const ModelDescription& md = model_description;
   if (counters)
-    unit(unit_no).write_record(fmt("(A20,2I3)", md.model_code, md.sequence_run_count, md.approximation_total));
+    unit(unit_no).write_record(fmt("(A20,2I3)", md.model_code, std::min(md.sequence_run_count, kLargestSequenceCount),
+                                   std::min(md.approximation_total, kLargestSequenceCount)));
   else
     unit(unit_no).write_record(fmt("(A20)", md.model_code));
 }

@@ -39,7 +39,8 @@ int rotate_run_backups(int k);
 // progress, the runs started and the approximations made in it (blank fields read as 0, and so
 // does a field that is not a number).
 void read_header_record(int unit_no);
-// Writes record 1 from the model code, with the two counters or (counters false) alone.
+// Writes record 1 from the model code, with the two counters or (counters false) alone; a counter
+// past 999 is written as 999, the largest its field holds.
 void write_header_record(int unit_no, bool counters);
 
 }  // namespace pelmar

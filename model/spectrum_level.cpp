@@ -30,11 +30,12 @@ bool single_background_line() {
 }
 
 // A relative spectrum whose background level B1 lies between 1 and 2 is brought to level 1:
-// the parameter file gets B1 = 1, the data file and the points in memory the counts divided by
-// B1.  Only an EXP data file is rewritten (a spectrometer text file keeps its own form), and only
-// when every point fits the fields of the data file: a measurement is never written back as
-// asterisks.  When the data file cannot be rewritten the parameter file gets its B1 back.
-void rescale_to_level_one(int k) {
+// the parameter file gets B1 = 1, the data file (and, as asked, the points in memory) the counts
+// divided by B1.  Only an EXP data file is rewritten (a spectrometer text file keeps its own
+// form), and only when every point fits the fields of the data file: a measurement is never
+// written back as asterisks.  When the data file cannot be rewritten the parameter file gets its
+// B1 back.
+void rescale_to_level_one(int k, RescaledPoints points) {
   const float b1 = parameter_table.values(1, k);
   const int n = fit_control.point_count;
   Array1<float, kMaxPoints> divided;
@@ -68,7 +69,8 @@ void rescale_to_level_one(int k) {
     save_par_with_backup(k, false, false);
     return;
   }
-  for (int j = 1; j <= n; ++j) spectrum_points.measured(k, j) = divided(j);
+  if (points == RescaledPoints::Divided)
+    for (int j = 1; j <= n; ++j) spectrum_points.measured(k, j) = divided(j);
   // The data file changed: the models kept before were fitted to the data as it was.
   empty_undo_store();
 }
@@ -81,10 +83,10 @@ bool may_rescale_to_level_one(int k) {
          model_description.approximations_limit > 0;
 }
 
-void read_series_spectrum(int k) {
+void read_series_spectrum(int k, RescaledPoints points) {
   if (!read_spectrum_data(k)) return;
   const bool text = state_flags.data_kind_wis || state_flags.data_kind_text;
-  if (!text && may_rescale_to_level_one(k)) rescale_to_level_one(k);
+  if (!text && may_rescale_to_level_one(k)) rescale_to_level_one(k, points);
 }
 
 }  // namespace pelmar

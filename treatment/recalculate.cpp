@@ -46,7 +46,9 @@ bool read_data(int k) {
     return false;
   }
   run_state.read_status = 0;
-  read_series_spectrum(k);
+  // A read that brings the spectrum to level 1 rewrites both files and leaves nothing to
+  // recalculate; the window goes on showing the points with the curve computed for them.
+  read_series_spectrum(k, RescaledPoints::AsRead);
   data.close();
   if (run_state.read_status > 0) {
     stop_box(std::string(read_status_text(run_state.read_status)) + kTerminated);

@@ -365,6 +365,30 @@ TEST(CliFit, CtrlCStopsTheFitBetweenTwoApproximationsAsStopDoes) {
   EXPECT_NE(output.find("hyperfine field"), std::string::npos);
 }
 
+// A long sequence stopped again: its counters stay within their three columns, and the next
+// command (the check, the fit) reads the file and goes on with the sequence.
+TEST(CliFit, ASequencePastNineHundredNinetyNineGoesOn) {
+  TempDir dir;
+  const std::vector<std::string> args = copy_tasks(dir, {"alpha-fe"});
+  std::string par = read_bytes(args[0]);
+  ASSERT_EQ(par.substr(0, 22), "010000              \r\n");
+  par.replace(20, 0, "999998");   // the 999th run of a sequence with 998 approximations
+  write_bytes(args[0], par);
+  int repaints = 0;
+  platform::hooks().invalidate = [&repaints](const platform::Rect*, bool) {
+    if (++repaints == 2) std::raise(SIGINT);
+  };
+  EXPECT_EQ(fit(args), cli::kFitDone);
+  platform::hooks().invalidate = [](const platform::Rect*, bool) {};
+  EXPECT_EQ(fit_control.stop_code, kStopOperator);
+  EXPECT_EQ(first_record(dir.file("alpha-fe.par")), "010000              999999");
+
+  EXPECT_EQ(cli::run_check_command(args[0].c_str()), 0);
+  std::string errors;
+  EXPECT_EQ(fit({args[0]}, nullptr, &errors), cli::kFitDone) << errors;
+  EXPECT_EQ(first_record(dir.file("alpha-fe.par")), "010000              ");
+}
+
 TEST(CliFit, ZeroApproximationRunEvaluatesWithoutFitting) {
   TempDir dir;
   const std::vector<std::string> args = copy_tasks(dir, {"snp-doublet"});

@@ -315,5 +315,57 @@ TEST_F(TreatmentMenusWindow, ReverseIsOfferedInSettingsOnlyForAFileOfExperimenta
   }
 }
 
+// After a fit that leaves the level B1 between 1 and 2, Recalculate's reading of the data brings
+// the spectrum to level 1 (both files rewritten) and leaves nothing to recalculate: no word, and
+// the window, drawn again, shows the points with the curve fitted to them.
+TEST_F(TreatmentMenusWindow, RecalculateAfterTheReadBroughtTheLevelToOneKeepsTheFittedPicture) {
+  // α-iron's counts 1.25 times as high, their weights divided by its square: the fit finds a
+  // level near 1.25.
+  std::ostringstream scaled;
+  const std::string exp = read_bytes(dir.file("alpha-fe.exp"));
+  scaled << exp.substr(0, exp.find("\r\n 1\r\n") + 6);
+  for (const auto& p : points_of(exp)) {
+    char record[80];
+    std::snprintf(record, sizeof record, " %d %.5f %.7f %.0f\r\n", static_cast<int>(p[0]), p[1], p[2] * 1.25,
+                  p[3] / (1.25 * 1.25));
+    scaled << record;
+  }
+  scaled << " 0\r\n 0\r\n";
+  write_bytes(dir.file("alpha-fe.exp"), scaled.str());
+  open_and_zero();
+  compute(false);
+  const auto before = folder_files(dir.path());
+  const double level = parameter_value(before.at("alpha-fe.par"), "B1R1");
+  ASSERT_GT(level, 1.2);
+  ASSERT_LT(level, 1.3);
+  // The pixels of the measured points in the window drawn anew: where they lie on the curve.
+  const auto drawn_points = [] {
+    hooks().invalidate(nullptr, true);
+    main_window_host()->client()->update_now();
+    const QImage image = main_window_host()->client()->grab().toImage();
+    std::vector<std::pair<int, int>> pixels;
+    const QRect area = plot_area();
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x)
+        if ((image.pixel(x, y) & 0xFFFFFF) == 0x00007Fu) pixels.emplace_back(x, y);  // dark blue
+    return pixels;
+  };
+  const auto fitted = drawn_points();
+  ASSERT_GT(fitted.size(), 1000u);
+  boxes.clear();
+
+  choose(kCommandRecalculate);
+  EXPECT_EQ(boxes, std::vector<std::string>{});
+  const auto after = folder_files(dir.path());
+  EXPECT_EQ(testing_support::changed_files(before, after), (std::vector<std::string>{"alpha-fe.exp", "alpha-fe.par"}));
+  EXPECT_NEAR(parameter_value(after.at("alpha-fe.par"), "B1R1"), 1.0, 1e-6);
+  const auto points = points_of(before.at("alpha-fe.exp"));
+  const auto rescaled = points_of(after.at("alpha-fe.exp"));
+  ASSERT_EQ(rescaled.size(), points.size());
+  for (std::size_t i = 0; i < points.size(); ++i) EXPECT_NEAR(rescaled[i][2], points[i][2] / level, 5e-7) << i;
+  EXPECT_TRUE(drawn_points() == fitted);
+  destroy_main_window();
+}
+
 }  // namespace
 }  // namespace pelmar::platform::qt
