@@ -428,7 +428,10 @@ bool first_record(const std::string& record) {
 }
 
 // The history copies of a new task: offered for deletion at the first one that can be written.
+// While another run holds the task its parameter file is still the start of that run, and the
+// copies are the ones that run has made: none is offered.
 void offer_history_deletion(const std::string& par_path) {
+  if (held_by_another_process(par_path)) return;
   std::vector<std::string> deleted;
   bool asked = false;
   for (int nn = 0; nn <= 99; ++nn) {

@@ -1,14 +1,17 @@
 // Reverse and Fold in the real main window on a data file that another run holds (its task in a
 // fit of another process): the user is told the file is in use, and the file stays as it was.
+// Settings opening a task another run holds offers none of its history copies for deletion.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <QTest>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/settings_dialog.h"
 #include "app/start_up.h"
 #include "common/series_files.h"
 #include "common/state_records.h"
@@ -75,6 +78,39 @@ TEST_F(HeldTaskWindowQt, ReverseAndFoldLeaveAHeldDataFile) {
     EXPECT_EQ(testing_support::folder_files(dir.path()), before);
     EXPECT_EQ(series_files.data_files(1).view(), path);
   }
+}
+
+class HeldTaskSettingsQt : public MainViewWindow {
+ protected:
+  void SetUp() override {
+    MainViewWindow::SetUp();
+    start_active();
+  }
+};
+
+// A fit of another process holds the task: its parameter file is still the start of the fit (a
+// new task, no run counted yet) and its history copy .p00 is the one that run has just made.
+// Settings OK on that task asks nothing about old parameter files and deletes no copy; every file
+// of the folder keeps its bytes.
+TEST_F(HeldTaskSettingsQt, SettingsLeavesTheHistoryCopiesOfAHeldTask) {
+  const std::string par = dir.file("alpha-fe.par");
+  std::filesystem::copy_file(par, dir.file("alpha-fe.p00"));
+  const int holder = ::open(par.c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  const auto before = testing_support::folder_files(dir.path());
+
+  std::vector<std::string> boxes;
+  hooks().message_box = [&boxes](const MessageBoxRequest& r) {
+    boxes.push_back(r.caption + ": " + r.text);
+    return r.buttons == kYesNo ? kIdYes : r.buttons == kOkCancel ? kIdCancel
+                                                                 : kIdOk;
+  };
+  settings_with({{kSetData, dir.file("alpha-fe.exp")}, {kSetPar, par}});
+  settle();
+  ::close(holder);
+
+  for (const std::string& b : boxes) EXPECT_NE(b, "Question: Delete old parameter files?");
+  EXPECT_EQ(testing_support::folder_files(dir.path()), before);
 }
 
 }  // namespace
