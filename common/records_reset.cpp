@@ -39,6 +39,8 @@ void reset_task_records() {
   state_flags.reopen_sextets_summary = false;
   state_flags.reopen_doublets_summary = false;
   state_flags.reopen_singlets_summary = false;
+  // The points and model values in memory were the last task's.
+  state_flags.data_rescaled_after_model = false;
   // A task opened has nothing to undo: the states kept were the last task's (the redo files made
   // stay listed for the exit to remove).
   empty_undo_store();

@@ -55,6 +55,9 @@ struct StateFlags {
   bool ratio_link_mode = false;       // summary tables: determining line ratios may be moved
   bool width_link_mode = false;       // summary tables: determining widths may be moved
   bool data_backup_pending = false;   // a repaired data file waits for the user's keep-or-undo
+  // A data file was rescaled to the background level 1 after the points and the model values in
+  // memory were read and computed: they no longer belong to it until a run (Zero) reads it again.
+  bool data_rescaled_after_model = false;
   bool summary_reopen = false;        // a component dialog asked a summary table to reopen
   bool reopen_sextets_summary = false;
   bool reopen_doublets_summary = false;

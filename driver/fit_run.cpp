@@ -676,6 +676,8 @@ void begin_fit_run() {
   state_flags.qs_distribution_view = false;
 
   start_fit(model_value_at_point, model_derivatives_at_point, fit_step_report);
+  // The model values in memory are now those of the data files as the run read them.
+  state_flags.data_rescaled_after_model = false;
   // The statistics of a run that goes on are formed again at its end.
   const ModelReference reference = fc.stop_code == kStopNone ? ModelReference{} : statistics_reference();
   series_statistics(model_value_at_point, model_derivatives_at_point, false, run_accuracy, &reference);

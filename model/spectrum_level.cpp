@@ -71,6 +71,7 @@ void rescale_to_level_one(int k, RescaledPoints points) {
   }
   if (points == RescaledPoints::Divided)
     for (int j = 1; j <= n; ++j) spectrum_points.measured(k, j) = divided(j);
+  state_flags.data_rescaled_after_model = true;
   // The data file changed: the models kept before were fitted to the data as it was.
   empty_undo_store();
 }

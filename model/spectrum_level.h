@@ -15,8 +15,9 @@ enum class RescaledPoints {
 // strictly between 1 and 2, approximations are allowed and the program is not in the
 // experiment-only mode, the spectrum is a relative one: the parameter file gets B1 = 1 (no
 // backup), the data file (and with RescaledPoints::Divided the points in memory) the counts
-// divided by B1.  A parameter file or data file that cannot be written leaves the data and B1 as
-// they were.
+// divided by B1, and state_flags.data_rescaled_after_model is set until a run computes the model
+// for the data again.  A parameter file or data file that cannot be written leaves the data and B1
+// as they were.
 void read_series_spectrum(int k, RescaledPoints points = RescaledPoints::Divided);
 
 // The part of that test the parameter file and the settings decide, before any data is read:

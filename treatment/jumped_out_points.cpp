@@ -17,6 +17,7 @@
 #include "platform/hooks.h"
 #include "spectra/channel_checks.h"
 #include "spectra/exp_file.h"
+#include "treatment/treated_file.h"
 #include "resources/command_ids.h"
 
 namespace pelmar {
@@ -108,10 +109,12 @@ bool repair_model_points(float* y, float* w, const double* line, int n, double l
 
 int repair_jumped_out_points(int k) {
   if (k < 1 || k > kMaxSpectra) return 0;
+  const bool model = !state_flags.experiment_only_mode;
+  // Model mode compares the points in memory with the model values and writes them back.
+  if (model && !model_matches_data_files()) return 0;
   state_flags.data_backup_pending = false;
   const std::string path = series_files.data_files(k).str();
   const std::string backup = data_backup_path(k);
-  const bool model = !state_flags.experiment_only_mode;
   RawSpectrum& raw = raw_spectrum;
   const int raw_n = std::clamp(raw.point_count, 0, kMaxRawPoints);
   if (!model && (state_flags.velocity_calibrated || !only_whole_counts(&raw.y(1), raw_n))) {

@@ -41,6 +41,8 @@ int make_levelled_spectrum(int k) {
     platform::hooks().update_now();
     return 1;
   }
+  // The counts are levelled as the points in memory hold them.
+  if (!model_matches_data_files()) return 0;
   const std::string data_file = with_suffix(series_files.data_files(k).str(), "l.exp");
   const std::string par_file = with_suffix(series_files.par_files(k).str(), "l.par");
 

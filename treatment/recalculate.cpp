@@ -172,6 +172,8 @@ int normalise_to_baseline(int k) {
     cannot_create_box(par_path);
     return 0;
   }
+  // The points in memory stay as read and the model values as computed for them.
+  state_flags.data_rescaled_after_model = true;
   return 1;
 }
 

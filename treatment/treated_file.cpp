@@ -34,6 +34,14 @@ TitleText marked_title(const TitleText& title, char mark) {
   return result;
 }
 
+bool model_matches_data_files() {
+  if (!state_flags.data_rescaled_after_model) return true;
+  platform::message_box(
+      "The data file was rescaled to the background level 1 after the model was computed.\n\nPress Zero first.",
+      "Attention!", platform::kOk, platform::kIconInformation);
+  return false;
+}
+
 void file_error_box(const std::string& path) {
   platform::message_box("Error in file " + path, "Error", platform::kOk, platform::kIconWarning);
 }

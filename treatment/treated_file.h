@@ -25,6 +25,11 @@ void file_error_box(const std::string& path);
 // write-protected.", "Disk full?", ...) below the path.
 void write_error_box(const std::string& path);
 
+// Model mode: false, after a message asking for Zero, when a data file was rescaled to the
+// background level 1 after the points and the model values in memory were read and computed: a
+// data file written from them would no longer match its parameter file.
+bool model_matches_data_files();
+
 // The whole main window shows the raw or treated spectrum.
 void show_treated_spectrum_view();
 

@@ -54,6 +54,21 @@ std::vector<std::vector<double>> points_of(const std::string& text) {
   return points;
 }
 
+// α-iron's data file with its counts `factor` times as high and their weights divided by its
+// square: a fit finds a background level near `factor`.
+std::string scaled_alpha_fe(const std::string& exp, double factor) {
+  std::ostringstream scaled;
+  scaled << exp.substr(0, exp.find("\r\n 1\r\n") + 6);
+  for (const auto& p : points_of(exp)) {
+    char record[80];
+    std::snprintf(record, sizeof record, " %d %.5f %.7f %.0f\r\n", static_cast<int>(p[0]), p[1], p[2] * factor,
+                  p[3] / (factor * factor));
+    scaled << record;
+  }
+  scaled << " 0\r\n 0\r\n";
+  return scaled.str();
+}
+
 // The value of a parameter record of a parameter file ("NAME     = value + error ...").
 double parameter_value(const std::string& par, const std::string& name) {
   const std::size_t at = par.find("\n" + name);
@@ -319,19 +334,8 @@ TEST_F(TreatmentMenusWindow, ReverseIsOfferedInSettingsOnlyForAFileOfExperimenta
 // the spectrum to level 1 (both files rewritten) and leaves nothing to recalculate: no word, and
 // the window, drawn again, shows the points with the curve fitted to them.
 TEST_F(TreatmentMenusWindow, RecalculateAfterTheReadBroughtTheLevelToOneKeepsTheFittedPicture) {
-  // α-iron's counts 1.25 times as high, their weights divided by its square: the fit finds a
-  // level near 1.25.
-  std::ostringstream scaled;
-  const std::string exp = read_bytes(dir.file("alpha-fe.exp"));
-  scaled << exp.substr(0, exp.find("\r\n 1\r\n") + 6);
-  for (const auto& p : points_of(exp)) {
-    char record[80];
-    std::snprintf(record, sizeof record, " %d %.5f %.7f %.0f\r\n", static_cast<int>(p[0]), p[1], p[2] * 1.25,
-                  p[3] / (1.25 * 1.25));
-    scaled << record;
-  }
-  scaled << " 0\r\n 0\r\n";
-  write_bytes(dir.file("alpha-fe.exp"), scaled.str());
+  // The fit finds a level near 1.25.
+  write_bytes(dir.file("alpha-fe.exp"), scaled_alpha_fe(read_bytes(dir.file("alpha-fe.exp")), 1.25));
   open_and_zero();
   compute(false);
   const auto before = folder_files(dir.path());
@@ -365,6 +369,87 @@ TEST_F(TreatmentMenusWindow, RecalculateAfterTheReadBroughtTheLevelToOneKeepsThe
   for (std::size_t i = 0; i < points.size(); ++i) EXPECT_NEAR(rescaled[i][2], points[i][2] / level, 5e-7) << i;
   EXPECT_TRUE(drawn_points() == fitted);
   destroy_main_window();
+}
+
+// After Recalculate the data file holds the counts divided by the level while the points in memory
+// stay as read and the model values are those of the fit: Dropped down points and Levelled, which
+// write a data file from them, ask for Zero first and leave every file as it was.  After Zero they
+// write the spectrum as the data file holds it, beside the model of level 1.
+TEST_F(TreatmentMenusWindow, AfterRecalculateTheCommandsThatWriteTheDataFromMemoryAskForZeroFirst) {
+  struct Case {
+    const char* what;
+    double factor;  // the fitted level: 1.25 is brought to 1 by Recalculate's read, 2.5 by its division
+    int command;
+  };
+  const Case cases[] = {
+      {"Dropped down points after the read's rescaling", 1.25, kCommandDroppedPoints},
+      {"Dropped down points after the division", 2.5, kCommandDroppedPoints},
+      {"Levelled after the division", 2.5, kCommandLevelled},
+  };
+  const std::string exp = read_bytes(dir.file("alpha-fe.exp"));
+  const std::string par = read_bytes(dir.file("alpha-fe.par"));
+  const std::string b1 = "B1R1     =0.9980000     + 1.000000     ,   \r\n";
+  ASSERT_NE(par.find(b1), std::string::npos);
+  const std::string zero_first =
+      "Attention!: The data file was rescaled to the background level 1 after the model was "
+      "computed.\n\nPress Zero first.";
+  int row = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = "z" + std::to_string(++row);
+    std::filesystem::create_directory(dir.file(folder));
+    const std::string task = folder + "/task";
+    std::string model = par;
+    if (c.command == kCommandLevelled)  // a line through the middle, whose slope the fit moves
+      model.replace(par.find(b1), b1.size(),
+                    "B1R8     =0.9980000     + 1.000000     ,   \r\nB2       = 0.000000     + 1.000000     ,   \r\n");
+    write_bytes(dir.file(task + ".exp"), scaled_alpha_fe(exp, c.factor));
+    write_bytes(dir.file(task + ".par"), model);
+    open_and_zero(task);
+    compute(false);
+    ASSERT_NEAR(parameter_value(read_bytes(dir.file(task + ".par")), c.command == kCommandLevelled ? "B1R8" : "B1R1"),
+                c.factor, 0.05 * c.factor);
+    boxes.clear();
+    choose(kCommandRecalculate);
+    EXPECT_EQ(boxes, std::vector<std::string>{});
+    const auto recalculated = folder_files(dir.file(folder));
+    ASSERT_NE(recalculated.at("task.exp"), scaled_alpha_fe(exp, c.factor));
+
+    answer = kIdYes;
+    boxes.clear();
+    choose(c.command);
+    const std::string question = c.command == kCommandLevelled
+                                     ? "Question: Really do you want to remove the background slope?"
+                                     : "Question: Do you want to try repairing the jumped-out point?";
+    EXPECT_EQ(boxes, (std::vector<std::string>{question, zero_first}));
+    EXPECT_EQ(folder_files(dir.file(folder)), recalculated);
+    EXPECT_FALSE(state_flags.data_backup_pending);
+
+    // Zero reads the data file and computes the model for it: the command goes on.
+    compute(true);
+    boxes.clear();
+    choose(c.command);
+    settle();
+    EXPECT_EQ(std::count(boxes.begin(), boxes.end(), zero_first), 0);
+    const auto after = folder_files(dir.file(folder));
+    const auto rescaled = points_of(recalculated.at("task.exp"));
+    if (c.command == kCommandLevelled) {
+      // The rescaled counts less the rescaled slope times the distance from the middle.
+      const double slope = parameter_value(recalculated.at("task.par"), "B2");
+      ASSERT_NE(slope, 0.0);
+      const auto levelled = points_of(after.at("taskl.exp"));
+      ASSERT_EQ(levelled.size(), rescaled.size());
+      const double middle = (rescaled.front()[1] + rescaled.back()[1]) / 2.0;
+      for (std::size_t i = 0; i < rescaled.size(); ++i)
+        EXPECT_NEAR(levelled[i][2], rescaled[i][2] - slope * (rescaled[i][1] - middle), 2e-7) << i;
+    } else {
+      // Whatever the repair found, the file keeps the level 1 of its model.
+      const auto points = points_of(after.at("task.exp"));
+      ASSERT_EQ(points.size(), rescaled.size());
+      for (std::size_t i = 0; i < points.size(); ++i) EXPECT_NEAR(points[i][2], rescaled[i][2], 0.01) << i;
+    }
+    destroy_main_window();
+  }
 }
 
 }  // namespace
