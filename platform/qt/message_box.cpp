@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextDocument>
@@ -62,17 +63,28 @@ QMessageBox::Icon icon_of(int icon) {
   }
 }
 
+// How wide QMessageBox lets itself be on a screen: the whole of a small screen, else the screen
+// less 480 pixels, at most 1000.
+int box_width_limit(const QScreen& screen) {
+  const int width = screen.availableGeometry().width();
+  return width <= 1024 ? width : std::min(width - 480, 1000);
+}
+
 // The text's label as wide as its longest line, up to most of the screen: the box otherwise wraps
-// at half a screen, and a line of numbers in tab columns loses its unit to a line of its own.
+// at half a screen, and a line of numbers in tab columns loses its unit to a line of its own. The
+// label stays within what the box can show beside its icon: a longer line wraps.
 void fit_label_to_lines(QMessageBox* box) {
   auto* label = box->findChild<QLabel*>("qt_msgbox_label");
-  if (label == nullptr) return;
+  const QScreen* screen = box->screen();
+  if (label == nullptr || screen == nullptr || box->layout() == nullptr) return;
   const bool wraps = label->wordWrap();
   label->setWordWrap(false);
-  int width = label->sizeHint().width();
+  int width = std::min(label->sizeHint().width(), screen->availableGeometry().width() * 3 / 4);
   label->setWordWrap(wraps);
-  if (const QScreen* screen = box->screen()) width = std::min(width, screen->availableGeometry().width() * 3 / 4);
+  // The box's margins, icon and spacing beside a label of that width may take the box past its limit.
   label->setMinimumWidth(width);
+  const int excess = box->layout()->totalMinimumSize().width() - box_width_limit(*screen);
+  if (excess > 0) label->setMinimumWidth(width - excess);
 }
 
 }  // namespace
@@ -81,9 +93,9 @@ QMessageBox* make_message_box(const MessageBoxRequest& request, QWidget* parent)
   auto* box = new QMessageBox(parent);
   box->setTextFormat(Qt::PlainText);
   box->setText(QString::fromStdString(request.text));
-  fit_label_to_lines(box);
   box->setWindowTitle(QString::fromStdString(request.caption));
   box->setIcon(icon_of(request.icon));
+  fit_label_to_lines(box);
   box->setWindowModality(Qt::ApplicationModal);
   const auto set = buttons_of(request.buttons);
   QMessageBox::StandardButtons flags;

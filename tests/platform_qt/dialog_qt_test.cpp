@@ -8,8 +8,14 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/dialog.h"
@@ -19,6 +25,8 @@
 #include "platform_qt/qt_fixture.h"
 #include "resources/title_dialogs.h"
 #include "spectra/title_dialogs.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
 
 namespace pelmar::platform::qt {
 namespace {
@@ -213,6 +221,83 @@ TEST_F(DialogQt, AResultBoxShowsEachLineOfItsTextOnOneLine) {
     box->button(QMessageBox::Ok)->click();
   });
   EXPECT_EQ(message_box(r.text, r.caption, r.buttons, r.icon), kIdOk);
+}
+
+// Every line of a box's text lies inside the shown box, on the screen the box shows on: a line
+// longer than the box can be is wrapped at its words; a line that the box can be wide enough for
+// stays on one line. (The test runs on the platform's
+// own screen; BoxTextsOnWideScreens runs it again on wider ones.)
+TEST_F(DialogQt, ABoxShowsEveryLineOfItsTextWithinIt) {
+  struct Case {
+    const char* what;
+    std::string text;
+    int buttons, icon;
+    bool one_line_each;  // no line is wider than the box can be
+  };
+  const Case cases[] = {
+      {"the overwrite question of a transformation",
+       "File ALPHA-FE.EXP exists!\n\nThe files ALPHA-FE.PAR, ALPHA-FE.PRO, ALPHA-FE.DES, ALPHA-FE.RES, "
+       "ALPHA-FE.BAK, ALPHA-FE.P01, ALPHA-FE.P02, ALPHA-FE.P03, ALPHA-FE.P04, ALPHA-FE.P05 and ALPHA-FE.SUM "
+       "stay as they are and no longer match the new data.\n\nOverwrite it?",
+       kYesNo, kIconQuestion, false},
+      {"a refused series list",
+       "File /home/operator/measurements/2026/iron-oxide-series/room-temperature/ALPHA-FE.EXP is a file of "
+       "experimental data, not a list of a measurement series!\n\nThe measurement series stays as it was.",
+       kOk, kIconWarning, false},
+      {"result lines in tab columns",
+       "Measuring time of callibration:  \t   3600.000 [s]\n\nCalibration constant:   \t 0.12345670\t\u00b1 "
+       "0.00012340 [mm/s/channel]\nSpectrum middle:\t\t 512.567871\t\u00b1   0.012300 [channel]",
+       kOk, kIconInformation, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    when_modal([&c](QWidget* w) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      if (!found_or_close(*w, box)) return;
+      auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+      if (!found_or_close(*w, label)) return;
+      // The text as the label lays it out, at the width the label has.
+      const auto* shown = label->findChild<QTextDocument*>();
+      if (shown == nullptr) {
+        ADD_FAILURE() << "the label has no text document";
+        box->close();
+        return;
+      }
+      const std::unique_ptr<QTextDocument> text(shown->clone());
+      const QRect room = label->contentsRect();
+      text->setTextWidth(room.width());
+      EXPECT_LE(text->idealWidth(), room.width());
+      EXPECT_TRUE(box->rect().contains(label->geometry()))
+          << "label " << label->geometry().x() << "+" << label->geometry().width() << " in a box "
+          << box->width() << " wide";
+      EXPECT_LE(box->width(), box->screen()->availableGeometry().width());
+      if (c.one_line_each) {
+        int lines = 0;
+        for (QTextBlock b = text->begin(); b.isValid(); b = b.next()) lines += b.layout()->lineCount();
+        EXPECT_EQ(lines, text->blockCount());
+      }
+      box->button(c.buttons == kYesNo ? QMessageBox::No : QMessageBox::Ok)->click();
+    });
+    message_box(c.text, "Message", c.buttons, c.icon);
+  }
+}
+
+// The boxes above on screens wider than the platform's own: the test's program run again on a
+// screen of each width.
+TEST(BoxTextsOnWideScreens, ShowEveryLineWithinTheBox) {
+  for (const auto& [width, height] : {std::pair{1280, 960}, std::pair{1920, 1080}, std::pair{1100, 800}}) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    testing_support::TempDir dir;
+    const std::string config = dir.file("screen.json");
+    testing_support::write_bytes(config, "{\"screens\": [{\"name\": \"wide\", \"width\": " + std::to_string(width) +
+                                             ", \"height\": " + std::to_string(height) + "}]}");
+    const auto run = testing_support::run_program(
+        QCoreApplication::applicationFilePath().toStdString(),
+        {"--gtest_filter=DialogQt.ABoxShowsEveryLineOfItsTextWithinIt"}, dir.path().string(),
+        {{"QT_QPA_PLATFORM", "offscreen:configfile=" + config}});
+    EXPECT_TRUE(run.exit_code == 0 && run.output.find("[  PASSED  ] 1 test.") != std::string::npos)
+        << run.output;
+  }
 }
 
 TEST_F(DialogQt, FileDialogsCarryTheHelpButtonAndTheDesktopFilters) {
