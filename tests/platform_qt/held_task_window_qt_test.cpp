@@ -1,11 +1,14 @@
 // Reverse and Fold in the real main window on a data file that another run holds (its task in a
 // fit of another process): the user is told the file is in use, and the file stays as it was.
-// Settings opening a task another run holds offers none of its history copies for deletion.
+// Settings opening a task another run holds offers none of its history copies for deletion, and
+// neither the Zero it starts nor Fitting or Zero chosen after it runs on that task.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <QAction>
+#include <QPushButton>
 #include <QTest>
 #include <filesystem>
 #include <string>
@@ -24,6 +27,16 @@
 
 namespace pelmar::platform::qt {
 namespace {
+
+// Every message box as "caption: text" in `boxes`; questions answered Yes, a wait for a file given
+// up (Cancel).
+void record_boxes(std::vector<std::string>& boxes) {
+  hooks().message_box = [&boxes](const MessageBoxRequest& r) {
+    boxes.push_back(r.caption + ": " + r.text);
+    return r.buttons == kYesNo ? kIdYes : r.buttons == kOkCancel ? kIdCancel
+                                                                 : kIdOk;
+  };
+}
 
 class HeldTaskWindowQt : public WindowTest {
  protected:
@@ -61,11 +74,7 @@ TEST_F(HeldTaskWindowQt, ReverseAndFoldLeaveAHeldDataFile) {
     const auto before = testing_support::folder_files(dir.path());
 
     std::vector<std::string> boxes;
-    hooks().message_box = [&boxes](const MessageBoxRequest& r) {
-      boxes.push_back(r.caption + ": " + r.text);
-      return r.buttons == kYesNo ? kIdYes : r.buttons == kOkCancel ? kIdCancel
-                                                                   : kIdOk;
-    };
+    record_boxes(boxes);
     set_dialog_shown_callback([](RenderedDialog& d) { QTest::mouseClick(d.control(1), Qt::LeftButton); });
     QTest::keyClick(main_window_host()->client(), c.key, Qt::AltModifier);
     QCoreApplication::processEvents();
@@ -100,17 +109,56 @@ TEST_F(HeldTaskSettingsQt, SettingsLeavesTheHistoryCopiesOfAHeldTask) {
   const auto before = testing_support::folder_files(dir.path());
 
   std::vector<std::string> boxes;
-  hooks().message_box = [&boxes](const MessageBoxRequest& r) {
-    boxes.push_back(r.caption + ": " + r.text);
-    return r.buttons == kYesNo ? kIdYes : r.buttons == kOkCancel ? kIdCancel
-                                                                 : kIdOk;
-  };
+  record_boxes(boxes);
   settings_with({{kSetData, dir.file("alpha-fe.exp")}, {kSetPar, par}});
   settle();
   ::close(holder);
 
   for (const std::string& b : boxes) EXPECT_NE(b, "Question: Delete old parameter files?");
   EXPECT_EQ(testing_support::folder_files(dir.path()), before);
+}
+
+// Another run holds the task (its parameter and data file, as a fit of pelmar-cli does) or its data
+// file alone: the real Settings OK, the Zero it starts, Compute > Fitting and the Zero button each
+// say once that the file is in use, and every file of the folder keeps its bytes.
+TEST_F(HeldTaskSettingsQt, FittingAndZeroOnAHeldTaskSayTheFileIsInUse) {
+  const std::string par = dir.file("alpha-fe.par");
+  const std::string exp = dir.file("alpha-fe.exp");
+  const struct {
+    const char* what;
+    std::vector<std::string> held;
+  } cases[] = {
+      {"parameter and data file", {par, exp}},
+      {"data file alone", {exp}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    destroy_main_window();
+    start_active();
+    std::vector<int> holders;
+    for (const std::string& path : c.held) {
+      holders.push_back(::open(path.c_str(), O_RDONLY));
+      ASSERT_EQ(::flock(holders.back(), LOCK_EX), 0);
+    }
+    const auto before = testing_support::folder_files(dir.path());
+    std::vector<std::string> boxes;
+    record_boxes(boxes);
+    const std::string in_use =
+        "Error: File " + c.held.front() + " is in use by another application!\n\nComputation will be terminated!";
+    settings_with({{kSetData, exp}, {kSetPar, par}});
+    settle();
+    EXPECT_EQ(boxes, std::vector<std::string>{in_use}) << "Settings";
+    boxes.clear();
+    main_window_host()->menu_action(kCommandFitting)->trigger();
+    settle();
+    EXPECT_EQ(boxes, std::vector<std::string>{in_use}) << "Fitting";
+    boxes.clear();
+    QTest::mouseClick(main_window_host()->button(kCommandZero), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(boxes, std::vector<std::string>{in_use}) << "Zero";
+    for (const int holder : holders) ::close(holder);
+    EXPECT_EQ(testing_support::folder_files(dir.path()), before);
+  }
 }
 
 }  // namespace
