@@ -71,6 +71,28 @@ class UndoWindowQt : public MainViewWindow {
     ASSERT_EQ(series_files.par_files(1).str(), file(task + ".par"));
   }
 
+  // The list of a measurement series of the tasks, "series.srs".
+  void write_series_list(const std::vector<std::string>& tasks) const {
+    std::string list;
+    for (const std::string& t : tasks) list += file(t + ".exp") + "\r\n" + file(t + ".par") + "\r\n";
+    write_bytes(file("series.srs"), list);
+  }
+
+  // Load measurement series on "series.srs", its Settings closed with OK.
+  void load_series() {
+    hooks().file_dialog = [this](const FileDialogRequest&) {
+      FileDialogResult result;
+      result.chosen = true;
+      result.paths = {file("series.srs")};
+      return result;
+    };
+    set_dialog_shown_callback([](RenderedDialog& d) {
+      set_dialog_shown_callback({});
+      QTest::mouseClick(d.control(kIdOk), Qt::LeftButton);
+    });
+    menu(kCommandLoadSeries);
+  }
+
   static bool enabled(int id) { return main_window_host()->menu_action(id)->isEnabled(); }
   static void menu(int id) {
     ASSERT_TRUE(enabled(id)) << id;
@@ -397,19 +419,8 @@ TEST_F(UndoWindowQt, ARefusedSeriesKeepsTheStatesToUndo) {
 TEST_F(UndoWindowQt, UndoBelongsToTheMemberItWasKeptFor) {
   copy_task("fe3-295k", "fe3-295k");
   copy_task("fe3-80k", "fe3-80k");
-  write_bytes(file("series.srs"), file("fe3-295k.exp") + "\r\n" + file("fe3-295k.par") + "\r\n" +
-                                      file("fe3-80k.exp") + "\r\n" + file("fe3-80k.par") + "\r\n");
-  hooks().file_dialog = [this](const FileDialogRequest&) {
-    FileDialogResult result;
-    result.chosen = true;
-    result.paths = {file("series.srs")};
-    return result;
-  };
-  set_dialog_shown_callback([](RenderedDialog& d) {
-    set_dialog_shown_callback({});
-    QTest::mouseClick(d.control(1), Qt::LeftButton);
-  });
-  menu(kCommandLoadSeries);
+  write_series_list({"fe3-295k", "fe3-80k"});
+  load_series();
   ASSERT_EQ(fit_control.spectrum_count, 2);
   key(Qt::Key_PageDown, Qt::ControlModifier | Qt::AltModifier);
   title("member two");
