@@ -391,20 +391,9 @@ TEST_F(UndoWindowQt, ARefusedSeriesKeepsTheStatesToUndo) {
   undo();
   ASSERT_TRUE(enabled(kCommandUndo));
   ASSERT_TRUE(enabled(kCommandRedo));
-  write_bytes(file("series.srs"), file("s1.exp") + "\r\n" + file("s1.par") + "\r\n" + file("s2.exp") + "\r\n" +
-                                      file("s2.par") + "\r\n");
-  hooks().file_dialog = [this](const FileDialogRequest&) {
-    FileDialogResult result;
-    result.chosen = true;
-    result.paths = {file("series.srs")};
-    return result;
-  };
-  set_dialog_shown_callback([](RenderedDialog& d) {
-    set_dialog_shown_callback({});
-    QTest::mouseClick(d.control(1), Qt::LeftButton);
-  });
+  write_series_list({"s1", "s2"});
   const auto kept = files();
-  menu(kCommandLoadSeries);
+  load_series();
   ASSERT_EQ(errors.size(), 1u);
   ASSERT_EQ(fit_control.spectrum_count, 1);
   EXPECT_TRUE(enabled(kCommandUndo));
