@@ -30,7 +30,6 @@
 #include "common/spectrum_records.h"
 #include "common/state_records.h"
 #include "common/tool_settings.h"
-#include "common/undo_store.h"
 #include "driver/run_files.h"
 #include "fit/distributions.h"
 #include "fit/evaluation_grid.h"
@@ -357,9 +356,8 @@ bool read_data_files() {
   bool rescaled = false;
   for (int k = 1; k <= nspec; ++k) rescaled = rescaled || may_rescale_to_level_one(k);
   if (!rescaled) return true;
-  // The data files change: the models kept before were fitted to the data as it was, and Undo
-  // goes back no further than the start of this run.
-  empty_undo_store();
+  // The rescale that rewrites a data file empties the undo store itself: Undo goes back no
+  // further than the start of this run.
   for (int k = 1; k <= nspec; ++k)
     if (!read_member_data(k, true)) return false;
   return true;
