@@ -55,6 +55,7 @@
 #include "results/fit_results.h"
 #include "results/physical_quantities.h"
 #include "results/results_table.h"
+#include "spectra/exp_file.h"
 #include "spectra/spectrum_data.h"
 
 namespace pelmar {
@@ -519,6 +520,20 @@ class VerificationFolder {
   int marker_fd_ = -1;
 };
 
+// "The file holds m of its n points." when member k's data file holds fewer points than its header
+// declares, else the empty text.
+std::string cut_short_text(int k) {
+  std::vector<float> x(kMaxPoints), y(kMaxPoints);
+  TitleText title;
+  int n = 0, stored = 0;
+  const bool velocity = state_flags.velocity_calibrated;  // the reader sets it
+  const int read = read_exp_file(series_files.data_files(k).str(), title, n, x.data(), y.data(), kMaxPoints, &stored);
+  state_flags.velocity_calibrated = velocity;
+  if (read != 1 || stored >= n) return {};
+  return "The file holds " + std::to_string(stored) + " of its " + std::to_string(n) + " points." +
+         kStartFailureEnding;
+}
+
 // Every member verified as a check verifies a task (its data and parameter files; in a series the
 // same point count, velocity scale and model as member 1), with a listing that is thrown away.
 // False after a message that names the member's files and the errors found, or the temporary
@@ -549,10 +564,18 @@ bool verify_members() {
         errors = first_errors;
       }
     }
+    // A member 1 cut short declares more points than its file holds: the counts of the later
+    // members then differ from a count that member 1 does not have.
+    std::string cut_short;
+    if (k > 1 && result == kCompilePointCountDiffers) {
+      cut_short = cut_short_text(1);
+      if (!cut_short.empty()) member = 1;
+    }
     // The errors the verification found say most; without any, the difference from member 1.
     const std::string found = listing_error_lines(listing);
     const std::string reason =
-        !found.empty() || result >= 0
+        !cut_short.empty() ? cut_short
+        : !found.empty() || result >= 0
             ? "The verification of its data and parameters finds " + std::to_string(std::max(errors, 1)) +
                   " error(s):" + found + kStartFailureEnding
         : result == kCompilePointCountDiffers ? std::string(kPointCountsDifferMessage)
