@@ -66,8 +66,9 @@ int transform_command(int argc, char** argv) {
   state_flags.data_kind_wis = false;
 
   // The files written are new ones: one another run holds is refused by the writer, the task's own
-  // here.
-  if (held_files_refused({s.par_files(1).str(), s.data_files(1).str()})) return 1;
+  // here, and so is a calibration file another program holds (it may be half written): no one is
+  // there to wait until it is free.
+  if (held_files_refused({s.par_files(1).str(), s.data_files(1).str(), calibration})) return 1;
   if (transform_to_velocity(1) != 1) {
     std::fprintf(stderr, "Error: %s\n", kTransformationNotDone);
     return 1;

@@ -34,8 +34,8 @@ std::string write_obstacle(const std::string& path) {
   }
   const std::size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-  if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && ::access(folder.c_str(), W_OK) != 0)
-    return "Its folder is write-protected.";
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return "Its folder does not exist.";
+  if (::access(folder.c_str(), W_OK) != 0) return "Its folder is write-protected.";
   return "Disk full?";
 }
 

@@ -9,8 +9,8 @@ namespace pelmar {
 
 // The message about a file that could not be written: "File <path> cannot be created! " and what
 // is in the way ("It is in use by another application.", "It is a folder.", "It is not a regular
-// file.", "It is write-protected.", "Its folder is write-protected.") or, when nothing is, "Disk
-// full?".
+// file.", "It is write-protected.", "Its folder does not exist.", "Its folder is write-protected.")
+// or, when nothing is, "Disk full?".
 std::string cannot_create_text(const std::string& path);
 
 // What is in the way of writing the file, as cannot_create_text says it: "It is write-protected."

@@ -1,5 +1,7 @@
 #include "driver/fit_run.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,6 +55,7 @@
 #include "results/fit_results.h"
 #include "results/physical_quantities.h"
 #include "results/results_table.h"
+#include "spectra/exp_file.h"
 #include "spectra/spectrum_data.h"
 
 namespace pelmar {
@@ -443,10 +446,14 @@ void end_run_at_start() {
 
 // The start check's own folder in the system's temporary folder, made by mkdtemp (mode 0700, a
 // new name that no link can take): the listing and the model of the check are written there and
-// never beside a name another user of the shared folder could have placed.  The folder is named
-// with the id of this process, so that the folder of a run stopped inside its check (its process
-// gone) is removed by the next check; only such folders of this user are removed.
+// never beside a name another user of the shared folder could have placed.  The run holds a lock on
+// a marker file inside for the folder's life, so that the folder of a run stopped inside its check
+// (its lock gone with its process) is removed by the next check.  A process id proves nothing here:
+// a run in another container or on another machine sharing the folder has one this process cannot
+// see.  Only this user's folders with the marker unlocked are removed; a folder without one (a
+// user's own, named alike, or a run's that was stopped before it marked its folder) stays.
 constexpr std::string_view kVerificationPrefix = "pelmar-verification-";
+constexpr const char* kLiveMarker = "pelmar-verification.lock";
 
 // The system's temporary folder: TMPDIR, else /tmp.  One that cannot be used is reported, never
 // replaced by another folder.
@@ -455,27 +462,19 @@ std::string system_temporary_folder() {
   return folder != nullptr && *folder != '\0' ? folder : "/tmp";
 }
 
-// The process id a folder of a check is named with, or 0 when the name is not one.
-pid_t verification_folder_process(std::string_view name) {
-  if (!name.starts_with(kVerificationPrefix)) return 0;
-  name.remove_prefix(kVerificationPrefix.size());
-  const std::size_t dash = name.find('-');
-  if (dash == 0 || dash == std::string_view::npos || dash > 9 ||
-      name.substr(0, dash).find_first_not_of("0123456789") != std::string_view::npos ||
-      name.size() - dash - 1 != 6)
-    return 0;
-  return static_cast<pid_t>(std::stol(std::string(name.substr(0, dash))));
-}
-
 void remove_stale_verification_folders(const std::string& folder) {
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    const std::string name = entry.path().filename().string();
-    const pid_t pid = verification_folder_process(name);
-    if (pid <= 0 || pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    if (!entry.path().filename().string().starts_with(kVerificationPrefix)) continue;
     struct stat st {};
     if (::lstat(entry.path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) continue;
-    std::filesystem::remove_all(entry.path(), ec);
+    const std::string marker = entry.path().string() + "/" + kLiveMarker;
+    const int fd = ::open(marker.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    // The lock taken is the proof that no run holds it; it is kept until the folder is gone.
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+      std::filesystem::remove_all(entry.path(), ec);
+    ::close(fd);
   }
 }
 
@@ -486,16 +485,29 @@ class VerificationFolder {
     remove_stale_verification_folders(temporary);
     std::string name =
         temporary + "/" + std::string(kVerificationPrefix) + std::to_string(::getpid()) + "-XXXXXX";
-    if (::mkdtemp(name.data()) != nullptr) {
-      path_ = name;
+    if (::mkdtemp(name.data()) == nullptr) {
+      error_message("The temporary folder " + temporary + " cannot be written (" + std::strerror(errno) + ")." +
+                    kStartFailureEnding);
       return;
     }
-    error_message("The temporary folder " + temporary + " cannot be written (" + std::strerror(errno) + ")." +
-                  kStartFailureEnding);
+    path_ = name;
+    // The marker appears under its name only once it is locked: no check sees it unlocked while
+    // this run lives.  Where the file system cannot lock, the folder goes unmarked (and is never
+    // taken for a dead run's).
+    const std::string marker = file(kLiveMarker);
+    const std::string unlocked = marker + ".new";
+    const int fd = ::open(unlocked.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::rename(unlocked.c_str(), marker.c_str()) == 0) {
+      marker_fd_ = fd;
+      return;
+    }
+    if (fd >= 0) ::close(fd);
+    ::unlink(unlocked.c_str());
   }
   ~VerificationFolder() {
     std::error_code ec;
     if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    if (marker_fd_ >= 0) ::close(marker_fd_);  // the lock goes after the folder
   }
   VerificationFolder(const VerificationFolder&) = delete;
   VerificationFolder& operator=(const VerificationFolder&) = delete;
@@ -505,7 +517,22 @@ class VerificationFolder {
 
  private:
   std::string path_;
+  int marker_fd_ = -1;
 };
+
+// "The file holds m of its n points." when member k's data file holds fewer points than its header
+// declares, else the empty text.
+std::string cut_short_text(int k) {
+  std::vector<float> x(kMaxPoints), y(kMaxPoints);
+  TitleText title;
+  int n = 0, stored = 0;
+  const bool velocity = state_flags.velocity_calibrated;  // the reader sets it
+  const int read = read_exp_file(series_files.data_files(k).str(), title, n, x.data(), y.data(), kMaxPoints, &stored);
+  state_flags.velocity_calibrated = velocity;
+  if (read != 1 || stored >= n) return {};
+  return "The file holds " + std::to_string(stored) + " of its " + std::to_string(n) + " points." +
+         kStartFailureEnding;
+}
 
 // Every member verified as a check verifies a task (its data and parameter files; in a series the
 // same point count, velocity scale and model as member 1), with a listing that is thrown away.
@@ -537,10 +564,18 @@ bool verify_members() {
         errors = first_errors;
       }
     }
+    // A member 1 cut short declares more points than its file holds: the counts of the later
+    // members then differ from a count that member 1 does not have.
+    std::string cut_short;
+    if (k > 1 && result == kCompilePointCountDiffers) {
+      cut_short = cut_short_text(1);
+      if (!cut_short.empty()) member = 1;
+    }
     // The errors the verification found say most; without any, the difference from member 1.
     const std::string found = listing_error_lines(listing);
     const std::string reason =
-        !found.empty() || result >= 0
+        !cut_short.empty() ? cut_short
+        : !found.empty() || result >= 0
             ? "The verification of its data and parameters finds " + std::to_string(std::max(errors, 1)) +
                   " error(s):" + found + kStartFailureEnding
         : result == kCompilePointCountDiffers ? std::string(kPointCountsDifferMessage)

@@ -17,11 +17,12 @@ ReplacementFile::ReplacementFile(std::string target, int unit_no)
 
 ReplacementFile::~ReplacementFile() {
   if (file_->is_open() && file_->path() == temporary_) file_->close();
-  if (!committed_) std::remove(temporary_.c_str());
+  if (opened_ && !committed_) std::remove(temporary_.c_str());  // only a file this object made
 }
 
 int ReplacementFile::open() {
   written_ = false;
+  opened_ = true;
   // A temporary file that a killed run left behind goes first: it was never put in place.
   ::unlink(temporary_.c_str());
   // A target that is write-protected or is no regular file stays as it is, as the fit keeps a

@@ -21,7 +21,7 @@ class ReplacementFile {
   // The file that the new content will replace (it need not exist yet); written through the
   // numbered unit unit_no when it is not 0 (for writers that write to a unit).
   explicit ReplacementFile(std::string target, int unit_no = 0);
-  ~ReplacementFile();   // removes the temporary file unless it was committed
+  ~ReplacementFile();  // removes the temporary file it opened unless it was committed
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 
@@ -41,6 +41,7 @@ class ReplacementFile {
   std::string temporary_;
   RecordFile own_;
   RecordFile* file_;
+  bool opened_ = false;
   bool written_ = false;
   bool committed_ = false;
 };

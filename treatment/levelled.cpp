@@ -16,6 +16,7 @@
 #include "model/par_backup.h"
 #include "platform/hooks.h"
 #include "spectra/channel_checks.h"
+#include "spectra/exp_file.h"
 #include "treatment/treated_file.h"
 #include "resources/command_ids.h"
 
@@ -53,14 +54,18 @@ int make_levelled_spectrum(int k) {
     y[static_cast<std::size_t>(i - 1)] =
         spectrum_points.measured(k, i) - slope * (spectrum_points.x(k, i) - middle);
 
+  // The weights are the data file's own: those in memory have been divided by the counts at the
+  // start of a run and would lower the weight of every point above 1.
+  const bool velocity = state_flags.velocity_calibrated;
+  const std::vector<float> weights =
+      velocity ? read_exp_weights(series_files.data_files(k).str(), std::max(n, 0)) : std::vector<float>{};
+
   TitleText title;
   title = std::string(fit_control.fit_title.trimmed());
   title = marked_title(title, 'l');
   wait_file_not_in_use(data_file);
   if (write_treated_spectrum(data_file, title, n, spectrum_points.x.row(k), y.data(),
-                             state_flags.velocity_calibrated ? spectrum_points.weight.row(k)
-                                                             : nullptr,
-                             false) != kIoOk) {
+                             velocity ? weights.data() : nullptr, false) != kIoOk) {
     write_error_box(data_file);
     return 0;
   }

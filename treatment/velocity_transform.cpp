@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -406,14 +407,17 @@ bool may_overwrite(const TransformedNames& names, bool model) {
 bool write_transformed_files(int k, bool model, const std::string& model_code,
                              const TransformedNames& names, const TransformedPoints& p) {
   const TitleText title(names.title.trimmed());
-  ReplacementFile par(model ? names.par : std::string(), par_unit(k));
+  // A data file alone has no parameter file: no replacement is made for one (its temporary
+  // file would be ".new" in the working folder).
+  std::optional<ReplacementFile> par;
   if (model) {
+    par.emplace(names.par, par_unit(k));
     wait_file_not_in_use(names.par);
-    bool ok = par.open() == kIoOk;
+    bool ok = par->open() == kIoOk;
     if (ok) {
-      ok = par.file().write_record(model_code) == kIoOk;
+      ok = par->file().write_record(model_code) == kIoOk;
       write_par_parameters(k, title);
-      ok = par.close() == kIoOk && ok;
+      ok = par->close() == kIoOk && ok;
     }
     if (!ok) {
       cannot_create(names.par);
@@ -437,7 +441,7 @@ bool write_transformed_files(int k, bool model, const std::string& model_code,
     cannot_create(names.exp);
     return false;
   }
-  if (model && par.commit() != kIoOk) {
+  if (model && par->commit() != kIoOk) {
     cannot_create(names.par);
     return false;
   }

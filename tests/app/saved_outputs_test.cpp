@@ -104,7 +104,7 @@ TEST_F(SavedOutputs, AFileThatCannotBeCreatedIsNamedAndAnOldOneKept) {
     chosen = blocker + "/out.x";
     ScriptedBoxes boxes;
     answer_file_dialogs();
-    boxes.expect("Error", "File " + chosen + " cannot be created! Disk full?");
+    boxes.expect("Error", "File " + chosen + " cannot be created! Its folder does not exist.");
     ASSERT_TRUE(run_command(command));
   }
   EXPECT_EQ(read_bytes(blocker), "not a folder");

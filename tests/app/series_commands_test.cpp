@@ -192,7 +192,7 @@ TEST_F(SeriesCommands, AListThatCannotBeCreatedIsNamedAndTheOldOneKept) {
   {
     ScriptedBoxes boxes;
     install_hooks();
-    boxes.expect("Error", "File " + chosen + " cannot be created! Disk full?");
+    boxes.expect("Error", "File " + chosen + " cannot be created! Its folder does not exist.");
     ASSERT_TRUE(run_command(156));
   }
   install_hooks();

@@ -276,7 +276,7 @@ TEST(SettingsFile, TextRecordsWithoutNulAreCutToTheirField) {
 
 TEST(SettingsFile, AFileThatCannotBeCreatedIsReported) {
   testing_support::ScriptedBoxes boxes;
-  boxes.expect("Error", "File /nonexistent/folder/Mirlex.ini cannot be created! Disk full?");
+  boxes.expect("Error", "File /nonexistent/folder/Mirlex.ini cannot be created! Its folder does not exist.");
   EXPECT_EQ(write_settings_file("/nonexistent/folder/Mirlex.ini", SettingsValues{}), 0);
   EXPECT_EQ(boxes.shown().front().icon, platform::kIconWarning);
 }

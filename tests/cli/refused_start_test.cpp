@@ -167,6 +167,11 @@ const Refusal kRefusedSeries[] = {
      {"1", "2"},
      {"Spectrum 1 of the series (", "fe3-295k.exp", "UNEXPECTED INDEX OF AN EXPERIMENTAL POINT"},
      "Spectrum 2"},
+    {"member 1's free-form header claiming 1,024 of its 512 points",
+     [](const Series& s) { s.edit("fe3-295k.exp", [](std::string t) { return replaced(t, " 512 Fe3+", " 1024 Fe3+"); }); },
+     {"1", "2"},
+     {"Spectrum 1 of the series (", "fe3-295k.exp):\nThe file holds 512 of its 1024 points."},
+     "Spectrum 2"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Start, RefusedSeries, ::testing::ValuesIn(kRefusedSeries),

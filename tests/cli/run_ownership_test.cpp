@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "cli/fit_command.h"
 #include "cli/running_series.h"
 #include "common/file_wait.h"
+#include "platform/hooks.h"
 #include "support/count_of.h"
 #include "support/examples.h"
 #include "support/folder_files.h"
@@ -105,20 +107,88 @@ TEST(RunOwnership, TheStartCheckFollowsNoLinkInTheTemporaryFolder) {
   }
 }
 
-// The folder of a start check whose run was stopped inside it (its process gone), with the
-// listing, the model and a half-written replacement, is removed by the next check, which leaves
-// nothing in the temporary folder.
-TEST(RunOwnership, TheStartCheckRemovesTheFolderADeadRunLeft) {
+// Exclusive locks on files, as a run of another process holds them.
+class Held {
+ public:
+  explicit Held(const std::vector<std::string>& paths) {
+    for (const std::string& p : paths) {
+      const int fd = ::open(p.c_str(), O_RDONLY);
+      EXPECT_EQ(::flock(fd, LOCK_EX), 0) << p;
+      fds_.push_back(fd);
+    }
+  }
+  ~Held() {
+    for (const int fd : fds_) ::close(fd);
+  }
+
+ private:
+  std::vector<int> fds_;
+};
+
+// Whether another open of the file finds its lock taken.
+bool lock_taken(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool taken = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return taken;
+}
+
+// The folders in the temporary folder named like a start check's, each with the listing, the model
+// and a half-written replacement, and named with the id of a process that no longer exists: the
+// next check removes only the one whose marker no run holds (a run stopped inside its check).  A
+// user's folder named alike has no marker; a live run whose process this one cannot see (another
+// container, another machine sharing the folder) holds its marker locked.  While a check runs, its
+// own folder holds its marker locked.
+TEST(RunOwnership, TheStartCheckRemovesOnlyTheFolderADeadRunLeft) {
   TempDir dir, temp;
   const TemporaryFolder tmpdir(temp.path().string());
   const std::string gone = std::to_string(gone_process());
-  const std::string left = temp.file("pelmar-verification-" + gone + "-x1Y2z3");
-  fs::create_directory(left);
-  for (const std::string& name : std::vector<std::string>{"pelmar-verification.pr1", "pelmar-verification.m", "pelmar-verification.m.~" + gone + "-7"})
-    write_bytes(left + "/" + name, "left by a stopped run\r\n");
+  const std::string marker = "pelmar-verification.lock";
+  const struct {
+    const char* name;
+    std::string folder;
+    bool marked, held, kept;
+  } cases[] = {
+      {"a user's folder named alike", temp.file("pelmar-verification-" + gone + "-backup"), false, false, true},
+      {"a live run's, its process not visible", temp.file("pelmar-verification-" + gone + "-LiVe42"), true, true, true},
+      {"a dead run's", temp.file("pelmar-verification-" + gone + "-x1Y2z3"), true, false, false},
+  };
+  std::vector<std::string> held_markers;
+  for (const auto& c : cases) {
+    fs::create_directory(c.folder);
+    for (const std::string& name : std::vector<std::string>{"pelmar-verification.pr1", "pelmar-verification.m", "pelmar-verification.m.~" + gone + "-7"})
+      write_bytes(c.folder + "/" + name, "left by a run\r\n");
+    if (c.marked) write_bytes(c.folder + "/" + marker, "");
+    if (c.held) held_markers.push_back(c.folder + "/" + marker);
+  }
+  auto held = std::make_unique<Held>(held_markers);
+  std::vector<std::map<std::string, std::string>> before;
+  for (const auto& c : cases) before.push_back(folder_files(c.folder));
+
   EXPECT_EQ(fit({dir.file("nothing.par")}), cli::kFitRefused);  // no series: no check
-  EXPECT_TRUE(fs::exists(left));
+  for (const auto& c : cases) EXPECT_TRUE(fs::exists(c.folder)) << c.name;
+
+  // The series is refused inside its check: its message is shown while the check's folder lives.
+  std::vector<std::string> own_markers;
+  platform::hooks().message_box = [&](const platform::MessageBoxRequest&) {
+    for (const auto& entry : fs::directory_iterator(temp.path()))
+      if (entry.path().filename().string().starts_with("pelmar-verification-" + std::to_string(::getpid()) + "-"))
+        own_markers.push_back(lock_taken(entry.path().string() + "/" + marker) ? "locked" : "free");
+    return static_cast<int>(platform::kIdOk);
+  };
   EXPECT_EQ(fit(copy_tasks(dir, {"fe3-295k", "magnetite"})), cli::kFitRefused);
+  platform::reset_hooks();
+  EXPECT_EQ(own_markers, std::vector<std::string>{"locked"});
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(fs::exists(cases[i].folder), cases[i].kept);
+    if (cases[i].kept && fs::exists(cases[i].folder)) {
+      EXPECT_EQ(changed_files(before[i], folder_files(cases[i].folder)), std::vector<std::string>{});
+    }
+  }
+  held.reset();
+  for (const auto& c : cases) fs::remove_all(c.folder);
   EXPECT_EQ(folder_files(temp.path()), (std::map<std::string, std::string>{}));
 }
 
@@ -172,28 +242,11 @@ TEST(RunOwnership, OnlyALockAnotherHoldsStopsTheFit) {
   }
 }
 
-// Exclusive locks on files, as a run of another process holds them.
-class Held {
- public:
-  explicit Held(const std::vector<std::string>& paths) {
-    for (const std::string& p : paths) {
-      const int fd = ::open(p.c_str(), O_RDONLY);
-      EXPECT_EQ(::flock(fd, LOCK_EX), 0) << p;
-      fds_.push_back(fd);
-    }
-  }
-  ~Held() {
-    for (const int fd : fds_) ::close(fd);
-  }
-
- private:
-  std::vector<int> fds_;
-};
-
 int check(int, char** argv) { return cli::run_check_command(argv[0]); }
 
-// One rule while another run holds a task (its parameter and data files): every command that
-// would write refuses at once with exit code 1, names the held file, and writes nothing.
+// One rule while another run holds a task (its parameter and data files), or another program the
+// calibration file a transformation reads: every command that would write refuses at once with
+// exit code 1, names the held file, and writes nothing.
 TEST(RunOwnership, EveryCommandThatWritesRefusesAHeldTask) {
   TempDir dir;
   copy_tasks(dir, {"alpha-fe-channels"});
@@ -202,7 +255,8 @@ TEST(RunOwnership, EveryCommandThatWritesRefusesAHeldTask) {
   write_bytes(dir.file("a.cal"), read_bytes(example("alpha-fe-channels.cal")));
   write_bytes(dir.file("s.ws5"), read_bytes(example("alpha-fe-sweep.ws5")));
   ASSERT_EQ(run_captured(cli::import_command, {dir.file("s.ws5")}), 0);  // s.exp: a sweep of 512 channels
-  const Held held({dir.file("a.par"), dir.file("a.exp"), dir.file("s.exp")});
+  write_bytes(dir.file("t.exp"), read_bytes(dir.file("a.exp")));
+  const Held held({dir.file("a.par"), dir.file("a.exp"), dir.file("s.exp"), dir.file("a.cal")});
   const auto before = folder_files(dir.path());
   const struct {
     const char* name;
@@ -211,6 +265,7 @@ TEST(RunOwnership, EveryCommandThatWritesRefusesAHeldTask) {
     std::string held;
   } cases[] = {
       {"transform", cli::transform_command, {dir.file("a.par"), "--calibration", dir.file("a.cal"), "--yes"}, "a.par"},
+      {"transform, its calibration file held", cli::transform_command, {dir.file("t.exp"), "--calibration", dir.file("a.cal"), "--yes"}, "a.cal"},
       {"check", check, {dir.file("a.par")}, "a.par"},
       {"import --yes", cli::import_command, {dir.file("s.ws5"), "--yes"}, "s.exp"},
       {"reverse", cli::reverse_command, {dir.file("a.exp")}, "a.exp"},

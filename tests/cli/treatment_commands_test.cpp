@@ -117,5 +117,30 @@ TEST(CliTransform, AnswersTheQuestionAsToldAndReportsFailures) {
   EXPECT_EQ(run(cli::transform_command, {dir.file("t.exp")}), 2);
 }
 
+// A data file transformed without a model has no parameter file to replace: a file named ".new" in
+// the working folder is no temporary file of the run and stays, whether the data are written or
+// refused (a folder where the new data file's temporary file goes).
+TEST(CliTransform, ADataFileAloneLeavesAFileNamedNewInTheWorkingFolder) {
+  const struct {
+    const char* name;
+    bool blocked;
+    int code;
+  } cases[] = {{"written", false, 0}, {"refused", true, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::string points;
+    for (int j = 1; j <= 14; ++j) points += " " + std::to_string(j) + " " + std::to_string(j) + " 500\r\n";
+    write_bytes(dir.file("t.exp"), " 14 t\r\n 1\r\n" + points + " 0\r\n");
+    write_bytes(dir.file("t.cal"), "    0.100000 0.000000\r\n    7.0000   0.0000\r\n");
+    if (c.blocked) std::filesystem::create_directory(dir.file("tv.exp.new"));
+    write_bytes(".new", "the user's own file\r\n");
+    EXPECT_EQ(run(cli::transform_command, {dir.file("t.exp"), "--calibration", dir.file("t.cal"), "--yes"}), c.code);
+    EXPECT_EQ(std::filesystem::exists(dir.file("tv.exp")), !c.blocked);
+    EXPECT_EQ(read_bytes(".new"), "the user's own file\r\n");
+    std::filesystem::remove(".new");
+  }
+}
+
 }  // namespace
 }  // namespace pelmar

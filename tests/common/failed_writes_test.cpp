@@ -29,8 +29,10 @@ TEST(FailedWrites, TheMessageSaysWhatIsInTheWay) {
   } cases[] = {
       {dir.file("Mirlex.ini"), "It is a folder."},
       {dir.file("task.par"), "It is not a regular file."},
-      {dir.file("task.exp"), "Disk full?"},    // nothing in the way: the writing itself failed
+      {dir.file("task.exp"), "Disk full?"},  // nothing in the way: the writing itself failed
       {dir.file("new.gr"), "Disk full?"},
+      {dir.file("absent/new.gr"), "Its folder does not exist."},  // a folder removed, or never made
+      {dir.file("task.exp/new.gr"), "Its folder does not exist."},
   };
   for (const auto& c : cases)
     EXPECT_EQ(cannot_create_text(c.path), "File " + c.path + " cannot be created! " + c.ending);

@@ -254,7 +254,7 @@ TEST_F(PictureCommands, UnwritableFolderSaysTheFileCannotBeCreated) {
     return result;
   };
   ScriptedBoxes boxes;
-  boxes.expect("Error", "File " + dir.file("missing/alfe.bmp") + " cannot be created! Disk full?");
+  boxes.expect("Error", "File " + dir.file("missing/alfe.bmp") + " cannot be created! Its folder does not exist.");
   EXPECT_EQ(save_spectrum_bmp(1, nullptr), 0);
 }
 

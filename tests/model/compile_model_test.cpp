@@ -306,7 +306,7 @@ TEST_F(CompileModelTest, ListingThatCannotBeCreatedIsShownAndCountsAsAnError) {
   member(1, "task", fixture("iron16.exp"), fixture("singlet.par"));
   series_files.data_folder = dir.file("absent") + "/";
   testing_support::ScriptedBoxes boxes;
-  boxes.expect("Error", "File " + dir.file("absent/task.pr") + " cannot be created! Disk full?");
+  boxes.expect("Error", "File " + dir.file("absent/task.pr") + " cannot be created! Its folder does not exist.");
   int errors = -1, warnings = -1, comments = -1;
   EXPECT_EQ(compile_model(1, errors, warnings, comments, 0, 1, 1), kCompileStopped);
   EXPECT_EQ(errors, 1);

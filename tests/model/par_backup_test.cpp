@@ -96,7 +96,7 @@ TEST_F(ParBackupTest, AnotherOwnerKeepsTheStateAsTheMainWindowDoes) {
 
 TEST_F(ParBackupTest, FileThatCannotBeWrittenGivesZeroAfterAMessage) {
   testing_support::ScriptedBoxes boxes;
-  boxes.expect("Error", "missing-folder/task.par cannot be created! Disk full?");
+  boxes.expect("Error", "missing-folder/task.par cannot be created! Its folder does not exist.");
   series_files.par_files(1) = dir.file("missing-folder/task.par");
   EXPECT_EQ(save_par_with_backup(1, true, false), 0);
   ASSERT_EQ(boxes.shown().size(), 1u);

@@ -109,7 +109,7 @@ TEST_F(ComponentCurvesFile, AFileThatCannotBeCreatedIsNamed) {
   const std::string blocker = dir_.file("plain");
   { std::FILE* f = std::fopen(blocker.c_str(), "w"); std::fclose(f); }
   testing_support::ScriptedBoxes boxes;
-  boxes.expect("Error", "File " + blocker + "/x.bln cannot be created! Disk full?");
+  boxes.expect("Error", "File " + blocker + "/x.bln cannot be created! Its folder does not exist.");
   EXPECT_EQ(write_component_curves_file(blocker + "/x.bln", kK), 0);
 }
 

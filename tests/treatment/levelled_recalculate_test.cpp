@@ -1,8 +1,10 @@
 // The levelled spectrum and the recalculation to a baseline level of 1.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "common/fit_control.h"
 #include "common/model_description.h"
@@ -40,6 +42,7 @@ class ModelTreatment : public ::testing::Test {
   }
   void TearDown() override {
     platform::reset_hooks();
+    state_flags.velocity_calibrated = false;
     int command = 0;
     while (platform::take_posted_command(command)) {
     }
@@ -107,6 +110,33 @@ TEST_F(ModelTreatment, LevelledDoesNothingWithoutASlopeAndKeepsNamesWhenItCannot
   EXPECT_EQ(series_files.data_files(1).view(), folder + "sample.exp");
   EXPECT_EQ(series_files.par_files(1).view(), folder + "sample.par");
   EXPECT_EQ(parameter_table.values(2, 1), 2.5f);
+}
+
+// On the velocity scale the levelled file carries the weights of the task's data file, not those
+// of the spectrum in memory, which a run divided by the counts of the points above 1.
+TEST_F(ModelTreatment, LevelledWritesTheWeightsOfTheDataFile) {
+  background(8, 1.0f, 0.0001f);
+  state_flags.velocity_calibrated = true;
+  write_bytes(folder + "sample.exp",
+              " 3 Fe foil\r\n 1\r\n 1 -1.000000 1.0200000 2500\r\n"
+              " 2 0.000000 0.9800000 2400\r\n 3 1.000000 1.1000000 900\r\n 0\r\n 0\r\n");
+  fit_control.point_count = 3;
+  const float counts[] = {1.02f, 0.98f, 1.1f};
+  const float run_weights[] = {2500 / 1.02f, 2400.0f, 900 / 1.1f};
+  for (int i = 1; i <= 3; ++i) {
+    spectrum_points.x(1, i) = static_cast<float>(i - 2);
+    spectrum_points.measured(1, i) = counts[i - 1];
+    spectrum_points.weight(1, i) = run_weights[i - 1];
+  }
+  ASSERT_EQ(make_levelled_spectrum(1), 1);
+  std::vector<std::string> weights;
+  const std::string levelled = read_bytes(folder + "samplel.exp");
+  for (std::size_t end = levelled.find("\r\n"), begin = 0; end != std::string::npos;
+       begin = end + 2, end = levelled.find("\r\n", begin)) {
+    const std::string record = levelled.substr(begin, end - begin);
+    if (std::count(record.begin(), record.end(), ' ') == 4) weights.push_back(record.substr(record.rfind(' ') + 1));
+  }
+  EXPECT_EQ(weights, (std::vector<std::string>{"2500", "2400", "900"})) << levelled;
 }
 
 TEST(BaselineLevel, ByBackgroundShape) {
