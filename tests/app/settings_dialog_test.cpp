@@ -2,6 +2,9 @@
 // with a message for every failing field, Cancel, the counters of record 1, the calibration file
 // chosen with Browse, and the Settings command opening the task in model mode.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -35,6 +38,7 @@
 #include "resources/files_dialog.h"
 #include "spectra/file_dialogs.h"
 #include "support/examples.h"
+#include "support/folder_files.h"
 #include "support/scripted_boxes.h"
 
 namespace pelmar {
@@ -282,6 +286,38 @@ TEST_F(SettingsDialog, HistoryRestoresAnOlderParameterFileBehindTwoBackups) {
     int command = 0;
     while (platform::take_posted_command(command)) {
     }
+  }
+}
+
+// A history copy chosen while another program holds a file the restore writes (the parameter file
+// or one of its backups): the user gives up the wait, the dialog ends without success, and every
+// file of the folder keeps its bytes, the oldest backup included.
+TEST_F(SettingsDialog, ARestoreGivenUpKeepsEveryBackup) {
+  std::string older = read_bytes(kExamples + "alpha-fe.par");
+  older.replace(20, 0, "100 15");
+  write_bytes(base() + ".p03", older);
+  write_bytes(base() + ".bak", "the state before the last change\r\n");
+  write_bytes(base() + ".bk1", "the state before that\r\n");
+  for (const char* held : {".par", ".bak", ".bk1"}) {
+    SCOPED_TRACE(held);
+    const auto before = testing_support::folder_files(dir.path());
+    const int holder = ::open((base() + held).c_str(), O_RDONLY);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    int result = -1;
+    {
+      ScriptedBoxes boxes;
+      boxes.expect("Error", base() + held + " is in use by another application!", platform::kIdCancel);
+      result = run([this](platform::Dialog& d) {
+        d.user_type(kSetData, base() + ".exp");
+        d.user_type(kSetPar, base() + ".p03");
+        d.user_click(1);
+      });
+    }
+    ::close(holder);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(testing_support::changed_files(before, testing_support::folder_files(dir.path())),
+              std::vector<std::string>{});
   }
 }
 
