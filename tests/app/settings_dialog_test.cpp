@@ -499,6 +499,34 @@ TEST_F(SettingsSeries, DataFilesChosenTogetherAreOpenedWithTheirParameterFiles) 
                            {a + ".exp", a + ".par"}, {b + ".exp", b + ".par"}}));
 }
 
+// Record 1 of member 1 numbers the next run of a series as it does for one spectrum: a new
+// sequence is run 1, one in progress goes on, and counters that cannot be read stop the dialog.
+TEST_F(SettingsSeries, TheCountersOfMemberOneNumberTheRunOfTheSeries) {
+  const struct {
+    const char* counters;
+    int result;
+    int run_counter;
+  } cases[] = {{"      ", 1, 1}, {"100  3", 1, 101}, {"abc  3", 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.counters);
+    const std::string a = member("run", "a"), b = member("run", "b");
+    const std::string par = read_bytes(a + ".par");
+    write_bytes(a + ".par", par.substr(0, 20) + c.counters + par.substr(par.find("\r\n")));
+    run_state.run_counter = 0;
+    ScriptedBoxes boxes;
+    if (c.result == 0) boxes.expect("Error", "Error in the first line of the parameter file!");
+    platform::hooks().file_dialog = [&](const platform::FileDialogRequest&) {
+      return platform::FileDialogResult{true, 0, {a + ".exp", b + ".exp"}};
+    };
+    const int result = run([](platform::Dialog& d) {
+      d.user_click(kSetDataBrowse);
+      d.user_click(1);
+    });
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(run_state.run_counter, c.run_counter);
+  }
+}
+
 // A parameter file chosen with Browse in a series is the file of the member chosen last in the
 // parameter list, in the series' folder or another one; OK (a click, or Enter in the field) opens
 // every member with its file, and so does the next Settings.
