@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "app/bare_spectrum.h"
 #include "app/command_table.h"
 #include "app/shell_state.h"
 #include "common/component_state.h"
 #include "common/failed_writes.h"
+#include "common/file_wait.h"
 #include "common/fit_control.h"
 #include "common/model_records.h"
 #include "common/parameter_table.h"
@@ -112,11 +114,22 @@ void delete_one_component(int k, int kind) {
   platform::post_command(kCommandZero);
 }
 
+// The whole model of a task that another run holds stays: its parameter file is that run's start
+// and is rewritten by it.  Refused before the question, with what is in the way.
+bool held_model_refused(int k) {
+  const std::string par = series_files.par_files(k).str();
+  if (!held_by_another_process(par)) return false;
+  platform::message_box("Error in file " + par + "\n\n" + write_obstacle(par), "Error", platform::kOk,
+                        platform::kIconWarning);
+  return true;
+}
+
 }  // namespace
 
 void delete_command() {
   const int k = current_spectrum();
   const int kind = current_component_state.current_kind;
+  if (kind == kKindNone && held_model_refused(k)) return;
   if (!confirmed()) {
     if (kind >= 1 && kind <= 3) deletion_flags[static_cast<std::size_t>(kind - 1)] = false;
     return;

@@ -6,9 +6,13 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "app/bare_spectrum.h"
 #include "app/command_table.h"
@@ -371,29 +375,53 @@ struct HistoryRestore {
   std::string target;  // the task's parameter file
 };
 
+// A file as it was before a restore began: put back when a later step of the restore fails.
+struct FileBefore {
+  std::string path;
+  bool existed = false;
+  std::string bytes;
+};
+
+FileBefore file_before(const std::string& path) {
+  FileBefore before{path, file_exists(path), {}};
+  if (before.existed) {
+    std::ifstream in(path, std::ios::binary);
+    before.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return before;
+}
+
+void put_back(const FileBefore& before) {
+  if (before.existed)
+    write_file_replacing(before.path, before.bytes);
+  else
+    std::remove(before.path.c_str());
+}
+
 // The present parameter file to the backups (".bak" to ".bk1" first), the chosen copy over it; the
-// undo store takes the state.  False after the message when a copy failed.
+// undo store takes the state.  Every file written is free before the first is written, and a copy
+// that fails puts back the backups written before it: a restore that does not succeed keeps every
+// backup as it was.  False after the message when it did not succeed.
 bool restore_history_copy(const HistoryRestore& r) {
   const bool kept = file_exists(r.target);
+  const std::string bak = r.stem + ".bak";
+  // Each copy from one file to another, in turn.
+  std::vector<std::pair<std::string, std::string>> copies;
   if (kept) {
-    const std::string bak = r.stem + ".bak";
-    const std::string bk1 = r.stem + ".bk1";
-    if (file_exists(bak)) {
-      if (wait_file_not_in_use(bak) < 0 || wait_file_not_in_use(bk1) < 0) return false;
-      if (copy_file_replacing(bak, bk1) == kIoError) {
-        report_cannot_create(bk1);
-        return false;
-      }
-    }
-    if (copy_file_replacing(r.target, bak) == kIoError) {
-      report_cannot_create(bak);
+    if (file_exists(bak)) copies.emplace_back(bak, r.stem + ".bk1");
+    copies.emplace_back(r.target, bak);
+  }
+  copies.emplace_back(r.chosen, r.target);
+  for (const auto& copy : copies)
+    if (wait_file_not_in_use(copy.second) < 0) return false;
+  std::vector<FileBefore> written;
+  for (const auto& [from, to] : copies) {
+    if (to != r.target) written.push_back(file_before(to));
+    if (copy_file_replacing(from, to) == kIoError) {
+      report_cannot_create(to);
+      for (const FileBefore& before : written) put_back(before);
       return false;
     }
-  }
-  if (wait_file_not_in_use(r.target) < 0) return false;
-  if (copy_file_replacing(r.chosen, r.target) == kIoError) {
-    report_cannot_create(r.target);
-    return false;
   }
   if (kept)
     note_backup(r.k);
@@ -465,21 +493,25 @@ void offer_history_deletion(const std::string& par_path) {
 
 void end_without_success(Dialog& d);
 
-void on_ok(Dialog& d) {
-  // Nothing is written before every field has passed its check: a history copy chosen in place of
-  // a parameter file is read for the checks where it lies and restored at the end.
+// What OK has taken from the fields so far: the history copies chosen in place of parameter files
+// (read for the checks where they lie, restored once every check has passed), and the control
+// that receives the focus after a failed check (0 while every check has passed).
+struct OkFields {
   std::vector<HistoryRestore> restores;
-  SeriesFiles& s = series_files;
   int focus = 0;
-  auto fail = [&focus](int id, const std::string& text) {
+  // A failing check: its message, and its control to receive the focus (the last one's wins).
+  void fail(int id, const std::string& text) {
     error_box(text);
     focus = id;
-  };
+  }
+};
+
+// The data file of every member: member 1's from the field, a series' others from the list, in
+// the folder of member 1 unless they name their own.
+void take_data_files(Dialog& d, OkFields& f) {
+  SeriesFiles& s = series_files;
   const bool series = fit_control.spectrum_count > 1;
-  // The members' parameter files are those of the list, as leaving the field takes them (OK by
-  // Enter leaves no field): member 1's path in the field and the others beside it.
-  if (series) par_field_left(d);
-  std::string first_data = d.item_text(kSetData, kPathLength - 1);
+  const std::string first_data = d.item_text(kSetData, kPathLength - 1);
   if (file_exists(first_data)) s.data_folder = folder_of(first_data);
   for (int k = 1; k <= fit_control.series(); ++k) {
     std::string path = series ? member_path(s.data_folder.str(), file_dialog_paths.exp_file_list(k).str())
@@ -487,14 +519,22 @@ void on_ok(Dialog& d) {
     if (extension_dot(path) == std::string::npos) path += ".exp";
     s.data_files(k) = path;
     if (!file_exists(path))
-      fail(kSetData, "File of experimental data not found!");
+      f.fail(kSetData, "File of experimental data not found!");
     else
       s.task_names(k) = task_name_of(path);
   }
+}
+
+// The parameter file of every member (member 1's field empty: the file beside its data file).  A
+// file with another extension than ".par" is a history copy, to be restored as the task's
+// parameter file; in a series each member's file must exist.
+void take_par_files(Dialog& d, OkFields& f) {
+  SeriesFiles& s = series_files;
+  const bool series = fit_control.spectrum_count > 1;
   const std::string first_par = d.item_text(kSetPar, kPathLength - 1);
-  if (first_par.empty())
+  if (first_par.empty()) {
     s.par_files(1) = with_extension(s.data_files(1).str(), "par");
-  else {
+  } else {
     s.par_files(1) = first_par;
     s.par_folder = folder_of(first_par);
   }
@@ -503,95 +543,108 @@ void on_ok(Dialog& d) {
                                             shell_state.par_file_list[static_cast<std::size_t>(k - 1)])
                               : s.par_files(k).str();
     const std::size_t dot = extension_dot(path);
-    if (dot == std::string::npos)
+    if (dot == std::string::npos) {
       path += ".par";
-    else if (lower(path.substr(dot + 1)) != "par" && file_exists(path)) {
+    } else if (lower(path.substr(dot + 1)) != "par" && file_exists(path)) {
       const std::string stem = s.par_folder.str() + s.task_names(k).str();
-      restores.push_back({k, path, stem, stem + ".par"});
+      f.restores.push_back({k, path, stem, stem + ".par"});
     }
     s.par_files(k) = path;
     if (series) {
       if (!file_exists(path))
-        fail(kSetPar, "File of fitting parameters \"" + path + "\" not found!");
+        f.fail(kSetPar, "File of fitting parameters \"" + path + "\" not found!");
       else
         s.task_names(k) = task_name_of(path);
     }
   }
   state_flags.experiment_only_mode = !file_exists(s.par_files(1).str());
-  // Both limits are kept in the settings file: a number it cannot hold is refused.
+}
+
+// The two limits, Q and Alpha.  Both limits are kept in the settings file: a number it cannot
+// hold is refused.
+void take_numbers(Dialog& d, OkFields& f) {
   if (!number_field(d, kSetApproximations, 0, kLargestSettingsLimit, model_description.approximations_limit))
-    fail(kSetApproximations, "Error in the value of number of approximatíons limit!");
+    f.fail(kSetApproximations, "Error in the value of number of approximatíons limit!");
   else
     shell_state.settings_entries.approximations_limit = model_description.approximations_limit;
   if (!number_field(d, kSetTime, 1, kLargestSettingsLimit, fit_control.timlim))
-    fail(kSetTime, "Error in the value of computing time limit!");
+    f.fail(kSetTime, "Error in the value of computing time limit!");
   else
     shell_state.settings_entries.time_limit = fit_control.timlim;
   if (!number_field(d, kSetQ, 1, 8, tool_settings.accuracy_q))
-    fail(kSetQ, "Error in the value of \"Q\" parameter!");
+    f.fail(kSetQ, "Error in the value of \"Q\" parameter!");
   if (!number_field(d, kSetAlpha, 1, 8, tool_settings.accuracy_alpha))
-    fail(kSetAlpha, "Error in the value of \"Alpha\" parameter!");
+    f.fail(kSetAlpha, "Error in the value of \"Alpha\" parameter!");
+}
+
+void take_calibration_file(Dialog& d, OkFields& f) {
+  SeriesFiles& s = series_files;
   s.calibration_file = d.item_text(kSetCalibration, kPathLength - 1);
-  if (!s.calibration_file.view().empty()) {
-    if (!file_exists(s.calibration_file.str())) {
-      fail(kSetCalibration, "Calibration file not found!");
-    } else {
-      if (const std::string folder = folder_of(s.calibration_file.str()); !folder.empty())
-        s.calibration_folder = folder;
-      state_flags.calibration_file_present = true;
-    }
+  if (s.calibration_file.view().empty()) return;
+  if (!file_exists(s.calibration_file.str())) {
+    f.fail(kSetCalibration, "Calibration file not found!");
+    return;
   }
+  if (const std::string folder = folder_of(s.calibration_file.str()); !folder.empty())
+    s.calibration_folder = folder;
+  state_flags.calibration_file_present = true;
+}
+
+// The model specification file, the task's own first; false after the message when there is none.
+bool model_specification_found() {
+  SeriesFiles& s = series_files;
   if (file_exists(s.model_spec_path_current.str())) {
     s.model_spec_path_settings = s.model_spec_path_current.view();
-  } else if (!file_exists(s.model_spec_path_settings.str())) {
-    error_box("Model specification file (stdmx.qx) not found!");
-    end_without_success(d);
-    return;
+    return true;
   }
-  // A missing file was named above as not found; only a file that exists can be read-only.
-  if (!state_flags.experiment_only_mode && focus == 0) {
-    for (int k = 1; k <= fit_control.series(); ++k) {
-      // A member whose history copy is restored is written as its task's parameter file.
-      std::string path = s.par_files(k).str();
-      for (const HistoryRestore& r : restores)
-        if (r.k == k && file_exists(r.target)) path = r.target;
-      if (!file_exists(path) || ::access(path.c_str(), W_OK) == 0) {
-        state_flags.par_read_only_accepted = false;
-        continue;
-      }
-      state_flags.par_read_only_accepted = true;
-      if (platform::message_box("File " + path + "\nis of the read-only type!\n\nUse it anyway?",
-                                "Question", platform::kYesNo, platform::kIconQuestion) !=
-          platform::kIdYes) {
-        focus = kSetParBrowse;
-        break;
-      }
+  if (file_exists(s.model_spec_path_settings.str())) return true;
+  error_box("Model specification file (stdmx.qx) not found!");
+  return false;
+}
+
+// A read-only parameter file is used only when the user says so; No sends the focus to Browse.
+// A missing file was named as not found; only a file that exists can be read-only.
+void ask_about_read_only_files(OkFields& f) {
+  if (state_flags.experiment_only_mode || f.focus != 0) return;
+  for (int k = 1; k <= fit_control.series(); ++k) {
+    // A member whose history copy is restored is written as its task's parameter file.
+    std::string path = series_files.par_files(k).str();
+    for (const HistoryRestore& r : f.restores)
+      if (r.k == k && file_exists(r.target)) path = r.target;
+    if (!file_exists(path) || ::access(path.c_str(), W_OK) == 0) {
+      state_flags.par_read_only_accepted = false;
+      continue;
+    }
+    state_flags.par_read_only_accepted = true;
+    if (platform::message_box("File " + path + "\nis of the read-only type!\n\nUse it anyway?", "Question",
+                              platform::kYesNo, platform::kIconQuestion) != platform::kIdYes) {
+      f.focus = kSetParBrowse;
+      return;
     }
   }
-  if (focus != 0) {
-    d.set_focus(focus);
-    return;
-  }
-  // A series whose members do not pass the checks of a run's start is refused here, before the
-  // window takes it: no file is written, and the window goes on with the task it showed (the
-  // checks read every member into the records of the task; the dialog's end puts them back).
-  if (fit_control.spectrum_count > 1 && !check_series_start()) {
-    end_without_success(d);
-    return;
-  }
-  // The dialog is accepted: the task read below starts from the start state of every task
-  // record, so nothing of the last task (its points, parameters, component dialog values, fit
-  // and results) carries over; the member shown stays within the series.
+}
+
+// The kind of data file by its extension: text, WissEl, or experimental data.
+void set_data_kind(const std::string& path) {
+  const std::string data = lower(path);
+  const std::size_t dot = extension_dot(data);
+  const std::string extension = dot == std::string::npos ? "" : data.substr(dot + 1, 3);
+  state_flags.data_kind_text = extension == "txt";
+  state_flags.data_kind_wis = extension == "wis" || extension == "ws5";
+}
+
+// The task's records from the start state of every record, so that nothing of the last task (its
+// points, parameters, component dialog values, fit and results) carries over, and every member's
+// parameter file read into them.  Returns record 1 of member 1's parameter file.
+std::string read_parameter_files() {
+  SeriesFiles& s = series_files;
   start_new_task();
+  // The member shown stays within the series.
   shell_state.current_spectrum = std::clamp(shell_state.current_spectrum, 1, fit_control.series());
-  series_files.member_count = fit_control.series();
+  s.member_count = fit_control.series();
   std::string record;
   for (int k = 1; k <= fit_control.series(); ++k) {
-    const std::string data = lower(s.data_files(k).str());
-    const std::size_t dot = extension_dot(data);
-    const std::string extension = dot == std::string::npos ? "" : data.substr(dot + 1, 3);
-    state_flags.data_kind_text = extension == "txt";
-    state_flags.data_kind_wis = extension == "wis" || extension == "ws5";
+    set_data_kind(s.data_files(k).str());
     if (state_flags.experiment_only_mode) {
       platform::hooks().set_button_enabled(kCommandLogfile, false);
       continue;
@@ -608,26 +661,72 @@ void on_ok(Dialog& d) {
     par.close();
     if (k == 1) record = first;
   }
-  if (fit_control.spectrum_count == 1 && !state_flags.experiment_only_mode) {
-    if (!first_record(record)) {
-      error_box("Error in the first line of the parameter file!");
-      end_without_success(d);
-      return;
-    }
+  return record;
+}
+
+// The data file of the member shown, read into the task's records; false after the message when
+// it cannot be read, so that the window is never left on a task without its points.
+bool read_shown_spectrum() {
+  const int k = shell_state.current_spectrum;
+  set_data_kind(series_files.data_files(k).str());
+  RecordFile& file = unit(data_unit(k));
+  if (file.open(series_files.data_files(k).str(), FileStatus::Old, FileAction::Read) != kIoOk) {
+    run_state.read_status = kReadWrongFormat;
+  } else {
+    // A file with no counts where its kind has them (a WissEl file of tags alone) is not read.
+    if (!read_spectrum_data(k) && run_state.read_status == kReadDone) run_state.read_status = kReadWrongFormat;
+    file.close();
   }
-  // Every check has passed: the history copies chosen take the places of the parameter files.
+  if (run_state.read_status == kReadDone) return true;
+  platform::message_box(std::string(read_status_text(run_state.read_status)) + "\n\nComputation will be terminated!",
+                        "Error", platform::kOk, platform::kIconError);
+  return false;
+}
+
+// The history copies chosen take the places of the parameter files; false when one did not.
+bool restore_history_copies(const std::vector<HistoryRestore>& restores) {
   for (const HistoryRestore& r : restores) {
-    if (!restore_history_copy(r)) {
-      end_without_success(d);
-      return;
-    }
-    s.par_files(r.k) = r.target;
+    if (!restore_history_copy(r)) return false;
+    series_files.par_files(r.k) = r.target;
   }
-  if (fit_control.spectrum_count == 1 && !state_flags.experiment_only_mode) {
-    if (shell_state.force_recompile && model_description.approximations_limit != 0)
-      offer_history_deletion(s.par_files(shell_state.current_spectrum).str());
-    if (model_description.approximations_limit != 0) ++run_state.run_counter;
+  return true;
+}
+
+// A fit sequence begun for the task (one member or a series): the history copies of a new task
+// offered for deletion, and the run counter that names the copies the next run keeps of every
+// member's start model.
+void count_the_next_run() {
+  if (fit_control.spectrum_count == 1 && shell_state.force_recompile && model_description.approximations_limit != 0)
+    offer_history_deletion(series_files.par_files(shell_state.current_spectrum).str());
+  if (model_description.approximations_limit != 0) ++run_state.run_counter;
+}
+
+// OK: every field is taken and checked before anything is written (each failing check says so and
+// the dialog stays open); then the task is read, and only a task whose files all read is opened
+// and has its history copies restored.  A step that fails after the checks ends the dialog without
+// success: the window goes on with the task it showed.
+void on_ok(Dialog& d) {
+  OkFields f;
+  // The members' parameter files are those of the list, as leaving the field takes them (OK by
+  // Enter leaves no field): member 1's path in the field and the others beside it.
+  if (fit_control.spectrum_count > 1) par_field_left(d);
+  take_data_files(d, f);
+  take_par_files(d, f);
+  take_numbers(d, f);
+  take_calibration_file(d, f);
+  if (!model_specification_found()) return end_without_success(d);
+  ask_about_read_only_files(f);
+  if (f.focus != 0) return d.set_focus(f.focus);
+  // A series whose members do not pass the checks of a run's start is refused before the window
+  // takes it (the checks read every member into the records of the task).
+  if (fit_control.spectrum_count > 1 && !check_series_start()) return end_without_success(d);
+  const std::string record = read_parameter_files();
+  if (!state_flags.experiment_only_mode && !first_record(record)) {
+    error_box("Error in the first line of the parameter file!");
+    return end_without_success(d);
   }
+  if (!read_shown_spectrum() || !restore_history_copies(f.restores)) return end_without_success(d);
+  if (!state_flags.experiment_only_mode) count_the_next_run();
   opening.reset();
   d.end_dialog(1);
 }
@@ -787,11 +886,7 @@ void settings_command() {
   for (int k = 2; k <= fit_control.series(); ++k) caption += ", " + s.task_names(k).str();
   h.set_caption(caption);
   const int k = shell_state.current_spectrum;
-  const std::string data = lower(s.data_files(k).str());
-  const std::size_t dot = extension_dot(data);
-  const std::string extension = dot == std::string::npos ? "" : data.substr(dot + 1, 3);
-  state_flags.data_kind_text = extension == "txt";
-  state_flags.data_kind_wis = extension == "wis" || extension == "ws5";
+  set_data_kind(s.data_files(k).str());
   if (state_flags.experiment_only_mode)
     for (int id : {kCommandComparison, kCommandHideComparison, kCommandModify, kCommandSextetSummary,
                    kCommandDoubletSummary, kCommandSingletSummary})
@@ -812,23 +907,8 @@ void settings_command() {
   h.set_button_enabled(kCommandDistribution, false);
   h.set_menu_checked(kCommandIron57, state_flags.isotope_fe57);
   h.set_menu_checked(kCommandTin119, !state_flags.isotope_fe57);
-  RecordFile& file = unit(data_unit(k));
-  if (file.open(s.data_files(k).str(), FileStatus::Old, FileAction::Read) != kIoOk) {
-    run_state.read_status = kReadWrongFormat;
-  } else {
-    read_spectrum_data(k);
-    file.close();
-  }
-  if (run_state.read_status != kReadDone) {
-    platform::message_box(std::string(read_status_text(run_state.read_status)) +
-                              "\n\nComputation will be terminated!",
-                          "Error", platform::kOk, platform::kIconError);
-    ui_handles.current_cursor = platform::kCursorArrow;
-    h.set_cursor(platform::kCursorArrow, true, true);
-    return;
-  }
-  // The width the component dialogs offer, and the format of the pointer's value, follow the
-  // scale of the spectrum just read.
+  // The width the component dialogs offer, and the format of the pointer's value, follow the scale
+  // of the spectrum the dialog has read.
   component_dialog_values.default_line_width =
       default_line_width_for(state_flags.isotope_fe57, state_flags.velocity_calibrated);
   shell.display_format = state_flags.velocity_calibrated ? "(f12.6,a)" : "(f12.4,a)";

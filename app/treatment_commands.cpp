@@ -32,6 +32,7 @@
 #include "treatment/spectrum_combination.h"
 #include "treatment/spectrum_quality.h"
 #include "treatment/split.h"
+#include "treatment/treated_file.h"
 #include "treatment/velocity_transform.h"
 #include "resources/command_ids.h"
 #include "common/undo_store.h"
@@ -92,6 +93,8 @@ void split() {
 
 void levelled() {
   const int k = shell_state.current_spectrum;
+  // Points in memory that no longer match the data file are refused before the question.
+  if (!model_matches_data_files()) return;
   if (platform::message_box("Really do you want to remove the background slope?", "Question",
                             platform::kYesNo, platform::kIconQuestion, 2) != platform::kIdYes)
     return;
@@ -112,6 +115,7 @@ void recalculate() {
 }
 
 void repair_points() {
+  if (!state_flags.experiment_only_mode && !model_matches_data_files()) return;
   if (platform::message_box("Do you want to try repairing the jumped-out point?", "Question",
                             platform::kYesNo, platform::kIconQuestion, 2) == platform::kIdYes &&
       repair_jumped_out_points(shell_state.current_spectrum) == 1)

@@ -3,6 +3,9 @@
 // cannot be written stops the command with the parameter file in place, and a deleted component
 // or a deleted model comes back byte for byte with Undo.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -30,6 +33,7 @@
 #include "model/model_columns.h"
 #include "platform/frame.h"
 #include "platform/hooks.h"
+#include "support/folder_files.h"
 
 namespace pelmar {
 namespace {
@@ -247,6 +251,31 @@ TEST_F(ModelFiles, DeletingTheWholeModelKeepsItForUndo) {
   EXPECT_EQ(read_bytes(file(".bak")), "older\r\n");
   EXPECT_FALSE(state_flags.experiment_only_mode);
   EXPECT_EQ(posted(), (std::vector<int>{204}));
+}
+
+// Another run holds the task (its lock on the parameter file): deleting the whole model is refused
+// before the question, with what is in the way, and every file of the folder keeps its bytes.
+TEST_F(ModelFiles, DeletingTheWholeModelOfAHeldTaskIsRefused) {
+  compile_task();
+  write_bytes(file(".bak"), "older\r\n");
+  write_bytes(file(".bk1"), "oldest\r\n");
+  state_flags.component_mode = true;
+  current_component_state.current_component = 0;
+  current_component_state.current_kind = -1;
+  const auto before = testing_support::folder_files(dir.path());
+  const int holder = ::open(file(".par").c_str(), O_RDONLY);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  boxes.clear();
+  ASSERT_TRUE(run_command(127));
+  ::close(holder);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "Error");
+  EXPECT_EQ(boxes[0].text, "Error in file " + file(".par") + "\n\nIt is in use by another application.");
+  EXPECT_EQ(testing_support::changed_files(before, testing_support::folder_files(dir.path())),
+            std::vector<std::string>{});
+  EXPECT_FALSE(state_flags.experiment_only_mode);
+  EXPECT_TRUE(posted().empty());
 }
 
 }  // namespace

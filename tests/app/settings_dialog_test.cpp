@@ -2,6 +2,9 @@
 // with a message for every failing field, Cancel, the counters of record 1, the calibration file
 // chosen with Browse, and the Settings command opening the task in model mode.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -35,6 +38,7 @@
 #include "resources/files_dialog.h"
 #include "spectra/file_dialogs.h"
 #include "support/examples.h"
+#include "support/folder_files.h"
 #include "support/scripted_boxes.h"
 
 namespace pelmar {
@@ -285,6 +289,38 @@ TEST_F(SettingsDialog, HistoryRestoresAnOlderParameterFileBehindTwoBackups) {
   }
 }
 
+// A history copy chosen while another program holds a file the restore writes (the parameter file
+// or one of its backups): the user gives up the wait, the dialog ends without success, and every
+// file of the folder keeps its bytes, the oldest backup included.
+TEST_F(SettingsDialog, ARestoreGivenUpKeepsEveryBackup) {
+  std::string older = read_bytes(kExamples + "alpha-fe.par");
+  older.replace(20, 0, "100 15");
+  write_bytes(base() + ".p03", older);
+  write_bytes(base() + ".bak", "the state before the last change\r\n");
+  write_bytes(base() + ".bk1", "the state before that\r\n");
+  for (const char* held : {".par", ".bak", ".bk1"}) {
+    SCOPED_TRACE(held);
+    const auto before = testing_support::folder_files(dir.path());
+    const int holder = ::open((base() + held).c_str(), O_RDONLY);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    int result = -1;
+    {
+      ScriptedBoxes boxes;
+      boxes.expect("Error", base() + held + " is in use by another application!", platform::kIdCancel);
+      result = run([this](platform::Dialog& d) {
+        d.user_type(kSetData, base() + ".exp");
+        d.user_type(kSetPar, base() + ".p03");
+        d.user_click(1);
+      });
+    }
+    ::close(holder);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(testing_support::changed_files(before, testing_support::folder_files(dir.path())),
+              std::vector<std::string>{});
+  }
+}
+
 // Browse beside the calibration field: the file dialog of calibration files, its Help, and the
 // path chosen shown in the field; OK takes it as the task's calibration file, so that a spectrum
 // in channels can be transformed to velocity.  A cancelled file dialog leaves the field as it was.
@@ -461,6 +497,34 @@ TEST_F(SettingsSeries, DataFilesChosenTogetherAreOpenedWithTheirParameterFiles) 
   EXPECT_EQ(result, 1);
   EXPECT_EQ(members(), (std::vector<std::pair<std::string, std::string>>{
                            {a + ".exp", a + ".par"}, {b + ".exp", b + ".par"}}));
+}
+
+// Record 1 of member 1 numbers the next run of a series as it does for one spectrum: a new
+// sequence is run 1, one in progress goes on, and counters that cannot be read stop the dialog.
+TEST_F(SettingsSeries, TheCountersOfMemberOneNumberTheRunOfTheSeries) {
+  const struct {
+    const char* counters;
+    int result;
+    int run_counter;
+  } cases[] = {{"      ", 1, 1}, {"100  3", 1, 101}, {"abc  3", 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.counters);
+    const std::string a = member("run", "a"), b = member("run", "b");
+    const std::string par = read_bytes(a + ".par");
+    write_bytes(a + ".par", par.substr(0, 20) + c.counters + par.substr(par.find("\r\n")));
+    run_state.run_counter = 0;
+    ScriptedBoxes boxes;
+    if (c.result == 0) boxes.expect("Error", "Error in the first line of the parameter file!");
+    platform::hooks().file_dialog = [&](const platform::FileDialogRequest&) {
+      return platform::FileDialogResult{true, 0, {a + ".exp", b + ".exp"}};
+    };
+    const int result = run([](platform::Dialog& d) {
+      d.user_click(kSetDataBrowse);
+      d.user_click(1);
+    });
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(run_state.run_counter, c.run_counter);
+  }
 }
 
 // A parameter file chosen with Browse in a series is the file of the member chosen last in the

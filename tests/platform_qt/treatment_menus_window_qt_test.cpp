@@ -373,8 +373,9 @@ TEST_F(TreatmentMenusWindow, RecalculateAfterTheReadBroughtTheLevelToOneKeepsThe
 
 // After Recalculate the data file holds the counts divided by the level while the points in memory
 // stay as read and the model values are those of the fit: Dropped down points and Levelled, which
-// write a data file from them, ask for Zero first and leave every file as it was.  After Zero they
-// write the spectrum as the data file holds it, beside the model of level 1.
+// write a data file from them, ask for Zero first, before their own question, and leave every file
+// as it was.  After Zero they write the spectrum as the data file holds it, beside the model of
+// level 1.
 TEST_F(TreatmentMenusWindow, AfterRecalculateTheCommandsThatWriteTheDataFromMemoryAskForZeroFirst) {
   struct Case {
     const char* what;
@@ -418,10 +419,7 @@ TEST_F(TreatmentMenusWindow, AfterRecalculateTheCommandsThatWriteTheDataFromMemo
     answer = kIdYes;
     boxes.clear();
     choose(c.command);
-    const std::string question = c.command == kCommandLevelled
-                                     ? "Question: Really do you want to remove the background slope?"
-                                     : "Question: Do you want to try repairing the jumped-out point?";
-    EXPECT_EQ(boxes, (std::vector<std::string>{question, zero_first}));
+    EXPECT_EQ(boxes, std::vector<std::string>{zero_first});
     EXPECT_EQ(folder_files(dir.file(folder)), recalculated);
     EXPECT_FALSE(state_flags.data_backup_pending);
 

@@ -403,6 +403,70 @@ TEST_F(UndoWindowQt, ARefusedSeriesKeepsTheStatesToUndo) {
   EXPECT_TRUE(read_bytes(file("s1.par")) == kept.at("s1.$$$"));
 }
 
+// Settings with a data file that cannot be read as the data of the task beside it (y.exp and y.par
+// are there; Tab fills in y.par): refused with its message, the window goes on with the task it
+// showed, its caption and its points.  Title and Dropped down points then write that task's files
+// as they write them after it was opened, and no file of the task refused changes.
+TEST_F(UndoWindowQt, ASettingsRefusedByTheDataReadKeepsTheTaskShown) {
+  const struct {
+    const char* what;
+    const char* data;   // the data file typed
+    const char* bytes;  // its contents, none: not there
+    const char* message;
+  } cases[] = {
+      {"a text file", "y.lst", "x1.exp\r\nx1.par\r\n", "Wrong file format.\n\nComputation will be terminated!"},
+      {"a missing file", "y.dat", nullptr, "File of experimental data not found!"},
+      {"a file of another format", "y.wis", "<?xml version=\"1.0\"?>\r\n<spectrum/>\r\n",
+       "Wrong file format.\n\nComputation will be terminated!"},
+  };
+  // The tasks x1 and y, x1 opened.
+  const auto open_x1 = [this] {
+    for (const auto& [name, bytes] : files()) std::filesystem::remove(file(name));
+    copy_task("alpha-fe", "x1");
+    copy_task("magnetite", "y");
+    open("x1");
+  };
+  const auto title_and_dropped_points = [] {
+    title("hello");
+    menu(kCommandDroppedPoints);
+  };
+  open_x1();
+  title_and_dropped_points();
+  const auto written = files();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    open_x1();
+    if (c.bytes != nullptr) write_bytes(file(c.data), c.bytes);
+    const QString caption = main_window_host()->windowTitle();
+    const auto kept = files();
+    errors.clear();
+    std::string par_after_tab;
+    set_dialog_shown_callback([&](RenderedDialog& d) {
+      set_dialog_shown_callback({});
+      d.activateWindow();
+      EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+      type_into(d, kSetData, file(c.data));
+      QWidget* data = d.control(kSetData);
+      data->setFocus();
+      QTest::keyClick(data, Qt::Key_Tab);
+      QCoreApplication::processEvents();
+      par_after_tab = qobject_cast<QComboBox*>(d.control(kSetPar))->currentText().toStdString();
+      QTest::mouseClick(d.control(1), Qt::LeftButton);
+      if (d.isVisible()) QTest::mouseClick(d.control(2), Qt::LeftButton);
+    });
+    main_window_host()->menu_action(kCommandSettings)->trigger();
+    settle();
+    EXPECT_EQ(par_after_tab, file("y.par"));
+    EXPECT_EQ(errors, std::vector<std::string>{c.message});
+    EXPECT_EQ(main_window_host()->windowTitle(), caption);
+    EXPECT_EQ(series_files.data_files(1).str(), file("x1.exp"));
+    EXPECT_EQ(changed_since(kept), std::vector<std::string>{});
+    title_and_dropped_points();
+    for (const char* name : {"y.exp", "y.par"}) EXPECT_TRUE(read_bytes(file(name)) == kept.at(name)) << name;
+    for (const char* name : {"x1.exp", "x1.par"}) EXPECT_TRUE(read_bytes(file(name)) == written.at(name)) << name;
+  }
+}
+
 // A series of two members: a change on member 2 is not undone from member 1, nor after stepping
 // back to member 2; no model goes.
 TEST_F(UndoWindowQt, UndoBelongsToTheMemberItWasKeptFor) {
@@ -430,6 +494,34 @@ TEST_F(UndoWindowQt, UndoBelongsToTheMemberItWasKeptFor) {
   expect_no_redo_files();
   EXPECT_EQ(errors, std::vector<std::string>{});
 }
+
+// A series loaded from a list keeps every member's start model in its first history copy when it is
+// fitted, in a fresh session as after a single task was opened.
+class SeriesHistoryCopies : public UndoWindowQt, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SeriesHistoryCopies, EveryMemberKeepsItsStartModel) {
+  copy_task("alpha-fe", "s1");
+  copy_task("alpha-fe", "s2");
+  if (GetParam()) {
+    copy_task("alpha-fe", "x");
+    open("x");
+  }
+  write_series_list({"s1", "s2"});
+  load_series();
+  ASSERT_EQ(fit_control.spectrum_count, 2);
+  const auto started = files();
+  menu(kCommandFitting);
+  for (const std::string task : {"s1", "s2"}) {
+    ASSERT_TRUE(std::filesystem::exists(file(task + ".p00"))) << task;
+    EXPECT_TRUE(read_bytes(file(task + ".p00")) == started.at(task + ".par")) << task;
+  }
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SeriesHistoryCopies, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "AfterASingleTask" : "FreshSession");
+                         });
 
 // Any new change gives up the states in front: Redo does not bring back a state abandoned by it.
 TEST_F(UndoWindowQt, ANewChangeClearsTheRedoStore) {
