@@ -5,13 +5,19 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <system_error>
 #include <sstream>
 #include <vector>
 
 #include "app/command_table.h"
+#include "app/data_commands.h"
 #include "app/shell_state.h"
 #include "common/file_wait.h"
+#include "common/fit_control.h"
+#include "common/record_file.h"
 #include "common/series_files.h"
 #include "common/state_records.h"
 #include "common/undo_store.h"
@@ -87,6 +93,35 @@ bool start_editor(const std::string& file, int icon) {
   return true;
 }
 
+void follow_edited_parameter_file(int k) {
+  std::string caption = "Task: " + series_files.task_names(1).str();
+  for (int m = 2; m <= fit_control.series(); ++m) caption += ", " + series_files.task_names(m).str();
+  platform::hooks().set_caption(caption);
+  // The title is the second record of the parameter file.
+  RecordFile par;
+  std::string record;
+  if (par.open(series_files.par_files(k).str(), FileStatus::Old, FileAction::Read) != kIoOk ||
+      par.read_record(record) != kIoOk || par.read_record(record) != kIoOk)
+    return;
+  par.close();
+  record = record.substr(0, kTitleLength);
+  record.erase(record.find_last_not_of(' ') + 1);
+  std::string shown = series_files.titles(k).str();
+  shown.erase(shown.find_last_not_of(' ') + 1);
+  if (record.empty() || record == shown) return;
+  // Only the title record of an EXP data file is replaced: the points of the start screen are not
+  // in memory, and no data file is written from them.
+  const std::string data = series_files.data_files(k).str();
+  const std::size_t dot = data.find_last_of('.');
+  std::string extension = dot == std::string::npos ? std::string() : data.substr(dot + 1);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::error_code error;
+  if (extension != "exp" || !std::filesystem::is_regular_file(data, error)) return;
+  fit_control.fit_title = record;
+  series_files.titles(k) = record;
+  write_title_to_data_file(k);
+}
+
 void remember_watched_par_time() {
   shell.remembered_par_time = platform::last_write_time(series_files.par_files(1).str());
 }
@@ -120,27 +155,39 @@ void touch_up() {
     shell_state.editor_watch = true;
 }
 
-// Edit: the parameter file in the editor, its present state kept in the backups first, so that
-// Undo brings it back after the edit.
+// The whole of a file, when it can be read.
+std::optional<std::string> bytes_of(const std::string& path) {
+  if (!readable(path)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+// Edit: the parameter file in the editor, its present state kept in the backups, so that Undo
+// brings it back after the edit.  The state is taken before the editor starts (the editor may
+// save at once), and the backups turn over only once it has started: an editor that cannot be
+// launched leaves them, and what Undo offers, as they were.
 void edit() {
   if (!platform::frame_state().button_enabled(kCommandEdit)) return;
   end_editor();
-  std::string file;
   if (state_flags.experiment_only_mode) {
-    file = series_files.watched_data_file.str();
-  } else {
-    const std::string bak = work_file(".bak");
-    const std::string bk1 = work_file(".bk1");
-    if (readable(bak)) {
-      wait_file_not_in_use(bak);
-      wait_file_not_in_use(bk1);
-      copy_over(bak, bk1);
-    }
-    file = current_par_file();
-    if (copy_over(file, bak)) note_backup(shell_state.current_spectrum);
-    remember_watched_par_time();
+    if (start_editor(series_files.watched_data_file.str(), platform::kIconWarning)) shell_state.editor_watch = true;
+    return;
   }
-  if (start_editor(file, platform::kIconWarning)) shell_state.editor_watch = true;
+  const std::string file = current_par_file();
+  const std::optional<std::string> before = bytes_of(file);
+  remember_watched_par_time();
+  if (!start_editor(file, platform::kIconWarning)) return;
+  const std::string bak = work_file(".bak");
+  const std::string bk1 = work_file(".bk1");
+  if (readable(bak)) {
+    wait_file_not_in_use(bak);
+    wait_file_not_in_use(bk1);
+    copy_over(bak, bk1);
+  }
+  if (before && write_file_replacing(bak, *before) == kIoOk) note_backup(shell_state.current_spectrum);
+  shell_state.editor_watch = true;
 }
 
 void logfile() {

@@ -20,6 +20,11 @@ void end_editor();
 // editor can't be launched!" with the given icon) when the program cannot be started.
 bool start_editor(const std::string& file, int icon);
 
+// After the editor saved the parameter file of member k (Edit may have started from the start
+// screen): the caption names the tasks of the series, and a title the editor changed goes to an
+// EXP data file at once, its other bytes kept.
+void follow_edited_parameter_file(int k);
+
 // Remembers the last-write time of the file the editor watch compares with, taken when the editor
 // starts: an editor that returns at once (a single-instance editor hands the file to a running
 // one) then reloads nothing until the file really changed.

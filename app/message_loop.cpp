@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/command_enabling.h"
+#include "app/external_editor.h"
 #include "app/shell_state.h"
 #include "app/window_painting.h"
 #include "common/fit_control.h"
@@ -75,6 +76,7 @@ void editor_watch_pass() {
   const std::int64_t time = file_time(std::string(series_files.par_files(1).view()));
   if (time == 0 || shell.remembered_par_time == 0 || time == shell.remembered_par_time) return;
   h.focus_main_window(0);
+  follow_edited_parameter_file(shell_state.current_spectrum);
   ui_handles.current_cursor = platform::kCursorWait;
   h.set_cursor(platform::kCursorWait, false, true);
   // The backup Edit kept before the editor started is the state Undo goes back to: the undo store

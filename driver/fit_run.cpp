@@ -858,6 +858,13 @@ void fit_step_report() {
 void finish_fit_run() {
   set_method_label();
   fit_step_report();
+  // The protocol says that the user stopped the run, after its approximation log.
+  for (int k = 1; k <= fit_control.series(); ++k) {
+    unit(protocol_unit(k)).close();
+    wait_file_not_in_use(protocol_path(k));
+    open_protocol_for_append(k);
+    write_stop_line(k);
+  }
   repaint_status_strip(kDisplayFitFinished);
   copy_stop_settings();
   close_paging_file();

@@ -135,22 +135,16 @@ void y_labels(Canvas& c, const Box& b, const Mapping& m, bool velocity, int digi
   c.text_out(b.left, b.main_bottom - 2 * m.h - 5, paper_y_label(plot_ranges.y_min, velocity, digits));
 }
 
-// The lines three standard deviations above and below the residual zero row.
+// The lines three standard deviations above and below the residual zero row, each where it lies
+// within the strip of the residuals.
 void sigma_lines(Canvas& c, const Box& b, const Mapping& m, int zero_row) {
-  const PlotRanges& r = plot_ranges;
-  float s = 0.0f;
-  if (r.y_min > 2.0f) {
-    if (!(mean_background_level >= 0.0f)) return;
-    s = 3.0f * std::sqrt(mean_background_level);
-  } else if (r.edge_weight_mean > 1.0f) {
-    s = 3.0f / std::sqrt(r.edge_weight_mean);
-  } else {
-    return;
-  }
+  const float s = three_sigma(plot_ranges.y_min, plot_ranges.edge_weight_mean, mean_background_level);
+  if (!(s > 0.0f)) return;
   const int y3 = m.r(s);
+  const int strip_top = b.main_bottom - 2 * m.h, strip_bottom = b.axis_row - 2 * m.h;
   PenScope pen(c, Pen{PenStyle::Dot, 1, 0x000000});
-  line(c, m.data_left, y3, b.right, y3);
-  line(c, m.data_left, 2 * zero_row - y3, b.right, 2 * zero_row - y3);
+  for (const int y : {y3, 2 * zero_row - y3})
+    if (strip_top <= y && y <= strip_bottom) line(c, m.data_left, y, b.right, y);
 }
 
 void grid(Canvas& c, const Box& b, const Mapping& m, bool velocity, bool experiment_only) {

@@ -56,8 +56,9 @@ SeriesTile series_tile(int i, int count, int plot_left, int plot_right, int tool
   SeriesTile t;
   t.left = m == 0 ? plot_left + gap : (m * width) / columns + gap;
   t.right = m == columns - 1 ? plot_right - 5 : ((m + 1) * width) / columns - 5;
-  t.top = r == 0 ? toolbar_height + gap : (r * height) / rows + gap;
-  t.bottom = r == rows - 1 ? axis_row - 5 : ((r + 1) * height) / rows - 5;
+  // Rows of equal height between the toolbar and the axis row.
+  t.top = toolbar_height + (r == 0 ? 0 : (r * height) / rows) + gap;
+  t.bottom = r == rows - 1 ? axis_row - 5 : toolbar_height + ((r + 1) * height) / rows - 5;
   return t;
 }
 

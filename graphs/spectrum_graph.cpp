@@ -121,22 +121,18 @@ void title_lines(Canvas& c, const Mapping& m, int top) {
   if (!shown.empty()) c.text_out(measurement_x, top, shown);
 }
 
-// The band of three standard deviations about the zero row of the residuals.
+// The band of three standard deviations about the zero row of the residuals, inside the strip of
+// the residuals.
 void sigma_band(Canvas& c, const Mapping& m, int zero_row) {
-  const PlotRanges& r = m.r;
-  float sigma3 = 0.0f;
-  if (r.y_min > 2.0f) {
-    if (std::isnan(mean_background_level) || mean_background_level < 0.0f) return;
-    sigma3 = 3.0f * std::sqrt(mean_background_level);
-  } else if (r.edge_weight_mean > 1.0f) {
-    sigma3 = 3.0f / std::sqrt(r.edge_weight_mean);
-  } else {
-    return;
-  }
+  const float sigma3 = three_sigma(m.r.y_min, m.r.edge_weight_mean, mean_background_level);
+  if (!(sigma3 > 0.0f)) return;
   const int band_top = m.residual_y(sigma3);
+  const int top = std::max(band_top, m.f.frame_bottom);
+  const int bottom = std::min(2 * zero_row - band_top, m.f.axis_row + 1);
+  if (top >= bottom) return;
   PenScope pen(c, Pen{PenStyle::Solid, 1, kBandColour});
   platform::BrushScope brush(c, platform::Brush{false, kBandColour});
-  c.rectangle(m.f.plot_left, band_top, m.f.plot_right, 2 * zero_row - band_top);
+  c.rectangle(m.f.plot_left, top, m.f.plot_right, bottom);
 }
 
 // The first grid value at or above x_min: start + n·1 stepping down from `start` while not below
@@ -347,6 +343,12 @@ GridLabel main_grid_label(float t, bool velocity, int cw) {
   if (t > 999.0f) return {format_integer(v, 4), 2 * cw};
   if (t > 99.0f) return {format_integer(v, 3), 3 * cw / 2};
   return {};
+}
+
+float three_sigma(float y_min, float edge_weight_mean, float background_mean) {
+  if (edge_weight_mean > 1.0f) return 3.0f / std::sqrt(edge_weight_mean);
+  if (y_min > 2.0f && !std::isnan(background_mean) && background_mean >= 0.0f) return 3.0f * std::sqrt(background_mean);
+  return 0.0f;
 }
 
 std::string approximation_title(int approximation, double residual_sum, int points, int parameters) {

@@ -38,6 +38,13 @@ struct GridLabel {
 };
 GridLabel main_grid_label(float t, bool velocity, int char_width);
 
+// Three standard deviations of a spectrum's points, 0 when it has none to show.  A point's weight
+// is one over its variance: with weights above 1 on average at the two edges the band is sized
+// from them, whatever the level (a relative spectrum, also one rescaled above 2); a spectrum of
+// counts (lowest value above 2, weights of one over the count) from its mean background level,
+// the variance of a count being the count.
+float three_sigma(float y_min, float edge_weight_mean, float background_mean);
+
 // Draws spectrum k (1..16) of the series with the plot frame and ranges in force.  Sets
 // plot_left (and map_top, map_bottom outside Modify mode), residual_min, edge_weight_mean and the
 // mean background level; in experiment-only mode the model values of the spectrum become its

@@ -231,7 +231,7 @@ std::string reference_calibration_text(ReferenceAbsorber absorber, const Calibra
          fmt("(F11.8)", v.constant_error) + " [mm/s/channel]" + "\nSpectrum middle:\t\t" +
          fmt("(F11.6)", v.zero_channel) + "\t±" + fmt("(F11.6)", v.zero_channel_error) +
          " [channel]" + "\n\nThe errors are three standard deviations." +
-         (singlets ? "\nThey are enlarged by √(χ²/ν) of the straight line through the singlet positions "
+         (singlets ? "\nThey are enlarged by √(χ²/ν) of the straight line through the singlet positions\n"
                      "when the positions scatter about it more than their errors allow (χ²/ν above 1)."
                    : "");
 }

@@ -54,6 +54,7 @@ int split_spectrum() {
     task = series_files.task_names(1).str() + "a";
     series_files.task_names(1) = task;
     series_files.data_files(1) = first;
+    platform::hooks().set_caption("Task: " + task.str());
   }
   show_treated_spectrum_view();
   return 1;

@@ -1,6 +1,6 @@
 // Splitting a spectrum on the channel scale into its first and second half, each written as an
 // EXP file of its own ("a" and "b" added to the data file name); the task goes on with the first
-// half.
+// half, whose name the caption then shows.
 #pragma once
 
 namespace pelmar {

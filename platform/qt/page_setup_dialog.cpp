@@ -1,6 +1,8 @@
 #include "platform/qt/page_setup_dialog.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
@@ -10,13 +12,17 @@
 #include <QLabel>
 #include <QPageSize>
 #include <QPainter>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <string_view>
 #include <utility>
 
+#include "platform/hooks.h"
 #include "platform/qt/painter_canvas.h"
 
 namespace pelmar::platform::qt {
@@ -45,6 +51,33 @@ int paper_index(int width, int height) {
 }
 
 constexpr int kPageBorder = 10;  // pixels around the sample page
+
+// The help of the dialog's parts, shown at the mouse on F1 as in the program's own dialogs.
+constexpr const char* kHelpProperty = "pelmar_help";
+constexpr const char* kPaperHelp = "The size of the paper the page is printed on.";
+constexpr const char* kOrientationHelp =
+    "The paper upright (portrait) or turned on its side (landscape); the spectrum is placed in the "
+    "proportions of the main window either way.";
+constexpr const char* kMarginHelp =
+    "The margin in millimetres between the edge of the paper and the printed area; it is never "
+    "smaller than the printer allows.";
+constexpr const char* kSampleHelp =
+    "The page as it will be printed: the paper, its margins (dotted) and inside them the spectrum "
+    "in the proportions of the printout.";
+constexpr const char* kOkHelp = "Closes this dialogue window saving the realized changes.";
+constexpr const char* kCancelHelp = "Closes this dialogue window without saving the realized changes.";
+constexpr const char* kNoHelp = "No help subject is associated with this item.";
+
+void set_help(QWidget* w, const char* text) { w->setProperty(kHelpProperty, QString::fromUtf8(text)); }
+
+// The help of a widget: its own, or that of the part it belongs to.
+QString help_of(const QWidget* w) {
+  for (; w != nullptr; w = w->parentWidget()) {
+    const QVariant help = w->property(kHelpProperty);
+    if (help.isValid()) return help.toString();
+  }
+  return QString::fromUtf8(kNoHelp);
+}
 
 }  // namespace
 
@@ -138,6 +171,21 @@ PageSetupDialog::PageSetupDialog(QWidget* parent, const PageValues& values,
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   layout->addWidget(buttons);
+  set_help(sample_, kSampleHelp);
+  set_help(paper_box, kPaperHelp);
+  set_help(orientation_box, kOrientationHelp);
+  set_help(margins_box, kMarginHelp);
+  set_help(buttons->button(QDialogButtonBox::Ok), kOkHelp);
+  set_help(buttons->button(QDialogButtonBox::Cancel), kCancelHelp);
+  // F1 asks for the help of the part that has the focus, wherever the focus is in the dialog.
+  auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  f1->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(f1, &QShortcut::activated, this, [this] {
+    const QWidget* focus = QApplication::focusWidget();
+    const QByteArray text = help_of(focus != nullptr && isAncestorOf(focus) ? focus : this).toUtf8();
+    const QPoint at = QCursor::pos();
+    hooks().help_popup(std::string_view(text.constData(), static_cast<std::size_t>(text.size())), Point{at.x(), at.y()});
+  });
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

@@ -1,5 +1,6 @@
 // The Page Setup dialog on Qt: paper, orientation and margins, with a sample page that shows the
 // paper in its proportions, its margins as a dotted frame, and inside them the program's preview.
+// F1 shows the help of the part with the focus at the mouse, through the help popup of the hooks.
 #pragma once
 
 #include <QDialog>

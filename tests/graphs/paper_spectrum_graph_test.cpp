@@ -134,7 +134,11 @@ TEST_F(PaperGraph, SigmaLinesOnlyWithAComponentAndEnoughWeight) {
     float weight;
     int lines;
   };
-  for (const Case c : {Case{1, 4.0f, 2}, Case{-1, 4.0f, 0}, Case{1, 1.0f, 0}}) {
+  // Residuals of ±0.01: with weights of 250000 the lines at ±3/500 lie inside their strip; with
+  // weights of 4 (±1.5) both lie beyond it and are left out.
+  for (int i = 1; i <= 11; ++i)
+    spectrum_points.model(1, i) = spectrum_points.measured(1, i) + (i % 2 == 0 ? 0.01f : -0.01f);
+  for (const Case c : {Case{1, 250000.0f, 2}, Case{-1, 250000.0f, 0}, Case{1, 1.0f, 0}, Case{1, 4.0f, 0}}) {
     canvas.clear();
     current_component_state.current_kind = c.current_kind;
     for (int i = 1; i <= 11; ++i) spectrum_points.weight(1, i) = c.weight;

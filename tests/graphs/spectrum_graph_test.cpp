@@ -249,7 +249,8 @@ TEST_F(SpectrumGraph, ResidualBarsOfFewPointsCoverTheirRunsAndStopAfterTheLast) 
 
 TEST_F(SpectrumGraph, TheBandIsSymmetricAboutTheZeroRowAndLeftOutWithoutAModel) {
   spectrum(256, -10.3f, 10.3f);
-  plot_ranges.y_min = 0.85f;   // relative transmission: the band from the edge weights, 3/√100
+  plot_ranges.y_min = 0.85f;  // relative transmission: the band from the edge weights, 3/√10⁶
+  for (int j = 1; j <= 256; ++j) spectrum_points.weight(1, j) = 1.0e6f;
   draw_spectrum_graph(canvas, 1, cell);
   auto rectangles = canvas.of_kind(DrawOp::Kind::Rectangle);
   const auto band = std::find_if(rectangles.begin(), rectangles.end(),
@@ -257,10 +258,22 @@ TEST_F(SpectrumGraph, TheBandIsSymmetricAboutTheZeroRowAndLeftOutWithoutAModel) 
   ASSERT_NE(band, rectangles.end());
   const int zero = zero_row();
   EXPECT_EQ(band->rect.top + band->rect.bottom, 2 * zero);
-  EXPECT_EQ(band->rect.top, value_to_pixel(plot_ranges.residual_min, largest_residual(), 680, 600, 0.3f));
+  EXPECT_EQ(band->rect.top, value_to_pixel(plot_ranges.residual_min, largest_residual(), 680, 600, 0.003f));
   EXPECT_EQ(band->rect.left, 0);
   EXPECT_EQ(band->rect.right, 1000);
-  EXPECT_FLOAT_EQ(plot_ranges.edge_weight_mean, 100.0f);
+  EXPECT_FLOAT_EQ(plot_ranges.edge_weight_mean, 1.0e6f);
+
+  // Weights of 100 (3σ = 0.3, thirty times the largest residual): the band fills the strip of the
+  // residuals, rows 600 to 680, and goes no further.
+  canvas.clear();
+  for (int j = 1; j <= 256; ++j) spectrum_points.weight(1, j) = 100.0f;
+  draw_spectrum_graph(canvas, 1, cell);
+  rectangles = canvas.of_kind(DrawOp::Kind::Rectangle);
+  const auto wide = std::find_if(rectangles.begin(), rectangles.end(),
+                                 [](const DrawOp& op) { return op.brush.colour == kBandColour; });
+  ASSERT_NE(wide, rectangles.end());
+  EXPECT_EQ(wide->rect.top, 600);
+  EXPECT_EQ(wide->rect.bottom, 681);
 
   // Experiment-only mode: no first title, band, model, residuals; the model becomes the counts.
   canvas.clear();
@@ -272,6 +285,25 @@ TEST_F(SpectrumGraph, TheBandIsSymmetricAboutTheZeroRowAndLeftOutWithoutAModel) 
   EXPECT_TRUE(canvas.of_kind(DrawOp::Kind::Polyline).empty());
   EXPECT_TRUE(lines(kResidualColour, PenStyle::Solid).empty());
   EXPECT_EQ(spectrum_points.model(1, 17), spectrum_points.measured(1, 17));
+}
+
+// Three standard deviations by the weights (one over a point's variance) whenever they are above
+// 1 on average, also for a relative spectrum rescaled above 2; by the background level for counts
+// (weights of one over the count); none otherwise.
+TEST(ThreeSigma, FromTheWeightsOrForCountsFromTheLevel) {
+  struct Case {
+    const char* what;
+    float y_min, edge_weight_mean, background_mean, sigma3;
+  };
+  const Case cases[] = {
+      {"relative spectrum", 0.85f, 1.0e6f, 1.0f, 0.003f},
+      {"relative spectrum above 2", 2.05f, 64000.0f, 2.495f, 3.0f / 252.98221f},
+      {"counts", 9.0e5f, 1.0e-6f, 1.0e6f, 3000.0f},
+      {"counts with weights not yet divided", 9.0e5f, 1.0f, 1.0e6f, 3000.0f},
+      {"relative spectrum, weights of 1", 0.85f, 1.0f, 1.0f, 0.0f},
+      {"counts without a background", 9.0e5f, 1.0e-6f, std::nanf(""), 0.0f},
+  };
+  for (const Case& c : cases) EXPECT_FLOAT_EQ(three_sigma(c.y_min, c.edge_weight_mean, c.background_mean), c.sigma3) << c.what;
 }
 
 TEST_F(SpectrumGraph, PointsOutsideTheMapAreLeftOutAndTheModelCurveFollowsTheWindow) {

@@ -25,6 +25,7 @@
 #include "platform_qt/qt_fixture.h"
 #include "resources/title_dialogs.h"
 #include "spectra/title_dialogs.h"
+#include "treatment/reference_calibration.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -247,6 +248,10 @@ TEST_F(DialogQt, ABoxShowsEveryLineOfItsTextWithinIt) {
       {"result lines in tab columns",
        "Measuring time of callibration:  \t   3600.000 [s]\n\nCalibration constant:   \t 0.12345670\t\u00b1 "
        "0.00012340 [mm/s/channel]\nSpectrum middle:\t\t 512.567871\t\u00b1   0.012300 [channel]",
+       kOk, kIconInformation, true},
+      {"the result of a calibration with six singlets",
+       reference_calibration_text(ReferenceAbsorber::Iron, {0.0405, 0.00001, 256.5, 0.0123},
+                                  "six singlets: lines 1 to 6"),
        kOk, kIconInformation, true},
   };
   for (const Case& c : cases) {

@@ -9,9 +9,14 @@
 #include <QImage>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/command_table.h"
 #include "platform/file_dialog.h"
@@ -64,6 +69,81 @@ TEST_F(MainViewQt, TheFittedAlphaIronSpectrumShowsPointsFitResidualsAndTheStopRe
   EXPECT_GT(count(smaller, kPoint, plot_area()), 300);
   EXPECT_GT(count(smaller, kModel, plot_area()), 500);
   EXPECT_GT(count(smaller, kPoint, QRect(plot_area().right() - 40, plot_area().top(), 40, plot_area().height())), 0);
+}
+
+// A relative spectrum above 2 (α-iron's values ×2.5, its weights ÷6.25: what Recalculate leaves):
+// the band of three standard deviations is as high as the weights the fit uses give it (the
+// weight read over the count, a point's weight being one over its variance), at Zero and after
+// the fit, and nothing of it lies outside the strip of the residuals.
+TEST_F(MainViewQt, TheBandOfARelativeSpectrumAboveTwoIsSizedByItsWeightsInsideItsStrip) {
+  const std::string exp = testing_support::read_bytes(dir.file("alpha-fe.exp"));
+  std::istringstream in(exp);
+  std::string line, scaled;
+  std::vector<double> z, w;
+  for (int row = 0; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::istringstream fields(line);
+    int j = 0;
+    double x = 0.0, y = 0.0, weight = 0.0;
+    if (++row > 2 && fields >> j >> x >> y >> weight) {
+      z.push_back(2.5 * y);
+      w.push_back(weight / 6.25);
+      char text[80];
+      std::snprintf(text, sizeof text, " %d %.5f %.7f %.0f", j, x, z.back(), w.back());
+      line = text;
+    }
+    scaled += line + "\r\n";
+  }
+  const int n = static_cast<int>(z.size());
+  ASSERT_EQ(n, 512);
+  testing_support::write_bytes(dir.file("relative.exp"), scaled);
+  std::string par = testing_support::read_bytes(dir.file("alpha-fe.par"));
+  const std::string b1 = "B1R1     =0.9980000";
+  ASSERT_NE(par.find(b1), std::string::npos);
+  par.replace(par.find(b1), b1.size(), "B1R1     = 2.495000");
+  testing_support::write_bytes(dir.file("relative.par"), par);
+
+  // 3σ by hand: the mean weight of points 3..7 and N−6..N−2, each file weight over its value.
+  double edge = 0.0;
+  for (int j = 1; j <= n; ++j)
+    if ((3 <= j && j <= 7) || (n - 6 <= j && j <= n - 2)) edge += w[static_cast<std::size_t>(j - 1)] / z[static_cast<std::size_t>(j - 1)];
+  const double sigma3 = 3.0 / std::sqrt(edge / 10.0);
+  ASSERT_LT(sigma3, 0.02);  // the count rule would give 3·√2.495 ≈ 4.7
+
+  constexpr QRgb kBand = 0xFFFF7F;  // light yellow
+  for (const bool fitted : {false, true}) {
+    SCOPED_TRACE(fitted ? "after the fit" : "at Zero");
+    if (fitted) compute(false);
+    else open_and_zero("relative");
+    ASSERT_GT(plot_ranges.y_min, 2.0f);
+    main_window_host()->client()->update_now();
+    const QImage shot = main_window_host()->client()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_TRUE(shot.save(QString::fromStdString(std::string(PELMAR_TEST_OUTPUT) + "/main_view_relative_" +
+                                                 (fitted ? "fitted" : "zero") + ".png")));
+    // The residual strip maps the residuals' range onto [axis_row, frame_bottom].
+    double low = 0.0, high = 0.0;
+    for (int j = 1; j <= n; ++j) {
+      const double r = static_cast<double>(spectrum_points.model(1, j)) - spectrum_points.measured(1, j);
+      low = std::min(low, r);
+      high = std::max(high, r);
+    }
+    const PlotFrame& f = plot_frame;
+    const double per_unit = (f.axis_row - f.frame_bottom) / (high - low);
+    const double zero = f.axis_row - (0.0 - low) * per_unit;
+    const int top = std::max(f.frame_bottom, static_cast<int>(std::lround(zero - sigma3 * per_unit)));
+    const int bottom = std::min(f.axis_row, static_cast<int>(std::lround(zero + sigma3 * per_unit)) - 1);
+    int first = -1, last = -1, outside = 0;
+    for (int y = 0; y < ui_handles.status_line_top; ++y) {
+      const int in_row = count(shot, kBand, QRect(0, y, shot.width(), 1));
+      if (in_row == 0) continue;
+      if (first < 0) first = y;
+      last = y;
+      if (y < f.frame_bottom || y > f.axis_row) outside += in_row;
+    }
+    EXPECT_EQ(outside, 0);
+    EXPECT_NEAR(first, top, 1);
+    EXPECT_NEAR(last, bottom, 1);
+  }
 }
 
 // The picture files of the fitted spectrum as a user saves them: Save BMP and Save RTF through

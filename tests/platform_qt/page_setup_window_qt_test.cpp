@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QCursor>
 #include <QDoubleSpinBox>
 #include <QImage>
 #include <QLineEdit>
@@ -12,6 +13,8 @@
 #include <QTest>
 #include <climits>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/shell_state.h"
 #include "platform_qt/main_view_fixture.h"
@@ -161,6 +164,46 @@ TEST_F(PageSetupWindowQt, CancelKeepsThePaperAndMargins) {
   });
   EXPECT_EQ(print_setup.paper_width, 21010);
   EXPECT_EQ(print_setup.paper_height, 29690);
+  EXPECT_EQ(print_setup.margins, (std::array<int, 4>{1000, 1000, 1000, 1000}));
+}
+
+// F1 on a part of the dialog shows that part's help at the mouse, as the program's own dialogs
+// do, and changes nothing.
+TEST_F(PageSetupWindowQt, F1ShowsTheHelpOfThePartWithTheFocus) {
+  struct Shown {
+    std::string text;
+    Point at;
+  };
+  std::vector<Shown> shown;
+  hooks().help_popup = [&shown](std::string_view text, Point at) {
+    shown.push_back({std::string(text), at});
+    return 1;
+  };
+  const std::vector<const char*> parts = {"paper", "landscape", "margin_top", "OK"};
+  page_setup([&parts](QWidget* dialog) {
+    for (const char* part : parts) {
+      QWidget* w = dialog->findChild<QWidget*>(part);
+      for (QPushButton* b : dialog->findChildren<QPushButton*>())
+        if (b->text().remove('&') == part) w = b;
+      if (w == nullptr) {
+        ADD_FAILURE() << "no " << part;
+        continue;
+      }
+      w->setFocus();
+      QTest::keyClick(w, Qt::Key_F1);
+    }
+    press(dialog, "Cancel");
+  });
+  ASSERT_EQ(shown.size(), parts.size());
+  const QPoint mouse = QCursor::pos();
+  for (const Shown& s : shown) {
+    EXPECT_EQ(s.at, (Point{mouse.x(), mouse.y()}));
+    EXPECT_FALSE(s.text.empty());
+  }
+  EXPECT_NE(shown[0].text.find("paper"), std::string::npos) << shown[0].text;
+  EXPECT_NE(shown[1].text.find("landscape"), std::string::npos) << shown[1].text;
+  EXPECT_NE(shown[2].text.find("margin"), std::string::npos) << shown[2].text;
+  EXPECT_EQ(shown[3].text, "Closes this dialogue window saving the realized changes.");
   EXPECT_EQ(print_setup.margins, (std::array<int, 4>{1000, 1000, 1000, 1000}));
 }
 

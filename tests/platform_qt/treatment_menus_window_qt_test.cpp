@@ -171,6 +171,7 @@ TEST_F(TreatmentMenusWindow, SplitWritesTheHalvesItMayAndGoesOnWithTheFirst) {
     // The task goes on with the first half where it was written; the points shown are halved by
     // every half written.
     EXPECT_EQ(series_files.task_names(1).str(), c.writes_a ? "sweepa" : "sweep");
+    EXPECT_EQ(main_window_host()->windowTitle().toStdString(), c.writes_a ? "Task: sweepa" : "Task: sweep");
     EXPECT_EQ(series_files.data_files(1).str(), folder + (c.writes_a ? "/sweepa.exp" : "/sweep.exp"));
     EXPECT_EQ(raw_spectrum.point_count, c.writes_a || c.writes_b ? 256 : 512);
     EXPECT_EQ(run_state.display_state, kDisplayImported);
