@@ -1,10 +1,10 @@
 #include "platform/qt/page_setup_dialog.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QCursor>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QKeyEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -14,7 +14,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -177,15 +176,6 @@ PageSetupDialog::PageSetupDialog(QWidget* parent, const PageValues& values,
   set_help(margins_box, kMarginHelp);
   set_help(buttons->button(QDialogButtonBox::Ok), kOkHelp);
   set_help(buttons->button(QDialogButtonBox::Cancel), kCancelHelp);
-  // F1 asks for the help of the part that has the focus, wherever the focus is in the dialog.
-  auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
-  f1->setContext(Qt::WidgetWithChildrenShortcut);
-  connect(f1, &QShortcut::activated, this, [this] {
-    const QWidget* focus = QApplication::focusWidget();
-    const QByteArray text = help_of(focus != nullptr && isAncestorOf(focus) ? focus : this).toUtf8();
-    const QPoint at = QCursor::pos();
-    hooks().help_popup(std::string_view(text.constData(), static_cast<std::size_t>(text.size())), Point{at.x(), at.y()});
-  });
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
@@ -234,6 +224,19 @@ void PageSetupDialog::margins_changed() {
   for (int i = 0; i < 4; ++i)
     values_.margins[static_cast<std::size_t>(i)] = static_cast<int>(std::lround(margins_[i]->value() * 100.0));
   sample_->update();
+}
+
+// F1 asks for the help of the part that has the focus, wherever the focus is in the dialog. A key
+// the focused part does not take comes here, whether or not the dialog is the active window.
+void PageSetupDialog::keyPressEvent(QKeyEvent* event) {
+  if (event->key() != Qt::Key_F1) {
+    QDialog::keyPressEvent(event);
+    return;
+  }
+  const QWidget* focus = focusWidget();
+  const QByteArray text = help_of(focus != nullptr ? focus : this).toUtf8();
+  const QPoint at = QCursor::pos();
+  hooks().help_popup(std::string_view(text.constData(), static_cast<std::size_t>(text.size())), Point{at.x(), at.y()});
 }
 
 }  // namespace pelmar::platform::qt

@@ -12,6 +12,7 @@
 
 class QComboBox;
 class QDoubleSpinBox;
+class QKeyEvent;
 class QRadioButton;
 
 namespace pelmar::platform::qt {
@@ -28,6 +29,9 @@ class PageSetupDialog : public QDialog {
 
   // The values as the dialog shows them now.
   const PageValues& values() const { return values_; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void paper_chosen(int index);

@@ -202,8 +202,6 @@ TEST_F(TreatmentMenusWindow, LevelledIsOfferedAfterTheFitAndWritesTheLevelledTas
     ASSERT_NE(slope, 0.0);
     EXPECT_TRUE(enabled(kCommandLevelled));
     const auto before = folder_files(dir.path());
-    std::vector<float> weights;
-    for (int i = 1; i <= fit_control.point_count; ++i) weights.push_back(spectrum_points.weight(1, i));
     boxes.clear();
     answer = answered;
     choose(kCommandLevelled);
@@ -218,7 +216,8 @@ TEST_F(TreatmentMenusWindow, LevelledIsOfferedAfterTheFitAndWritesTheLevelledTas
     // The old task's files as the fit left them.
     for (const char* name : {"slope.exp", "slope.par"}) EXPECT_EQ(after[name], before.at(name)) << name;
     // Every count less the slope times the distance from the middle of the velocity scale (the
-    // middle of its first and last point); velocities and the weights of the points as they were.
+    // middle of its first and last point); velocities and the weights of the data file as they
+    // were (not the weights the run divided by the level).
     const auto points = points_of(before.at("slope.exp"));
     const auto levelled = points_of(after["slopel.exp"]);
     ASSERT_EQ(levelled.size(), points.size());
@@ -226,7 +225,7 @@ TEST_F(TreatmentMenusWindow, LevelledIsOfferedAfterTheFitAndWritesTheLevelledTas
     for (std::size_t i = 0; i < points.size(); ++i) {
       EXPECT_NEAR(levelled[i][1], points[i][1], 1e-6) << i;
       EXPECT_NEAR(levelled[i][2], points[i][2] - slope * (points[i][1] - middle), 2e-7) << i;
-      EXPECT_NEAR(levelled[i][3], weights[i], 0.5) << i;
+      EXPECT_EQ(levelled[i][3], points[i][3]) << i;
     }
     EXPECT_EQ(after["slopel.exp"].substr(0, after["slopel.exp"].find("\r\n")),
               " 512 alpha-Fe foil 25 um, 295 K, 57Fe, velocity scale (synthetic)l");
