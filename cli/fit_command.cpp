@@ -262,7 +262,8 @@ void print_parameters(int npar, int k) {
       "undetermined are larger than shown\n",
       c.dropped_directions);
   if (c.resolving_q > 0)
-    std::printf(" they need an accuracy Q of at least %d (--accuracy Q ALPHA)\n", c.resolving_q);
+    std::printf(" they need an accuracy of at least Q %d, Alpha %d (--accuracy %d %d)\n", c.resolving_q,
+                c.resolving_alpha, c.resolving_q, c.resolving_alpha);
   else
     std::printf(" no accuracy resolves them: the data do not determine these parameters\n");
 }

@@ -403,9 +403,10 @@ bool open_work_storage() {
 }
 
 // Under the transmission integral the statistics compare the model with itself on a grid of
-// twice the run's accuracy Q (or the highest accuracy above Q whose grid can be formed); the
-// run's grid and its model values at the fitted parameters are restored afterwards.  No
-// reference for the other model classes, or when no grid above Q can be formed.
+// twice the run's accuracy Q (or the highest accuracy above Q whose grid can be formed), and on
+// one of the run's Q with twice its Alpha (likewise); the run's grid and its model values at the
+// fitted parameters are restored afterwards.  No reference for the other model classes, nor where
+// no grid above the run's can be formed.
 ModelReference statistics_reference() {
   const int model_class = compiled_model.model_class;
   if (model_class != kClassContinuousDiscreteTransmission && model_class != kClassDiscreteTransmission) return {};
@@ -413,6 +414,15 @@ ModelReference statistics_reference() {
   for (int q = std::min(2 * run_accuracy, kMaxReferenceAccuracy); q > run_accuracy && reference.accuracy == 0; --q) {
     if (setup_reference_grid(q, tool_settings.accuracy_alpha) != kGridOk || !open_grid_storage()) continue;
     reference = evaluate_model_reference(model_value_at_point, model_derivatives_at_point, q);
+  }
+  const int alpha = tool_settings.accuracy_alpha;
+  for (int a = std::min(2 * alpha, kMaxReferenceAccuracy); a > alpha && reference.sampling == 0; --a) {
+    if (setup_reference_grid(run_accuracy, a) != kGridOk || !open_grid_storage()) continue;
+    ModelReference sampled = evaluate_model_reference(model_value_at_point, model_derivatives_at_point, run_accuracy);
+    reference.order = sampled.order;
+    reference.sampling = a;
+    reference.sampled_values = std::move(sampled.values);
+    reference.sampled_derivatives = std::move(sampled.derivatives);
   }
   setup_model_grid(run_accuracy, tool_settings.accuracy_alpha);
   if (!open_grid_storage()) error_message(kPagingFailureText);

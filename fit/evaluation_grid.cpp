@@ -49,8 +49,8 @@ int refuse(EvaluationGrid& grid, int npar) {
   return kGridRefused;
 }
 
-// The grid of the accuracies Q (1..highest_q) and Alpha (1..8).
-int setup_grid(int accuracy_q, int accuracy_alpha, int highest_q) {
+// The grid of the accuracies Q and Alpha, each 1..highest.
+int setup_grid(int accuracy_q, int accuracy_alpha, int highest) {
   EvaluationGrid& grid = evaluation_grid;
   forget_model_passes();
   const int n = fit_control.point_count;
@@ -58,8 +58,7 @@ int setup_grid(int accuracy_q, int accuracy_alpha, int highest_q) {
   const int alpha = accuracy_alpha;
   const int model_class = compiled_model.model_class;
   const int npar = fit_control.params();
-  if (n < 2 || n > kMaxPoints || q < 1 || q > highest_q || alpha < 1 ||
-      alpha > kMaxAccuracySetting || model_class < kClassContinuousDiscreteTransmission ||
+  if (n < 2 || n > kMaxPoints || q < 1 || q > highest || alpha < 1 || alpha > highest || model_class < kClassContinuousDiscreteTransmission ||
       model_class > kClassDiscrete) {
     return refuse(grid, npar);
   }

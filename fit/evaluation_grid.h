@@ -75,10 +75,10 @@ inline constexpr int kGridRefused = -1;
 // step of 0 or out of range, or a transform length the Fourier transform does not take.
 int setup_model_grid(int accuracy_q, int accuracy_alpha);
 
-// The highest accuracy Q of a reference grid: twice the highest setting.
+// The highest accuracy Q or Alpha of a reference grid: twice the highest setting.
 inline constexpr int kMaxReferenceAccuracy = 2 * kMaxAccuracySetting;
 
-// The grid of setup_model_grid for an accuracy Q beyond the settings, up to
+// The grid of setup_model_grid for an accuracy Q or Alpha beyond the settings, each up to
 // kMaxReferenceAccuracy, on which the statistics evaluate the model once more to judge the
 // accuracy of the run's (fit_statistics.h, ModelReference).
 int setup_reference_grid(int accuracy_q, int accuracy_alpha);

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <initializer_list>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <span>
 #include <utility>
 #include <string_view>
@@ -83,8 +85,8 @@ void write_undetermined_records(int u, int k, int n) {
     put_records(u, first == 0 ? "(' ERRORS UNDETERMINED:',1X,8(A8,1X))" : "(23X,8(A8,1X))", group);
   }
   if (c.resolving_q > 0) {
-    const FieldArg q[] = {FieldArg(c.resolving_q)};
-    put_records(u, "(' THEY NEED AN ACCURACY Q OF AT LEAST',I2)", q);
+    const FieldArg q[] = {FieldArg(c.resolving_q), FieldArg(c.resolving_alpha)};
+    put_records(u, "(' THEY NEED AN ACCURACY OF AT LEAST Q',I2,', ALPHA',I2)", q);
   } else {
     put_records(u, "(' NO ACCURACY RESOLVES THEM')", {});
   }
@@ -119,11 +121,19 @@ void write_statistics_block(int k, int n, double standard_deviation) {
 
 namespace {
 
-// The model's difference from its limit, as a reference of a higher accuracy shows it for
-// spectrum k: the weighted response g = Jᵀ·W·δ of the parameters to δ = f·(Y_Q − Y_Q′), the
-// weighted Jacobian of the limit J + f·(J′ − J) (by columns like the run's, the fixed slots
-// zero), and the residual sums of the run's model and of the limit at the fitted values; the
-// error of the periodic evaluation falls as 1/Q², so f = 1/(1 − (Q/Q′)²).
+// One evaluation of the model at a higher accuracy, for spectrum k: its values by point, its
+// derivative rows (slot i of point j at (j − 1)·n + i − 1), and the factor f by which its
+// difference from the run's model is taken towards the limit.
+struct ReferencePart {
+  const std::vector<double>* values = nullptr;
+  const std::vector<double>* rows = nullptr;
+  double factor = 1.0;
+};
+
+// The model's difference from its limit, as one or more references show it for spectrum k: the
+// weighted response g = Jᵀ·W·δ of the parameters to δ = Σ f·(Y − Y′) over the references, the
+// weighted Jacobian of the limit J + Σ f·(J′ − J) (by columns like the run's, the fixed slots
+// zero), and the residual sums of the run's model and of the limit at the fitted values.
 struct LimitEstimate {
   std::vector<double> response;
   std::vector<double> jacobian;
@@ -131,31 +141,31 @@ struct LimitEstimate {
   double limit_residual_sum = 0.0;
 };
 
-bool has_reference(const ModelReference* reference, int k, int n, int points, const JacobianPrecision& precision) {
-  return reference != nullptr && reference->accuracy > precision.accuracy && reference->order == n &&
-         reference->values.size() >= static_cast<std::size_t>(k) &&
-         reference->values[static_cast<std::size_t>(k - 1)].size() == static_cast<std::size_t>(points) &&
-         reference->derivatives[static_cast<std::size_t>(k - 1)].size() ==
-             static_cast<std::size_t>(points) * static_cast<std::size_t>(n);
+// The part of a reference for spectrum k when it was evaluated for the n slots at every point.
+bool reference_part(const std::vector<std::vector<double>>& values, const std::vector<std::vector<double>>& rows, int k,
+                    int n, int points, double factor, ReferencePart& part) {
+  const std::size_t s = static_cast<std::size_t>(k - 1);
+  if (values.size() < static_cast<std::size_t>(k) || rows.size() < static_cast<std::size_t>(k) ||
+      values[s].size() != static_cast<std::size_t>(points) ||
+      rows[s].size() != static_cast<std::size_t>(points) * static_cast<std::size_t>(n))
+    return false;
+  part = {&values[s], &rows[s], factor};
+  return true;
 }
 
-LimitEstimate estimate_limit(const ValueCallback& value, const std::vector<double>& a, int lda, int k, int n,
-                             int points, const std::vector<bool>& free, const ModelReference& reference,
-                             const JacobianPrecision& precision) {
-  const double ratio = static_cast<double>(precision.accuracy) / reference.accuracy;
-  const double f = 1.0 / (1.0 - ratio * ratio);
-  const std::vector<double>& values = reference.values[static_cast<std::size_t>(k - 1)];
-  const std::vector<double>& rows = reference.derivatives[static_cast<std::size_t>(k - 1)];
+// `y` the run's model by point, `a` its weighted Jacobian.
+LimitEstimate estimate_limit(const std::vector<double>& y, const std::vector<double>& a, int lda, int k, int n,
+                             int points, const std::vector<bool>& free, std::span<const ReferencePart> parts) {
   LimitEstimate e;
   e.response.assign(static_cast<std::size_t>(n), 0.0);
   e.jacobian.assign(a.size(), 0.0);
   for (int j = 1; j <= points; ++j) {
     const std::size_t p = static_cast<std::size_t>(j - 1);
-    const double y = value(kMaxPoints, k, spectrum_points.x, j);
-    const double delta = f * (y - values[p]);
+    double delta = 0.0;
+    for (const ReferencePart& part : parts) delta += part.factor * (y[p] - (*part.values)[p]);
     const double weight = spectrum_points.weight(k, j);
     if (weight != 0.0) {
-      const double r = static_cast<double>(spectrum_points.measured(k, j)) - y;
+      const double r = static_cast<double>(spectrum_points.measured(k, j)) - y[p];
       e.residual_sum += weight * r * r;
       e.limit_residual_sum += weight * (r + delta) * (r + delta);
     }
@@ -164,7 +174,10 @@ LimitEstimate estimate_limit(const ValueCallback& value, const std::vector<doubl
       if (!free[static_cast<std::size_t>(i)]) continue;
       const std::size_t at = static_cast<std::size_t>(i - 1) * lda + p;
       e.response[static_cast<std::size_t>(i - 1)] += a[at] * w * delta;
-      e.jacobian[at] = a[at] + f * (rows[p * static_cast<std::size_t>(n) + static_cast<std::size_t>(i - 1)] * w - a[at]);
+      double limit = a[at];
+      for (const ReferencePart& part : parts)
+        limit += part.factor * ((*part.rows)[p * static_cast<std::size_t>(n) + static_cast<std::size_t>(i - 1)] * w - a[at]);
+      e.jacobian[at] = limit;
     }
   }
   return e;
@@ -201,51 +214,119 @@ std::vector<double> unscaled_variances(std::vector<double>& b, int lda, int poin
 // How far an error may be from the limit's before it is marked.
 constexpr double kErrorTolerance = 0.1;
 
-// Marks what the model's difference from its limit spoils (LimitEstimate): a slot that the fit
-// of the limit would move by more than its error (the shift C·g, C the covariance before the
-// variance, the error √(s²·C(i, i)) with s² the run's residual sum over its free points), and a
-// slot whose error differs from the limit's (the limit's Jacobian and residual sum at the fitted
-// values) by more than kErrorTolerance (a slot the limit's Jacobian cannot resolve at all is
-// off by more than any tolerance).  Both fall as 1/Q²: the accuracy that brings every slot
-// within the limits is the one named.  The check counts as one more direction left out, made of
-// the unit vectors of the slots it marks, so that the quantities built on them are marked too.
-// Slots marked before are left as they are.
-void mark_limit_differences(CovarianceMatrix& c, const LimitEstimate& e, const std::vector<double>& limit_variances,
-                            int n, int free_points, const JacobianPrecision& precision) {
-  // Data the model meets exactly have errors of 0, which no difference can be weighed against.
-  const double variance = e.residual_sum / std::max(free_points, 1);
-  if (!(variance > 0.0) || !std::isfinite(variance) || !std::isfinite(e.limit_residual_sum)) return;
+// What a difference from the limit (LimitEstimate) does to every slot: how far the fit of the
+// limit would move it, in its errors (the shift C·g, C the covariance before the variance, the
+// error √(s²·C(i, i)) with s² the run's residual sum over its free points), and how far its error
+// lies from the limit's, relatively (the limit's Jacobian and residual sum at the fitted values;
+// infinite for a slot the limit's Jacobian cannot resolve at all).  0 for a slot without variance
+// or marked before.
+struct SlotDifferences {
+  std::vector<double> move;
+  std::vector<double> deviation;
+};
+
+SlotDifferences slot_differences(const CovarianceMatrix& c, LimitEstimate& e, int lda, int points, int n,
+                                 double singular_limit, double variance) {
+  const std::vector<double> limit_variances = unscaled_variances(e.jacobian, lda, points, n, c.column_norms, singular_limit);
   const double variance_ratio = e.limit_residual_sum > 0.0 ? e.residual_sum / e.limit_residual_sum : 0.0;
-  std::vector<bool> spoilt(static_cast<std::size_t>(n), false);
-  double largest_move = 0.0, largest_deviation = 0.0;
+  SlotDifferences d{std::vector<double>(static_cast<std::size_t>(n), 0.0), std::vector<double>(static_cast<std::size_t>(n), 0.0)};
   for (int i = 1; i <= n; ++i) {
     const double ci = c(i, i);
     if (!(ci > 0.0) || c.undetermined[static_cast<std::size_t>(i - 1)]) continue;
     double shift = 0.0;
     for (int j = 1; j <= n; ++j) shift += c.symmetric(i, j) * e.response[static_cast<std::size_t>(j - 1)];
-    const double move = std::fabs(shift) / std::sqrt(variance * ci);
     const double limit_ci = limit_variances[static_cast<std::size_t>(i - 1)];
-    const double deviation = limit_ci > 0.0 ? std::fabs(std::sqrt(variance_ratio * ci / limit_ci) - 1.0)
-                                            : std::numeric_limits<double>::infinity();
-    spoilt[static_cast<std::size_t>(i - 1)] = move > 1.0 || deviation > kErrorTolerance;
-    largest_move = std::max(largest_move, move);
-    largest_deviation = std::max(largest_deviation, deviation);
+    d.move[static_cast<std::size_t>(i - 1)] = std::fabs(shift) / std::sqrt(variance * ci);
+    d.deviation[static_cast<std::size_t>(i - 1)] = limit_ci > 0.0 ? std::fabs(std::sqrt(variance_ratio * ci / limit_ci) - 1.0)
+                                                                  : std::numeric_limits<double>::infinity();
   }
-  if (!(largest_move > 1.0) && !(largest_deviation > kErrorTolerance)) return;
-  const double q = precision.accuracy;
-  int needed = 0;
-  for (int r = precision.accuracy + 1; r <= kMaxAccuracySetting && needed == 0; ++r) {
-    const double f = (q / r) * (q / r);
-    if (!(largest_move * f > 1.0) && !(largest_deviation * f > kErrorTolerance)) needed = r;
+  return d;
+}
+
+// The run's model against its limit (the references of spectrum k): the accuracy Q′ shows the
+// images of the neighbouring periods, which fall as 1/Q² (f = 1/(1 − (Q/Q′)²)); the sampling
+// Alpha′ shows the error of sampling the transmission Alpha times per data step, which falls far
+// faster than that (f = 1: the finer sampling is taken as the limit's).
+struct LimitCheck {
+  const std::vector<double>& y;  // the run's model by point
+  const std::vector<double>& a;  // its weighted Jacobian
+  int lda, k, n, points;
+  const std::vector<bool>& free;
+  std::optional<ReferencePart> periods, sampling;
+  int reference_alpha = 0;  // Alpha′
+};
+
+// Marks what the model's difference from its limit spoils: a slot that the fit of the limit
+// would move by more than its error, or whose error differs from the limit's by more than
+// kErrorTolerance.  The check counts as one more direction left out, made of the unit vectors of
+// the slots it marks, so that the quantities built on them are marked too; slots marked before
+// are left as they are.  The accuracy named is the cheapest (least Q·Alpha, then least Q) of the
+// run's Alpha or Alpha′ with a Q of the run's up to the highest setting that brings every slot
+// within those limits, the difference of the periods scaled by (Q/Q″)² and that of the sampling
+// gone at Alpha′, the two parts added slot by slot.
+void mark_limit_differences(CovarianceMatrix& c, const LimitCheck& check, int free_points, double singular_limit,
+                            const JacobianPrecision& precision) {
+  const int n = check.n;
+  auto estimate = [&](std::initializer_list<const std::optional<ReferencePart>*> which) {
+    std::vector<ReferencePart> parts;
+    for (const std::optional<ReferencePart>* p : which)
+      if (p->has_value()) parts.push_back(**p);
+    return estimate_limit(check.y, check.a, check.lda, check.k, n, check.points, check.free, parts);
+  };
+  LimitEstimate whole = estimate({&check.periods, &check.sampling});
+  // Data the model meets exactly have errors of 0, which no difference can be weighed against.
+  const double variance = whole.residual_sum / std::max(free_points, 1);
+  if (!(variance > 0.0) || !std::isfinite(variance) || !std::isfinite(whole.limit_residual_sum)) return;
+  const SlotDifferences total = slot_differences(c, whole, check.lda, check.points, n, singular_limit, variance);
+  std::vector<bool> spoilt(static_cast<std::size_t>(n), false);
+  bool any = false;
+  for (std::size_t i = 0; i < spoilt.size(); ++i) {
+    spoilt[i] = total.move[i] > 1.0 || total.deviation[i] > kErrorTolerance;
+    any = any || spoilt[i];
   }
+  if (!any) return;
+
+  const SlotDifferences none{std::vector<double>(static_cast<std::size_t>(n), 0.0), std::vector<double>(static_cast<std::size_t>(n), 0.0)};
+  SlotDifferences periods = none, sampling = none;
+  if (check.periods && check.sampling) {
+    LimitEstimate p = estimate({&check.periods}), s = estimate({&check.sampling});
+    periods = slot_differences(c, p, check.lda, check.points, n, singular_limit, variance);
+    sampling = slot_differences(c, s, check.lda, check.points, n, singular_limit, variance);
+  } else {
+    (check.periods ? periods : sampling) = total;
+  }
+  const int q = precision.accuracy;
+  std::vector<int> alphas = {precision.alpha};
+  if (check.sampling && check.reference_alpha <= kMaxAccuracySetting) alphas.push_back(check.reference_alpha);
+  int needed_q = 0, needed_alpha = 0;
+  for (const int alpha : alphas)
+    for (int r = q; r <= kMaxAccuracySetting; ++r) {
+      if (r == q && alpha == precision.alpha) continue;
+      if (needed_q > 0 && std::pair(r * alpha, r) >= std::pair(needed_q * needed_alpha, needed_q)) break;
+      const double f = (static_cast<double>(q) / r) * (static_cast<double>(q) / r);
+      const double kept = alpha == precision.alpha ? 1.0 : 0.0;
+      bool within = true;
+      for (std::size_t i = 0; i < spoilt.size() && within; ++i)
+        within = !(periods.move[i] * f + sampling.move[i] * kept > 1.0) &&
+                 !(periods.deviation[i] * f + sampling.deviation[i] * kept > kErrorTolerance);
+      if (within) {
+        needed_q = r;
+        needed_alpha = alpha;
+        break;
+      }
+    }
   ++c.dropped_directions;
   for (int i = 1; i <= n; ++i) {
     if (!spoilt[static_cast<std::size_t>(i - 1)]) continue;
     c.undetermined[static_cast<std::size_t>(i - 1)] = true;
     for (int l = 1; l <= n; ++l) c.lost_directions.push_back(l == i ? 1.0 : 0.0);
   }
-  if (needed == 0) c.resolving_q = 0;
-  else if (c.resolving_q > 0 || c.dropped_directions == 1) c.resolving_q = std::max(c.resolving_q, needed);
+  if (needed_q == 0) {
+    c.resolving_q = 0;
+  } else if (c.resolving_q > 0 || c.dropped_directions == 1) {
+    c.resolving_q = std::max(c.resolving_q, needed_q);
+    c.resolving_alpha = std::max(c.resolving_alpha, needed_alpha);
+  }
 }
 
 // The covariance of spectrum k before the variance: covariance_matrix(k) receives
@@ -263,6 +344,7 @@ std::vector<bool> form_unscaled_covariance(const DerivativeCallback& derivatives
   c.dropped_directions = 0;
   c.undetermined.fill(false);
   c.resolving_q = 0;
+  c.resolving_alpha = 0;
   c.lost_directions.clear();
   c.column_norms.assign(static_cast<std::size_t>(n), 0.0);
 
@@ -287,10 +369,26 @@ std::vector<bool> form_unscaled_covariance(const DerivativeCallback& derivatives
     }
   }
 
-  // With a reference of a higher accuracy: the model's difference from its limit.
-  const bool check = has_reference(reference, k, n, points, precision);
-  LimitEstimate limit_estimate;
-  if (check) limit_estimate = estimate_limit(value, a, lda, k, n, points, free, *reference, precision);
+  // With a reference of a higher accuracy: the run's model and its Jacobian as they stand, to be
+  // set against the limit once the covariance is formed.
+  std::optional<ReferencePart> periods, sampling;
+  if (reference != nullptr && reference->order == n) {
+    ReferencePart part;
+    const double ratio = static_cast<double>(precision.accuracy) / std::max(reference->accuracy, 1);
+    if (reference->accuracy > precision.accuracy &&
+        reference_part(reference->values, reference->derivatives, k, n, points, 1.0 / (1.0 - ratio * ratio), part))
+      periods = part;
+    if (reference->sampling > precision.alpha &&
+        reference_part(reference->sampled_values, reference->sampled_derivatives, k, n, points, 1.0, part))
+      sampling = part;
+  }
+  const bool check = periods || sampling;
+  std::vector<double> run_values, run_jacobian;
+  if (check) {
+    run_jacobian = a;
+    run_values.resize(static_cast<std::size_t>(points));
+    for (int j = 1; j <= points; ++j) run_values[static_cast<std::size_t>(j - 1)] = value(kMaxPoints, k, spectrum_points.x, j);
+  }
 
   // Scale every column to unit Euclidean norm, so that the limit on the singular values judges
   // the directions of the parameters and not their units: a baseline of 1e6 counts beside widths
@@ -351,6 +449,7 @@ std::vector<bool> form_unscaled_covariance(const DerivativeCallback& derivatives
     std::fill(a.begin(), a.end(), 0.0);
   }
   c.resolving_q = unresolvable ? 0 : needed_q;
+  c.resolving_alpha = precision.alpha;
 
   // C = D⁻¹·V·W·Vᵀ·D⁻¹ with D the column norms: the covariance of the parameters in their units.
   auto v = [&](int i, int l) {
@@ -373,9 +472,9 @@ std::vector<bool> form_unscaled_covariance(const DerivativeCallback& derivatives
     }
   }
   if (check) {
-    const std::vector<double> limit_variances =
-        unscaled_variances(limit_estimate.jacobian, lda, points, n, c.column_norms, limit);
-    mark_limit_differences(c, limit_estimate, limit_variances, n, points - columns, precision);
+    const LimitCheck limit_check{run_values, run_jacobian, lda, k, n, points,
+                                 free, periods, sampling, reference->sampling};
+    mark_limit_differences(c, limit_check, points - columns, limit, precision);
   }
   return free;
 }
@@ -653,7 +752,9 @@ int JacobianPrecision::resolving_accuracy(double s, int columns) const {
 }
 
 JacobianPrecision JacobianPrecision::of_model(int accuracy) {
-  return {periodic_error_scale(), std::clamp(accuracy, 1, kMaxAccuracySetting)};
+  const EvaluationGrid& grid = evaluation_grid;
+  const int alpha = grid.coarse_length > 0 ? grid.fine_length / grid.coarse_length : 1;
+  return {periodic_error_scale(), std::clamp(accuracy, 1, kMaxAccuracySetting), std::clamp(alpha, 1, kMaxAccuracySetting)};
 }
 
 void fit_statistics(const ValueCallback& value, const DerivativeCallback& derivatives, int k,

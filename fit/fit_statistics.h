@@ -48,6 +48,7 @@ double singular_value_limit(int columns, double precision = kJacobianPrecision);
 struct JacobianPrecision {
   double scale = 0.0;
   int accuracy = 1;
+  int alpha = 1;  // the accuracy Alpha of the grid as it stands
   // The precision of the compiled model as it stands, evaluated at the accuracy Q given (taken
   // into 1..8).
   static JacobianPrecision of_model(int accuracy);
@@ -62,14 +63,20 @@ struct JacobianPrecision {
 // the spectrum an absorption that falls only as 1/Q², almost constant over the data, whose
 // saturation is that of the whole lines: the statistics estimate the model's difference from its
 // limit from the difference between the two accuracies, and mark the slots whose values or
-// errors that difference makes other than the limit's (fit_statistics).
+// errors that difference makes other than the limit's (fit_statistics).  The absorber's
+// transmission is sampled Alpha times per data step, and a line that spans few data steps is
+// sampled too coarsely: the model at the run's Q and a finer sampling Alpha′ shows that error.
 struct ModelReference {
-  int accuracy = 0;  // Q′; 0: no reference
+  int accuracy = 0;  // Q′; 0: no reference at Q′
   int order = 0;     // the slots n of each derivative row
   // By spectrum k − 1: the values Y(j, k) by point j − 1, and the derivatives by the slots, slot i
   // of point j at (j − 1)·n + i − 1.
   std::vector<std::vector<double>> values;
   std::vector<std::vector<double>> derivatives;
+  // The same at the run's Q and Alpha′ (0: no reference at Alpha′).
+  int sampling = 0;
+  std::vector<std::vector<double>> sampled_values;
+  std::vector<std::vector<double>> sampled_derivatives;
 };
 
 // The values and derivatives of every spectrum of the series at every point, on the grid as it
@@ -90,8 +97,10 @@ struct CovarianceMatrix {
   // The least accuracy Q at which the precision of the derivatives could resolve every dropped
   // direction as its singular value stands (a singular value the imprecision itself spoils may
   // need more), 0 when none can (a slot the data do not see at all, or directions below the
-  // rounding of single precision).
+  // rounding of single precision); with it the accuracy Alpha that suffices (the run's, unless
+  // its sampling of the transmission integral is too coarse).
   int resolving_q = 0;
+  int resolving_alpha = 0;
   // The dropped directions in the unit columns, `order` entries each one after the other, and
   // the column norms (0 for a slot whose column is zero: a fixed one, or a free one the data do
   // not see): a quantity of gradient g depends on a dropped direction v when g·D⁻¹·v is not
@@ -167,13 +176,14 @@ extern Array1<CovarianceMatrix, kMaxSpectra> covariance_matrix;
 // derivatives at its accuracy (JacobianPrecision), the directions left out are counted and the
 // slots in them marked, with the least accuracy that would resolve them; a free slot whose column
 // is zero (the data do not see it) is such a direction of its own, which no accuracy resolves.
-// With a reference of a higher accuracy Q′ (under the transmission integral), the model's
-// difference from its limit is estimated as δ = (Y_Q − Y_Q′)/(1 − (Q/Q′)²), and the limit's
-// Jacobian likewise; the fit of the limit would move each slot by C·Jᵀ·W·δ, and its errors at the
-// fitted values are those of its own Jacobian and residual sum.  A slot moved by more than its
-// error, or whose error differs from the limit's by more than a tenth, is marked; together they
-// are one more direction left out, with the least accuracy that brings every slot within those
-// limits (the difference falls as 1/Q²).
+// With references of a higher accuracy Q′ and a finer sampling Alpha′ (under the transmission
+// integral), the model's difference from its limit is estimated as
+// δ = (Y − Y_Q′)/(1 − (Q/Q′)²) + (Y − Y_Alpha′), and the limit's Jacobian likewise; the fit of
+// the limit would move each slot by C·Jᵀ·W·δ, and its errors at the fitted values are those of its
+// own Jacobian and residual sum.  A slot moved by more than its error, or whose error differs from
+// the limit's by more than a tenth, is marked; together they are one more direction left out,
+// with the least accuracy Q and Alpha that bring every slot within those limits (the difference
+// of the periods falls as 1/Q², that of the sampling is gone at Alpha′).
 // The covariance is scaled back: C = D⁻¹·(JₛᵀJₛ)⁺·D⁻¹.  It is scaled by the variance estimate of
 // spectrum k alone: its own residual sum divided by N - n (N its points, n its free slots the data
 // see, a slot linked across m members of the series counting 1/m; a free slot whose column is

@@ -16,6 +16,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/fit_command.h"
@@ -228,6 +229,58 @@ const Task kThickFoil = {"010000&TR",
                          20.48 / 511,
                          1e6};
 
+// The thick foil folded to 256 points of 0.08 mm/s: its narrowest lines span 1.5 data steps.
+const Task kFoldedFoil = {"010000&TR",
+                          {{"B1R1", 1.0, 1.0, true},
+                           {"HI1S01I", 3.0, 2.85, true},
+                           {"HP2S01S", 2.0 / 3, 0.65, true},
+                           {"HP3S01S", 1.0 / 3, 0.32, true},
+                           {"P01S01F", 3.9157, 3.91, true},
+                           {"P01S01I", 0.0, 0.01, true},
+                           {"S01S01I", 0.12, 0.12, false},
+                           {"SRCS", 0.7, 0.68, true},
+                           {"SRCWG", 0.0, 0.0, false},
+                           {"SRCWL", 0.11, 0.12, true}},
+                          sextet,
+                          256,
+                          -10.24,
+                          20.48 / 255,
+                          1e6};
+
+// The same with the source known, as a calibration fits it.
+const Task kFoldedFoilKnownSource = {"010000&TR",
+                                     {{"B1R1", 1.0, 1.0, true},
+                                      {"HI1S01I", 3.0, 2.85, true},
+                                      {"HP2S01S", 2.0 / 3, 0.65, true},
+                                      {"HP3S01S", 1.0 / 3, 0.32, true},
+                                      {"P01S01F", 3.9157, 3.91, true},
+                                      {"P01S01I", 0.0, 0.01, true},
+                                      {"S01S01I", 0.12, 0.12, true},
+                                      {"SRCS", 0.7, 0.7, false},
+                                      {"SRCWG", 0.0, 0.0, false},
+                                      {"SRCWL", 0.11, 0.11, false}},
+                                     sextet,
+                                     256,
+                                     -10.24,
+                                     20.48 / 255,
+                                     1e6};
+
+// A thick singlet of peak thickness 2.4 and width 0.12 over 256 points of 0.08 mm/s with 1e6
+// counts, the source's area and width free.
+const Task kNarrowSinglet = {"000001&TR",
+                             {{"B1R1", 1.0, 1.0, true},
+                              {"HI1L01N", 2.4, 2.2, true},
+                              {"P01L01N", 0.1, 0.09, true},
+                              {"S01L01N", 0.12, 0.13, true},
+                              {"SRCS", 0.8, 0.75, true},
+                              {"SRCWG", 0.0, 0.0, false},
+                              {"SRCWL", 0.11, 0.12, true}},
+                             singlet,
+                             256,
+                             -10.24,
+                             20.48 / 255,
+                             1e6};
+
 Values truth_of(const Task& task) {
   Values v;
   for (const Slot& s : task.slots) v.push_back(s.truth);
@@ -383,14 +436,24 @@ Values exact_optimum(const Task& task, const Data& d, Values q) {
 }
 
 // With `optimum` the exact model is also fitted to the data, and every slot the program leaves
-// unmarked lies within one exact error of the exact model's value.
+// unmarked lies within one exact error of the exact model's value.  With `finer_sampling` the
+// advice names an Alpha above the run's.
 struct ErrorCase {
   const char* what;
   const Task* task;
   int q, alpha;  // 0: the default accuracy
   std::vector<const char*> resolved;
   bool optimum = false;
+  bool finer_sampling = false;
 };
+
+// The accuracy Q and Alpha the advice below the parameters names, {0, 0} without one.
+std::pair<int, int> advised_accuracy(const std::string& output) {
+  const std::size_t at = output.find("(--accuracy ");
+  int q = 0, alpha = 0;
+  if (at == std::string::npos || std::sscanf(output.c_str() + at, "(--accuracy %d %d)", &q, &alpha) != 2) return {0, 0};
+  return {q, alpha};
+}
 
 std::string case_name(const testing::TestParamInfo<ErrorCase>& info) { return info.param.what; }
 
@@ -434,6 +497,9 @@ TEST_P(ThickSinglet, EveryPrintedErrorIsThatOfTheExactModelOrMarked) {
     }
     for (const char* name : c.resolved) EXPECT_FALSE(printed.at(name).undetermined) << name << "\n"
                                                                                     << output;
+    if (c.finer_sampling) {
+      EXPECT_GT(advised_accuracy(output).second, c.alpha) << output;
+    }
   }
 }
 
@@ -458,6 +524,20 @@ INSTANTIATE_TEST_SUITE_P(
                     ErrorCase{"IronFoilDefaultAccuracy", &kIronFoil, 0, 0, {"P01S01I", "P01S01F"}},
                     ErrorCase{"ThickFoilDefaultAccuracy", &kThickFoil, 0, 0, {}, true},
                     ErrorCase{"ThickFoilQ4Alpha4", &kThickFoil, 4, 4, kEveryFoilSlot, true}),
+    case_name);
+
+// Where the narrowest lines span one or two data steps, sampling the transmission once per step
+// spoils values and errors at any Q: the folded foil's ratios, thickness and source lie more than
+// their errors off the exact model's at Q = 4 with the source free, and at Q = 3 with it known,
+// and the narrow singlet's thickness, width and source have a fifth of their exact errors at
+// Alpha = 2.  The folded foil at Alpha 2 and at 8 8 is the exact model's.
+INSTANTIATE_TEST_SUITE_P(
+    Sampling, ThickSinglet,
+    testing::Values(ErrorCase{"FoldedFoilQ4Alpha1", &kFoldedFoil, 4, 1, {}, true, true},
+                    ErrorCase{"FoldedFoilKnownSourceQ3Alpha1", &kFoldedFoilKnownSource, 3, 1, {}, true, true},
+                    ErrorCase{"NarrowSingletQ2Alpha2", &kNarrowSinglet, 2, 2, {}, true, true},
+                    ErrorCase{"FoldedFoilQ4Alpha2", &kFoldedFoil, 4, 2, kEveryFoilSlot, true},
+                    ErrorCase{"FoldedFoilQ8Alpha8", &kFoldedFoil, 8, 8, kEveryFoilSlot, true}),
     case_name);
 
 // ---- A sextet the data cannot see ---------------------------------------------------------------

@@ -169,9 +169,9 @@ TEST_F(Grid, RefusesGridsThatCannotBeEvaluated) {
   EXPECT_EQ(setup(), kGridOk);
 }
 
-// The grid on which the statistics evaluate the model once more takes Q up to twice the highest
-// setting, within the longest transform.
-TEST_F(Grid, AReferenceGridTakesQUpToSixteenWithinTheLongestTransform) {
+// The grid on which the statistics evaluate the model once more takes Q and Alpha up to twice the
+// highest setting, within the longest transform.
+TEST_F(Grid, AReferenceGridTakesQAndAlphaUpToSixteenWithinTheLongestTransform) {
   spectrum(512, -10.0f, 10.0f);
   settings(16, 8, kClassDiscreteTransmission);
   EXPECT_EQ(setup(), kGridRefused);
@@ -181,6 +181,15 @@ TEST_F(Grid, AReferenceGridTakesQUpToSixteenWithinTheLongestTransform) {
   EXPECT_EQ(evaluation_grid.row_offset, 15 * 256);
   EXPECT_EQ(paging_control.matrix_rows, 65538);
   EXPECT_EQ(setup_reference_grid(17, 1), kGridRefused);
+  ASSERT_EQ(setup_reference_grid(8, 16), kGridOk);
+  EXPECT_EQ(evaluation_grid.coarse_length, 4096);
+  EXPECT_EQ(evaluation_grid.fine_length, 65536);
+  EXPECT_EQ(evaluation_grid.aliases_above, 7);
+  EXPECT_EQ(evaluation_grid.aliases_below, 8);
+  EXPECT_FLOAT_EQ(evaluation_grid.fine_step, evaluation_grid.grid_step / 16);
+  EXPECT_EQ(setup_reference_grid(1, 17), kGridRefused);
+  settings(8, 16, kClassDiscreteTransmission);
+  EXPECT_EQ(setup(), kGridRefused);  // the settings stay within 8
   spectrum(2048, -10.0f, 10.0f);
   EXPECT_EQ(setup_reference_grid(9, 8), kGridRefused);  // L = 147456 > 131072
   EXPECT_EQ(setup_reference_grid(16, 4), kGridOk);      // L = 131072
