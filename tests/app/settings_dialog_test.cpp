@@ -441,26 +441,33 @@ class SettingsSeries : public SettingsDialog {
   }
 };
 
-// Several data files chosen at once make a series whose parameter files lie beside them; OK
-// (Enter in the data field, where Browse leaves the focus) opens it as chosen.
+// Several data files chosen at once make a series whose parameter files lie beside them, in one
+// folder or in two; OK (Enter in the data field, where Browse leaves the focus) opens each member
+// with its own files, where they lie.
 TEST_F(SettingsSeries, DataFilesChosenTogetherAreOpenedWithTheirParameterFiles) {
-  const std::string a = member("run", "a"), b = member("run", "b");
-  platform::hooks().file_dialog = [&](const platform::FileDialogRequest&) {
-    platform::FileDialogResult result;
-    result.chosen = true;
-    result.paths = {a + ".exp", b + ".exp"};
-    return result;
+  struct Case {
+    const char *folder_a, *a, *folder_b, *b;
   };
-  const int result = run([&](platform::Dialog& d) {
-    d.user_click(kSetDataBrowse);
-    EXPECT_EQ(d.focus(), kSetData);
-    EXPECT_EQ(d.item_text(kSetPar), a + ".par");
-    d.user_enter();
-    if (d.is_open()) d.user_escape();
-  });
-  EXPECT_EQ(result, 1);
-  EXPECT_EQ(members(), (std::vector<std::pair<std::string, std::string>>{
-                           {a + ".exp", a + ".par"}, {b + ".exp", b + ".par"}}));
+  for (const Case& c : {Case{"run", "a", "run", "b"}, Case{"A", "one", "B", "two"}}) {
+    SCOPED_TRACE(c.folder_b);
+    const std::string a = member(c.folder_a, c.a), b = member(c.folder_b, c.b);
+    platform::hooks().file_dialog = [&](const platform::FileDialogRequest&) {
+      platform::FileDialogResult result;
+      result.chosen = true;
+      result.paths = {a + ".exp", b + ".exp"};
+      return result;
+    };
+    const int result = run([&](platform::Dialog& d) {
+      d.user_click(kSetDataBrowse);
+      EXPECT_EQ(d.focus(), kSetData);
+      EXPECT_EQ(d.item_text(kSetPar), a + ".par");
+      d.user_enter();
+      if (d.is_open()) d.user_escape();
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(members(), (std::vector<std::pair<std::string, std::string>>{
+                             {a + ".exp", a + ".par"}, {b + ".exp", b + ".par"}}));
+  }
 }
 
 // A parameter file chosen with Browse in a series is the file of the member chosen last in the
