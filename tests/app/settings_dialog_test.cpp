@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -557,6 +558,60 @@ TEST_F(SettingsSeries, ALoadedListOpensEachMemberInItsOwnFolder) {
     EXPECT_EQ(members(), (std::vector<std::pair<std::string, std::string>>{
                              {a + ".exp", a + ".par"}, {b + ".exp", b + ".par"}}))
         << c.second_folder;
+  }
+}
+
+// A loaded list whose members would write their work files (named by the parameter file, beside
+// the data file and beside the parameter file) where another member writes its own, or over those
+// of another task, is refused at OK with the member named; no file changes.
+TEST_F(SettingsSeries, AListWhoseMembersWorkFilesAreNotTheirOwnIsRefused) {
+  const std::string one = member("run", "one"), two = member("run", "two"), c = member("run", "c");
+  const std::string s_first = member("models-1", "s"), s_second = member("models-2", "s");
+  const std::string elsewhere = member("models-1", "c");
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> list;  // data and parameter file of each member
+    std::string message;
+  };
+  const Case cases[] = {
+      {"two models of one name for two spectra of one folder",
+       {{one + ".exp", s_first + ".par"}, {two + ".exp", s_second + ".par"}},
+       "Spectrum 2 of the series (" + s_second + ".par) would write its work files (" + dir.file("run") +
+           "/s.*) where spectrum 1 (" + s_first + ".par) writes its own: each spectrum needs files of its own."},
+      {"a model named as another task beside the spectrum",
+       {{one + ".exp", one + ".par"}, {two + ".exp", elsewhere + ".par"}},
+       "Spectrum 2 of the series (" + elsewhere + ".par) would write its work files (" + c +
+           ".*) over those of the task of " + c + ".exp: each spectrum needs files of its own."},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    std::string records;
+    for (const auto& [data, par] : k.list) records += data + "\r\n" + par + "\r\n";
+    const std::string list = dir.file("series.srs");
+    write_bytes(list, records);
+    platform::hooks().file_dialog = [list](const platform::FileDialogRequest&) {
+      platform::FileDialogResult result;
+      result.chosen = true;
+      result.paths = {list};
+      return result;
+    };
+    ASSERT_TRUE(run_command(kCommandLoadSeries));
+    int posted = 0;
+    ASSERT_TRUE(platform::take_posted_command(posted));
+    std::map<std::string, std::string> before;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
+      if (entry.is_regular_file()) before[entry.path().string()] = read_bytes(entry.path().string());
+    ScriptedBoxes boxes;
+    boxes.expect("Error", k.message);
+    EXPECT_EQ(run([](platform::Dialog& d) {
+                d.user_click(1);
+                if (d.is_open()) d.user_escape();
+              }),
+              0);
+    std::map<std::string, std::string> after;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
+      if (entry.is_regular_file()) after[entry.path().string()] = read_bytes(entry.path().string());
+    EXPECT_TRUE(after == before);
   }
 }
 
