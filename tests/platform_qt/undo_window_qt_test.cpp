@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -441,6 +442,7 @@ struct FolderSeries {
   const char* what;
   std::vector<std::pair<std::string, std::string>> members;  // task ("folder/name") and example
   std::vector<std::string> other_task;                       // files of another task
+  friend void PrintTo(const FolderSeries& c, std::ostream* os) { *os << c.what; }
 };
 
 class SeriesInFolders : public UndoWindowQt, public ::testing::WithParamInterface<FolderSeries> {};
