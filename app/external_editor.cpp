@@ -17,6 +17,7 @@
 #include "app/shell_state.h"
 #include "common/file_wait.h"
 #include "common/fit_control.h"
+#include "common/member_folders.h"
 #include "common/record_file.h"
 #include "common/series_files.h"
 #include "common/state_records.h"
@@ -145,8 +146,7 @@ bool copy_over(const std::string& from, const std::string& to) {
 std::string current_par_file() { return series_files.par_files(shell_state.current_spectrum).str(); }
 
 std::string work_file(const char* suffix) {
-  return series_files.par_folder.str() + series_files.task_names(shell_state.current_spectrum).str() +
-         suffix;
+  return member_par_side_file(shell_state.current_spectrum, suffix);
 }
 
 // Touch up: the data file in the editor; its reload follows when the editor ends after a change.
@@ -192,9 +192,8 @@ void edit() {
 
 void logfile() {
   if (!platform::frame_state().button_enabled(kCommandLogfile)) return;
-  const std::string path = series_files.data_folder.str() +
-                           series_files.task_names(shell_state.current_spectrum).str() +
-                           (shell_state.pr1_protocol ? ".pr1" : ".pr");
+  const std::string path =
+      member_data_side_file(shell_state.current_spectrum, shell_state.pr1_protocol ? ".pr1" : ".pr");
   if (!readable(path)) {
     platform::hooks().set_button_enabled(kCommandLogfile, false);
     platform::message_box("The log-file not found!", "Error", platform::kOk, platform::kIconWarning);

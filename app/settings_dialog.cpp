@@ -29,6 +29,7 @@
 #include "common/record_format.h"
 #include "common/record_reset.h"
 #include "common/repaint.h"
+#include "common/member_folders.h"
 #include "common/series_files.h"
 #include "common/state_records.h"
 #include "common/tool_settings.h"
@@ -546,7 +547,7 @@ void take_par_files(Dialog& d, OkFields& f) {
     if (dot == std::string::npos) {
       path += ".par";
     } else if (lower(path.substr(dot + 1)) != "par" && file_exists(path)) {
-      const std::string stem = s.par_folder.str() + s.task_names(k).str();
+      const std::string stem = folder_of(path) + s.task_names(k).str();
       f.restores.push_back({k, path, stem, stem + ".par"});
     }
     s.par_files(k) = path;
@@ -557,6 +558,7 @@ void take_par_files(Dialog& d, OkFields& f) {
         s.task_names(k) = task_name_of(path);
     }
   }
+  take_member_folders(series ? fit_control.series() : 1);
   state_flags.experiment_only_mode = !file_exists(s.par_files(1).str());
 }
 

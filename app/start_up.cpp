@@ -27,6 +27,7 @@
 #include "app/treatment_commands.h"
 #include "app/undo_redo.h"
 #include "common/fit_control.h"
+#include "common/member_folders.h"
 #include "common/record_reset.h"
 #include "common/state_records.h"
 #include "driver/fit_run.h"
@@ -94,6 +95,7 @@ void derive_dialog_extensions() {
 void derive_working_folders() {
   series_files.data_folder = folder_with_separator(series_files.data_files(1).view());
   series_files.par_folder = folder_with_separator(series_files.par_files(1).view());
+  take_member_folders(fit_control.series());
   const std::string calibration = folder_with_separator(series_files.calibration_file.view());
   if (!calibration.empty()) series_files.calibration_folder = calibration;
 }

@@ -18,6 +18,7 @@
 #include "common/component_state.h"
 #include "common/failed_writes.h"
 #include "common/fit_control.h"
+#include "common/member_folders.h"
 #include "common/model_description.h"
 #include "common/parameter_table.h"
 #include "common/record_file.h"
@@ -133,6 +134,7 @@ void set_up_series(const FitOptions& o) {
   const fs::path first(s.par_files(1).str());
   s.data_folder = folder_of(s.data_files(1).str());
   s.par_folder = folder_of(first);
+  take_member_folders(n);
   s.model_spec_path_settings = standard_matrix_file();
   state_flags.data_kind_text = false;
   state_flags.data_kind_wis = false;

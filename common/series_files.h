@@ -19,6 +19,9 @@ struct SeriesFiles {
   Array1<PathText, kMaxSpectra> data_files;      // ExpFileNames
   Array1<PathText, kMaxSpectra> par_files;
   PathText data_folder, par_folder, calibration_folder;
+  // The folders of the work files of members 2.. (see common/member_folders.h); entry 1 is unused,
+  // member 1's are data_folder and par_folder.
+  Array1<PathText, kMaxSpectra> member_data_folders, member_par_folders;
   PathText editor_path;
   PathText calibration_file;
   PathText model_spec_path_current;              // stdmx.qx in the current folder

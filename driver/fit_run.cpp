@@ -643,6 +643,10 @@ bool members_distinct() {
       }
     }
   }
+  if (const std::string shared = shared_work_files(fit_control.series()); !shared.empty()) {
+    error_message(shared + kStartFailureEnding);
+    return false;
+  }
   return true;
 }
 

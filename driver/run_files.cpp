@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "common/file_wait.h"
+#include "common/member_folders.h"
 #include "common/model_description.h"
 #include "common/record_file.h"
 #include "common/record_format.h"
@@ -22,10 +25,6 @@ std::string in_folder(std::string_view folder, std::string_view name) {
   return path + std::string(name);
 }
 
-std::string data_folder_file(int k, std::string_view suffix) {
-  return in_folder(series_files.data_folder.view(), series_files.task_names(k).str() + std::string(suffix));
-}
-
 // The largest count the three columns of a counter of record 1 hold.  A longer sequence keeps it
 // there: a field of stars would make the next run refuse the file and lose the sequence.  The
 // approximation limit of the settings then counts at most this many approximations of the earlier
@@ -34,17 +33,15 @@ constexpr int kLargestSequenceCount = 999;
 
 }  // namespace
 
-std::string task_work_file(int k, std::string_view suffix) {
-  return in_folder(series_files.par_folder.view(), series_files.task_names(k).str() + std::string(suffix));
-}
+std::string task_work_file(int k, std::string_view suffix) { return member_par_side_file(k, suffix); }
 
 std::string protocol_path(int k) {
-  return data_folder_file(k, model_description.approximations_limit > 0 ? ".pr" : ".pr1");
+  return member_data_side_file(k, model_description.approximations_limit > 0 ? ".pr" : ".pr1");
 }
 
-std::string results_table_path(int k) { return data_folder_file(k, ".gr"); }
+std::string results_table_path(int k) { return member_data_side_file(k, ".gr"); }
 
-std::string model_file_path() { return data_folder_file(1, ".m"); }
+std::string model_file_path() { return member_data_side_file(1, ".m"); }
 
 std::string paging_file_path() { return in_folder(series_files.data_folder.view(), "qxwork.$$$"); }
 
@@ -57,6 +54,73 @@ std::string history_copy_path(int k) {
 }
 
 std::string backup_path(int k, int level) { return task_work_file(k, level == 1 ? ".bak" : ".bk1"); }
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A file as the disk knows it: the real path of its folder (links, "." and ".." resolved as far
+// as the folder exists) and its name, so that two spellings of one file compare equal.
+std::string disk_path(std::string_view folder, std::string_view name) {
+  std::error_code ec;
+  const fs::path given = folder.empty() ? fs::path(".") : fs::path(folder);
+  const fs::path real = fs::weakly_canonical(given, ec);
+  return ((ec ? given : real) / fs::path(name)).lexically_normal().string();
+}
+
+// A file's path without its extension, as the disk knows it.
+std::string disk_stem(std::string_view path) {
+  const fs::path p(path);
+  return disk_path(p.parent_path().string(), p.stem().string());
+}
+
+// The work files of member k on one side: their common path without extension as shown and as
+// the disk knows it.
+struct WorkStem {
+  std::string shown, disk;
+};
+
+WorkStem par_side_stem(int k) {
+  return {member_par_side_file(k, ""), disk_path(member_par_folder(k), series_files.task_names(k).view())};
+}
+
+WorkStem data_side_stem(int k) {
+  return {member_data_side_file(k, ""), disk_path(member_data_folder(k), series_files.task_names(k).view())};
+}
+
+// The file of another task that the work files at `stem` belong to: a data or parameter file of
+// their name when neither of member k's own files has that name; empty when there is none.
+std::string other_task_file(int k, const WorkStem& stem) {
+  const std::string par = series_files.par_files(k).str();
+  const std::string data = series_files.data_files(k).str();
+  if (stem.disk == disk_stem(par) || stem.disk == disk_stem(data)) return {};
+  for (const char* extension : {".exp", ".par"})
+    if (is_regular_file(stem.shown + extension)) return stem.shown + extension;
+  return {};
+}
+
+}  // namespace
+
+std::string shared_work_files(int count) {
+  const auto member = [](int k) {
+    return "Spectrum " + std::to_string(k) + " of the series (" + series_files.par_files(k).str() + ")";
+  };
+  constexpr const char* kOwnFiles = ": each spectrum needs files of its own.";
+  for (int k = 1; k <= std::min(count, kMaxSpectra); ++k) {
+    const WorkStem sides[] = {par_side_stem(k), data_side_stem(k)};
+    for (int j = 1; j < k; ++j) {
+      if (sides[0].disk != par_side_stem(j).disk && sides[1].disk != data_side_stem(j).disk) continue;
+      return member(k) + " would write its work files (" +
+             (sides[0].disk == par_side_stem(j).disk ? sides[0].shown : sides[1].shown) + ".*) where spectrum " +
+             std::to_string(j) + " (" + series_files.par_files(j).str() + ") writes its own" + kOwnFiles;
+    }
+    for (const WorkStem& side : sides)
+      if (const std::string other = other_task_file(k, side); !other.empty())
+        return member(k) + " would write its work files (" + side.shown + ".*) over those of the task of " + other +
+               kOwnFiles;
+  }
+  return {};
+}
 
 int make_history_copy(int k) {
   const std::string path = history_copy_path(k);

@@ -24,6 +24,12 @@ std::string history_copy_path(int k);
 // parameter folder + task + ".bak" (level 1) or ".bk1" (level 2).
 std::string backup_path(int k, int level);
 
+// Whether the work files of members 1..count are their own: the message naming the first member
+// whose work files would be those of an earlier member (one folder, one task name), or those of
+// another task (a data or parameter file of that name lies in their folder, and neither of the
+// member's own files is named so); empty when each member's work files are its own.
+std::string shared_work_files(int count);
+
 // Copies the parameter file of member k to its history copy (replacing one that exists), when
 // the run counter gives one.  Result 0, -1 when the user cancelled the wait for the file, -2 when
 // the copy could not be written (the old copy kept; take_failed_writes() names it).

@@ -14,6 +14,7 @@
 #include "common/model_lines.h"
 #include "common/model_records.h"
 #include "common/record_file.h"
+#include "common/member_folders.h"
 #include "common/series_files.h"
 #include "common/spectrum_records.h"
 #include "common/state_records.h"
@@ -48,11 +49,7 @@ constexpr int kPresetTitleNuls = 40;
 constinit ParameterTable compile_table;
 std::array<char, kNameListCapacity> name_list;
 
-std::string task_file(int k, std::string_view suffix) {
-  std::string folder(series_files.data_folder.view());
-  if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
-  return folder + series_files.task_names(k).str() + std::string(suffix);
-}
+std::string task_file(int k, std::string_view suffix) { return member_data_side_file(k, suffix); }
 
 std::string file_name_of(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 

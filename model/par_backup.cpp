@@ -12,6 +12,7 @@
 #include "common/model_records.h"
 #include "common/record_file.h"
 #include "common/record_format.h"
+#include "common/member_folders.h"
 #include "common/series_files.h"
 #include "common/undo_store.h"
 #include "model/parameter_file.h"
@@ -56,11 +57,6 @@ bool clip_range(std::size_t keys, std::size_t companion, int& first, int& last) 
   first = std::max(first, 1);
   last = std::min(last, size);
   return first < last;
-}
-
-std::string join_path(const std::string& folder, const std::string& name) {
-  if (folder.empty() || folder.back() == '/' || folder.back() == '\\') return folder + name;
-  return folder + "/" + name;
 }
 
 // A file of the save that could not be written: the message (none of the callers looks at the
@@ -141,7 +137,7 @@ int write_parameter_file(int k, const std::string& path, int unit_no) {
 int save_par_with_backup(int k, bool backup, bool sort) {
   if (k < 1 || k > kMaxSpectra) return 0;
   const std::string par_path = series_files.par_files(k).str();
-  const std::string stem = join_path(series_files.par_folder.str(), series_files.task_names(k).str());
+  const std::string stem = member_par_side_file(k, "");
 
   const bool created = !is_regular_file(par_path);
   bool kept = false;

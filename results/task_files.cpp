@@ -2,16 +2,14 @@
 
 #include <algorithm>
 
+#include "common/member_folders.h"
 #include "common/series_files.h"
 #include "model/matrix_generator.h"
 
 namespace pelmar {
 
 std::string task_file(int k, std::string_view suffix) {
-  if (k < 1 || k > kMaxSpectra) return {};
-  std::string folder(series_files.data_folder.view());
-  if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
-  return folder + series_files.task_names(k).str() + std::string(suffix);
+  return member_data_side_file(k, suffix);
 }
 
 std::string calibration_file_name() {

@@ -76,6 +76,9 @@ struct Selection {
   std::string chosen;
   std::string folder;
   std::vector<std::string> names;   // empty for a single file
+  // As names, but the whole path of a file outside the folder of the first (a selection may
+  // gather files of several folders).
+  std::vector<std::string> entries;
   int count = 0;
 };
 
@@ -104,6 +107,7 @@ Selection run_multi(const platform::FileDialogRequest& r, int limit, const char*
     std::string folder;
     platform::split_path(p, folder, name);
     s.names.push_back(name);
+    s.entries.push_back(folder == s.folder ? name : p);
   }
   s.count = static_cast<int>(s.names.size());
   s.chosen = with_separator(s.folder) + s.names.front();
@@ -297,7 +301,7 @@ int open_exp_files_dialog(const FileDialogHelp& help) {
   if (s.count == 0) return 0;
   f.chosen_exp_file = s.chosen;
   for (auto& entry : f.exp_file_list) entry = "";
-  if (!s.names.empty()) store_list(f.exp_file_list, s.names);
+  if (!s.entries.empty()) store_list(f.exp_file_list, s.entries);
   f.exp_browse_folder = folder_with_separator_of(s.chosen);
   const std::string par = path_to_last_dot(s.chosen) + "par";
   f.chosen_par_file = fits<kPathLength>(par) ? par : "";

@@ -31,6 +31,8 @@ struct FileDialogPaths {
   PathText series_list_file;
   PathText reference_file;
   Array1<PathText, kMaxSelectedFiles> raw_file_list;   // names without folder; "" after the last
+  // The data files of a series chosen together: the name of a file in the folder of the first,
+  // the whole path of a file in another; "" after the last.
   Array1<PathText, kMaxSpectra> exp_file_list;
   PathText picture_file;                 // the BMP picture or RTF report saved last
 };

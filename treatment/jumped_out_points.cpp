@@ -9,6 +9,7 @@
 #include "common/file_wait.h"
 #include "common/fit_control.h"
 #include "common/record_file.h"
+#include "common/member_folders.h"
 #include "common/series_files.h"
 #include "common/spectrum_records.h"
 #include "common/state_records.h"
@@ -51,7 +52,7 @@ void no_points_found(const std::string& backup) {
 }  // namespace
 
 std::string data_backup_path(int k) {
-  return series_files.data_folder.str() + series_files.task_names(k).str() + ".bkd";
+  return member_data_side_file(k, ".bkd");
 }
 
 std::string repair_backup_question(int k) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -477,26 +478,33 @@ class SettingsSeries : public SettingsDialog {
   }
 };
 
-// Several data files chosen at once make a series whose parameter files lie beside them; OK
-// (Enter in the data field, where Browse leaves the focus) opens it as chosen.
+// Several data files chosen at once make a series whose parameter files lie beside them, in one
+// folder or in two; OK (Enter in the data field, where Browse leaves the focus) opens each member
+// with its own files, where they lie.
 TEST_F(SettingsSeries, DataFilesChosenTogetherAreOpenedWithTheirParameterFiles) {
-  const std::string a = member("run", "a"), b = member("run", "b");
-  platform::hooks().file_dialog = [&](const platform::FileDialogRequest&) {
-    platform::FileDialogResult result;
-    result.chosen = true;
-    result.paths = {a + ".exp", b + ".exp"};
-    return result;
+  struct Case {
+    const char *folder_a, *a, *folder_b, *b;
   };
-  const int result = run([&](platform::Dialog& d) {
-    d.user_click(kSetDataBrowse);
-    EXPECT_EQ(d.focus(), kSetData);
-    EXPECT_EQ(d.item_text(kSetPar), a + ".par");
-    d.user_enter();
-    if (d.is_open()) d.user_escape();
-  });
-  EXPECT_EQ(result, 1);
-  EXPECT_EQ(members(), (std::vector<std::pair<std::string, std::string>>{
-                           {a + ".exp", a + ".par"}, {b + ".exp", b + ".par"}}));
+  for (const Case& c : {Case{"run", "a", "run", "b"}, Case{"A", "one", "B", "two"}}) {
+    SCOPED_TRACE(c.folder_b);
+    const std::string a = member(c.folder_a, c.a), b = member(c.folder_b, c.b);
+    platform::hooks().file_dialog = [&](const platform::FileDialogRequest&) {
+      platform::FileDialogResult result;
+      result.chosen = true;
+      result.paths = {a + ".exp", b + ".exp"};
+      return result;
+    };
+    const int result = run([&](platform::Dialog& d) {
+      d.user_click(kSetDataBrowse);
+      EXPECT_EQ(d.focus(), kSetData);
+      EXPECT_EQ(d.item_text(kSetPar), a + ".par");
+      d.user_enter();
+      if (d.is_open()) d.user_escape();
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(members(), (std::vector<std::pair<std::string, std::string>>{
+                             {a + ".exp", a + ".par"}, {b + ".exp", b + ".par"}}));
+  }
 }
 
 // Record 1 of member 1 numbers the next run of a series as it does for one spectrum: a new
@@ -614,6 +622,60 @@ TEST_F(SettingsSeries, ALoadedListOpensEachMemberInItsOwnFolder) {
     EXPECT_EQ(members(), (std::vector<std::pair<std::string, std::string>>{
                              {a + ".exp", a + ".par"}, {b + ".exp", b + ".par"}}))
         << c.second_folder;
+  }
+}
+
+// A loaded list whose members would write their work files (named by the parameter file, beside
+// the data file and beside the parameter file) where another member writes its own, or over those
+// of another task, is refused at OK with the member named; no file changes.
+TEST_F(SettingsSeries, AListWhoseMembersWorkFilesAreNotTheirOwnIsRefused) {
+  const std::string one = member("run", "one"), two = member("run", "two"), c = member("run", "c");
+  const std::string s_first = member("models-1", "s"), s_second = member("models-2", "s");
+  const std::string elsewhere = member("models-1", "c");
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> list;  // data and parameter file of each member
+    std::string message;
+  };
+  const Case cases[] = {
+      {"two models of one name for two spectra of one folder",
+       {{one + ".exp", s_first + ".par"}, {two + ".exp", s_second + ".par"}},
+       "Spectrum 2 of the series (" + s_second + ".par) would write its work files (" + dir.file("run") +
+           "/s.*) where spectrum 1 (" + s_first + ".par) writes its own: each spectrum needs files of its own."},
+      {"a model named as another task beside the spectrum",
+       {{one + ".exp", one + ".par"}, {two + ".exp", elsewhere + ".par"}},
+       "Spectrum 2 of the series (" + elsewhere + ".par) would write its work files (" + c +
+           ".*) over those of the task of " + c + ".exp: each spectrum needs files of its own."},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    std::string records;
+    for (const auto& [data, par] : k.list) records += data + "\r\n" + par + "\r\n";
+    const std::string list = dir.file("series.srs");
+    write_bytes(list, records);
+    platform::hooks().file_dialog = [list](const platform::FileDialogRequest&) {
+      platform::FileDialogResult result;
+      result.chosen = true;
+      result.paths = {list};
+      return result;
+    };
+    ASSERT_TRUE(run_command(kCommandLoadSeries));
+    int posted = 0;
+    ASSERT_TRUE(platform::take_posted_command(posted));
+    std::map<std::string, std::string> before;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
+      if (entry.is_regular_file()) before[entry.path().string()] = read_bytes(entry.path().string());
+    ScriptedBoxes boxes;
+    boxes.expect("Error", k.message);
+    EXPECT_EQ(run([](platform::Dialog& d) {
+                d.user_click(1);
+                if (d.is_open()) d.user_escape();
+              }),
+              0);
+    std::map<std::string, std::string> after;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
+      if (entry.is_regular_file()) after[entry.path().string()] = read_bytes(entry.path().string());
+    EXPECT_TRUE(after == before);
   }
 }
 

@@ -12,8 +12,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "app/settings_dialog.h"
@@ -522,6 +524,64 @@ INSTANTIATE_TEST_SUITE_P(Table, SeriesHistoryCopies, ::testing::Values(false, tr
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return std::string(info.param ? "AfterASingleTask" : "FreshSession");
                          });
+
+// A series list whose members lie in folders of their own: one file name in two folders, or
+// member 2 named as another task beside member 1.  Fitting keeps each member's start model beside
+// it: Ctrl+Z brings each member's own model back into its parameter file, with its data file as it
+// was, Redo each member's fitted model; the other task's files stay as they were through Exit with
+// cleaning.
+struct FolderSeries {
+  const char* what;
+  std::vector<std::pair<std::string, std::string>> members;  // task ("folder/name") and example
+  std::vector<std::string> other_task;                       // files of another task
+  friend void PrintTo(const FolderSeries& c, std::ostream* os) { *os << c.what; }
+};
+
+class SeriesInFolders : public UndoWindowQt, public ::testing::WithParamInterface<FolderSeries> {};
+
+TEST_P(SeriesInFolders, CtrlZAndRedoStepEachMemberThroughItsOwnModels) {
+  const FolderSeries& c = GetParam();
+  std::vector<std::string> tasks;
+  for (const auto& [task, example] : c.members) {
+    std::filesystem::create_directories(std::filesystem::path(file(task)).parent_path());
+    copy_task(example, task);
+    tasks.push_back(task);
+  }
+  for (const std::string& name : c.other_task) write_bytes(file(name), "kept: " + name + "\r\n");
+  write_series_list(tasks);
+  std::map<std::string, std::string> start;
+  for (const std::string& t : tasks)
+    for (const char* ext : {".par", ".exp"}) start[t + ext] = read_bytes(file(t + ext));
+  for (const std::string& name : c.other_task) start[name] = read_bytes(file(name));
+  load_series();
+  ASSERT_EQ(fit_control.spectrum_count, 2);
+  menu(kCommandFitting);
+  std::map<std::string, std::string> fitted;
+  for (const std::string& t : tasks) {
+    fitted[t] = read_bytes(file(t + ".par"));
+    ASSERT_NE(fitted[t], start[t + ".par"]) << t;
+  }
+  undo();
+  for (const std::string& t : tasks) {
+    EXPECT_TRUE(read_bytes(file(t + ".par")) == start[t + ".par"]) << t;
+    EXPECT_TRUE(read_bytes(file(t + ".exp")) == start[t + ".exp"]) << t;
+  }
+  redo();
+  for (const std::string& t : tasks) EXPECT_TRUE(read_bytes(file(t + ".par")) == fitted[t]) << t;
+  exit_program(kIdYes);
+  for (const std::string& t : tasks) EXPECT_TRUE(read_bytes(file(t + ".exp")) == start[t + ".exp"]) << t;
+  for (const std::string& name : c.other_task)
+    EXPECT_TRUE(std::filesystem::exists(file(name)) && read_bytes(file(name)) == start[name]) << name;
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SeriesInFolders,
+    ::testing::Values(FolderSeries{"OneNameInTwoFolders", {{"295K/sample", "fe3-295k"}, {"80K/sample", "fe3-80k"}}, {}},
+                      FolderSeries{"NamedAsAnotherTask",
+                                   {{"x/c", "fe3-295k"}, {"y/a", "fe3-80k"}},
+                                   {"x/a.exp", "x/a.par", "x/a.bak", "x/a.p00", "x/a.pr"}}),
+    [](const ::testing::TestParamInfo<FolderSeries>& info) { return std::string(info.param.what); });
 
 // Any new change gives up the states in front: Redo does not bring back a state abandoned by it.
 TEST_F(UndoWindowQt, ANewChangeClearsTheRedoStore) {
