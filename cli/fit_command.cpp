@@ -345,6 +345,8 @@ int run_fit(int time_limit) {
     return kFitRefused;
   }
   std::printf("STOPPED DUE TO %s\n", std::string(stop_reason(fc.stop_code).trimmed()).c_str());
+  // A run whose grid was lost at its end has no statistics to print; its message said why.
+  if (fit_run_lost_its_grid()) return kFitRefused;
   if (fc.stop_code == kStopOperator) {
     std::puts("The parameter files keep the fit sequence; run the command again to go on with fitting.");
   } else if (fc.stop_code != kStopZeroApproximation && fc.stop_code != kStopMethodFailure) {
