@@ -399,7 +399,10 @@ int fit_command(int argc, char** argv) {
   // Every member of a series is read and checked before a file is written.
   if (!check_series_start()) return kFitRefused;
   if (!compile_first_member(md.approximations_limit == 0)) return kFitRefused;
+  // A zero-approximation run prints no errors here: it forms no statistics.
+  fit_run_zero_statistics = false;
   const int code = run_fit(o.time_limit);
+  fit_run_zero_statistics = true;
   // A file the run could not write was named in a message; its old contents were kept.
   return code == kFitDone && failed_writes_reported() > failed_before ? kFitRefused : code;
 }

@@ -58,6 +58,7 @@
 namespace pelmar {
 
 int fit_run_shown_spectrum = 1;
+bool fit_run_zero_statistics = true;
 
 namespace {
 
@@ -713,10 +714,11 @@ void begin_fit_run() {
   // The model values in memory are now those of the data files as the run read them.
   state_flags.data_rescaled_after_model = false;
   // The statistics of the start values: judged only where the run ends here, as the statistics of
-  // a run that goes on are formed again at its end.
+  // a run that goes on are formed again at its end; a zero-approximation run forms them only
+  // where they are shown.
   if (fc.stop_code == kStopNone)
     series_statistics(model_value_at_point, model_derivatives_at_point, false, run_accuracy);
-  else
+  else if (fc.stop_code != kStopZeroApproximation || fit_run_zero_statistics)
     form_statistics(false);
   for (int k = 1; k <= nspec; ++k) unit(protocol_unit(k)).close();
   if (fc.stop_code == kStopNone) {

@@ -53,6 +53,11 @@ void finish_fit_run();
 // and its parameter files hold the fitted values with the minimiser's error estimates.
 bool fit_run_lost_its_grid();
 
+// Whether a zero-approximation run forms the statistics of the model it evaluated, for the report
+// and the printout that show their errors (true, the window); the command line, which prints no
+// errors after it, turns this off and the run evaluates no more than the model.
+extern bool fit_run_zero_statistics;
+
 // The spectrum shown in the window (1..16), whose graph ranges a zero-approximation run sets.
 extern int fit_run_shown_spectrum;
 
