@@ -26,6 +26,7 @@
 #include "common/state_records.h"
 #include "common/tool_settings.h"
 #include "driver/fit_run.h"
+#include "fit/evaluation_grid.h"
 #include "fit/fit_statistics.h"
 #include "model/compile_model.h"
 #include "model/parameter_file.h"
@@ -264,7 +265,8 @@ void print_parameters(int npar, int k) {
   if (c.resolving_q > 0)
     std::printf(" they need an accuracy Q of at least %d (--accuracy Q ALPHA)\n", c.resolving_q);
   else
-    std::printf(" no accuracy resolves them: the data do not determine these parameters\n");
+    std::printf(" no accuracy resolves them, not even the highest (--accuracy %d %d)\n", kMaxAccuracySetting,
+                kMaxAccuracySetting);
 }
 
 // The parameters and the physical quantities of every spectrum as the statistics and results

@@ -489,7 +489,9 @@ TEST(UnseenSlots, ASextetOfIntensityZeroIsUndeterminedWhereverItIsPrinted) {
   }
   EXPECT_FALSE(printed.at("B1R1").undetermined) << output;
   EXPECT_FALSE(printed.at("HI1S01I").undetermined) << output;
-  EXPECT_NE(output.find("no accuracy resolves them"), std::string::npos) << output;
+  // The output names the highest accuracy, which does not resolve them either.
+  EXPECT_NE(output.find(" no accuracy resolves them, not even the highest (--accuracy 8 8)\n"), std::string::npos)
+      << output;
   // Only the baseline fits the data: the model is a constant, so its relative error is that of
   // the weighted mean of the counts, whose variance counts N − 1 degrees of freedom: the slots the
   // data do not see take none.
