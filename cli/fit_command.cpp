@@ -27,6 +27,7 @@
 #include "common/state_records.h"
 #include "common/tool_settings.h"
 #include "driver/fit_run.h"
+#include "fit/evaluation_grid.h"
 #include "fit/fit_statistics.h"
 #include "model/compile_model.h"
 #include "model/parameter_file.h"
@@ -267,7 +268,8 @@ void print_parameters(int npar, int k) {
     std::printf(" they need an accuracy of at least Q %d, Alpha %d (--accuracy %d %d)\n", c.resolving_q,
                 c.resolving_alpha, c.resolving_q, c.resolving_alpha);
   else
-    std::printf(" no accuracy resolves them: the data do not determine these parameters\n");
+    std::printf(" no accuracy resolves them, not even the highest (--accuracy %d %d)\n", kMaxAccuracySetting,
+                kMaxAccuracySetting);
 }
 
 // The parameters and the physical quantities of every spectrum as the statistics and results
@@ -348,6 +350,8 @@ int run_fit(int time_limit) {
     return kFitRefused;
   }
   std::printf("STOPPED DUE TO %s\n", std::string(stop_reason(fc.stop_code).trimmed()).c_str());
+  // A run whose grid was lost at its end has no statistics to print; its message said why.
+  if (fit_run_lost_its_grid()) return kFitRefused;
   if (fc.stop_code == kStopOperator) {
     std::puts("The parameter files keep the fit sequence; run the command again to go on with fitting.");
   } else if (fc.stop_code != kStopZeroApproximation && fc.stop_code != kStopMethodFailure) {
@@ -400,7 +404,10 @@ int fit_command(int argc, char** argv) {
   // Every member of a series is read and checked before a file is written.
   if (!check_series_start()) return kFitRefused;
   if (!compile_first_member(md.approximations_limit == 0)) return kFitRefused;
+  // A zero-approximation run prints no errors here: it forms no statistics.
+  fit_run_zero_statistics = false;
   const int code = run_fit(o.time_limit);
+  fit_run_zero_statistics = true;
   // A file the run could not write was named in a message; its old contents were kept.
   return code == kFitDone && failed_writes_reported() > failed_before ? kFitRefused : code;
 }

@@ -8,7 +8,8 @@ namespace pelmar::cli {
 // Exit codes of the fit command.
 inline constexpr int kFitDone = 0;            // the run ended by a stop reason (STOP included)
 inline constexpr int kFitRefused = 1;         // the model has errors, a file is missing, faulty or
-                                              // cannot be written, or the run failed to start
+                                              // cannot be written, the run failed to start, or
+                                              // its end lost the work storage of its grid
 inline constexpr int kFitUsage = 2;           // bad arguments
 
 // pelmar-cli fit TASK.par [TASK2.par ...] [--approximations N] [--time S] [--zero]

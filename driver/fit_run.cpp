@@ -61,6 +61,7 @@
 namespace pelmar {
 
 int fit_run_shown_spectrum = 1;
+bool fit_run_zero_statistics = true;
 
 namespace {
 
@@ -165,35 +166,6 @@ void write_parameter_lines(int run_approximations) {
   fc.alim = saved_alim;
   fc.a0 = a0;
   fc.approximation_no = approximation_no;
-}
-
-// The parameter files of a completed run as its last report wrote them.  The report writes them
-// before the statistics, since the results tables compile the model from them, and so with the
-// minimiser's error estimates: after an approximation in Marquardt mode those come from the
-// damped normal equations and fall short of the standard errors, and in a series they scale the
-// residual sum of every member by the points of one.  A file keeps the standard errors the run
-// prints: once the statistics have put them into the parameter table, the files are written again
-// from this copy of the table and the control values with those errors, nothing else changed.
-struct WrittenParameterFiles {
-  bool pending = false;
-  int run_approximations = 0;
-  ParameterTable table;
-  FitControl control;
-};
-WrittenParameterFiles written_parameter_files;
-
-void rewrite_parameter_files_with_standard_errors() {
-  WrittenParameterFiles& w = written_parameter_files;
-  if (!std::exchange(w.pending, false)) return;
-  for (int k = 1; k <= fit_control.series(); ++k)
-    for (int i = 1; i <= fit_control.params(); ++i) w.table.errors(i, k) = parameter_table.errors(i, k);
-  // The writers read the shared records: the copy stands in for them while the files are written.
-  std::swap(parameter_table, w.table);
-  std::swap(fit_control, w.control);
-  rewrite_header_records(false);
-  write_parameter_lines(w.run_approximations);
-  std::swap(fit_control, w.control);
-  std::swap(parameter_table, w.table);
 }
 
 // A calibration file stays in use for a velocity-calibrated series only when its name has "v"
@@ -430,6 +402,68 @@ ModelReference statistics_reference() {
   return reference;
 }
 
+// Whether the end of the last run lost the work storage of its grid (fit_run_lost_its_grid).
+bool grid_lost = false;
+
+// The statistics of every spectrum at the end of a run, judged against the model on a finer grid
+// where the model has one (statistics_reference).  With write on, the standard errors replace the
+// minimiser's in the parameter table and the statistics blocks go to the open protocols.  False
+// when the run's grid could not be set up again after the reference (its message shown): the
+// model of a lost storage reads 0, so no statistics are formed and none of an earlier evaluation
+// stays to be shown.
+bool form_statistics(bool write) {
+  const ModelReference reference = statistics_reference();
+  if (paging_control.paging_unit < 0) {
+    grid_lost = true;
+    for (int k = 1; k <= kMaxSpectra; ++k) {
+      CovarianceMatrix& c = covariance_matrix(k);
+      c.order = 0;
+      c.dropped_directions = 0;
+      c.resolving_q = 0;
+      c.lost_directions.clear();
+      c.column_norms.clear();
+    }
+    return false;
+  }
+  series_statistics(model_value_at_point, model_derivatives_at_point, write, run_accuracy, &reference);
+  return true;
+}
+
+// Every member's parameter file written once, on its unit: record 1 (the model code, with the
+// counters of the fit sequence or alone), then the title, the parameters with the errors in the
+// parameter table and the control values.  A file the user accepted as read-only is not written.
+void write_parameter_files(bool counters, int run_approximations) {
+  rewrite_header_records(counters);
+  if (!state_flags.par_read_only_accepted) write_parameter_lines(run_approximations);
+}
+
+// The line areas and the results table of every spectrum, each table under its page header.  The
+// tables compile the model again from the parameter files, which must hold the fitted values.
+void write_results_tables() {
+  for (int k = 1; k <= fit_control.series(); ++k) {
+    compute_physical_quantities(fit_control.params(), k);
+    write_protocol_header(k, results_unit(k));
+    if (write_results_table(k, tool_settings.accuracy_q, tool_settings.accuracy_alpha)) place_result_handles(k);
+  }
+}
+
+// The end of a completed run (stop code s, neither 0 nor STOP, after at least one approximation),
+// in the report of its last approximation, in this order: the log of the run in every protocol;
+// the statistics with their judgement, whose blocks follow the log; one write of every parameter
+// file, with the standard errors the run prints; the results tables, compiled from those files.
+// The files are written here, before the minimiser puts back the stop settings read from them,
+// so that they keep the control values of the run.  A run whose grid is lost at its end gets no
+// statistics and no results tables; its parameter files keep the fitted values.
+void end_completed_run(int s, int run_approximations) {
+  const int nspec = fit_control.series();
+  stop_reason_text = stop_reason(s);
+  for (int k = 1; k <= nspec; ++k) record_iteration(k);
+  const bool statistics = form_statistics(true);
+  for (int k = 1; k <= nspec; ++k) unit(protocol_unit(k)).close();
+  write_parameter_files(false, run_approximations);
+  if (statistics) write_results_tables();
+}
+
 void open_results_tables() {
   for (int k = 1; k <= fit_control.series(); ++k) {
     const std::string path = results_table_path(k);
@@ -602,6 +636,8 @@ bool verify_members() {
 
 bool check_data_files() { return read_and_check_members(); }
 
+bool fit_run_lost_its_grid() { return grid_lost; }
+
 namespace {
 
 // The files a run holds: every member's parameter file and its data file when there is one (a
@@ -665,6 +701,7 @@ void begin_fit_run() {
   FitControl& fc = fit_control;
   ModelDescription& md = model_description;
   work_unit = -1;
+  grid_lost = false;
   // The series count sizes everything the start opens: it is checked before any file is touched.
   if (const std::string fault = checked_series_count(fc.spectrum_count); !fault.empty()) {
     error_message(fault + kStartFailureEnding);
@@ -725,9 +762,13 @@ void begin_fit_run() {
   start_fit(model_value_at_point, model_derivatives_at_point, fit_step_report);
   // The model values in memory are now those of the data files as the run read them.
   state_flags.data_rescaled_after_model = false;
-  // The statistics of a run that goes on are formed again at its end.
-  const ModelReference reference = fc.stop_code == kStopNone ? ModelReference{} : statistics_reference();
-  series_statistics(model_value_at_point, model_derivatives_at_point, false, run_accuracy, &reference);
+  // The statistics of the start values: judged only where the run ends here, as the statistics of
+  // a run that goes on are formed again at its end; a zero-approximation run forms them only
+  // where they are shown.
+  if (fc.stop_code == kStopNone)
+    series_statistics(model_value_at_point, model_derivatives_at_point, false, run_accuracy);
+  else if (fc.stop_code != kStopZeroApproximation || fit_run_zero_statistics)
+    form_statistics(false);
   for (int k = 1; k <= nspec; ++k) unit(protocol_unit(k)).close();
   if (fc.stop_code == kStopNone) {
     report_failed_writes();
@@ -749,21 +790,19 @@ void advance_fit_run() {
     wait_file_not_in_use(protocol_path(k));
     open_protocol_for_append(k);
   }
-  written_parameter_files.pending = false;
   fit_iteration(model_value_at_point, model_derivatives_at_point, fit_step_report);
   if (fc.stop_code == kStopNone) {
     report_failed_writes();
     return;
   }
 
+  // The approximation ended the run: its report has formed the statistics, written the parameter
+  // files and the results tables and logged the run (end_completed_run).  The protocols get the
+  // stop line and the model description, and the spreadsheets the results with the statistics.
   repaint_status_strip(kDisplayFitFinished);
-  for (int k = 1; k <= nspec; ++k) open_protocol_for_append(k);
-  const ModelReference reference = statistics_reference();
-  series_statistics(model_value_at_point, model_derivatives_at_point, true, run_accuracy, &reference);
-  rewrite_parameter_files_with_standard_errors();
-  for (int k = 1; k <= nspec; ++k) unit(protocol_unit(k)).close();
   unit(kModelFileUnit).close();
   for (int k = 1; k <= nspec; ++k) {
+    unit(protocol_unit(k)).close();
     wait_file_not_in_use(protocol_path(k));
     open_protocol_for_append(k);
     write_stop_line(k);
@@ -777,12 +816,13 @@ void advance_fit_run() {
   close_paging_file();
   unit(kModelFileUnit).close();
   const bool calibrated = state_flags.velocity_calibrated || state_flags.calibration_file_present;
+  const bool results = calibrated && fc.stop_code != kStopMethodFailure && !grid_lost;
   for (int k = 1; k <= nspec; ++k) {
     unit(protocol_unit(k)).close();
     unit(par_unit(k)).close();
     unit(data_unit(k)).close();
     unit(results_unit(k)).close();
-    if (calibrated && fc.stop_code != kStopMethodFailure) write_fit_results(fit_control.params(), k, covariance_matrix(k));
+    if (results) write_fit_results(fit_control.params(), k, covariance_matrix(k));
   }
   remember_par_time();
   release_run_lock();
@@ -816,11 +856,7 @@ void fit_step_report() {
         if (component_counts.component_kind_count > 0) write_model_description(protocol_unit(k), kModelFileUnit, k, tool_settings.accuracy_q, tool_settings.accuracy_alpha);
       }
     }
-    for (int k = 1; k <= nspec; ++k) {
-      compute_physical_quantities(fit_control.params(), k);
-      write_protocol_header(k, results_unit(k));
-      if (write_results_table(k, tool_settings.accuracy_q, tool_settings.accuracy_alpha)) place_result_handles(k);
-    }
+    write_results_tables();
     set_plot_ranges(c);
     repaint_main_window();
     return;
@@ -828,41 +864,25 @@ void fit_step_report() {
 
   if (approximation_no > a0) ++md.approximation_total;
   const int s = fc.stop_code;
-  const bool completed = s != kStopNone && s != kStopOperator && approximation_no > a0;
-  if (completed) {
-    // A completed run: record 1 without the counters ends the fit sequence.
-    stop_reason_text = stop_reason(s);
-    rewrite_header_records(false);
-  } else {
-    // The run goes on, the user stopped it, or it stopped before its first approximation.
-    fc.stop_code = kStopNone;
-    if (approximation_no == a0) ++md.sequence_run_count;
-    for (int k = 1; k <= nspec; ++k) record_iteration(k);
-    if (s != kStopNone) rewrite_header_records(true);
-  }
-  if (s != kStopNone && !state_flags.par_read_only_accepted) {
-    if (completed) {
-      WrittenParameterFiles& w = written_parameter_files;
-      w.pending = true;
-      w.run_approximations = approximation_no - a0;
-      w.table = parameter_table;
-      w.control = fit_control;
-    }
-    write_parameter_lines(approximation_no - a0);
-  }
+  if (s != kStopNone && s != kStopOperator && approximation_no > a0) return end_completed_run(s, approximation_no - a0);
+
+  // The run goes on, the user stopped it, or it stopped before its first approximation: a run
+  // stopped keeps the counters of its fit sequence in its parameter files.
+  fc.stop_code = kStopNone;
+  if (approximation_no == a0) ++md.sequence_run_count;
+  for (int k = 1; k <= nspec; ++k) record_iteration(k);
+  if (s != kStopNone) write_parameter_files(true, approximation_no - a0);
   if (md.sequence_run_count != 1 && approximation_no == a0) {
     for (int k = 1; k <= nspec; ++k) write_job_date_time_line(k);
   }
   fc.stop_code = s;
   if (s > 0) {
+    write_results_tables();
+    stop_reason_text = stop_reason(s);
     for (int k = 1; k <= nspec; ++k) {
-      compute_physical_quantities(fit_control.params(), k);
-      write_protocol_header(k, results_unit(k));
-      if (write_results_table(k, tool_settings.accuracy_q, tool_settings.accuracy_alpha)) place_result_handles(k);
       unit(protocol_unit(k)).close();
       wait_file_not_in_use(protocol_path(k));
       open_protocol_for_append(k);
-      stop_reason_text = stop_reason(s);
       record_iteration(k);
       unit(protocol_unit(k)).close();
     }

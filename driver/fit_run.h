@@ -33,17 +33,30 @@ bool members_free_to_run();
 // that the start values already met.
 void begin_fit_run();
 
-// One approximation over all spectra; when it ends the run, the statistics, the stopped-due-to
-// line, the model description and the physical quantities follow and the run's files are closed.
+// One approximation over all spectra; when it ends the run, its report has formed the statistics
+// and written the parameter files and results tables; the stopped-due-to line, the model
+// description and the results with the statistics follow and the run's files are closed.
 void advance_fit_run();
 
 // The report of the minimiser: at the start of a run, after every approximation and when the
-// factorization gives up; also called by finish_fit_run.
+// factorization gives up; also called by finish_fit_run.  The report that ends a completed run
+// forms the statistics, then writes every parameter file once with the errors they give, then
+// the results tables.
 void fit_step_report();
 
 // Ends a run that the user stopped (stop code 6): the parameter files with the counters of the
 // fit sequence, the line areas and results tables and the approximation log; no statistics.
 void finish_fit_run();
+
+// Whether the end of the last run lost the work storage of its grid (after the message "Can't open
+// virtual memory."): it then formed no statistics and wrote no results tables or spreadsheets,
+// and its parameter files hold the fitted values with the minimiser's error estimates.
+bool fit_run_lost_its_grid();
+
+// Whether a zero-approximation run forms the statistics of the model it evaluated, for the report
+// and the printout that show their errors (true, the window); the command line, which prints no
+// errors after it, turns this off and the run evaluates no more than the model.
+extern bool fit_run_zero_statistics;
 
 // The spectrum shown in the window (1..16), whose graph ranges a zero-approximation run sets.
 extern int fit_run_shown_spectrum;

@@ -108,6 +108,8 @@ std::int64_t element_position(TransformWork& buffer, PagingControl& pc, int row,
   return position;
 }
 
+PagedStorageCheck storage_check = nullptr;
+
 int open_failed(PagingControl& pc) {
   scratch().file.close(true);
   pc.paging_unit = -1;
@@ -115,6 +117,8 @@ int open_failed(PagingControl& pc) {
 }
 
 }  // namespace
+
+void set_paged_storage_check(PagedStorageCheck check) { storage_check = check; }
 
 int open_paged_storage(TransformWork& buffer, int unit, const std::string& path, int rows, int columns) {
   PagingControl& pc = paging_control;
@@ -128,6 +132,7 @@ int open_paged_storage(TransformWork& buffer, int unit, const std::string& path,
   }
   pc.matrix_rows = rows;
   pc.stored_columns = columns;
+  if (storage_check != nullptr && !storage_check(rows, columns)) return open_failed(pc);
   const std::int64_t capacity = std::max<std::int64_t>(pc.memory_capacity, kTransformWorkLength);
   const std::int64_t elements = static_cast<std::int64_t>(rows) * columns;
   if (elements <= capacity) {

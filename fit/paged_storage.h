@@ -72,6 +72,11 @@ extern TransformWork transform_work;
 // and deleted.
 int open_paged_storage(TransformWork& buffer, int unit, const std::string& path, int rows, int columns);
 
+// For tests: a check that open_paged_storage asks before it opens the storage of a rows x
+// columns matrix; false makes the opening fail as when memory is short (nullptr: none).
+using PagedStorageCheck = bool (*)(int rows, int columns);
+void set_paged_storage_check(PagedStorageCheck check);
+
 // One element, row 1..R, column 1..stored columns.  A failed or closed storage, or an element
 // outside the matrix, reads 0 and ignores writes.
 void write_paged_value(TransformWork& buffer, int row, int column, double value);

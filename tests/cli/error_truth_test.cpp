@@ -382,10 +382,12 @@ Linearised linearised(const Task& task, const Data& d, const Values& q, const Me
   return l;
 }
 
-// The covariance σ²·(JᵀWJ)⁻¹ of the exact model at q over the free slots, σ² the weighted
-// residual sum over N − n; the square roots of its diagonal, by slot (0 for a fixed one).
-Values exact_errors(const Task& task, const Data& d, const Values& q) {
-  const Linearised l = linearised(task, d, q, mesh_of(task.absorber(truth_of(task))));
+// The mesh of a task's exact model, the same for every parameter set.
+Mesh task_mesh(const Task& task) { return mesh_of(task.absorber(truth_of(task))); }
+
+// The covariance σ²·(JᵀWJ)⁻¹ of the exact model linearised at a point over the free slots, σ² the
+// weighted residual sum over N − n; the square roots of its diagonal, by slot (0 for a fixed one).
+Values exact_errors(const Task& task, const Data& d, const Linearised& l) {
   const std::size_t n = l.free.size();
   const testing_support::LongMatrix inv = inverse(l.normal);
   const long double variance = l.residual_sum / static_cast<long double>(d.v.size() - n);
@@ -397,12 +399,13 @@ Values exact_errors(const Task& task, const Data& d, const Values& q) {
 // The least-squares fit of the exact model to the data from q, by Levenberg-Marquardt steps
 // (the normal matrix's diagonal raised by the factor 1 + λ), until a step moves no slot by more
 // than a hundredth of its error: near-degenerate slots need not crawl to the bottom of their
-// valley.
-Values exact_optimum(const Task& task, const Data& d, Values q) {
-  const Mesh mesh = mesh_of(task.absorber(truth_of(task)));
-  long double lambda = 1e-4, sum = residual_sum(task, d, q, mesh);
+// valley.  at_q: the exact model linearised at q.
+Values exact_optimum(const Task& task, const Data& d, Values q, const Linearised& at_q) {
+  const Mesh mesh = task_mesh(task);
+  long double lambda = 1e-4, sum = at_q.residual_sum;
+  Linearised l = at_q;
   for (int iteration = 0; iteration < 40; ++iteration) {
-    const Linearised l = linearised(task, d, q, mesh);
+    if (iteration > 0) l = linearised(task, d, q, mesh);
     const std::size_t n = l.free.size();
     const testing_support::LongMatrix covariance = inverse(l.normal);
     const long double variance = l.residual_sum / static_cast<long double>(d.v.size() - n);
@@ -481,11 +484,12 @@ TEST_P(ThickSinglet, EveryPrintedErrorIsThatOfTheExactModelOrMarked) {
                                          << output;
       solution.push_back(printed.at(s.name).value);
     }
-    const Values exact = exact_errors(task, data, solution);
+    const Linearised at_solution = linearised(task, data, solution, task_mesh(task));
+    const Values exact = exact_errors(task, data, at_solution);
     const bool any_unmarked = std::any_of(task.slots.begin(), task.slots.end(), [&](const Slot& s) {
       return s.free && !printed.at(s.name).undetermined;
     });
-    const Values optimum = c.optimum && any_unmarked ? exact_optimum(task, data, solution) : solution;
+    const Values optimum = c.optimum && any_unmarked ? exact_optimum(task, data, solution, at_solution) : solution;
     for (std::size_t i = 0; i < task.slots.size(); ++i) {
       if (!task.slots[i].free) continue;
       const Printed& p = printed.at(task.slots[i].name);
@@ -569,7 +573,9 @@ TEST(UnseenSlots, ASextetOfIntensityZeroIsUndeterminedWhereverItIsPrinted) {
   }
   EXPECT_FALSE(printed.at("B1R1").undetermined) << output;
   EXPECT_FALSE(printed.at("HI1S01I").undetermined) << output;
-  EXPECT_NE(output.find("no accuracy resolves them"), std::string::npos) << output;
+  // The output names the highest accuracy, which does not resolve them either.
+  EXPECT_NE(output.find(" no accuracy resolves them, not even the highest (--accuracy 8 8)\n"), std::string::npos)
+      << output;
   // Only the baseline fits the data: the model is a constant, so its relative error is that of
   // the weighted mean of the counts, whose variance counts N − 1 degrees of freedom: the slots the
   // data do not see take none.

@@ -4,6 +4,8 @@
 // and for every member of a series.  The printed errors themselves are checked against the normal
 // equations of the closed-form model at the fitted values.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -201,6 +203,72 @@ TEST(CliWrittenErrors, EachMemberOfASeriesKeepsTheErrorsPrintedForIt) {
     platform::reset_hooks();
     EXPECT_EQ(expect_written_as_printed(dir.file("fe3-295k.par"), output, 1), 5) << output;
     EXPECT_EQ(expect_written_as_printed(dir.file("fe3-80k.par"), output, 2), 5) << output;
+  }
+}
+
+// The files of a folder replaced or written while an object of this class lives, by name: each
+// rename onto a name and each close of a file written under its own name counts once.
+class FolderWrites {
+ public:
+  explicit FolderWrites(const std::string& folder) : fd_(inotify_init1(IN_NONBLOCK)) {
+    if (fd_ >= 0) inotify_add_watch(fd_, folder.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE);
+  }
+  ~FolderWrites() {
+    if (fd_ >= 0) close(fd_);
+  }
+  FolderWrites(const FolderWrites&) = delete;
+  FolderWrites& operator=(const FolderWrites&) = delete;
+
+  bool watching() const { return fd_ >= 0; }
+  std::map<std::string, int> counts() {
+    alignas(inotify_event) char buffer[64 * 1024];
+    for (;;) {
+      const ssize_t length = read(fd_, buffer, sizeof buffer);
+      if (length <= 0) break;
+      for (ssize_t at = 0; at < length;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (event->len > 0) ++counts_[event->name];
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+    }
+    return counts_;
+  }
+
+ private:
+  int fd_;
+  std::map<std::string, int> counts_;
+};
+
+// A completed fit writes each member's parameter file once, and that one write carries the errors
+// the fit prints: a write before the statistics would hold the minimiser's estimates until a second
+// one replaced them.
+TEST(CliWrittenErrors, ACompletedFitReplacesEachParameterFileOnceWithThePrintedErrors) {
+  const struct {
+    const char* what;
+    std::vector<const char*> tasks;
+  } cases[] = {
+      {"one spectrum", {"alpha-fe"}},
+      {"a series of two", {"fe3-295k", "fe3-80k"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    std::vector<std::string> args;
+    for (const char* task : c.tasks) {
+      testing_support::copy_example(dir, task, task);
+      args.push_back(dir.file(std::string(task) + ".par"));
+    }
+    FolderWrites writes(dir.path().string());
+    ASSERT_TRUE(writes.watching());
+    std::string output;
+    ASSERT_EQ(testing_support::run_captured(cli::fit_command, args, &output), cli::kFitDone) << output;
+    platform::reset_hooks();
+    const std::map<std::string, int> counts = writes.counts();
+    for (std::size_t k = 1; k <= c.tasks.size(); ++k) {
+      const std::string name = std::string(c.tasks[k - 1]) + ".par";
+      EXPECT_EQ(counts.count(name) ? counts.at(name) : 0, 1) << name;
+      EXPECT_GT(expect_written_as_printed(dir.file(name), output, static_cast<int>(k)), 0) << name;
+    }
   }
 }
 

@@ -11,6 +11,8 @@
 
 #include "driver/run_files.h"
 #include "driver_fixture.h"
+#include "fit/fit_statistics.h"
+#include "fit/paged_storage.h"
 #include "platform/file_times.h"
 #include "support/folder_files.h"
 #include "support/scripted_boxes.h"
@@ -138,6 +140,67 @@ TEST_F(FitRun, StartValuesThatMeetAStopTestEndTheRunAtItsStart) {
   EXPECT_EQ(protocol.find("STATISTICS"), std::string::npos);
   EXPECT_FALSE(unit(par_unit(1)).is_open());
   EXPECT_FALSE(unit(kModelFileUnit).is_open());
+  EXPECT_FALSE(exists(file("qxwork.$$$")));
+}
+
+// The alpha-iron example seen through the transmission integral, the source's area fixed: at the
+// end of its run the statistics evaluate the model on a finer grid, then set up the run's again.
+constexpr const char* kTransmissionFoil =
+    "010000&TR           \r\n"
+    "alpha-Fe foil 25 um, 295 K, 57Fe, velocity scale (synthetic)\r\n"
+    "B1R1     =0.9980000     + 1.000000     ,   \r\n"
+    "HI1S01I  =0.4000000     + 1.000000     ,   \r\n"
+    "HP2S01S  =0.6000000     + 1.000000     ,   \r\n"
+    "HP3S01S  =0.3000000     + 1.000000     ,   \r\n"
+    "P01S01F  = 3.850000     + 1.000000     ,   \r\n"
+    "P01S01I  =0.3000000E-01 + 1.000000     ,   \r\n"
+    "S01S01I  =0.1500000     + 1.000000     ,   \r\n"
+    "SRCS     =0.5000000     + 0.000000     ,   \r\n"
+    "SRCWG    =0.0000000     + 0.000000     ,   \r\n"
+    "SRCWL    =0.1500000     + 1.000000         \r\n"
+    "@\r\n";
+
+// While it lives, the work storage of a matrix of the rows given cannot be opened.
+class StorageRefused {
+ public:
+  explicit StorageRefused(int rows) {
+    refused_rows = rows;
+    set_paged_storage_check([](int r, int) { return r != refused_rows; });
+  }
+  ~StorageRefused() { set_paged_storage_check(nullptr); }
+  StorageRefused(const StorageRefused&) = delete;
+  StorageRefused& operator=(const StorageRefused&) = delete;
+
+ private:
+  static inline int refused_rows = 0;
+};
+
+// The finer grid of the statistics is set up, but the run's own grid cannot be set up again after
+// it: the run says so once and forms no statistics from a storage that reads 0; the parameter file
+// keeps the fitted values, and neither statistics nor results built on them are written.
+TEST_F(FitRun, ARunWhoseGridCannotBeSetUpAgainAtItsEndFormsNoStatistics) {
+  use_tasks({"alpha-fe"});
+  write_bytes(file("alpha-fe.par"), kTransmissionFoil);
+  ASSERT_EQ(compile(), 0);
+  begin_fit_run();
+  ASSERT_EQ(fit_control.stop_code, kStopNone);
+  {
+    const StorageRefused refused(paging_control.matrix_rows);
+    ScriptedBoxes boxes;
+    boxes.expect("Error", "Can't open virtual memory.");
+    run_to_end();
+  }
+  EXPECT_NE(fit_control.stop_code, kStopNone);
+  EXPECT_TRUE(fit_run_lost_its_grid());
+  EXPECT_EQ(covariance_matrix(1).order, 0);
+  const std::string protocol = read_bytes(file("alpha-fe.pr"));
+  EXPECT_EQ(protocol.find("STATISTICS"), std::string::npos);
+  EXPECT_FALSE(exists(file("alpha-fe.csv")));
+  const std::vector<std::string> par = records_of(file("alpha-fe.par"));
+  ASSERT_GT(par.size(), 3u);
+  EXPECT_EQ(par[0], "010000&TR           ");                         // a completed run: no counters
+  EXPECT_NE(par[3], "HI1S01I  =0.4000000     + 1.000000     ,   ");  // fitted
+  EXPECT_FALSE(unit(par_unit(1)).is_open());
   EXPECT_FALSE(exists(file("qxwork.$$$")));
 }
 
