@@ -150,8 +150,9 @@ bool read_data_file(const std::string& file) {
   return true;
 }
 
-bool read_sequence_runs(const std::string& par_path, int& runs) {
+bool read_sequence_runs(const std::string& par_path, int& runs, int* approximations) {
   runs = 0;
+  if (approximations != nullptr) *approximations = 0;
   RecordFile par;
   if (par.open(par_path, FileStatus::Old, FileAction::Read) != kIoOk) return true;
   std::string record;
@@ -160,12 +161,13 @@ bool read_sequence_runs(const std::string& par_path, int& runs) {
   if (status != kIoOk) return true;
   const std::string_view counters = std::string_view(record).substr(std::min<std::size_t>(record.size(), 20), 6);
   if (counters.find_first_not_of(' ') == std::string_view::npos) return true;
-  int approximations = 0;
-  if (scan(record, "(20X,2I3)", runs, approximations) != 0 || runs < 1 || approximations < 0) {
+  int counted = 0;
+  if (scan(record, "(20X,2I3)", runs, counted) != 0 || runs < 1 || counted < 0) {
     runs = 0;
     std::fputs("Error in the first line of the parameter file!\n", stderr);
     return false;
   }
+  if (approximations != nullptr) *approximations = counted;
   return true;
 }
 

@@ -40,8 +40,9 @@ bool read_data_file(const std::string& file);
 
 // The runs of the fit sequence in progress, from columns 21-26 of record 1 of the parameter file
 // (0 when they are blank, or when the file or the record cannot be read, which the compilation
-// reports).  False after the message when the counters are not acceptable.
-bool read_sequence_runs(const std::string& par_path, int& runs);
+// reports), and the approximations it has counted when asked.  False after the message when the
+// counters are not acceptable.
+bool read_sequence_runs(const std::string& par_path, int& runs, int* approximations = nullptr);
 
 // Result: 0 when the computation could be started, 1 when the task cannot be set up, the
 // compilation found errors or did not complete, the listing cannot be created, or the start of a

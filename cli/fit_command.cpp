@@ -164,6 +164,34 @@ bool set_run_counter() {
   return true;
 }
 
+// A run of a stopped fit sequence starts at the approximation the sequence has reached (A0 of the
+// parameter file), and the limit of the command counts the approximations of the whole sequence
+// (record 1): a limit that leaves the run no approximation would end it at its start, fitting
+// nothing and counting one more run.  False after the message that says so and how to go on.
+bool limit_leaves_an_approximation() {
+  const int limit = model_description.approximations_limit;
+  const std::string path = series_files.par_files(1).str();
+  int runs = 0, counted = 0;
+  if (limit <= 0 || !read_sequence_runs(path, runs, &counted) || runs < 1) return true;
+  const int par = par_unit(1);
+  if (unit(par).open(path, FileStatus::Old, FileAction::Read) != kIoOk) return true;
+  std::string record;
+  unit(par).read_record(record);
+  run_state.read_status = 0;
+  read_parameter_file(1);
+  unit(par).close();
+  const int reached = fit_control.a0;
+  // The run's limit as the start forms it (0 leaves the default limit, a negative one none).
+  const long long run_limit = static_cast<long long>(limit) + reached - counted;
+  if (run_state.read_status > 0 || run_limit < 1 || run_limit > reached) return true;
+  std::fprintf(stderr,
+               "pelmar-cli: the approximation limit %d is not above the %d approximations the stopped fit sequence "
+               "of %s has run: nothing was fitted and no file was written; give a higher limit "
+               "(--approximations %d or more) to go on with the sequence\n",
+               limit, counted, path.c_str(), counted + 1);
+  return false;
+}
+
 // Links each named parameter of members 2.. to member 1, as the series link dialog does when
 // every spectrum follows the first.  False when a name is not a parameter of member 1.
 bool set_links(const FitOptions& o) {
@@ -398,7 +426,7 @@ int fit_command(int argc, char** argv) {
   shell.saved_approximations_limit = o.approximations;
   md.approximations_limit = o.zero ? 0 : o.approximations;
   fit_run_shown_spectrum = 1;
-  if (!set_run_counter()) return kFitRefused;
+  if (!set_run_counter() || !limit_leaves_an_approximation()) return kFitRefused;
   if (!set_links(o)) return kFitUsage;
   const int failed_before = failed_writes_reported();
   // Every member of a series is read and checked before a file is written.

@@ -25,6 +25,21 @@ int list_command(int argc, char** argv) {
     std::fprintf(stderr, "pelmar-cli: %s is not a regular file\n", argv[0]);
     return 1;
   }
+  RecordFile probe;
+  if (probe.open(argv[0], FileStatus::Old, FileAction::Read) != kIoOk) {
+    std::fprintf(stderr, "pelmar-cli: cannot read the experimental-data file %s\n", argv[0]);
+    return 1;
+  }
+  probe.close();
+  // A file is listed as a fit would read it: a file the fit's reader refuses (its header, a
+  // record that is not a point, a file cut short) is refused with the reason the fit gives, and
+  // no missing point is listed as a 0.
+  series_files.member_count = 1;
+  series_files.data_files(1) = argv[0];
+  fit_control.spectrum_count = 1;
+  state_flags.data_kind_text = false;
+  state_flags.data_kind_wis = false;
+  if (!check_data_files() || data_file_refused(argv[0])) return 1;
   TitleText title;
   int n = 0;
   raw_spectrum = RawSpectrum{};
@@ -34,15 +49,6 @@ int list_command(int argc, char** argv) {
     return 1;
   }
   raw_spectrum.point_count = n;
-  // A file is listed as a fit would read it: a file the fit refuses (cut short, its records
-  // not found) is refused with the fit's words, and no missing point is listed as a 0.
-  if (data_file_refused(argv[0])) return 1;
-  series_files.member_count = 1;
-  series_files.data_files(1) = argv[0];
-  fit_control.spectrum_count = 1;
-  state_flags.data_kind_text = false;
-  state_flags.data_kind_wis = false;
-  if (!check_data_files()) return 1;
   std::printf("Title: %s\n", title.str().c_str());
   std::printf("Points: %d\n", n);
   std::printf("Velocity-calibrated: %s\n", state_flags.velocity_calibrated ? "yes" : "no");

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -36,7 +37,12 @@ std::string write_obstacle(const std::string& path) {
   const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
   if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return "Its folder does not exist.";
   if (::access(folder.c_str(), W_OK) != 0) return "Its folder is write-protected.";
-  return "Disk full?";
+  // Nothing in the way now: the reason the system gave when the file was written.  A file that
+  // can grow no further (a full disk, a quota, the largest size a file may have) asks about the
+  // disk; an unknown reason does too.
+  const int error = write_error_of(path);
+  if (error == 0 || error == ENOSPC || error == EDQUOT || error == EFBIG) return "Disk full?";
+  return std::error_code(error, std::generic_category()).message() + ".";
 }
 
 std::string same_file_among(const std::string& path, const std::vector<std::string>& files) {

@@ -10,11 +10,13 @@ namespace pelmar {
 // The message about a file that could not be written: "File <path> cannot be created! " and what
 // is in the way ("It is in use by another application.", "It is a folder.", "It is not a regular
 // file.", "It is write-protected.", "Its folder does not exist.", "Its folder is write-protected.")
-// or, when nothing is, "Disk full?".
+// or, when nothing is, the reason the system gave when it was written: "Disk full?" for a file
+// that could grow no further (or an unknown reason), else the system's text ("File name too
+// long.", "Input/output error.").
 std::string cannot_create_text(const std::string& path);
 
 // What is in the way of writing the file, as cannot_create_text says it: "It is write-protected."
-// and the like, or "Disk full?" when nothing is.
+// and the like, or the reason of the failed write when nothing is.
 std::string write_obstacle(const std::string& path);
 
 // The first of `files` that is the file at `path` under any name (the same file on the disk, however

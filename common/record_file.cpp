@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <map>
 #include <mutex>
 
 #include "common/file_wait.h"
@@ -30,9 +31,16 @@ int file_state(const std::string& path) {
 
 std::mutex failed_mutex;
 std::vector<std::string> failed_paths;
+std::map<std::string, int> write_errors;   // by path: the error of its last failure
 
-void remember_failed(const std::string& path) {
+void note_write_error(const std::string& path, int error) {
   std::lock_guard lock(failed_mutex);
+  write_errors[path] = error;
+}
+
+void remember_failed(const std::string& path, int error) {
+  std::lock_guard lock(failed_mutex);
+  write_errors[path] = error;
   if (std::find(failed_paths.begin(), failed_paths.end(), path) == failed_paths.end())
     failed_paths.push_back(path);
 }
@@ -144,6 +152,12 @@ std::vector<std::string> take_failed_writes() {
   return taken;
 }
 
+int write_error_of(const std::string& path) {
+  std::lock_guard lock(failed_mutex);
+  const auto found = write_errors.find(path);
+  return found == write_errors.end() ? 0 : found->second;
+}
+
 bool is_regular_file(const std::string& path) { return file_state(path) == 1; }
 
 // ---------------------------------------------------------------------------------------------
@@ -159,35 +173,45 @@ RecordFile::~RecordFile() {
 int RecordFile::open(const std::string& path, FileStatus status, FileAction action, bool append) {
   close();
   if (never_opens_) return kIoError;
+  // A file that cannot be opened for writing keeps the reason the system gave (0 when the checks
+  // below refused it, and the message looks at what is in the way).
+  const bool writes = status != FileStatus::Old || action != FileAction::Read;
+  const auto refused = [&](int error) {
+    if (writes) note_write_error(path, error);
+    return kIoError;
+  };
   const int state = file_state(path);
-  if (state < 0) return kIoError;
+  if (state < 0) return refused(0);
   if (status == FileStatus::Old && state == 0) return kIoNotFound;
   if (status == FileStatus::New && state == 1) return kIoExists;
   std::FILE* f = nullptr;
   if (status == FileStatus::Replace) {
     // A file another run (or another program's lock) holds belongs to it: it is never replaced.
-    if (state == 1 && (::access(path.c_str(), W_OK) != 0 || held_by_another_process(path))) return kIoError;
+    if (state == 1 && (::access(path.c_str(), W_OK) != 0 || held_by_another_process(path))) return refused(0);
     const int fd = create_temporary(replacement_target(path), temp_path_);
-    if (fd < 0) return kIoError;
+    if (fd < 0) return refused(errno);
     f = ::fdopen(fd, "w+b");
     if (f == nullptr) {
+      const int error = errno;
       ::close(fd);
       ::unlink(temp_path_.c_str());
       temp_path_.clear();
-      return kIoError;
+      return refused(error);
     }
   } else {
     const char* mode = state == 0 ? "w+b" : (action == FileAction::Read ? "rb" : "r+b");
     f = std::fopen(path.c_str(), mode);
-    if (f == nullptr) return kIoError;
+    if (f == nullptr) return refused(errno);
   }
   if (append && fseeko(f, 0, SEEK_END) != 0) {
+    const int error = errno;
     std::fclose(f);
-    return kIoError;
+    return refused(error);
   }
   file_ = f;
   path_ = path;
   write_failed_ = false;
+  error_ = 0;
   sync_ = false;
   readable_ = false;
   can_read_ = action != FileAction::Write;
@@ -306,6 +330,7 @@ int RecordFile::write_record(std::string_view text) {
 }
 
 int RecordFile::fail_write() {
+  if (!write_failed_) error_ = errno;
   write_failed_ = true;
   return kIoError;
 }
@@ -382,9 +407,15 @@ int RecordFile::backspace() {
 // The end of a replacement: everything flushed (and synced when asked) before the rename; any
 // failure removes the temporary file and leaves the old one.
 int RecordFile::finish_replacement() {
-  bool ok = !write_failed_ && std::fflush(file_) == 0 && std::ferror(file_) == 0;
-  if (ok && sync_) ok = ::fsync(fileno(file_)) == 0;
-  ok = std::fclose(file_) == 0 && ok;
+  bool ok = !write_failed_;
+  if (ok && (std::fflush(file_) != 0 || std::ferror(file_) != 0 || (sync_ && ::fsync(fileno(file_)) != 0))) {
+    ok = false;
+    error_ = errno;
+  }
+  if (std::fclose(file_) != 0 && ok) {
+    ok = false;
+    error_ = errno;
+  }
   file_ = nullptr;
   const std::string target = replacement_target(path_);
   if (ok) {
@@ -394,11 +425,12 @@ int RecordFile::finish_replacement() {
       ::close(fd);
     }
     ok = ::rename(temp_path_.c_str(), target.c_str()) == 0;
+    if (!ok) error_ = errno;
     finish_run_lock_pass(ok);
   }
   if (!ok) {
     ::unlink(temp_path_.c_str());
-    remember_failed(path_);
+    remember_failed(path_, error_);
   } else if (sync_) {
     sync_folder_of(target);
   }
@@ -412,20 +444,22 @@ int RecordFile::close(bool delete_file) {
   if (!temp_path_.empty() && !delete_file) {
     status = finish_replacement();
   } else {
-    status = std::fclose(file_) == 0 && !write_failed_ ? kIoOk : kIoError;
+    if (std::fclose(file_) != 0 && error_ == 0) error_ = errno;
+    status = error_ == 0 && !write_failed_ ? kIoOk : kIoError;
     file_ = nullptr;
     if (!temp_path_.empty()) ::unlink(temp_path_.c_str());
     temp_path_.clear();
     if (delete_file) {
       if (std::remove(path_.c_str()) != 0 && errno != ENOENT) status = kIoError;
     } else if (status != kIoOk) {
-      remember_failed(path_);
+      remember_failed(path_, error_);
     }
   }
   path_.clear();
   last_was_write_ = false;
   at_end_ = false;
   write_failed_ = false;
+  error_ = 0;
   sync_ = false;
   readable_ = false;
   return status;
@@ -445,6 +479,7 @@ void RecordFile::discard() {
   last_was_write_ = false;
   at_end_ = false;
   write_failed_ = false;
+  error_ = 0;
   sync_ = false;
   readable_ = false;
 }
@@ -464,14 +499,17 @@ int copy_file_replacing(const std::string& from, const std::string& to) {
   RecordFile out;
   if (out.open(to, FileStatus::Replace, FileAction::Write) != kIoOk) {
     std::fclose(in);
-    remember_failed(to);
+    remember_failed(to, write_error_of(to));
     return kIoError;
   }
   std::array<char, 65536> block;
   bool ok = true;
   for (;;) {
     const std::size_t n = std::fread(block.data(), 1, block.size(), in);
-    if (n > 0 && std::fwrite(block.data(), 1, n, out.file_) != n) ok = false;
+    if (n > 0 && std::fwrite(block.data(), 1, n, out.file_) != n) {
+      out.fail_write();
+      ok = false;
+    }
     if (n < block.size() || !ok) break;
   }
   if (std::ferror(in)) ok = false;
@@ -483,10 +521,10 @@ int copy_file_replacing(const std::string& from, const std::string& to) {
 int write_file_replacing(const std::string& path, std::string_view bytes) {
   RecordFile out;
   if (out.open(path, FileStatus::Replace, FileAction::Write) != kIoOk) {
-    remember_failed(path);
+    remember_failed(path, write_error_of(path));
     return kIoError;
   }
-  if (std::fwrite(bytes.data(), 1, bytes.size(), out.file_) != bytes.size()) out.write_failed_ = true;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), out.file_) != bytes.size()) out.fail_write();
   return out.close();
 }
 

@@ -84,6 +84,7 @@ class RecordFile {
   std::string temp_path_;          // the temporary file of a replacement, while one is written
   std::string memory_;             // the bytes of open_bytes
   bool write_failed_ = false;      // a write since opening failed
+  int error_ = 0;                  // the system's error number of the first failure since opening
   bool sync_ = false;
   bool readable_ = false;
 
@@ -105,6 +106,11 @@ std::string readable_text(std::string_view bytes);
 // The files whose writing failed since the last call (each once, in the order met): the
 // messages of a run name them.
 std::vector<std::string> take_failed_writes();
+
+// The system's error number of the last failure to open or write the file at `path` (as the
+// writer was given it): ENOSPC for a full disk, EACCES, ENAMETOOLONG and the like; 0 when none
+// is known (nothing failed there, or nothing but the checks before a write refused it).
+int write_error_of(const std::string& path);
 
 // Copies a file over another through a temporary file (see RecordFile).  kIoOk, kIoNotFound
 // when `from` is not a regular file, else kIoError (the old `to` kept, remembered as failed).

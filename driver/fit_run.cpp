@@ -759,6 +759,9 @@ void begin_fit_run() {
   state_flags.field_distribution_view = false;
   state_flags.qs_distribution_view = false;
 
+  // The run is counted once, as it starts: a STOP before its first approximation reports the
+  // start approximation again, and ends the same run.
+  if (md.approximations_limit != 0) ++md.sequence_run_count;
   start_fit(model_value_at_point, model_derivatives_at_point, fit_step_report);
   // The model values in memory are now those of the data files as the run read them.
   state_flags.data_rescaled_after_model = false;
@@ -869,7 +872,6 @@ void fit_step_report() {
   // The run goes on, the user stopped it, or it stopped before its first approximation: a run
   // stopped keeps the counters of its fit sequence in its parameter files.
   fc.stop_code = kStopNone;
-  if (approximation_no == a0) ++md.sequence_run_count;
   for (int k = 1; k <= nspec; ++k) record_iteration(k);
   if (s != kStopNone) write_parameter_files(true, approximation_no - a0);
   if (md.sequence_run_count != 1 && approximation_no == a0) {

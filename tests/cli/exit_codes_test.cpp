@@ -48,25 +48,19 @@ TEST(CliExitCodes, EveryRefusalEndsWithExitCodeOneAndSaysWhatFailed) {
     write_bytes(dir.file("task.exp"), read_bytes(example("fe3-295k.exp")));
   };
   const std::vector<Refusal> cases = {
-      {"a calibration file of no numbers", cli::fit_command, {"@/task.par", "--calibration", "@/bad.cal"},
-       [&](const TempDir& dir) {
+      {"a calibration file of no numbers", cli::fit_command, {"@/task.par", "--calibration", "@/bad.cal"}, [&](const TempDir& dir) {
          doublet(dir);
          write_bytes(dir.file("bad.cal"), "calibration\r\n");
        },
        "Calibration will not be done: error in the calibration file!"},
-      {"a data file that is a folder", cli::fit_command, {"@/task.par"},
-       [](const TempDir& dir) {
+      {"a data file that is a folder", cli::fit_command, {"@/task.par"}, [](const TempDir& dir) {
          write_bytes(dir.file("task.par"), read_bytes(example("fe3-295k.par")));
          std::filesystem::create_directory(dir.file("task.exp"));
        },
        "cannot read the experimental-data file"},
-      {"fold on a pipe", cli::fold_command, {"@/pipe.exp"},
-       [](const TempDir& dir) { ::mkfifo(dir.file("pipe.exp").c_str(), 0600); }, "is not a regular file"},
+      {"fold on a pipe", cli::fold_command, {"@/pipe.exp"}, [](const TempDir& dir) { ::mkfifo(dir.file("pipe.exp").c_str(), 0600); }, "is not a regular file"},
       {"fold on a missing file", cli::fold_command, {"@/none.exp"}, [](const TempDir&) {}, "not found"},
-      {"list of points the check refuses", cli::list_command, {"@/task.exp"},
-       [](const TempDir& dir) { write_bytes(dir.file("task.exp"), declared("100")); }, "check refuses"},
-      {"check of a task whose data declare a wrong count", check_command, {"@/task.par"},
-       [](const TempDir& dir) {
+      {"check of a task whose data declare a wrong count", check_command, {"@/task.par"}, [](const TempDir& dir) {
          write_bytes(dir.file("task.par"), read_bytes(example("fe3-295k.par")));
          write_bytes(dir.file("task.exp"), declared("510"));
        },
@@ -86,6 +80,34 @@ TEST(CliExitCodes, EveryRefusalEndsWithExitCodeOneAndSaysWhatFailed) {
     if (*c.message != '\0') {
       EXPECT_EQ(count_of(errors, c.message), 1) << errors;
     }
+  }
+}
+
+// list refuses a data file its reader refuses with the reason the reader gives, composed as a fit
+// start shows it: the file, the reason and the end of the computation.
+TEST(CliExitCodes, ListNamesWhyTheReaderRefusesADataFile) {
+  std::string words = declared("512");
+  words.replace(words.find("\r\n 8 ") + 2, 0, "eight ");
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* reason;
+  } cases[] = {
+      {"a header that is no count", declared("abc"), "Wrong file format."},
+      {"a header declaring no point", declared("0"), "Error in the number of points declaration."},
+      {"a header declaring too many points", declared("5000"), "Inacceptable number of experimental points."},
+      {"points past the declared count", declared("100"),
+       "Error in the point number. Record 103 of the file is \" 101 -2.496000 1.0013100 299608\"."},
+      {"a point record of words", words, "Wrong file format. Record 10 of the file is \"eight  8 -3.984000 1.0011567 299653\"."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    write_bytes(dir.file("task.exp"), c.bytes);
+    std::string output, errors;
+    EXPECT_EQ(testing_support::run_captured(cli::list_command, {dir.file("task.exp")}, &output, &errors), 1);
+    EXPECT_EQ(errors, "Error: File " + dir.file("task.exp") + ":\n" + c.reason + "\n\nComputation will be terminated!\n");
+    EXPECT_EQ(output, "");
   }
 }
 

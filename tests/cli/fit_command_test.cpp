@@ -365,6 +365,47 @@ TEST(CliFit, CtrlCStopsTheFitBetweenTwoApproximationsAsStopDoes) {
   EXPECT_NE(output.find("hyperfine field"), std::string::npos);
 }
 
+// After a STOP the limit of the command counts the approximations of the whole sequence: a limit
+// not above those record 1 counts would end the run at its start, fitting nothing.  It is refused
+// with a message that says so, before any file is written; one above them goes on.
+TEST(CliFit, ALimitThatLeavesAStoppedSequenceNoApproximationIsRefused) {
+  const struct {
+    const char* limit;
+    int code;
+  } cases[] = {{"2", cli::kFitRefused}, {"3", cli::kFitRefused}, {"4", cli::kFitDone}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limit);
+    TempDir dir;
+    const std::vector<std::string> args = copy_tasks(dir, {"alpha-fe"});
+    int repaints = 0;
+    platform::hooks().invalidate = [&repaints](const platform::Rect*, bool) {
+      if (++repaints == 2) std::raise(SIGINT);
+    };
+    ASSERT_EQ(fit(args), cli::kFitDone);
+    platform::hooks().invalidate = [](const platform::Rect*, bool) {};
+    ASSERT_EQ(first_record(args[0]), "010000                1  3");
+    const auto stopped = folder_files(dir.path());
+
+    std::string output, errors;
+    EXPECT_EQ(fit({args[0], "--approximations", c.limit}, &output, &errors), c.code) << errors;
+    const std::string refusal = "pelmar-cli: the approximation limit " + std::string(c.limit) +
+                                " is not above the 3 approximations the stopped fit sequence of " + args[0] +
+                                " has run: nothing was fitted and no file was written; give a higher limit "
+                                "(--approximations 4 or more) to go on with the sequence\n";
+    if (c.code == cli::kFitRefused) {
+      EXPECT_EQ(errors, refusal);
+      EXPECT_EQ(output, "");
+      EXPECT_TRUE(folder_files(dir.path()) == stopped);
+    } else {
+      // One approximation, numbered 3, completes the sequence.
+      EXPECT_EQ(errors, "");
+      EXPECT_NE(output.find("\n    3  OBJ.FUNCTION="), std::string::npos) << output;
+      EXPECT_EQ(output.find("\n    4  OBJ.FUNCTION="), std::string::npos) << output;
+      EXPECT_EQ(first_record(args[0]), "010000              ");
+    }
+  }
+}
+
 // A long sequence stopped again: its counters stay within their three columns, and the next
 // command (the check, the fit) reads the file and goes on with the sequence.
 TEST(CliFit, ASequencePastNineHundredNinetyNineGoesOn) {

@@ -10,11 +10,14 @@
 #include <string>
 
 #include "common/failed_writes.h"
+#include "common/record_file.h"
+#include "support/file_size_limit.h"
 #include "support/temp_dir.h"
 
 namespace pelmar {
 namespace {
 
+using testing_support::FileSizeLimit;
 using testing_support::TempDir;
 using testing_support::write_bytes;
 
@@ -64,6 +67,77 @@ TEST(FailedWrites, TheMessageNamesAWriteProtectedFileOrFolder) {
   ASSERT_TRUE(WIFEXITED(status));
   if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no user without privileges can reach " << dir.path();
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A file written through a replacement that fails: the message that names it afterwards.
+std::string message_after_writing(const std::string& path) {
+  RecordFile file;
+  if (file.open(path, FileStatus::Replace, FileAction::Write) == kIoOk) {
+    file.write_record(std::string(4000, 'x'));
+    EXPECT_EQ(file.close(), kIoError) << path;
+  }
+  take_failed_writes();
+  return cannot_create_text(path);
+}
+
+// The same in a child process that is not the superuser; "" when no such user reaches the folder.
+std::string message_after_writing_unprivileged(const std::string& path, const std::string& folder) {
+  int channel[2];
+  if (::pipe(channel) != 0) return "no pipe";
+  std::fflush(stdout);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(channel[0]);
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(77);
+    if (::access(folder.c_str(), X_OK) != 0) ::_exit(77);
+    const std::string text = message_after_writing(path);
+    const bool sent = ::write(channel[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::_exit(sent ? 0 : 1);
+  }
+  ::close(channel[1]);
+  std::string text;
+  char block[512];
+  for (ssize_t n; (n = ::read(channel[0], block, sizeof block)) > 0;) text.append(block, static_cast<std::size_t>(n));
+  ::close(channel[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : "";
+}
+
+// A write that fails with nothing in the way says the reason the system gave: "Disk full?" only
+// for a file that could grow no further.
+TEST(FailedWrites, AFailedWriteSaysTheReasonTheSystemGave) {
+  TempDir dir;
+  ::chmod(dir.path().c_str(), 0777);
+  std::filesystem::create_directory(dir.file("locked"));
+  ::chmod(dir.file("locked").c_str(), 0555);
+  const struct {
+    const char* what;
+    std::string path;
+    unsigned size_limit;   // a full disk: no file grows past so many bytes
+    bool unprivileged;
+    const char* ending;
+  } cases[] = {
+      {"a full disk", dir.file("task.pr"), 1000, false, "Disk full?"},
+      // The name fits, the name of its temporary beside it does not.
+      {"a name too long for its temporary", dir.file(std::string(250, 'n') + ".gr"), 0, false, "File name too long."},
+      {"a missing folder", dir.file("absent/task.gr"), 0, false, "Its folder does not exist."},
+      {"a write-protected folder", dir.file("locked/task.gr"), 0, true, "Its folder is write-protected."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text;
+    if (c.unprivileged) {
+      text = message_after_writing_unprivileged(c.path, dir.path().string());
+      if (text.empty()) continue;   // no user without privileges reaches the folder here
+    } else if (c.size_limit > 0) {
+      const FileSizeLimit full(c.size_limit);
+      text = message_after_writing(c.path);
+    } else {
+      text = message_after_writing(c.path);
+    }
+    EXPECT_EQ(text, "File " + c.path + " cannot be created! " + c.ending);
+  }
 }
 
 }  // namespace

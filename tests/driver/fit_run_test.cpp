@@ -100,6 +100,18 @@ TEST_F(FitRun, AStoppedRunKeepsItsSequenceAndTheNextRunContinuesIt) {
   EXPECT_EQ(shell.remembered_par_time, platform::last_write_time(file("alpha-fe.par")));
 }
 
+// A STOP before the first approximation ends the run its start counted: record 1 counts one run
+// and no approximation, so the next run of the sequence makes the history copy ".p01".
+TEST_F(FitRun, AStopBeforeTheFirstApproximationCountsItsRunOnce) {
+  use_tasks({"alpha-fe"});
+  ASSERT_EQ(compile(), 0);
+  begin_fit_run();
+  ASSERT_EQ(fit_control.stop_code, kStopNone);
+  fit_control.stop_code = kStopOperator;
+  finish_fit_run();
+  EXPECT_EQ(records_of(file("alpha-fe.par"))[0], "010000                1  0");
+}
+
 TEST_F(FitRun, AZeroApproximationRunEvaluatesTheStartAndWritesOnlyItsProtocol) {
   use_tasks({"alpha-fe"}, 0);
   const std::string original = read_bytes(file("alpha-fe.par"));
