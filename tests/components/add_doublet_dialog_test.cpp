@@ -227,6 +227,7 @@ TEST_F(AddDoubletDialogTest, TheRelationButtonsLookAtTheDoubletsOfTheModelWhenCl
     kTwoLinesTwoWidths,
     kSharedWidths,  // doublet 1 with two lines and two widths that doublet 2 (two lines) shares
     kRatio,         // doublet 1 determines its line ratio 0.75 (fixed); doublet 2 has two lines
+    kTiedLines,     // doublet 1 with two lines and two widths determines the intensity of doublet 2
   };
   struct Case {
     const char* what;
@@ -245,6 +246,8 @@ TEST_F(AddDoubletDialogTest, TheRelationButtonsLookAtTheDoubletsOfTheModelWhenCl
       {"two absolute lines with two widths and nobody to follow", Model::kPlain, {kDoubletByRatio, kDoubletWidthSame, kDoubletWidthsIndividual, kDoubletLinesAbsolute}, {kDoubletIntensityIndependent, kDoubletLinesAbsolute}, {kDoubletIntensity2Field}, {kDoubletByRatio, kDoubletIntensityIndependent}, {{kDoubletIntensity2Field, ""}, {kDoubletIntensity2Fix, "fix intensity"}}},
       // 587 with two absolute lines: likewise for the widths.
       {"two widths with two absolute lines and nobody to follow", Model::kTwoLines, {kDoubletLinesSame, kDoubletLinesAbsolute, kDoubletByRatio, kDoubletWidthSame, kDoubletWidthsIndividual}, {kDoubletWidthOwn, kDoubletWidthsIndividual}, {kDoubletWidth2Field}, {kDoubletWidthSame, kDoubletWidthOwn}, {}},
+      // 577 with two lines and two widths: every doublet is tied in intensity, none to take widths from.
+      {"an independent intensity beside doublets tied in intensity", Model::kTiedLines, {kDoubletLinesAbsolute, kDoubletIntensityIndependent}, {kDoubletIntensityIndependent, kDoubletWidthOwn}, {}, {kDoubletWidthSame, kDoubletWidthOwn}, {{kDoubletIntensityFix, "fix intensity"}}},
       // 585 with two lines and two widths: a doublet with both that is independent in intensity
       // and widths lets the intensity be tied; one whose widths determine others does not.
       {"own widths beside an independent doublet of both", Model::kTwoLinesTwoWidths, {kDoubletWidthOwn}, {kDoubletWidthOwn}, {kDoubletByRatio, kDoubletIntensityIndependent, kDoubletWidthField}, {}, {}},
@@ -279,6 +282,13 @@ TEST_F(AddDoubletDialogTest, TheRelationButtonsLookAtTheDoubletsOfTheModelWhenCl
         component_relations.RatioRef(1, 2) = -1;
         parameter_table.values(3, 1) = 0.75f;
         parameter_table.errors(3, 1) = 0.0f;
+        break;
+      case Model::kTiedLines:
+        load_series({"B1R1", "HI1D01T", "HI2D01O", "P01D01S", "P01D01Q", "S01D01N", "S02D01N", "HR1D02S", "P01D02S",
+                     "P01D02Q", "S01D02N", "S02D02N"},
+                    0, 2, false, false);
+        component_relations.IntensityRef(1, 2) = -1;
+        component_relations.IntensityRef(2, 2) = 1;
         break;
     }
     push_dialog_user("DUBLBOX", [&c](Dialog& d) {
