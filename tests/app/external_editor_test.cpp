@@ -1,12 +1,14 @@
 // The external editor with a fake process table: Edit keeps the backups and starts the editor on
 // the parameter file, the watch reloads only after the file really changed (also when the editor
-// returns at once), Logfile finds its protocol or says so, and the Editor dialog checks the program.
+// returns at once), Logfile finds its protocol or says so, and the Editor dialog checks the program
+// and takes one chosen with Browse.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/app_fixture.h"
@@ -18,6 +20,7 @@
 #include "common/series_files.h"
 #include "common/state_records.h"
 #include "platform/dialog.h"
+#include "platform/file_dialog.h"
 #include "platform/file_times.h"
 #include "platform/frame.h"
 #include "platform/hooks.h"
@@ -161,6 +164,46 @@ TEST_F(ExternalEditor, TheEditorDialogKeepsOnlyAProgramThatExists) {
   });
   run_command(106);
   EXPECT_EQ(series_files.editor_path.str(), "/bin/sh");
+}
+
+// Browse opens the file dialog of programs (its Help says what the name is for); the program
+// chosen there stands in the name field and OK keeps it; a cancelled file dialog leaves the name
+// as it was.
+TEST_F(ExternalEditor, BrowsePutsTheChosenProgramIntoTheNameThatOkKeeps) {
+  const std::string program = dir.file("my editor");
+  write_bytes(program, "#!/bin/sh\n");
+  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  for (const bool chosen : {true, false}) {
+    SCOPED_TRACE(chosen ? "chosen" : "cancelled");
+    series_files.editor_path = "/bin/sh";
+    std::vector<std::pair<std::string, platform::Point>> helps;
+    platform::hooks().help_popup = [&helps](std::string_view text, platform::Point at) {
+      helps.emplace_back(text, at);
+      return 1;
+    };
+    int asked = 0;
+    platform::hooks().file_dialog = [&](const platform::FileDialogRequest& r) {
+      ++asked;
+      EXPECT_EQ(r.title, "Open editor file");
+      EXPECT_FALSE(r.save);
+      if (r.on_help) r.on_help();
+      if (!chosen) return platform::FileDialogResult{};
+      return platform::FileDialogResult{true, 0, {program}};
+    };
+    platform::push_dialog_user("EditorBox", [&](platform::Dialog& d) {
+      EXPECT_EQ(d.item_text(kEditorName), "/bin/sh");
+      d.user_click(kEditorBrowse);
+      EXPECT_EQ(d.item_text(kEditorName), chosen ? program : "/bin/sh");
+      d.user_click(1);
+    });
+    run_command(106);
+    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(helps.size(), 1u);
+    EXPECT_EQ(helps[0].first, "Sets the name of the Editor application that will replace the default Notepad.");
+    EXPECT_EQ(helps[0].second.x, 750);
+    EXPECT_EQ(helps[0].second.y, 500);
+    EXPECT_EQ(series_files.editor_path.str(), chosen ? program : "/bin/sh");
+  }
 }
 
 TEST_F(ExternalEditor, AnOldNotepadSettingBecomesTheDesktopEditor) {

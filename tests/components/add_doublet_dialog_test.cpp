@@ -1,5 +1,6 @@
 // The Add doublet dialog driven headlessly: its opening for the first doublet and after a tied
-// one, the copy of the line-1 intensity, the rules of the relation buttons, the checks of OK
+// one, the copy of the line-1 intensity, the rules of the relation buttons (also those that look
+// at the doublets of the model when clicked), the checks of OK
 // with the last failure reported, the doublet it inserts and the help texts.
 #include "components/add_doublet_dialog.h"
 
@@ -213,6 +214,96 @@ TEST_F(AddDoubletDialogTest, TheDistributionSwitchTakesTheDefaultsOfItsGroup) {
     d.user_click(2);
   });
   EXPECT_EQ(add_doublet_dialog(1), 0);
+}
+
+// The rules of the relation buttons that look at the doublets of the model when they are clicked,
+// one row each: the model, the clicks, and the states and texts the dialog then shows.  A doublet
+// is structure-compatible when it has a second-line intensity exactly when "individual, given
+// absolutely" is checked and a second width exactly when "individual for both lines" is.
+TEST_F(AddDoubletDialogTest, TheRelationButtonsLookAtTheDoubletsOfTheModelWhenClicked) {
+  enum class Model {
+    kPlain,     // one doublet: one intensity, one width
+    kTwoLines,  // one doublet: two line intensities, one width
+    kTwoLinesTwoWidths,
+    kSharedWidths,  // doublet 1 with two lines and two widths that doublet 2 (two lines) shares
+    kRatio,         // doublet 1 determines its line ratio 0.75 (fixed); doublet 2 has two lines
+    kTiedLines,     // doublet 1 with two lines and two widths determines the intensity of doublet 2
+  };
+  struct Case {
+    const char* what;
+    Model model;
+    std::vector<int> clicks;
+    std::vector<int> checked, enabled, disabled;
+    std::vector<std::pair<int, const char*>> texts;
+  };
+  const Case cases[] = {
+      // 576: no structure-compatible doublet to take widths from.
+      {"by ratio with no doublet of the same lines keeps own widths", Model::kTwoLinesTwoWidths, {kDoubletLinesSame, kDoubletByRatio}, {kDoubletByRatio, kDoubletWidthOwn}, {}, {kDoubletWidthSame, kDoubletWidthOwn}, {{kDoubletIntensityFix, "fix ratio"}}},
+      // 584: the widths of a compatible doublet; none compatible makes the intensity independent.
+      {"widths of a compatible doublet free the ratio buttons", Model::kPlain, {kDoubletByRatio, kDoubletWidthSame}, {kDoubletByRatio, kDoubletWidthSame}, {kDoubletByRatio, kDoubletIntensityIndependent, kDoubletRatioSame, kDoubletRatioOwn}, {kDoubletWidthField, kDoubletWidthFix}, {}},
+      {"widths of no compatible doublet make the intensity independent", Model::kTwoLinesTwoWidths, {kDoubletLinesSame, kDoubletWidthSame}, {kDoubletIntensityIndependent, kDoubletWidthSame}, {kDoubletRatioSame, kDoubletRatioOwn}, {kDoubletByRatio, kDoubletIntensityIndependent}, {}},
+      // 579 with two widths: no doublet has both a second line and a second width to follow.
+      {"two absolute lines with two widths and nobody to follow", Model::kPlain, {kDoubletByRatio, kDoubletWidthSame, kDoubletWidthsIndividual, kDoubletLinesAbsolute}, {kDoubletIntensityIndependent, kDoubletLinesAbsolute}, {kDoubletIntensity2Field}, {kDoubletByRatio, kDoubletIntensityIndependent}, {{kDoubletIntensity2Field, ""}, {kDoubletIntensity2Fix, "fix intensity"}}},
+      // 587 with two absolute lines: likewise for the widths.
+      {"two widths with two absolute lines and nobody to follow", Model::kTwoLines, {kDoubletLinesSame, kDoubletLinesAbsolute, kDoubletByRatio, kDoubletWidthSame, kDoubletWidthsIndividual}, {kDoubletWidthOwn, kDoubletWidthsIndividual}, {kDoubletWidth2Field}, {kDoubletWidthSame, kDoubletWidthOwn}, {}},
+      // 577 with two lines and two widths: every doublet is tied in intensity, none to take widths from.
+      {"an independent intensity beside doublets tied in intensity", Model::kTiedLines, {kDoubletLinesAbsolute, kDoubletIntensityIndependent}, {kDoubletIntensityIndependent, kDoubletWidthOwn}, {}, {kDoubletWidthSame, kDoubletWidthOwn}, {{kDoubletIntensityFix, "fix intensity"}}},
+      // 585 with two lines and two widths: a doublet with both that is independent in intensity
+      // and widths lets the intensity be tied; one whose widths determine others does not.
+      {"own widths beside an independent doublet of both", Model::kTwoLinesTwoWidths, {kDoubletWidthOwn}, {kDoubletWidthOwn}, {kDoubletByRatio, kDoubletIntensityIndependent, kDoubletWidthField}, {}, {}},
+      {"own widths beside a doublet that determines widths", Model::kSharedWidths, {kDoubletWidthOwn}, {kDoubletWidthOwn, kDoubletIntensityIndependent}, {kDoubletWidthField, kDoubletWidth2Field}, {kDoubletByRatio, kDoubletIntensityIndependent}, {}},
+      // 580 and 600 while a doublet determines the line ratio.
+      {"a relative second line takes the determining ratio", Model::kRatio, {kDoubletLinesRelative}, {kDoubletLinesRelative, kDoubletIntensityIndependent, kDoubletRatioSame}, {kDoubletRatioSame, kDoubletRatioOwn}, {kDoubletByRatio, kDoubletIntensityIndependent, kDoubletWidthSame, kDoubletWidthOwn}, {{kDoubletIntensity2Field, ""}, {kDoubletIntensity2Fix, "fix ratio to the first line"}}},
+      {"the determining ratio shown", Model::kRatio, {kDoubletLinesRelative, kDoubletRatioSame}, {kDoubletRatioSame, kDoubletIntensity2Fix}, {kDoubletByRatio, kDoubletIntensityIndependent, kDoubletWidthSame, kDoubletWidthOwn}, {kDoubletIntensity2Field, kDoubletIntensity2Fix}, {{kDoubletIntensity2Field, "    0.750000"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    switch (c.model) {
+      case Model::kPlain:
+        load_series({"B1R1", "HI1D01S", "P01D01S", "P01D01Q", "S01D01S"}, 0, 1, false, false);
+        break;
+      case Model::kTwoLines:
+        load_series({"B1R1", "HI1D01N", "HI2D01N", "P01D01S", "P01D01Q", "S01D01S"}, 0, 1, false, false);
+        break;
+      case Model::kTwoLinesTwoWidths:
+        load_series({"B1R1", "HI1D01N", "HI2D01N", "P01D01S", "P01D01Q", "S01D01N", "S02D01N"}, 0, 1, false, false);
+        break;
+      case Model::kSharedWidths:
+        load_series({"B1R1", "HI1D01N", "HI2D01N", "P01D01S", "P01D01Q", "S01D01O", "S02D01O", "HI1D02N", "HI2D02N",
+                     "P01D02S", "P01D02Q"},
+                    0, 2, false, false);
+        component_relations.WidthRef(1, 2) = -1;
+        component_relations.WidthRef(2, 2) = 1;
+        break;
+      case Model::kRatio:
+        load_series({"B1R1", "HI1D01S", "HP2D01O", "P01D01S", "P01D01Q", "S01D01S", "HI1D02N", "HI2D02N", "P01D02S",
+                     "P01D02Q", "S01D02S"},
+                    0, 2, false, false);
+        component_relations.RatioRef(1, 2) = -1;
+        parameter_table.values(3, 1) = 0.75f;
+        parameter_table.errors(3, 1) = 0.0f;
+        break;
+      case Model::kTiedLines:
+        load_series({"B1R1", "HI1D01T", "HI2D01O", "P01D01S", "P01D01Q", "S01D01N", "S02D01N", "HR1D02S", "P01D02S",
+                     "P01D02Q", "S01D02N", "S02D02N"},
+                    0, 2, false, false);
+        component_relations.IntensityRef(1, 2) = -1;
+        component_relations.IntensityRef(2, 2) = 1;
+        break;
+    }
+    push_dialog_user("DUBLBOX", [&c](Dialog& d) {
+      for (int id : c.clicks) {
+        EXPECT_TRUE(d.is_enabled(id)) << id;  // a click on a disabled control does nothing
+        d.user_click(id);
+      }
+      for (int id : c.checked) EXPECT_TRUE(d.is_checked(id)) << id;
+      for (int id : c.enabled) EXPECT_TRUE(d.is_enabled(id)) << id;
+      for (int id : c.disabled) EXPECT_FALSE(d.is_enabled(id)) << id;
+      for (const auto& [id, text] : c.texts) EXPECT_EQ(d.item_text(id), text) << id;
+      d.user_click(2);
+    });
+    EXPECT_EQ(add_doublet_dialog(1), 0);
+  }
 }
 
 TEST_F(AddDoubletDialogTest, HelpTextsKeepTheirDashAndCarriageReturns) {

@@ -89,6 +89,7 @@ struct ReleaseCase {
   int kind, n;
   int intensity_of_n, width_of_n;   // relation entries of n (its determining component is n − 1)
   std::vector<std::string> expected;
+  int ratio_of_n = 0;  // its line-ratio entry (doublets and sextets)
 };
 
 class Releases : public ComponentDeletion, public ::testing::WithParamInterface<ReleaseCase> {};
@@ -101,6 +102,8 @@ TEST_P(Releases, TheOnlyDependentGoes) {
   component_relations.IntensityRef(c.n, kind) = c.intensity_of_n;
   component_relations.WidthRef(c.n - 1, kind) = c.width_of_n > 0 ? -1 : 0;
   component_relations.WidthRef(c.n, kind) = c.width_of_n;
+  component_relations.RatioRef(c.n - 1, kind) = c.ratio_of_n > 0 ? -1 : 0;
+  component_relations.RatioRef(c.n, kind) = c.ratio_of_n;
   delete_component_parameters(kind, c.n, 1);
   EXPECT_EQ(names(), c.expected) << c.what;
 }
@@ -118,6 +121,42 @@ INSTANTIATE_TEST_SUITE_P(
                      0, 2, 0},
                     2, 2, 1, 0,
                     {"B1R1", "HI1D01S", "P01D01S", "P02D01Q", "S01D01N"}}));
+
+// The width and line-ratio ties of doublets and every tie of a sextet.
+INSTANTIATE_TEST_SUITE_P(
+    WidthsRatiosAndSextets, Releases,
+    ::testing::Values(
+        ReleaseCase{"doublet width",
+                    {{"B1R1", "HI1D01S", "P01D01S", "P01D01Q", "S01D01T", "HI1D02S", "P01D02S", "P01D02Q"}, 0, 2, 0},
+                    2,
+                    2,
+                    0,
+                    1,
+                    {"B1R1", "HI1D01S", "P01D01S", "P01D01Q", "S01D01S"}},
+        ReleaseCase{"doublet line ratio",
+                    {{"B1R1", "HI1D01S", "HP2D01O", "P01D01S", "P01D01Q", "S01D01S", "HI1D02S", "P01D02S", "P01D02Q",
+                      "S01D02S"},
+                     0,
+                     2,
+                     0},
+                    2,
+                    2,
+                    0,
+                    0,
+                    {"B1R1", "HI1D01S", "HP2D01N", "P01D01S", "P01D01Q", "S01D01S"},
+                    1},
+        ReleaseCase{"sextet intensity, line ratios and width",
+                    {{"B1R1", "HI1S01J", "HP2S01T", "HP3S01T", "P01S01F", "P01S01I", "S01S01J", "HR1S02I", "P01S02F",
+                      "P01S02I"},
+                     2,
+                     0,
+                     0},
+                    1,
+                    2,
+                    1,
+                    1,
+                    {"B1R1", "HI1S01I", "HP2S01S", "HP3S01S", "P01S01F", "P01S01I", "S01S01I"},
+                    1}));
 
 TEST_F(ComponentDeletion, TheLastComponentTakesTheTransmissionIntegralAlong) {
   load({{"B1R1", "HI1L01N", "P01L01N", "S01L01N", "SRCS", "SRCWG", "SRCWL"}, 0, 0, 1, true});

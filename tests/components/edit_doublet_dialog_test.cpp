@@ -5,11 +5,13 @@
 // doublets checked by an invariant over the parameter list: tying an intensity to the only
 // candidate, untying the last dependent, the parameter limit, and Cancel.  Tables of the mode
 // controls (which controls each switch enables or disables, what the fields show, what OK then
-// writes or refuses) and of the intensity's "=" button in a series.
+// writes or refuses) and of the intensity's "=" button in a series; the second line made relative
+// and a change of the position mode, each converting every spectrum of a series.
 #include "components/edit_dialogs.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -606,6 +608,122 @@ TEST_F(EditDoubletDialogTest, TheIntensityLinkFreesOrKeepsLockedTheIntensityCont
       d.user_click(platform::kIdCancel);
     });
     EXPECT_EQ(platform::run_dialog(doublet_box_template(), edit_doublet_dialog_proc(c.k, {})), 0);
+  }
+}
+
+// The second line made a ratio to the first, in a series of three spectra edited in spectrum 1:
+// the doublet joins the doublets with a line ratio behind the others (doublet 3 has one, so the
+// edited doublet 1 takes number 2 and doublet 2 number 1).  From one intensity the ratio is the
+// typed one in spectrum 1, with bounds lower/upper and upper/lower of the intensity's, and 1 (both
+// lines equal) in the others; from two absolute lines every spectrum's line 2 becomes its ratio to
+// line 1, bounds l2/u1 and u2/l1, error by the relative errors of both lines.
+TEST_F(EditDoubletDialogTest, TheSecondLineMadeRelativeJoinsTheRatioDoubletsInEveryMember) {
+  load({"B1R1", "HI1D01S", "P01D01S", "P01D01Q", "S01D01S", "HI1D02S", "P01D02S", "P01D02Q", "S01D02S", "HI1D03S",
+        "HP2D03N", "P01D03S", "P01D03Q", "S01D03S"},
+       3, 3, 1);
+  for (int k = 1; k <= 3; ++k) {
+    set_named("HI1D01S", 2.0f, 1.0f, 4.0f, k);
+    set_named("HI1D02S", 7.0f, 0.0f, 0.0f, k);
+  }
+  ASSERT_EQ(run([](Dialog& d) {
+              d.user_click(kDoubletLinesRelative);
+              EXPECT_TRUE(d.is_checked(kDoubletRatioOwn));
+              d.user_type(kDoubletIntensity2Field, "1.5");
+              d.user_click(platform::kIdOk);
+            }),
+            1);
+  EXPECT_EQ(doublet_order_faults(), "");
+  EXPECT_EQ(current_component_state.current_component, 2);
+  const int i1 = slot_named("HI1D02S"), ratio = slot_named("HP2D02N");
+  EXPECT_FLOAT_EQ(parameter_table.values(slot_named("HI1D01S"), 2), 7.0f);  // old doublet 2, now 1
+  EXPECT_EQ(count_named("HI2D", 2, ""), 0);
+  for (int k = 1; k <= 3; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_FLOAT_EQ(parameter_table.values(i1, k), 2.0f);
+    EXPECT_FLOAT_EQ(parameter_table.values(ratio, k), k == 1 ? 1.5f : 1.0f);
+  }
+  EXPECT_FLOAT_EQ(parameter_table.lower(ratio, 1), 0.25f);
+  EXPECT_FLOAT_EQ(parameter_table.upper(ratio, 1), 4.0f);
+
+  // Two absolute lines: spectrum 1 shows 1 / 2 = 0.5 in the dialog; spectrum 2 has 1 / 4 with 10 %
+  // errors on both lines (0.25 · √0.02) and bounds 0.5/8 and 2/2; spectrum 3 has 3 / 2, unbounded.
+  load({"B1R1", "HI1D01N", "HI2D01N", "P01D01S", "P01D01Q", "S01D01S"}, 1, 3, 1);
+  set_named("HI1D01N", 2.0f, 0.0f, 0.0f, 1);
+  set_named("HI2D01N", 1.0f, 0.0f, 0.0f, 1);
+  set_named("HI1D01N", 4.0f, 2.0f, 8.0f, 2);
+  set_named("HI2D01N", 1.0f, 0.5f, 2.0f, 2);
+  parameter_table.errors(slot_named("HI1D01N"), 2) = 0.4f;
+  parameter_table.errors(slot_named("HI2D01N"), 2) = 0.1f;
+  set_named("HI1D01N", 2.0f, 0.0f, 0.0f, 3);
+  set_named("HI2D01N", 3.0f, 0.0f, 0.0f, 3);
+  ASSERT_EQ(run([](Dialog& d) {
+              d.user_click(kDoubletLinesRelative);
+              EXPECT_EQ(d.item_text(kDoubletIntensity2Field), "    0.500000");
+              d.user_click(platform::kIdOk);
+            }),
+            1);
+  EXPECT_EQ(names(), (std::vector<std::string>{"B1R1", "HI1D01S", "HP2D01N", "P01D01S", "P01D01Q", "S01D01S"}));
+  const int r = slot_named("HP2D01N");
+  EXPECT_FLOAT_EQ(parameter_table.values(r, 1), 0.5f);
+  EXPECT_FLOAT_EQ(parameter_table.values(r, 2), 0.25f);
+  EXPECT_NEAR(parameter_table.errors(r, 2), 0.25 * std::sqrt(0.02), 1e-6);
+  EXPECT_FLOAT_EQ(parameter_table.lower(r, 2), 0.0625f);
+  EXPECT_FLOAT_EQ(parameter_table.upper(r, 2), 1.0f);
+  EXPECT_FLOAT_EQ(parameter_table.values(r, 3), 1.5f);
+  EXPECT_EQ(parameter_table.lower(r, 3), 0.0f);
+  EXPECT_EQ(parameter_table.upper(r, 3), 0.0f);
+  for (int k = 1; k <= 3; ++k) EXPECT_FLOAT_EQ(parameter_table.values(slot_named("HI1D01S"), k), k == 2 ? 4.0f : 2.0f);
+}
+
+// A change of the position mode in spectrum 1 of a series converts the other spectra's positions
+// and bounds too.  Spectrum 2: shift 0.5 (0.4..0.6) and half splitting 0.6 (0.5..0.7) are lines at
+// −0.1 (−0.3..0.1) and 1.1 (0.9..1.3); spectrum 3 unbounded: shift −1, half splitting 0.25 are
+// lines at −1.25 and −0.75.  And back: the lines' bounds give the shift the means of their bounds
+// (0.3..0.7) and the half splitting half the range between them (0.4..0.8).
+TEST_F(EditDoubletDialogTest, APositionModeChangeConvertsEverySpectrumOfTheSeries) {
+  struct Position {
+    float value, lower, upper;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::string> before;
+    int click;
+    std::vector<std::string> after;
+    Position first2, second2, first3, second3;  // before, in spectra 2 and 3
+    Position new_first2, new_second2, new_first3, new_second3;
+  };
+  const Case cases[] = {
+      {"to independent lines", {"B1R1", "HI1D01S", "P01D01S", "P01D01Q", "S01D01S"}, kDoubletIndependentLines, {"B1R1", "HI1D01S", "P01D01N", "P02D01N", "S01D01S"}, {0.5f, 0.4f, 0.6f}, {0.6f, 0.5f, 0.7f}, {-1.0f, 0.0f, 0.0f}, {0.25f, 0.0f, 0.0f}, {-0.1f, -0.3f, 0.1f}, {1.1f, 0.9f, 1.3f}, {-1.25f, 0.0f, 0.0f}, {-0.75f, 0.0f, 0.0f}},
+      {"to shift and splitting", {"B1R1", "HI1D01S", "P01D01N", "P02D01N", "S01D01S"}, kDoubletShiftSplitting, {"B1R1", "HI1D01S", "P01D01S", "P01D01Q", "S01D01S"}, {-0.1f, -0.3f, 0.1f}, {1.1f, 0.9f, 1.3f}, {-1.25f, 0.0f, 0.0f}, {-0.75f, 0.0f, 0.0f}, {0.5f, 0.3f, 0.7f}, {0.6f, 0.4f, 0.8f}, {-1.0f, 0.0f, 0.0f}, {0.25f, 0.0f, 0.0f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    load(c.before, 1, 3, 1);
+    const int p1 = slot_named(c.before[2]), p2 = slot_named(c.before[3]);
+    auto put = [](int slot, int k, const Position& p) {
+      parameter_table.values(slot, k) = p.value;
+      parameter_table.lower(slot, k) = p.lower;
+      parameter_table.upper(slot, k) = p.upper;
+    };
+    put(p1, 2, c.first2);
+    put(p2, 2, c.second2);
+    put(p1, 3, c.first3);
+    put(p2, 3, c.second3);
+    ASSERT_EQ(run([&c](Dialog& d) {
+                d.user_click(c.click);
+                d.user_click(platform::kIdOk);
+              }),
+              1);
+    ASSERT_EQ(names(), c.after);
+    auto expect = [](int slot, int k, const Position& p) {
+      EXPECT_NEAR(parameter_table.values(slot, k), p.value, 1e-6) << slot << " in " << k;
+      EXPECT_NEAR(parameter_table.lower(slot, k), p.lower, 1e-6) << slot << " in " << k;
+      EXPECT_NEAR(parameter_table.upper(slot, k), p.upper, 1e-6) << slot << " in " << k;
+    };
+    expect(p1, 2, c.new_first2);
+    expect(p2, 2, c.new_second2);
+    expect(p1, 3, c.new_first3);
+    expect(p2, 3, c.new_second3);
   }
 }
 

@@ -1,8 +1,9 @@
 // The Edit sextet dialog driven headlessly: its opening (caption, values, the splitting in tesla
 // with its bounds held in mm/s, a refused opening), OK checking every field (the last failure
 // wins, guarded fields are skipped after a failure) and writing the values back, Cancel, the
-// series links kept with their names, the choice of the restructuring, and the restructurings
-// themselves checked by an invariant over the parameter list.
+// series links kept with their names, the "=" buttons locking or freeing a field, the line-ratio
+// relation left and regained, the choice of the restructuring, and the restructurings themselves
+// checked by an invariant over the parameter list.
 #include "components/edit_dialogs.h"
 
 #include <gtest/gtest.h>
@@ -297,6 +298,68 @@ TEST_F(EditSextetDialogTest, TheFixWidthAndRelationRulesFollowTheOpeningState) {
   }
 }
 
+// The line-ratio relation of a sextet whose ratios were the determining sextet's at opening, one
+// row each: the clicks, and the states and texts the dialog then shows.  Alone in its tie (the
+// next sextet has its own ratios) own ratios only lock the other relations; with the next sextet
+// tied in every relation too, leaving the ratios leaves the intensity (the ratio 0.5 to the
+// determining intensity 2 shown as 1, its bounds 0.4..0.6 as 0.8..1.2) and the widths with them,
+// and the determining ratios again bring the opening state back.
+TEST_F(EditSextetDialogTest, TheLineRatiosTiedAtOpeningLeaveAndRegainTheirTies) {
+  const std::vector<std::string> ratios_tied = {"B1R1", "HI1S01I", "HP2S01T", "HP3S01T", "P01S01F",
+                                                "P01S01I", "S01S01I", "HI1S02I", "P01S02F", "P01S02I",
+                                                "S01S02I"};
+  const std::vector<std::string> all_tied = {
+      "B1R1", "HI1S01J", "HP2S01T", "HP3S01T", "P01S01F", "P01S01I", "S01S01J", "HR1S02I", "P01S02F", "P01S02I",
+      "HR1S03I", "P01S03F", "P01S03I", "HI1S04I", "HP2S04S", "HP3S04S", "P01S04F", "P01S04I", "S01S04I"};
+  const std::vector<int> ratio_controls = {kSextetRatio2Field, kSextetRatio3Field, kSextetRatio2Fix,
+                                           kSextetRatio3Fix, kSextetRatio2Bounds, kSextetRatio3Bounds};
+  struct Case {
+    const char* what;
+    bool next_tied;
+    std::vector<int> clicks;
+    std::vector<int> checked, enabled, disabled;
+    std::vector<std::pair<int, const char*>> texts;
+    const char *intensity_lower, *intensity_upper;  // the held pair "<>" shows
+  };
+  auto join = [](std::vector<int> a, const std::vector<int>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const Case cases[] = {
+      {"own ratios lock the other relations", false, {kSextetRatioOwn}, {kSextetRatioOwn}, ratio_controls, {kSextetByRatio, kSextetIntensityIndependent, kSextetWidthSame, kSextetWidthOwn}, {}, nullptr, nullptr},
+      {"the determining ratios again free them", false, {kSextetRatioOwn, kSextetRatioSame}, {kSextetRatioSame}, {kSextetByRatio, kSextetIntensityIndependent, kSextetWidthSame, kSextetWidthOwn}, ratio_controls, {}, nullptr, nullptr},
+      {"own ratios take the intensity and the widths along", true, {kSextetRatioOwn}, {kSextetRatioOwn, kSextetIntensityIndependent, kSextetWidthOwn}, join(ratio_controls, {kSextetWidthField, kSextetWidthFix, kSextetWidthsCommon, kSextetWidthsSplit}), {}, {{kSextetIntensityField, "    1.000000"}, {kSextetIntensityFix, "fix intensity"}}, "  0.800000", "  1.200000"},
+      {"the determining ratios again restore the ratio and the tied widths", true, {kSextetRatioOwn, kSextetRatioSame}, {kSextetRatioSame, kSextetByRatio, kSextetWidthSame}, {}, join(ratio_controls, {kSextetWidthField, kSextetWidthFix, kSextetWidthsCommon, kSextetWidthsSplit}), {{kSextetIntensityField, "    0.500000"}, {kSextetIntensityFix, "fix ratio"}}, "  0.400000", "  0.600000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.next_tied) {
+      load(all_tied, 4, 1, 2);
+      set_named("HI1S01J", 2.0f);
+      set_named("HR1S02I", 0.5f, 0.4f, 0.6f);
+    } else {
+      load(ratios_tied, 2, 1, 2);
+    }
+    EXPECT_EQ(run([&c](Dialog& d) {
+                EXPECT_TRUE(d.is_checked(kSextetRatioSame));
+                for (int id : c.clicks) {
+                  EXPECT_TRUE(d.is_enabled(id)) << id;
+                  d.user_click(id);
+                }
+                for (int id : c.checked) EXPECT_TRUE(d.is_checked(id)) << id;
+                for (int id : c.enabled) EXPECT_TRUE(d.is_enabled(id)) << id;
+                for (int id : c.disabled) EXPECT_FALSE(d.is_enabled(id)) << id;
+                for (const auto& [id, text] : c.texts) EXPECT_EQ(d.item_text(id), text) << id;
+                if (c.intensity_lower != nullptr) {
+                  bounds_box(c.intensity_lower, c.intensity_upper);
+                  d.user_click(kSextetIntensityBounds);
+                }
+                d.user_click(platform::kIdCancel);
+              }),
+              0);
+  }
+}
+
 TEST_F(EditSextetDialogTest, AChangeBeyondTheParameterLimitIsRefusedBeforeAnythingChanges) {
   std::vector<std::string> v;
   for (int i = 1; i <= 192; ++i) v.push_back("B" + std::to_string(i));
@@ -449,6 +512,63 @@ TEST_F(EditSextetSeriesTest, ANegativeMeanIsTheCommonValueOfEverySpectrum) {
             1);
   EXPECT_EQ(links("P01S01I"), (std::vector<int>{-1, 1, 1}));
   for (int k = 1; k <= 3; ++k) EXPECT_FLOAT_EQ(parameter_table.values(slot_named("P01S01I"), k), -0.2f) << k;
+}
+
+// "=" on a field of the second magnetite sextet, edited in spectrum 2 of three: a spectrum that
+// had its own value and is made to follow spectrum 1 locks the field, its fix box, its "<>" and
+// its relation radios, and shows spectrum 1's value in the field's unit (the quadrupole shift
+// doubled, the splitting in tesla while its switch is on); one that followed and is set free gets
+// its field back with its own value.
+TEST_F(EditSextetDialogTest, TheLinkButtonsLockOrFreeTheFieldByTheLinkChosen) {
+  struct Case {
+    const char* what;
+    int link_button;
+    std::string name;
+    std::vector<int> stored_links;  // of the field's parameter in spectra 1..3
+    int press;                      // the value field pressed in the link dialog
+    bool follows;                   // the edited spectrum follows after OK
+    std::vector<int> controls;      // disabled when it follows, enabled when it has its own value
+    const char* shown;
+  };
+  const std::vector<std::string> with_quadrupole = [] {
+    std::vector<std::string> v = kMagnetite;
+    v.push_back("P01S02Q");
+    return v;
+  }();
+  const Case cases[] = {
+      {"an intensity made to follow", kSextetIntensityLink, "HI1S02I", {-1, 0, 0}, 2, true, {kSextetIntensityField, kSextetIntensityFix, kSextetIntensityBounds, kSextetByRatio, kSextetIntensityIndependent}, "    0.100000"},
+      {"a quadrupole shift made to follow, shown doubled", kSextetQuadrupoleLink, "P01S02Q", {-1, 0, 0}, 2, true, {kSextetQuadrupoleField, kSextetQuadrupoleFix, kSextetQuadrupoleBounds}, "    0.200000"},
+      {"a splitting made to follow, shown in tesla", kSextetSplittingLink, "P01S02F", {-1, 0, 0}, 2, true, {kSextetSplittingField, kSextetSplittingFix, kSextetSplittingBounds}, "    0.842783"},
+      {"an intensity set free", kSextetIntensityLink, "HI1S02I", {-1, 1, 0}, 1, false, {kSextetIntensityField, kSextetIntensityFix, kSextetIntensityBounds}, "    0.200000"},
+      {"a quadrupole shift set free, shown doubled", kSextetQuadrupoleLink, "P01S02Q", {-1, 1, 0}, 1, false, {kSextetQuadrupoleField, kSextetQuadrupoleFix, kSextetQuadrupoleBounds}, "    0.400000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    load(with_quadrupole, 2, 3, 2);
+    const int slot = slot_named(c.name);
+    for (int k = 1; k <= 3; ++k) {
+      set_named(c.name, 0.1f * static_cast<float>(k), 0.0f, 0.0f, k);
+      parameter_table.series_link(slot, k) = c.stored_links[static_cast<std::size_t>(k - 1)];
+    }
+    component_flags.splitting_in_tesla = c.link_button == kSextetSplittingLink;
+    EXPECT_EQ(run(
+                  [&c](Dialog& d) {
+                    for (int id : c.controls) EXPECT_EQ(d.is_enabled(id), c.follows) << id;
+                    push_dialog_user("SeriesLinks", [&c](Dialog& l) {
+                      l.user_press(kLinkValueBase + c.press);
+                      l.user_click(platform::kIdOk);
+                    });
+                    ASSERT_TRUE(d.is_enabled(c.link_button));
+                    d.user_click(c.link_button);
+                    for (int id : c.controls) EXPECT_EQ(d.is_enabled(id), !c.follows) << id;
+                    const int field = c.controls.front();
+                    EXPECT_EQ(d.item_text(field), c.shown);
+                    d.user_click(platform::kIdCancel);
+                  },
+                  nullptr, 2),
+              0);
+  }
+  component_flags.splitting_in_tesla = false;
 }
 
 // --- The choice of the restructuring ---------------------------------------------------------

@@ -24,6 +24,7 @@
 #include "platform/qt/main_window_host.h"
 #include "platform/qt/printer.h"
 #include "platform_qt/main_view_fixture.h"
+#include "platform_qt/recorded_boxes.h"
 #include "resources/command_ids.h"
 #include "resources/title_dialogs.h"
 #include "support/folder_files.h"
@@ -81,11 +82,10 @@ TEST_F(CombinationWindowQt, AfterAddOrSubtractNoCommandWritesTheOldTasksFiles) {
   // Past the combination the user says Yes to every question, names a file of the folder in every
   // file dialog and presses OK in every dialog, so that a command left enabled shows what it does.
   Answer answer = kIdYes;   // to any other question
-  hooks().message_box = [&boxes, &save, &answer](const MessageBoxRequest& r) {
-    boxes.push_back(r.caption + ": " + r.text);
+  record_boxes(boxes, [&save, &answer](const MessageBoxRequest& r) {
     if (r.text == "Save result?") return save ? kIdYes : kIdNo;
-    return r.buttons == kYesNo ? answer : kIdOk;
-  };
+    return answer;
+  });
   std::string folder;
   hooks().file_dialog = [&file_dialogs, &chosen, &folder](const FileDialogRequest& r) {
     file_dialogs.push_back(r.title);
@@ -236,10 +236,7 @@ TEST_F(CombinationWindowQt, AfterAddOrSubtractNoCommandWritesTheOldTasksFiles) {
 // on, and at its end the window still shows the task's model, with Fitting offered for it.
 TEST_F(CombinationWindowQt, AddSubtractOrFilesDuringAFitAreRefusedAndTheFitGoesOn) {
   std::vector<std::string> boxes, dialogs;
-  hooks().message_box = [&boxes](const MessageBoxRequest& r) {
-    boxes.push_back(r.caption + ": " + r.text);
-    return r.buttons == kYesNo ? kIdNo : kIdOk;
-  };
+  record_boxes(boxes, kIdNo);
   hooks().file_dialog = [&dialogs](const FileDialogRequest& r) {
     dialogs.push_back(r.title);
     return FileDialogResult{};

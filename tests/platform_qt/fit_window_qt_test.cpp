@@ -30,6 +30,7 @@
 #include "platform/qt/main_window_host.h"
 #include "platform/window.h"
 #include "platform_qt/main_view_fixture.h"
+#include "platform_qt/recorded_boxes.h"
 #include "support/temp_dir.h"
 
 namespace pelmar::platform::qt {
@@ -175,10 +176,7 @@ TEST_F(FitWindowQt, TheCloseBoxDuringAFitStopsItAndFinishesItsFiles) {
                                  testing_support::read_bytes(kExamples + "alpha-fe" + ext));
   testing_support::write_bytes(dir.file("alpha-fe.gr"), "results of an earlier fit\r\n");
   std::vector<std::string> questions;
-  hooks().message_box = [&questions](const MessageBoxRequest& r) {
-    questions.push_back(r.caption + ": " + r.text);
-    return kIdNo;   // the cleaning of the task at the end: keep every file
-  };
+  record_boxes(questions, kIdNo);  // the cleaning of the task at the end: keep every file
   open_task(dir.file("alpha-fe.exp"), dir.file("alpha-fe.par"));
   run_loop();   // Zero
   QTest::mouseClick(main_window_host()->button(kCommandFittingButton), Qt::LeftButton);

@@ -21,6 +21,7 @@
 #include "platform/qt/dialog_renderer.h"
 #include "platform/qt/main_window_host.h"
 #include "platform_qt/main_view_fixture.h"
+#include "platform_qt/recorded_boxes.h"
 #include "resources/files_dialog.h"
 #include "resources/fold_dialogs.h"
 #include "resources/title_dialogs.h"
@@ -52,10 +53,7 @@ TEST_F(FoldWindowQt, AltFFoldsTheSweepAtTheSearchedPoint) {
   hooks().set_menu_enabled(kCommandFold, true);  // as after an import
 
   std::vector<std::string> boxes;
-  hooks().message_box = [&boxes](const MessageBoxRequest& r) {
-    boxes.push_back(r.caption + ": " + r.text);
-    return r.buttons == kYesNo ? kIdYes : kIdOk;
-  };
+  record_boxes(boxes, kIdYes);
   bool shown = false;
   set_dialog_shown_callback([&shown](RenderedDialog& d) {
     shown = true;
@@ -118,10 +116,7 @@ TEST_F(FoldInSeriesWindowQt, FoldsTheSweepOfTheMemberShown) {
     ASSERT_EQ(shell_state.current_spectrum, current);
 
     std::vector<std::string> boxes;
-    hooks().message_box = [&boxes](const MessageBoxRequest& r) {
-      boxes.push_back(r.caption + ": " + r.text);
-      return r.buttons == kYesNo ? kIdYes : kIdOk;
-    };
+    record_boxes(boxes, kIdYes);
     std::vector<std::string> dialogs;
     const std::string exp = file("sweep.exp");
     set_dialog_shown_callback([&dialogs, &ws5, &exp](RenderedDialog& d) {

@@ -22,21 +22,12 @@
 #include "platform/qt/dialog_renderer.h"
 #include "platform/qt/main_window_host.h"
 #include "platform_qt/main_view_fixture.h"
+#include "platform_qt/recorded_boxes.h"
 #include "support/folder_files.h"
 #include "support/temp_dir.h"
 
 namespace pelmar::platform::qt {
 namespace {
-
-// Every message box as "caption: text" in `boxes`; questions answered Yes, a wait for a file given
-// up (Cancel).
-void record_boxes(std::vector<std::string>& boxes) {
-  hooks().message_box = [&boxes](const MessageBoxRequest& r) {
-    boxes.push_back(r.caption + ": " + r.text);
-    return r.buttons == kYesNo ? kIdYes : r.buttons == kOkCancel ? kIdCancel
-                                                                 : kIdOk;
-  };
-}
 
 class HeldTaskWindowQt : public WindowTest {
  protected:

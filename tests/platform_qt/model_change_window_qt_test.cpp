@@ -29,6 +29,7 @@
 #include "platform/qt/dialog_renderer.h"
 #include "platform/qt/main_window_host.h"
 #include "platform_qt/main_view_fixture.h"
+#include "platform_qt/recorded_boxes.h"
 #include "resources/command_ids.h"
 #include "resources/component_dialogs.h"
 #include "resources/model_option_dialogs.h"
@@ -49,10 +50,7 @@ class ModelChangeWindowQt : public MainViewWindow {
 
   void SetUp() override {
     MainViewWindow::SetUp();
-    hooks().message_box = [this](const MessageBoxRequest& r) {
-      boxes.push_back(r.caption + ": " + r.text);
-      return r.buttons == kYesNo ? kIdNo : kIdOk;
-    };
+    record_boxes(boxes, kIdNo);
   }
 
   std::string file(const std::string& name) const { return read_bytes(dir.file(name)); }

@@ -20,6 +20,7 @@
 #include "common/spectrum_records.h"
 #include "common/state_records.h"
 #include "platform_qt/main_view_fixture.h"
+#include "platform_qt/recorded_boxes.h"
 #include "resources/command_ids.h"
 #include "results/component_subspectra.h"
 #include "support/folder_files.h"
@@ -98,10 +99,7 @@ TEST_F(PartialModelWindow, SelectFromTheMenuShowsTheModelOfTheMarkedComponents) 
 
   // A model that no longer compiles (its data file went): Select says so and shows no curve.
   std::vector<std::string> boxes;
-  hooks().message_box = [&boxes](const MessageBoxRequest& r) {
-    boxes.push_back(r.caption + ": " + r.text);
-    return kIdOk;
-  };
+  record_boxes(boxes, kIdOk);
   std::filesystem::remove(dir.file("tin-oxides.exp"));
   menu(kCommandSelectComponent);
   EXPECT_EQ(boxes, std::vector<std::string>{"Error: Input data error!"});

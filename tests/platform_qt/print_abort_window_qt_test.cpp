@@ -18,6 +18,7 @@
 
 #include "platform/qt/printer.h"
 #include "platform_qt/main_view_fixture.h"
+#include "platform_qt/recorded_boxes.h"
 #include "resources/command_ids.h"
 
 namespace pelmar::platform::qt {
@@ -44,10 +45,7 @@ TEST_F(PrintAbortWindow, AbortOrEscEndsTheJobWithoutAPrintout) {
   const Case cases[] = {{"Abort", User::kAbort}, {"Esc", User::kEscape}, {"left alone", User::kNothing}};
   open_and_zero();
   std::vector<std::string> boxes;
-  hooks().message_box = [&boxes](const MessageBoxRequest& r) {
-    boxes.push_back(r.caption + ": " + r.text);
-    return kIdOk;
-  };
+  record_boxes(boxes, kIdOk);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string pdf = dir.file(std::string("print-") + c.what + ".pdf");

@@ -30,6 +30,7 @@
 #include "platform/qt/dialog_renderer.h"
 #include "platform/qt/main_window_host.h"
 #include "platform_qt/main_view_fixture.h"
+#include "platform_qt/recorded_boxes.h"
 #include "resources/command_ids.h"
 #include "resources/files_dialog.h"
 #include "resources/title_dialogs.h"
@@ -48,10 +49,7 @@ class TaskOutputsWindowQt : public MainViewWindow {
 
   void SetUp() override {
     MainViewWindow::SetUp();
-    hooks().message_box = [this](const MessageBoxRequest& r) {
-      boxes.push_back(r.caption + ": " + r.text);
-      return kIdOk;
-    };
+    record_boxes(boxes, kIdOk);
     start_active();
     main_window_host()->resize(1200, 800);
   }

@@ -15,6 +15,7 @@
 #include "common/spectrum_records.h"
 #include "common/state_records.h"
 #include "platform_qt/main_view_fixture.h"
+#include "platform_qt/recorded_boxes.h"
 #include "resources/model_option_dialogs.h"
 #include "support/folder_files.h"
 
@@ -82,10 +83,7 @@ TEST_F(TransformWindowQt, TheTransformedTaskKeepsItsOwnParameterFileWithOrWithou
       {"data alone, foilv.par there from before", "foil.par", false, true},
   };
   std::vector<std::string> boxes;
-  hooks().message_box = [&boxes](const MessageBoxRequest& r) {
-    boxes.push_back(r.caption + ": " + r.text);
-    return r.buttons == kYesNo ? kIdNo : kIdOk;
-  };
+  record_boxes(boxes, kIdNo);
   const std::string earlier_model = "000000              \r\nearlier\r\nB1R1     = 1.000000     + 1.000000         \r\n@\r\n";
   int row = 0;
   for (const Case& c : cases) {
@@ -194,10 +192,7 @@ TEST_F(TransformWindowQt, IntoAFittedTaskTheQuestionNamesWhatIsReplacedAndWhatSt
     for (const char* ext : {".m", ".pr", ".pr1", ".gr", ".bak"})
       testing_support::write_bytes(file(std::string("foilv") + ext), std::string("earlier run ") + ext + "\r\n");
     std::vector<std::string> boxes;
-    hooks().message_box = [&boxes, &c](const MessageBoxRequest& r) {
-      boxes.push_back(r.caption + ": " + r.text);
-      return r.buttons == kYesNo ? c.answer : kIdOk;
-    };
+    record_boxes(boxes, c.answer);
     start_active();
     main_window_host()->resize(1200, 800);
     settings_with({{kSetData, file("foil.exp")}, {kSetPar, file("foil.par")}, {kSetCalibration, file("foil.cal")}});

@@ -24,6 +24,7 @@
 #include "common/state_records.h"
 #include "platform/qt/dialog_renderer.h"
 #include "platform_qt/main_view_fixture.h"
+#include "platform_qt/recorded_boxes.h"
 #include "resources/command_ids.h"
 #include "resources/files_dialog.h"
 #include "resources/title_dialogs.h"
@@ -83,10 +84,7 @@ class TreatmentMenusWindow : public MainViewWindow {
 
   void SetUp() override {
     MainViewWindow::SetUp();
-    hooks().message_box = [this](const MessageBoxRequest& r) {
-      boxes.push_back(r.caption + ": " + r.text);
-      return r.buttons == kYesNo ? answer : kIdOk;
-    };
+    record_boxes(boxes, [this](const MessageBoxRequest&) { return answer; });
   }
   static bool enabled(int command) { return main_window_host()->menu_action(command)->isEnabled(); }
   static void choose(int command) {
