@@ -1,7 +1,8 @@
 // Undo and Redo in the real main window, on copies of the examples in a folder of their own:
 // they step only through the states kept for the task and member shown.  After another task was
 // opened, a member stepped to, or the data file rewritten, Ctrl+Z changes no file, and Exit
-// (cleaning or not) leaves every model and data file as it was.
+// (cleaning or not) leaves every model and data file as it was.  While a fit iterates, the
+// commands that would change the task are refused.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -378,6 +379,102 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedField{"TimeLimit", kSetTime, "0", "Error in the value of computing time limit!"},
         RefusedField{"Q", kSetQ, "9", "Error in the value of \"Q\" parameter!"}),
     [](const ::testing::TestParamInfo<RefusedField>& info) { return std::string(info.param.what); });
+
+// A command that would change the task's model or files while the window's fit iterates (Ctrl+Z,
+// the Edit button, a summary table edited and closed with OK, Settings with the cleaning answered
+// Yes) is refused with the message Add, Subtract and Files give: no question, no dialog, no editor,
+// and no file of the folder changes.  The run goes on to its end, the backup and the history copy
+// of its start model are still there, and Undo and Redo each step onto a state that differs from
+// the one shown.
+enum class DuringFit { kCtrlZ,
+                       kEdit,
+                       kSummaryOk,
+                       kSettingsCleanYes };
+
+class CommandsDuringAFit : public UndoWindowQt, public ::testing::WithParamInterface<DuringFit> {};
+
+TEST_P(CommandsDuringAFit, AreRefusedAndTheRunKeepsItsStartModel) {
+  copy_task("alpha-fe", "a");
+  open("a");
+  std::vector<std::string> boxes, dialogs, programs;
+  hooks().message_box = [&boxes](const MessageBoxRequest& r) {
+    boxes.push_back(r.caption + ": " + r.text);
+    return r.buttons == kYesNo ? kIdYes : kIdOk;   // Yes to "clean after the last task?"
+  };
+  hooks().start_process = [&programs](const std::string& program, const std::vector<std::string>&) {
+    programs.push_back(program);
+    return 0;
+  };
+  QTest::mouseClick(main_window_host()->button(kCommandFittingButton), Qt::LeftButton);
+  for (int pass = 0; pass < 3; ++pass) {
+    hooks().pump_messages();
+    idle_pass();
+  }
+  ASSERT_EQ(run_state.fit_run_state, 2);
+  const auto kept = files();
+  ASSERT_TRUE(kept.contains("a.bak"));
+  ASSERT_TRUE(kept.contains("a.p00"));
+  set_dialog_shown_callback([&dialogs](RenderedDialog& d) {
+    dialogs.push_back(d.windowTitle().toStdString());
+    if (d.control(kSummaryMode) != nullptr) {   // a summary table: a width typed in, then OK
+      QTest::mouseClick(d.control(kSummaryMode), Qt::LeftButton);
+      if (auto* cell = qobject_cast<QLineEdit*>(d.control(std::abs(summary_table.cell(8, 1))))) {
+        cell->selectAll();
+        QTest::keyClicks(cell, "0.2875");
+      }
+      QTest::mouseClick(d.control(kIdOk), Qt::LeftButton);
+    } else {
+      QTest::mouseClick(d.control(kIdCancel), Qt::LeftButton);
+    }
+  });
+  std::string what;
+  switch (GetParam()) {
+    case DuringFit::kCtrlZ:
+      what = "Undo";
+      QTest::keyClick(main_window_host()->client(), Qt::Key_Z, Qt::ControlModifier);
+      break;
+    case DuringFit::kEdit:
+      what = "Edit";
+      QTest::mouseClick(main_window_host()->button(kCommandEdit), Qt::LeftButton);
+      break;
+    case DuringFit::kSummaryOk:
+      what = "Summary of sextets";
+      ASSERT_TRUE(enabled(kCommandSextetSummary));
+      main_window_host()->menu_action(kCommandSextetSummary)->trigger();
+      break;
+    case DuringFit::kSettingsCleanYes:
+      what = "Settings";
+      main_window_host()->menu_action(kCommandSettings)->trigger();
+      break;
+  }
+  QCoreApplication::processEvents();
+  set_dialog_shown_callback({});
+  EXPECT_EQ(boxes, std::vector<std::string>{"Attention!: A fit is running: " + what +
+                                            " is not started.\n\nStop the fit with STOP, or let it end, and "
+                                            "choose the command again."});
+  EXPECT_EQ(dialogs, std::vector<std::string>{});
+  EXPECT_EQ(programs, std::vector<std::string>{});
+  EXPECT_EQ(changed_since(kept), std::vector<std::string>{});
+  ASSERT_EQ(run_state.fit_run_state, 2);
+
+  run_to_end();
+  EXPECT_TRUE(fit_control.stop_code == kStopRTest || fit_control.stop_code == kStopQTest) << fit_control.stop_code;
+  for (const char* name : {"a.bak", "a.p00"}) EXPECT_TRUE(read_bytes(file(name)) == kept.at(name)) << name;
+  const std::string fitted = read_bytes(file("a.par"));
+  ASSERT_NE(fitted, kept.at("a.bak"));
+  ASSERT_TRUE(enabled(kCommandUndo));
+  undo();
+  EXPECT_TRUE(read_bytes(file("a.par")) == kept.at("a.bak"));
+  EXPECT_FALSE(enabled(kCommandUndo));
+  ASSERT_TRUE(enabled(kCommandRedo));
+  redo();
+  EXPECT_TRUE(read_bytes(file("a.par")) == fitted);
+  EXPECT_FALSE(enabled(kCommandRedo));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CommandsDuringAFit,
+                         ::testing::Values(DuringFit::kCtrlZ, DuringFit::kEdit, DuringFit::kSummaryOk,
+                                           DuringFit::kSettingsCleanYes));
 
 // A series list whose members the start of a run refuses: the window goes on with the task it
 // showed, and Undo and Redo show the states kept for it.
