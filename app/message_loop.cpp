@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/command_enabling.h"
+#include "app/outside_changes.h"
 #include "app/shell_state.h"
 #include "app/window_painting.h"
 #include "common/fit_control.h"
@@ -158,6 +159,7 @@ bool refused_while_fit_runs(const char* what) {
 
 bool idle_pass() {
   if (platform::modal_depth() == 0) {
+    const WindowWork work;
     run_work_after_paint();
     editor_watch_pass();
     fit_step_pass();

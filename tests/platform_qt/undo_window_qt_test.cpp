@@ -1,8 +1,8 @@
 // Undo and Redo in the real main window, on copies of the examples in a folder of their own:
 // they step only through the states kept for the task and member shown.  After another task was
-// opened, a member stepped to, or the data file rewritten, Ctrl+Z changes no file, and Exit
-// (cleaning or not) leaves every model and data file as it was.  While a fit iterates, the
-// commands that would change the task are refused.
+// opened, a member stepped to, or the data file rewritten (by a command or by another program),
+// Ctrl+Z changes no file, and Exit (cleaning or not) leaves every model and data file as it was.
+// While a fit iterates, the commands that would change the task are refused.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -251,13 +252,17 @@ INSTANTIATE_TEST_SUITE_P(Table, UndoAfterAnotherTask,
                                                               Before::kLevelled, Before::kRedoThenSettings),
                                             ::testing::Values(kIdNo, kIdYes)));
 
-// Reverse and Recalculate rewrite the data file: the models kept before them were fitted to the
-// data as it was, so none is offered, whichever change kept them (a title, a fit, an edit in a
-// summary table); Ctrl+Z changes no file, and Exit keeps every model and data file.  A later
-// change is undone to the state the step left.
+// Reverse and Recalculate rewrite the data file, and so does another program (a fit of the
+// command line) while the window shows the task: the models kept before were fitted to the data as
+// it was, so none is offered, whichever change kept them (a title, a fit, an edit in a summary
+// table); Ctrl+Z changes no file, and Exit keeps every model and data file.  A later change is
+// undone to the state the step left.
 enum class ChangeBefore { kTitle,
                           kFitting,
                           kSummaryEdit };
+
+// The step of a case that is no command: the task's files rewritten by another program.
+constexpr int kRewrittenOutside = 0;
 
 class UndoAfterDataFileChange : public UndoWindowQt,
                                 public ::testing::WithParamInterface<std::tuple<ChangeBefore, int>> {
@@ -275,8 +280,28 @@ class UndoAfterDataFileChange : public UndoWindowQt,
     }
     ASSERT_TRUE(enabled(kCommandUndo));
     const std::string data = read_bytes(file("m.exp"));
-    menu(step);
+    if (step == kRewrittenOutside) rewrite_outside();
+    else menu(step);
     ASSERT_NE(read_bytes(file("m.exp")), data);
+  }
+  // Another program rewrites the task as a fit of the command line does: another background level
+  // in the parameter file, another count in the data file, each file as long as before and with a
+  // later time.  The window's loop goes on meanwhile.
+  void rewrite_outside() const {
+    std::string par = read_bytes(file("m.par"));
+    const std::size_t level = par.find("B1R1     =");
+    ASSERT_NE(level, std::string::npos);
+    par.replace(level + 10, 14, " 1.000000     ");
+    std::string exp = read_bytes(file("m.exp"));
+    const std::size_t count = exp.find(" 1000601\r\n");
+    ASSERT_NE(count, std::string::npos);
+    exp.replace(count, 8, " 1000602");
+    for (const auto& [name, bytes] : {std::pair{"m.par", par}, std::pair{"m.exp", exp}}) {
+      const auto time = std::filesystem::last_write_time(file(name));
+      write_bytes(file(name), bytes);
+      std::filesystem::last_write_time(file(name), time + std::chrono::seconds(2));
+    }
+    settle();
   }
 };
 
@@ -308,7 +333,8 @@ TEST_P(UndoAfterDataFileChange, OnlyTheStatesAfterTheStepAreOffered) {
 INSTANTIATE_TEST_SUITE_P(Table, UndoAfterDataFileChange,
                          ::testing::Combine(::testing::Values(ChangeBefore::kTitle, ChangeBefore::kFitting,
                                                               ChangeBefore::kSummaryEdit),
-                                            ::testing::Values(kCommandReverse, kCommandRecalculate)));
+                                            ::testing::Values(kCommandReverse, kCommandRecalculate,
+                                                              kRewrittenOutside)));
 
 // Settings, a fitted task open: a history copy typed as the parameter file and a field that OK
 // refuses (checked after the parameter files).  The refused OK writes nothing and leaves the
