@@ -4,6 +4,7 @@
 #include <map>
 
 #include "app/exit_sequence.h"
+#include "app/message_loop.h"
 #include "resources/command_ids.h"
 
 namespace pelmar {
@@ -18,6 +19,55 @@ constexpr int kIds[] = {
     120, 121, 122, 123, 124, 125, 126, 127, 128, 129, 130, 131, 135, 136, 140, 141, 142, 143,
     144, 145, 146, 150, 151, 155, 156, 200, 201, 202, 203, 204, 205, 207, 300, 302,
 };
+
+// The commands that change the task's model or files, or put another spectrum in its place: while
+// a fit of this window is requested or iterates each is refused with a message that names it.  The
+// run would otherwise go on over the change (its end writing the model it iterated over the one
+// the command wrote), take the new spectrum for its task, or lose the copies of its start model.
+struct RefusedWhileFitRuns {
+  int id;
+  const char* what;
+};
+constexpr RefusedWhileFitRuns kRefusedWhileFitRuns[] = {
+    {kCommandFiles, "Files"},
+    {kCommandTouchUp, "Touch up"},
+    {kCommandFold, "Fold"},
+    {kCommandSplit, "Split"},
+    {kCommandReverse, "Reverse"},
+    {kCommandAddSpectra, "Spectra combination"},
+    {kCommandSubtractSpectra, "Spectra combination"},
+    {kCommandSettings, "Settings"},
+    {kCommandLoadSeries, "Load measurement series"},
+    {kCommandUndo, "Undo"},
+    {kCommandRedo, "Redo"},
+    {kCommandBackground, "Background"},
+    {kCommandLevelled, "Levelled"},
+    {kCommandDroppedPoints, "Dropped down points"},
+    {kCommandTransmission, "Transmission"},
+    {kCommandWidthCorrection, "Widths Correction"},
+    {kCommandAddSextet, "Add sextet"},
+    {kCommandAddDoublet, "Add doublet"},
+    {kCommandAddSinglet, "Add singlet"},
+    {kCommandModify, "Modify"},
+    {kCommandDelete, "Delete"},
+    {kCommandChange, "Change"},
+    {kCommandSextetSummary, "Summary of sextets"},
+    {kCommandDoubletSummary, "Summary of doublets"},
+    {kCommandSingletSummary, "Summary of singlets"},
+    {kCommandShiftUp, "Shift Up"},
+    {kCommandShiftDown, "Shift Down"},
+    {kCommandTransform, "Transform"},
+    {kCommandClean, "Clean"},
+    {kCommandRecalculate, "Recalculate"},
+    {kCommandEdit, "Edit"},
+};
+
+// True after the message when the command is one of those above and a fit runs.
+bool refused_during_fit(int id) {
+  for (const RefusedWhileFitRuns& r : kRefusedWhileFitRuns)
+    if (r.id == id) return refused_while_fit_runs(r.what);
+  return false;
+}
 
 std::map<int, CommandHandler>& handlers() {
   static std::map<int, CommandHandler> table;
@@ -53,6 +103,7 @@ bool set_command_guard(int id, std::function<bool()> guard) {
 bool run_command(int id) {
   if (!is_command(id)) return false;
   if (const auto g = guards().find(id); g != guards().end() && g->second && g->second()) return true;
+  if (refused_during_fit(id)) return true;
   const auto it = handlers().find(id);
   if (it != handlers().end() && it->second) it->second();
   return true;

@@ -24,7 +24,8 @@ bool set_command_handler(int id, CommandHandler handler);
 // without an entry.
 bool set_command_guard(int id, std::function<bool()> guard);
 
-// Runs the command (its guard first); false when the number has no entry.
+// Runs the command (its guard first); false when the number has no entry.  A command that changes
+// the task's model or files is refused with a message while a fit of this window runs.
 bool run_command(int id);
 
 // The handlers back to their start (those the shell itself provides), without guards.

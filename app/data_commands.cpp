@@ -6,7 +6,6 @@
 #include <string>
 
 #include "app/command_table.h"
-#include "app/message_loop.h"
 #include "app/shell_state.h"
 #include "common/fit_control.h"
 #include "common/record_file.h"
@@ -39,10 +38,9 @@ void warn_file(const std::string& path) {
 }
 
 // Files: after an import the caption names the task, and every model, result and output command
-// waits for Settings to open a task.  Refused while a fit runs, whose end would take the imported
-// spectrum for its task.
+// waits for Settings to open a task.  (The dispatch refuses it while a fit runs, whose end would
+// take the imported spectrum for its task.)
 void files() {
-  if (refused_while_fit_runs("Files")) return;
   const int k = shell_state.current_spectrum;
   if (files_dialog(k) != 1) return;
   // The imported spectrum is no state of the task shown before.

@@ -5,6 +5,7 @@
 #include "app/command_table.h"
 #include "app/exit_sequence.h"
 #include "app/graph_mouse.h"
+#include "app/outside_changes.h"
 #include "app/shell_state.h"
 #include "app/start_picture.h"
 #include "app/window_painting.h"
@@ -47,13 +48,26 @@ std::string main_window_caption() {
 int create_main_window() {
   platform::WindowProcedure procedure;
   procedure.on_create = on_create;
-  procedure.on_command = main_window_command;
+  // Commands, mouse, wheel and scroll are the window's own work on the task's files.
+  procedure.on_command = [](int id) {
+    const WindowWork work;
+    return main_window_command(id);
+  };
   procedure.on_destroy = on_destroy;
   procedure.on_file_dialog_help = on_file_dialog_help;
   procedure.on_paint = paint_main_window;
-  procedure.on_mouse = on_main_window_mouse;
-  procedure.on_wheel = on_main_window_wheel;
-  procedure.on_vscroll = on_main_window_vscroll;
+  procedure.on_mouse = [](const platform::MouseEvent& event) {
+    const WindowWork work;
+    on_main_window_mouse(event);
+  };
+  procedure.on_wheel = [](int rotation) {
+    const WindowWork work;
+    on_main_window_wheel(rotation);
+  };
+  procedure.on_vscroll = [](int control, int request, int position) {
+    const WindowWork work;
+    on_main_window_vscroll(control, request, position);
+  };
   platform::set_window_procedure(std::move(procedure));
   shell_state.base_caption = main_window_caption();
   platform::MainWindowSpec spec;

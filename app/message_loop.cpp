@@ -4,9 +4,11 @@
 
 #include "app/command_enabling.h"
 #include "app/external_editor.h"
+#include "app/outside_changes.h"
 #include "app/shell_state.h"
 #include "app/window_painting.h"
 #include "common/fit_control.h"
+#include "common/model_description.h"
 #include "common/series_files.h"
 #include "common/state_records.h"
 #include "platform/file_times.h"
@@ -145,8 +147,12 @@ void stop_fit_run_at_exit() {
 
 bool fit_run_active() { return run_state.fit_run_state == 1 || run_state.fit_run_state == 2; }
 
+bool fit_run_iterating() {
+  return run_state.fit_run_state == 2 || (run_state.fit_run_state == 1 && model_description.approximations_limit > 0);
+}
+
 bool refused_while_fit_runs(const char* what) {
-  if (!fit_run_active()) return false;
+  if (!fit_run_iterating()) return false;
   platform::message_box(std::string("A fit is running: ") + what +
                             " is not started.\n\nStop the fit with STOP, or let it end, and choose the command again.",
                         "Attention!", platform::kOk, platform::kIconInformation);
@@ -155,6 +161,7 @@ bool refused_while_fit_runs(const char* what) {
 
 bool idle_pass() {
   if (platform::modal_depth() == 0) {
+    const WindowWork work;
     run_work_after_paint();
     editor_watch_pass();
     fit_step_pass();

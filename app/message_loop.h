@@ -31,8 +31,14 @@ void fit_step_pass();
 // Whether a fit of this window is requested or running (run state 1 or 2).
 bool fit_run_active();
 
-// A command that would put another spectrum on the screen while a fit of this window runs is
-// refused: the run's end would otherwise take the spectrum shown for the task it fits.  True
+// Whether a fit of this window iterates: it runs (run state 2), or is requested with a positive
+// approximation limit (run state 1).  A Zero's run, which only evaluates the model at its start,
+// does not.
+bool fit_run_iterating();
+
+// A command that would change the task's model or files, or put another spectrum on the screen,
+// while a fit of this window iterates is refused (the command table holds the list): the run would
+// otherwise go on over the change, or its end take the spectrum shown for the task it fits.  True
 // after the message that says so (`what` names the command).
 bool refused_while_fit_runs(const char* what);
 

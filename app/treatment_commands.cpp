@@ -5,7 +5,6 @@
 
 #include "app/command_enabling.h"
 #include "app/command_table.h"
-#include "app/message_loop.h"
 #include "app/shell_state.h"
 #include "components/component_records.h"
 #include "common/fit_control.h"
@@ -183,7 +182,6 @@ void show_combined_spectrum(int k, CombinationEnd end) {
 }
 
 void combine(int (*operation)(int, CombinationEnd*)) {
-  if (refused_while_fit_runs("Spectra combination")) return;
   const int k = shell_state.current_spectrum;
   CombinationEnd end = CombinationEnd::Unshown;
   operation(k, &end);

@@ -20,6 +20,13 @@ void KeptStates::push(KeptState s) {
 
 KeptState KeptStates::pop() { return states[static_cast<std::size_t>(--count)]; }
 
+bool UndoStore::holds_states() const {
+  const auto any = [](const auto& sides) {
+    return std::any_of(sides.begin(), sides.end(), [](const KeptStates& s) { return !s.empty(); });
+  };
+  return any(behind) || any(in_front);
+}
+
 namespace {
 
 bool member(int k) { return k >= 1 && k <= kMaxSpectra; }

@@ -4,13 +4,16 @@
 // it the redo files ".$$$", then ".$$1", the newest copy in the first file) or the task without a
 // parameter file, which takes no file.  Only states recorded here are offered: a backup file left
 // by an earlier task, run or member is never stepped to.  Opening a task, stepping to another
-// member, a change of the data file or the cleaning of the backups empties the store.
+// member, a change of the data file (by a command, or by another program while the window shows
+// the task) or the cleaning of the backups empties the store.
 //
 // The commands Undo and Redo show what the store holds and nothing else: every change of the
 // store is told to the one watcher the window installs, which sets both commands from it.
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 
@@ -38,12 +41,24 @@ struct KeptStates {
   bool operator==(const KeptStates&) const = default;
 };
 
+// The last-write time and the size of a file (0 and -1 for a file that is not there).
+struct FileStamp {
+  std::int64_t time = 0;
+  std::int64_t size = -1;
+  bool operator==(const FileStamp&) const = default;
+};
+
 struct UndoStore {
   std::array<KeptStates, kMaxSpectra + 1> behind{};    // for Undo, by member
   std::array<KeptStates, kMaxSpectra + 1> in_front{};  // for Redo, by member
   // Every redo file this run has written, of whatever task: the exit removes them.
   std::set<std::string> redo_files_made;
+  // The task's parameter and data files as the window last left them, by path.
+  std::map<std::string, FileStamp> task_files_seen;
   bool operator==(const UndoStore&) const = default;
+
+  // Whether any member has a state to undo or redo to.
+  bool holds_states() const;
 };
 
 extern UndoStore undo_store;

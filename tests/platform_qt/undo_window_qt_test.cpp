@@ -1,7 +1,8 @@
 // Undo and Redo in the real main window, on copies of the examples in a folder of their own:
 // they step only through the states kept for the task and member shown.  After another task was
-// opened, a member stepped to, or the data file rewritten, Ctrl+Z changes no file, and Exit
-// (cleaning or not) leaves every model and data file as it was.
+// opened, a member stepped to, or the data file rewritten (by a command or by another program),
+// Ctrl+Z changes no file, and Exit (cleaning or not) leaves every model and data file as it was.
+// While a fit iterates, the commands that would change the task are refused.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -9,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -252,13 +254,17 @@ INSTANTIATE_TEST_SUITE_P(Table, UndoAfterAnotherTask,
                                                               Before::kLevelled, Before::kRedoThenSettings),
                                             ::testing::Values(kIdNo, kIdYes)));
 
-// Reverse and Recalculate rewrite the data file: the models kept before them were fitted to the
-// data as it was, so none is offered, whichever change kept them (a title, a fit, an edit in a
-// summary table); Ctrl+Z changes no file, and Exit keeps every model and data file.  A later
-// change is undone to the state the step left.
+// Reverse and Recalculate rewrite the data file, and so does another program (a fit of the
+// command line) while the window shows the task: the models kept before were fitted to the data as
+// it was, so none is offered, whichever change kept them (a title, a fit, an edit in a summary
+// table); Ctrl+Z changes no file, and Exit keeps every model and data file.  A later change is
+// undone to the state the step left.
 enum class ChangeBefore { kTitle,
                           kFitting,
                           kSummaryEdit };
+
+// The step of a case that is no command: the task's files rewritten by another program.
+constexpr int kRewrittenOutside = 0;
 
 class UndoAfterDataFileChange : public UndoWindowQt,
                                 public ::testing::WithParamInterface<std::tuple<ChangeBefore, int>> {
@@ -276,8 +282,28 @@ class UndoAfterDataFileChange : public UndoWindowQt,
     }
     ASSERT_TRUE(enabled(kCommandUndo));
     const std::string data = read_bytes(file("m.exp"));
-    menu(step);
+    if (step == kRewrittenOutside) rewrite_outside();
+    else menu(step);
     ASSERT_NE(read_bytes(file("m.exp")), data);
+  }
+  // Another program rewrites the task as a fit of the command line does: another background level
+  // in the parameter file, another count in the data file, each file as long as before and with a
+  // later time.  The window's loop goes on meanwhile.
+  void rewrite_outside() const {
+    std::string par = read_bytes(file("m.par"));
+    const std::size_t level = par.find("B1R1     =");
+    ASSERT_NE(level, std::string::npos);
+    par.replace(level + 10, 14, " 1.000000     ");
+    std::string exp = read_bytes(file("m.exp"));
+    const std::size_t count = exp.find(" 1000601\r\n");
+    ASSERT_NE(count, std::string::npos);
+    exp.replace(count, 8, " 1000602");
+    for (const auto& [name, bytes] : {std::pair{"m.par", par}, std::pair{"m.exp", exp}}) {
+      const auto time = std::filesystem::last_write_time(file(name));
+      write_bytes(file(name), bytes);
+      std::filesystem::last_write_time(file(name), time + std::chrono::seconds(2));
+    }
+    settle();
   }
 };
 
@@ -309,7 +335,8 @@ TEST_P(UndoAfterDataFileChange, OnlyTheStatesAfterTheStepAreOffered) {
 INSTANTIATE_TEST_SUITE_P(Table, UndoAfterDataFileChange,
                          ::testing::Combine(::testing::Values(ChangeBefore::kTitle, ChangeBefore::kFitting,
                                                               ChangeBefore::kSummaryEdit),
-                                            ::testing::Values(kCommandReverse, kCommandRecalculate)));
+                                            ::testing::Values(kCommandReverse, kCommandRecalculate,
+                                                              kRewrittenOutside)));
 
 // Settings, a fitted task open: a history copy typed as the parameter file and a field that OK
 // refuses (checked after the parameter files).  The refused OK writes nothing and leaves the
@@ -380,6 +407,102 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedField{"TimeLimit", kSetTime, "0", "Error in the value of computing time limit!"},
         RefusedField{"Q", kSetQ, "9", "Error in the value of \"Q\" parameter!"}),
     [](const ::testing::TestParamInfo<RefusedField>& info) { return std::string(info.param.what); });
+
+// A command that would change the task's model or files while the window's fit iterates (Ctrl+Z,
+// the Edit button, a summary table edited and closed with OK, Settings with the cleaning answered
+// Yes) is refused with the message Add, Subtract and Files give: no question, no dialog, no editor,
+// and no file of the folder changes.  The run goes on to its end, the backup and the history copy
+// of its start model are still there, and Undo and Redo each step onto a state that differs from
+// the one shown.
+enum class DuringFit { kCtrlZ,
+                       kEdit,
+                       kSummaryOk,
+                       kSettingsCleanYes };
+
+class CommandsDuringAFit : public UndoWindowQt, public ::testing::WithParamInterface<DuringFit> {};
+
+TEST_P(CommandsDuringAFit, AreRefusedAndTheRunKeepsItsStartModel) {
+  copy_task("alpha-fe", "a");
+  open("a");
+  std::vector<std::string> boxes, dialogs, programs;
+  hooks().message_box = [&boxes](const MessageBoxRequest& r) {
+    boxes.push_back(r.caption + ": " + r.text);
+    return r.buttons == kYesNo ? kIdYes : kIdOk;   // Yes to "clean after the last task?"
+  };
+  hooks().start_process = [&programs](const std::string& program, const std::vector<std::string>&) {
+    programs.push_back(program);
+    return 0;
+  };
+  QTest::mouseClick(main_window_host()->button(kCommandFittingButton), Qt::LeftButton);
+  for (int pass = 0; pass < 3; ++pass) {
+    hooks().pump_messages();
+    idle_pass();
+  }
+  ASSERT_EQ(run_state.fit_run_state, 2);
+  const auto kept = files();
+  ASSERT_TRUE(kept.contains("a.bak"));
+  ASSERT_TRUE(kept.contains("a.p00"));
+  set_dialog_shown_callback([&dialogs](RenderedDialog& d) {
+    dialogs.push_back(d.windowTitle().toStdString());
+    if (d.control(kSummaryMode) != nullptr) {   // a summary table: a width typed in, then OK
+      QTest::mouseClick(d.control(kSummaryMode), Qt::LeftButton);
+      if (auto* cell = qobject_cast<QLineEdit*>(d.control(std::abs(summary_table.cell(8, 1))))) {
+        cell->selectAll();
+        QTest::keyClicks(cell, "0.2875");
+      }
+      QTest::mouseClick(d.control(kIdOk), Qt::LeftButton);
+    } else {
+      QTest::mouseClick(d.control(kIdCancel), Qt::LeftButton);
+    }
+  });
+  std::string what;
+  switch (GetParam()) {
+    case DuringFit::kCtrlZ:
+      what = "Undo";
+      QTest::keyClick(main_window_host()->client(), Qt::Key_Z, Qt::ControlModifier);
+      break;
+    case DuringFit::kEdit:
+      what = "Edit";
+      QTest::mouseClick(main_window_host()->button(kCommandEdit), Qt::LeftButton);
+      break;
+    case DuringFit::kSummaryOk:
+      what = "Summary of sextets";
+      ASSERT_TRUE(enabled(kCommandSextetSummary));
+      main_window_host()->menu_action(kCommandSextetSummary)->trigger();
+      break;
+    case DuringFit::kSettingsCleanYes:
+      what = "Settings";
+      main_window_host()->menu_action(kCommandSettings)->trigger();
+      break;
+  }
+  QCoreApplication::processEvents();
+  set_dialog_shown_callback({});
+  EXPECT_EQ(boxes, std::vector<std::string>{"Attention!: A fit is running: " + what +
+                                            " is not started.\n\nStop the fit with STOP, or let it end, and "
+                                            "choose the command again."});
+  EXPECT_EQ(dialogs, std::vector<std::string>{});
+  EXPECT_EQ(programs, std::vector<std::string>{});
+  EXPECT_EQ(changed_since(kept), std::vector<std::string>{});
+  ASSERT_EQ(run_state.fit_run_state, 2);
+
+  run_to_end();
+  EXPECT_TRUE(fit_control.stop_code == kStopRTest || fit_control.stop_code == kStopQTest) << fit_control.stop_code;
+  for (const char* name : {"a.bak", "a.p00"}) EXPECT_TRUE(read_bytes(file(name)) == kept.at(name)) << name;
+  const std::string fitted = read_bytes(file("a.par"));
+  ASSERT_NE(fitted, kept.at("a.bak"));
+  ASSERT_TRUE(enabled(kCommandUndo));
+  undo();
+  EXPECT_TRUE(read_bytes(file("a.par")) == kept.at("a.bak"));
+  EXPECT_FALSE(enabled(kCommandUndo));
+  ASSERT_TRUE(enabled(kCommandRedo));
+  redo();
+  EXPECT_TRUE(read_bytes(file("a.par")) == fitted);
+  EXPECT_FALSE(enabled(kCommandRedo));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CommandsDuringAFit,
+                         ::testing::Values(DuringFit::kCtrlZ, DuringFit::kEdit, DuringFit::kSummaryOk,
+                                           DuringFit::kSettingsCleanYes));
 
 // A series list whose members the start of a run refuses: the window goes on with the task it
 // showed, and Undo and Redo show the states kept for it.

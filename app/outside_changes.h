@@ -1,0 +1,30 @@
+// Changes made to the task's files by another program (a fit of the command line, a copy) while
+// the window shows the task.  The window notes its task's parameter and data files as it leaves
+// them after each piece of its own work (a command, a mouse or scroll action, a pass of the
+// message loop); when the next piece of work begins and a file's time or size differs from the
+// note, the states kept for Undo and Redo were made for files that are no longer there, and the
+// undo store is emptied, as a change of the data file by a command empties it.
+#pragma once
+
+namespace pelmar {
+
+// Runs one piece of the window's own work: first the look for changes made from outside, then the
+// work, then the note of the files as the work left them.  Work nested in other work (a paint or
+// a command while a dialog of a command is open) is part of the outer one.
+class WindowWork {
+ public:
+  WindowWork();
+  ~WindowWork();
+  WindowWork(const WindowWork&) = delete;
+  WindowWork& operator=(const WindowWork&) = delete;
+};
+
+// The undo store emptied when a noted file of the task changed since the window left it.  Not
+// while the window's external editor is watched: the change is the editor's, which the watch
+// takes as the edit it kept the backup for.
+void forget_states_changed_outside();
+
+// The parameter and data file of every member noted as they are now.
+void note_task_files();
+
+}  // namespace pelmar
