@@ -4,14 +4,13 @@
 
 namespace pelmar {
 
-namespace {
-
-// A folder and a name; a separator is put between them when the folder does not end with one.
 std::string in_folder(std::string_view folder, std::string_view name) {
   std::string path(folder);
   if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
   return path + std::string(name);
 }
+
+namespace {
 
 // The folder of a file with its separator; "./" for a name without one, "" for no file.
 std::string folder_of_file(std::string_view path) {

@@ -11,6 +11,9 @@
 
 namespace pelmar {
 
+// A folder and a name; a separator is put between them when the folder does not end with one.
+std::string in_folder(std::string_view folder, std::string_view name);
+
 // The folder of member k's parameter-side work files, with its separator ("./" for the current
 // folder).  The series' folder while none was taken for the member.
 std::string member_par_folder(int k);

@@ -18,13 +18,6 @@ namespace pelmar {
 
 namespace {
 
-// A folder and a name; a separator is put between them when the folder does not end with one.
-std::string in_folder(std::string_view folder, std::string_view name) {
-  std::string path(folder);
-  if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
-  return path + std::string(name);
-}
-
 // The largest count the three columns of a counter of record 1 hold.  A longer sequence keeps it
 // there: a field of stars would make the next run refuse the file and lose the sequence.  The
 // approximation limit of the settings then counts at most this many approximations of the earlier

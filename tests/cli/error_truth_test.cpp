@@ -230,40 +230,27 @@ const Task kThickFoil = {"010000&TR",
                          1e6};
 
 // The thick foil folded to 256 points of 0.08 mm/s: its narrowest lines span 1.5 data steps.
-const Task kFoldedFoil = {"010000&TR",
-                          {{"B1R1", 1.0, 1.0, true},
-                           {"HI1S01I", 3.0, 2.85, true},
-                           {"HP2S01S", 2.0 / 3, 0.65, true},
-                           {"HP3S01S", 1.0 / 3, 0.32, true},
-                           {"P01S01F", 3.9157, 3.91, true},
-                           {"P01S01I", 0.0, 0.01, true},
-                           {"S01S01I", 0.12, 0.12, false},
-                           {"SRCS", 0.7, 0.68, true},
-                           {"SRCWG", 0.0, 0.0, false},
-                           {"SRCWL", 0.11, 0.12, true}},
-                          sextet,
-                          256,
-                          -10.24,
-                          20.48 / 255,
-                          1e6};
+Task folded(Task t) {
+  t.points = 256;
+  t.step = 20.48 / 255;
+  return t;
+}
+const Task kFoldedFoil = folded(kThickFoil);
 
-// The same with the source known, as a calibration fits it.
-const Task kFoldedFoilKnownSource = {"010000&TR",
-                                     {{"B1R1", 1.0, 1.0, true},
-                                      {"HI1S01I", 3.0, 2.85, true},
-                                      {"HP2S01S", 2.0 / 3, 0.65, true},
-                                      {"HP3S01S", 1.0 / 3, 0.32, true},
-                                      {"P01S01F", 3.9157, 3.91, true},
-                                      {"P01S01I", 0.0, 0.01, true},
-                                      {"S01S01I", 0.12, 0.12, true},
-                                      {"SRCS", 0.7, 0.7, false},
-                                      {"SRCWG", 0.0, 0.0, false},
-                                      {"SRCWL", 0.11, 0.11, false}},
-                                     sextet,
-                                     256,
-                                     -10.24,
-                                     20.48 / 255,
-                                     1e6};
+// The same with the source known, as a calibration fits it: the source's area and width fixed at
+// their true values, the absorber's width free.
+Task with_known_source(Task t) {
+  for (Slot& slot : t.slots) {
+    const std::string name = slot.name;
+    if (name == "S01S01I") slot.free = true;
+    if (name == "SRCS" || name == "SRCWL") {
+      slot.start = slot.truth;
+      slot.free = false;
+    }
+  }
+  return t;
+}
+const Task kFoldedFoilKnownSource = with_known_source(kFoldedFoil);
 
 // A thick singlet of peak thickness 2.4 and width 0.12 over 256 points of 0.08 mm/s with 1e6
 // counts, the source's area and width free.

@@ -292,14 +292,7 @@ TEST_F(AddDoubletDialogTest, TheRelationButtonsLookAtTheDoubletsOfTheModelWhenCl
         break;
     }
     push_dialog_user("DUBLBOX", [&c](Dialog& d) {
-      for (int id : c.clicks) {
-        EXPECT_TRUE(d.is_enabled(id)) << id;  // a click on a disabled control does nothing
-        d.user_click(id);
-      }
-      for (int id : c.checked) EXPECT_TRUE(d.is_checked(id)) << id;
-      for (int id : c.enabled) EXPECT_TRUE(d.is_enabled(id)) << id;
-      for (int id : c.disabled) EXPECT_FALSE(d.is_enabled(id)) << id;
-      for (const auto& [id, text] : c.texts) EXPECT_EQ(d.item_text(id), text) << id;
+      click_and_expect(d, c);
       d.user_click(2);
     });
     EXPECT_EQ(add_doublet_dialog(1), 0);

@@ -27,6 +27,20 @@
 
 namespace pelmar::testing_support {
 
+// Clicks a case's controls in turn (each must be enabled: a click on a disabled control does
+// nothing), then expects its controls checked, enabled and disabled and the texts its fields show.
+template <typename Case>
+void click_and_expect(platform::Dialog& d, const Case& c) {
+  for (int id : c.clicks) {
+    EXPECT_TRUE(d.is_enabled(id)) << id;
+    d.user_click(id);
+  }
+  for (int id : c.checked) EXPECT_TRUE(d.is_checked(id)) << id;
+  for (int id : c.enabled) EXPECT_TRUE(d.is_enabled(id)) << id;
+  for (int id : c.disabled) EXPECT_FALSE(d.is_enabled(id)) << id;
+  for (const auto& [id, text] : c.texts) EXPECT_EQ(d.item_text(id), text) << id;
+}
+
 // Dialogs driven by scripted users: positions in mm/s within [-x_range, x_range]; every user
 // queued is used and no dialog opens unexpected.
 class ComponentDialogTest : public ::testing::Test {

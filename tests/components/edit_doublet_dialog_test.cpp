@@ -467,14 +467,7 @@ TEST_F(EditDoubletDialogTest, TheModeControlsShowConvertedValuesAndGateTheOtherC
     SCOPED_TRACE(c.what);
     load_doublets(c.fixture);
     EXPECT_EQ(run([&c](Dialog& d) {
-                for (int id : c.clicks) {
-                  EXPECT_TRUE(d.is_enabled(id)) << id;  // a click on a disabled control does nothing
-                  d.user_click(id);
-                }
-                for (int id : c.checked) EXPECT_TRUE(d.is_checked(id)) << id;
-                for (int id : c.enabled) EXPECT_TRUE(d.is_enabled(id)) << id;
-                for (int id : c.disabled) EXPECT_FALSE(d.is_enabled(id)) << id;
-                for (const auto& [id, text] : c.texts) EXPECT_EQ(d.item_text(id), text) << id;
+                click_and_expect(d, c);
                 for (const Bounds& b : c.bounds) {
                   expect_bounds(b.lower, b.upper);
                   d.user_click(b.button);

@@ -342,14 +342,7 @@ TEST_F(EditSextetDialogTest, TheLineRatiosTiedAtOpeningLeaveAndRegainTheirTies) 
     }
     EXPECT_EQ(run([&c](Dialog& d) {
                 EXPECT_TRUE(d.is_checked(kSextetRatioSame));
-                for (int id : c.clicks) {
-                  EXPECT_TRUE(d.is_enabled(id)) << id;
-                  d.user_click(id);
-                }
-                for (int id : c.checked) EXPECT_TRUE(d.is_checked(id)) << id;
-                for (int id : c.enabled) EXPECT_TRUE(d.is_enabled(id)) << id;
-                for (int id : c.disabled) EXPECT_FALSE(d.is_enabled(id)) << id;
-                for (const auto& [id, text] : c.texts) EXPECT_EQ(d.item_text(id), text) << id;
+                click_and_expect(d, c);
                 if (c.intensity_lower != nullptr) {
                   bounds_box(c.intensity_lower, c.intensity_upper);
                   d.user_click(kSextetIntensityBounds);

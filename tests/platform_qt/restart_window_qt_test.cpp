@@ -23,7 +23,18 @@
 namespace pelmar::platform::qt {
 namespace {
 
-class RestartWindow : public MainViewWindow {};
+class RestartWindow : public MainViewWindow {
+ protected:
+  // A session that opens the α-iron task and exits: the settings it writes name the task.
+  void end_a_session_with_the_task_open() {
+    start_active();
+    settings_with({{kSetData, dir.file("alpha-fe.exp")}, {kSetPar, dir.file("alpha-fe.par")}});
+    settle();
+    main_window_host()->menu_action(kCommandExit)->trigger();
+    QCoreApplication::processEvents();
+    destroy_main_window();
+  }
+};
 
 TEST_F(RestartWindow, TheStartScreenOffersEditOnTheParameterFileTheSettingsName) {
   hooks().message_box = [](const MessageBoxRequest& r) { return r.buttons == kYesNo ? kIdNo : kIdOk; };
@@ -31,12 +42,7 @@ TEST_F(RestartWindow, TheStartScreenOffersEditOnTheParameterFileTheSettingsName)
   testing_support::write_bytes(dir.file("editor.sh"),
                                "#!/bin/sh\nsed -i -e 's/0.3200000/0.3300000/' -e 's/^alpha-Fe foil/edited foil/' \"$1\"\n");
   std::filesystem::permissions(dir.file("editor.sh"), std::filesystem::perms::owner_all);
-  start_active();
-  settings_with({{kSetData, dir.file("alpha-fe.exp")}, {kSetPar, dir.file("alpha-fe.par")}});
-  settle();
-  main_window_host()->menu_action(kCommandExit)->trigger();  // the settings name the task
-  QCoreApplication::processEvents();
-  destroy_main_window();
+  end_a_session_with_the_task_open();
 
   start_active();
   main_window_host()->resize(1200, 800);
@@ -89,12 +95,7 @@ TEST_F(RestartWindow, AnEditorThatCannotBeLaunchedLeavesTheBackupsAndOffersNoUnd
     return r.buttons == kYesNo ? kIdNo : kIdOk;
   };
   testing_support::write_bytes(dir.file("alpha-fe.bak"), "the state before the last change\r\n");
-  start_active();
-  settings_with({{kSetData, dir.file("alpha-fe.exp")}, {kSetPar, dir.file("alpha-fe.par")}});
-  settle();
-  main_window_host()->menu_action(kCommandExit)->trigger();  // the settings name the task
-  QCoreApplication::processEvents();
-  destroy_main_window();
+  end_a_session_with_the_task_open();
   for (const bool task_open : {false, true}) {
     SCOPED_TRACE(task_open ? "an open task" : "the start screen");
     boxes.clear();
