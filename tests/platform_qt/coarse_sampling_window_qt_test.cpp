@@ -1,0 +1,189 @@
+// A thick iron foil seen through the transmission integral on 256 points of 0.08 mm/s, fitted in
+// the real main window at Q 4, Alpha 1: its narrowest lines span 1.5 data steps, so sampling the
+// transmission once per step is too coarse and the statistics mark slots.  A Zero after the fit
+// evaluates the same model at the fitted values: its statistics mark the same slots with the same
+// advice, and the report saved after it names the same undetermined quantities as after the fit.
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QTest>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/command_table.h"
+#include "app/settings_dialog.h"
+#include "common/fit_control.h"
+#include "common/parameter_table.h"
+#include "fit/fit_statistics.h"
+#include "fit/stop_tests.h"
+#include "platform/file_dialog.h"
+#include "platform/hooks.h"
+#include "platform/qt/main_window_host.h"
+#include "platform_qt/main_view_fixture.h"
+#include "platform_qt/recorded_boxes.h"
+#include "resources/command_ids.h"
+#include "support/temp_dir.h"
+
+namespace pelmar::platform::qt {
+namespace {
+
+using testing_support::read_bytes;
+using testing_support::write_bytes;
+
+constexpr int kPoints = 256;
+constexpr double kFirstVelocity = -10.24, kStep = 20.48 / 255;
+constexpr double kCounts = 1e6;
+
+// The foil's spectrum: Y(v) = 1 − S·∫ Ls(v − E)·(1 − e^(−s(E))) dE, s the sum of the six lines
+// of α-iron (peak thickness 3 in the outer lines, 3 : 2 : 1, width 0.12, splitting 3.9157 mm/s
+// about 0), Ls the source line of area S = 0.7 and width 0.11, integrated by the midpoint rule
+// on a mesh of 0.002 mm/s over ±14 mm/s, far finer than any of the widths.
+double foil(double v, const std::vector<double>& energies, const std::vector<double>& absorbed) {
+  constexpr double kSourceArea = 0.7, kHalfSource = 0.11 / 2, kMeshStep = 0.002;
+  double sum = 0;
+  for (std::size_t i = 0; i < energies.size(); ++i) {
+    const double d = v - energies[i];
+    sum += absorbed[i] / (d * d + kHalfSource * kHalfSource);
+  }
+  return 1 - kSourceArea * kHalfSource / std::numbers::pi * kMeshStep * sum;
+}
+
+std::string foil_data() {
+  constexpr std::array<double, 6> pattern = {-1.35667, -0.78556, -0.21444, 0.21444, 0.78556, 1.35667};
+  constexpr std::array<double, 6> thickness = {3, 2, 1, 1, 2, 3};
+  std::vector<double> energies, absorbed;
+  for (int i = 0; i < 14000; ++i) {
+    const double e = -14 + 0.002 * (i + 0.5);
+    double s = 0;
+    for (std::size_t l = 0; l < 6; ++l) {
+      const double u = 2 * (e - 3.9157 * pattern[l]) / 0.12;
+      s += thickness[l] / (1 + u * u);
+    }
+    energies.push_back(e);
+    absorbed.push_back(1 - std::exp(-s));
+  }
+  std::mt19937_64 random(12);
+  std::normal_distribution<double> normal;
+  std::string out = " 256 thick foil\r\n 1\r\n";
+  char record[96];
+  for (int j = 0; j < kPoints; ++j) {
+    const double v = kFirstVelocity + j * kStep;
+    const double y = foil(v, energies, absorbed);
+    const double counts = std::round(kCounts * y + std::sqrt(kCounts * y) * normal(random));
+    std::snprintf(record, sizeof record, " %d %.6f %.7f %.1f\r\n", j + 1, v, counts / kCounts,
+                  kCounts * kCounts / counts);
+    out += record;
+  }
+  return out + " 0\r\n 0\r\n";
+}
+
+// The foil's parameters from start values near the truth, its width fixed, the source free.
+std::string foil_par() {
+  struct Slot {
+    const char* name;
+    double start;
+    bool free;
+  };
+  constexpr std::array<Slot, 10> entries = {{{"B1R1", 1.0, true},
+                                             {"HI1S01I", 2.85, true},
+                                             {"HP2S01S", 0.65, true},
+                                             {"HP3S01S", 0.32, true},
+                                             {"P01S01F", 3.91, true},
+                                             {"P01S01I", 0.01, true},
+                                             {"S01S01I", 0.12, false},
+                                             {"SRCS", 0.68, true},
+                                             {"SRCWG", 0.0, false},
+                                             {"SRCWL", 0.12, true}}};
+  std::string par = "010000&TR          \r\nthick foil\r\n";
+  char record[96];
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    std::snprintf(record, sizeof record, "%-8s =%-13.7g + %-13s%s   \r\n", entries[i].name, entries[i].start,
+                  entries[i].free ? "1.000000" : "0.000000", i + 1 == entries.size() ? " " : ",");
+    par += record;
+  }
+  return par + "@\r\n";
+}
+
+class CoarseSamplingWindowQt : public MainViewWindow {
+ protected:
+  std::vector<std::string> boxes;
+
+  void SetUp() override {
+    MainViewWindow::SetUp();
+    record_boxes(boxes, kIdOk);
+    start_active();
+    main_window_host()->resize(1200, 800);
+  }
+
+  // What the statistics of spectrum 1 mark: the undetermined slots by name and the accuracy
+  // the advice names.
+  struct Marks {
+    std::vector<std::string> slot_names;
+    int q = 0, alpha = 0;
+  };
+  static Marks marks() {
+    const CovarianceMatrix& c = covariance_matrix(1);
+    Marks m;
+    for (int i = 1; i <= fit_control.param_count; ++i)
+      if (c.slot_undetermined(i)) m.slot_names.emplace_back(parameter_table.names(i).trimmed());
+    m.q = c.resolving_q;
+    m.alpha = c.resolving_alpha;
+    return m;
+  }
+
+  // The report saved through Save RTF: its rows of quantities with undetermined errors.
+  std::vector<std::string> report_rows() {
+    hooks().file_dialog = [this](const FileDialogRequest&) {
+      FileDialogResult result;
+      result.chosen = true;
+      result.paths = {dir.file("foil.rtf")};
+      return result;
+    };
+    EXPECT_TRUE(run_command(kCommandSaveRtf));
+    const std::string rtf = read_bytes(dir.file("foil.rtf"));
+    std::vector<std::string> rows;
+    for (std::size_t at = rtf.find("Errors undetermined: "); at != std::string::npos;
+         at = rtf.find("Errors undetermined: ", at + 1))
+      rows.push_back(rtf.substr(at, rtf.find('\r', at) - at));
+    return rows;
+  }
+};
+
+TEST_F(CoarseSamplingWindowQt, AZeroAfterTheFitMarksTheSlotsTheFitMarked) {
+  write_bytes(dir.file("foil.exp"), foil_data());
+  write_bytes(dir.file("foil.par"), foil_par());
+  settings_with({{kSetData, dir.file("foil.exp")}, {kSetPar, dir.file("foil.par")}, {kSetQ, "4"}, {kSetAlpha, "1"}});
+  settle();
+  ASSERT_EQ(fit_control.stop_code, kStopZeroApproximation);
+
+  QTest::mouseClick(main_window_host()->button(kCommandFittingButton), Qt::LeftButton);
+  settle();
+  ASSERT_TRUE(fit_control.stop_code == kStopRTest || fit_control.stop_code == kStopQTest) << fit_control.stop_code;
+  const Marks fitted = marks();
+  // The coarse sampling marks slots, and the advice asks for a finer one.
+  ASSERT_FALSE(fitted.slot_names.empty());
+  EXPECT_GE(fitted.q, 4);
+  EXPECT_GT(fitted.alpha, 1);
+  const std::vector<std::string> fitted_rows = report_rows();
+  EXPECT_FALSE(fitted_rows.empty());
+
+  // The fit's statistics put aside: what shows after the Zero is the Zero's own.
+  covariance_matrix(1) = CovarianceMatrix{};
+  QTest::mouseClick(main_window_host()->button(kCommandZero), Qt::LeftButton);
+  settle();
+  ASSERT_EQ(fit_control.stop_code, kStopZeroApproximation);
+  const Marks zero = marks();
+  EXPECT_EQ(zero.slot_names, fitted.slot_names);
+  EXPECT_EQ(zero.q, fitted.q);
+  EXPECT_EQ(zero.alpha, fitted.alpha);
+  EXPECT_EQ(report_rows(), fitted_rows);
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+}  // namespace
+}  // namespace pelmar::platform::qt
