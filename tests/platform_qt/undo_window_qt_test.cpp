@@ -651,8 +651,8 @@ INSTANTIATE_TEST_SUITE_P(Table, SeriesHistoryCopies, ::testing::Values(false, tr
 // A series list whose members lie in folders of their own: one file name in two folders, or
 // member 2 named as another task beside member 1.  Fitting keeps each member's start model beside
 // it: Ctrl+Z brings each member's own model back into its parameter file, with its data file as it
-// was, Redo each member's fitted model; the other task's files stay as they were through Exit with
-// cleaning.
+// was, Redo each member's fitted model; Exit with cleaning removes the working files of every
+// member, and the other task's files stay as they were.
 struct FolderSeries {
   const char* what;
   std::vector<std::pair<std::string, std::string>> members;  // task ("folder/name") and example
@@ -693,6 +693,10 @@ TEST_P(SeriesInFolders, CtrlZAndRedoStepEachMemberThroughItsOwnModels) {
   for (const std::string& t : tasks) EXPECT_TRUE(read_bytes(file(t + ".par")) == fitted[t]) << t;
   exit_program(kIdYes);
   for (const std::string& t : tasks) EXPECT_TRUE(read_bytes(file(t + ".exp")) == start[t + ".exp"]) << t;
+  // The cleaning after the task is that of every member, whichever is shown.
+  for (const std::string& t : tasks)
+    for (const char* ext : {".bak", ".bk1", ".$$$", ".m", ".pr1", ".p00"})
+      EXPECT_FALSE(std::filesystem::exists(file(t + ext))) << t + ext;
   for (const std::string& name : c.other_task)
     EXPECT_TRUE(std::filesystem::exists(file(name)) && read_bytes(file(name)) == start[name]) << name;
   EXPECT_EQ(errors, std::vector<std::string>{});
