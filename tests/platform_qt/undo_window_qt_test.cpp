@@ -529,8 +529,8 @@ TEST_F(UndoWindowQt, ARefusedSeriesKeepsTheStatesToUndo) {
 }
 
 // Settings with a data file that cannot be read as the data of the task beside it (y.exp and y.par
-// are there; Tab fills in y.par): refused with its message, the window goes on with the task it
-// showed, its caption and its points.  Title and Dropped down points then write that task's files
+// are there; Tab fills in y.par), or with no parameter file beside it: refused with its message,
+// the window goes on with the task it showed, its caption, its points and its buttons.  Title and Dropped down points then write that task's files
 // as they write them after it was opened, and no file of the task refused changes.
 TEST_F(UndoWindowQt, ASettingsRefusedByTheDataReadKeepsTheTaskShown) {
   const struct {
@@ -543,6 +543,16 @@ TEST_F(UndoWindowQt, ASettingsRefusedByTheDataReadKeepsTheTaskShown) {
       {"a missing file", "y.dat", nullptr, "File of experimental data not found!"},
       {"a file of another format", "y.wis", "<?xml version=\"1.0\"?>\r\n<spectrum/>\r\n",
        "Wrong file format.\n\nComputation will be terminated!"},
+      {"a text file with no parameter file beside it", "z.lst", "x1.exp\r\n",
+       "Wrong file format.\n\nComputation will be terminated!"},
+  };
+  // Which of the buttons below the graph can be pressed.
+  const auto buttons = [] {
+    std::vector<bool> enabled;
+    for (int id : {kCommandZero, kCommandEdit, kCommandFittingButton, kCommandLogfile, kCommandStop,
+                   kCommandDistribution})
+      enabled.push_back(main_window_host()->button(id)->isEnabled());
+    return enabled;
   };
   // The tasks x1 and y, x1 opened.
   const auto open_x1 = [this] {
@@ -564,6 +574,7 @@ TEST_F(UndoWindowQt, ASettingsRefusedByTheDataReadKeepsTheTaskShown) {
     if (c.bytes != nullptr) write_bytes(file(c.data), c.bytes);
     const QString caption = main_window_host()->windowTitle();
     const auto kept = files();
+    const auto buttons_before = buttons();
     errors.clear();
     std::string par_after_tab;
     set_dialog_shown_callback([&](RenderedDialog& d) {
@@ -581,9 +592,10 @@ TEST_F(UndoWindowQt, ASettingsRefusedByTheDataReadKeepsTheTaskShown) {
     });
     main_window_host()->menu_action(kCommandSettings)->trigger();
     settle();
-    EXPECT_EQ(par_after_tab, file("y.par"));
+    EXPECT_EQ(par_after_tab, file(std::string(c.data).substr(0, 2) + "par"));
     EXPECT_EQ(errors, std::vector<std::string>{c.message});
     EXPECT_EQ(main_window_host()->windowTitle(), caption);
+    EXPECT_EQ(buttons(), buttons_before);
     EXPECT_EQ(series_files.data_files(1).str(), file("x1.exp"));
     EXPECT_EQ(changed_since(kept), std::vector<std::string>{});
     title_and_dropped_points();
