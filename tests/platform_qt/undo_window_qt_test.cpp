@@ -410,14 +410,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A command that would change the task's model or files while the window's fit iterates (Ctrl+Z,
 // the Edit button, a summary table edited and closed with OK, Settings with the cleaning answered
-// Yes) is refused with the message Add, Subtract and Files give: no question, no dialog, no editor,
+// Yes, Title by Ctrl+T, Compute > Fitting, which would start the run again) is refused with the message Add, Subtract and Files give: no question, no dialog, no editor,
 // and no file of the folder changes.  The run goes on to its end, the backup and the history copy
 // of its start model are still there, and Undo and Redo each step onto a state that differs from
 // the one shown.
 enum class DuringFit { kCtrlZ,
                        kEdit,
                        kSummaryOk,
-                       kSettingsCleanYes };
+                       kSettingsCleanYes,
+                       kTitle,
+                       kFittingMenu };
 
 class CommandsDuringAFit : public UndoWindowQt, public ::testing::WithParamInterface<DuringFit> {};
 
@@ -474,6 +476,14 @@ TEST_P(CommandsDuringAFit, AreRefusedAndTheRunKeepsItsStartModel) {
       what = "Settings";
       main_window_host()->menu_action(kCommandSettings)->trigger();
       break;
+    case DuringFit::kTitle:
+      what = "Title";
+      QTest::keyClick(main_window_host()->client(), Qt::Key_T, Qt::ControlModifier);
+      break;
+    case DuringFit::kFittingMenu:
+      what = "Fitting";
+      main_window_host()->menu_action(kCommandFitting)->trigger();
+      break;
   }
   QCoreApplication::processEvents();
   set_dialog_shown_callback({});
@@ -502,7 +512,40 @@ TEST_P(CommandsDuringAFit, AreRefusedAndTheRunKeepsItsStartModel) {
 
 INSTANTIATE_TEST_SUITE_P(Table, CommandsDuringAFit,
                          ::testing::Values(DuringFit::kCtrlZ, DuringFit::kEdit, DuringFit::kSummaryOk,
-                                           DuringFit::kSettingsCleanYes));
+                                           DuringFit::kSettingsCleanYes, DuringFit::kTitle,
+                                           DuringFit::kFittingMenu));
+
+// Stepping to another member of a series while its fit iterates is refused as well: the run goes
+// on with the member shown, to its end, and writes every member's fitted model.
+TEST_F(UndoWindowQt, StepsThroughTheSeriesAreRefusedDuringAFit) {
+  copy_task("fe3-295k", "s1");
+  copy_task("fe3-80k", "s2");
+  write_series_list({"s1", "s2"});
+  load_series();
+  ASSERT_EQ(fit_control.spectrum_count, 2);
+  const auto start = files();
+  std::vector<std::string> boxes;
+  hooks().message_box = [&boxes](const MessageBoxRequest& r) {
+    boxes.push_back(r.text.substr(0, r.text.find('\n')));
+    return kIdOk;
+  };
+  QTest::mouseClick(main_window_host()->button(kCommandFittingButton), Qt::LeftButton);
+  for (int pass = 0; pass < 3; ++pass) {
+    hooks().pump_messages();
+    idle_pass();
+  }
+  ASSERT_EQ(run_state.fit_run_state, 2);
+  QTest::keyClick(main_window_host()->client(), Qt::Key_PageDown, Qt::ControlModifier | Qt::AltModifier);
+  QTest::keyClick(main_window_host()->client(), Qt::Key_PageUp, Qt::ControlModifier | Qt::AltModifier);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(boxes, (std::vector<std::string>{"A fit is running: Next spectrum is not started.",
+                                             "A fit is running: Previous spectrum is not started."}));
+  EXPECT_EQ(shell_state.current_spectrum, 1);
+  ASSERT_EQ(run_state.fit_run_state, 2);
+  run_to_end();
+  EXPECT_TRUE(fit_control.stop_code == kStopRTest || fit_control.stop_code == kStopQTest) << fit_control.stop_code;
+  for (const char* name : {"s1.par", "s2.par"}) EXPECT_NE(read_bytes(file(name)), start.at(name)) << name;
+}
 
 // A series list whose members the start of a run refuses: the window goes on with the task it
 // showed, and Undo and Redo show the states kept for it.
