@@ -5,6 +5,7 @@
 
 #include "app/exit_sequence.h"
 #include "app/message_loop.h"
+#include "common/state_records.h"
 #include "resources/command_ids.h"
 
 namespace pelmar {
@@ -23,7 +24,8 @@ constexpr int kIds[] = {
 // The commands that change the task's model or files, or put another spectrum in its place: while
 // a fit of this window is requested or iterates each is refused with a message that names it.  The
 // run would otherwise go on over the change (its end writing the model it iterated over the one
-// the command wrote), take the new spectrum for its task, or lose the copies of its start model.
+// the command wrote), take the new spectrum for its task, start again from its start model (Fitting
+// from the menu), or lose the copies of its start model.
 struct RefusedWhileFitRuns {
   int id;
   const char* what;
@@ -38,6 +40,10 @@ constexpr RefusedWhileFitRuns kRefusedWhileFitRuns[] = {
     {kCommandSubtractSpectra, "Spectra combination"},
     {kCommandSettings, "Settings"},
     {kCommandLoadSeries, "Load measurement series"},
+    {kCommandPreviousSpectrum, "Previous spectrum"},
+    {kCommandNextSpectrum, "Next spectrum"},
+    {kCommandFitting, "Fitting"},
+    {kCommandTitle, "Title"},
     {kCommandUndo, "Undo"},
     {kCommandRedo, "Redo"},
     {kCommandBackground, "Background"},
@@ -64,6 +70,9 @@ constexpr RefusedWhileFitRuns kRefusedWhileFitRuns[] = {
 
 // True after the message when the command is one of those above and a fit runs.
 bool refused_during_fit(int id) {
+  // Fitting before the requested run has begun asks for the same start again (the evaluation a
+  // Zero posts arrives so); only a run that iterates would be thrown away.
+  if (id == kCommandFitting && run_state.fit_run_state != 2) return false;
   for (const RefusedWhileFitRuns& r : kRefusedWhileFitRuns)
     if (r.id == id) return refused_while_fit_runs(r.what);
   return false;

@@ -8,6 +8,7 @@
 #include "app/shell_state.h"
 #include "app/task_cleaning.h"
 #include "app/undo_redo.h"
+#include "common/fit_control.h"
 #include "common/series_files.h"
 #include "common/undo_store.h"
 #include "driver/run_files.h"
@@ -25,15 +26,17 @@ void run_exit_sequence() {
     ui_handles.editor_process = 0;
   }
   marker_squares.marker_saves = {};
-  // The redo files and the second backup live only for the run: those of the current task, and
-  // the redo files of every task the run stepped back in.  The first backup stays, so that the
-  // next run can still undo the last change.
-  const int k = current_spectrum();
-  if (!series_files.task_names(k).empty())
-    for (const std::string& path : {redo_path(k, 1), redo_path(k, 2), backup_path(k, 2)})
-      delete_free_file(path);
+  // The redo files and the second backup live only for the run: those of every member of the
+  // task shown, and the redo files of every task the run stepped back in.  The first backup stays,
+  // so that the next run can still undo the last change.
+  const int members = fit_control.series();
+  for (int k = 1; k <= members; ++k)
+    if (!series_files.task_names(k).empty())
+      for (const std::string& path : {redo_path(k, 1), redo_path(k, 2), backup_path(k, 2)})
+        delete_free_file(path);
   for (const std::string& path : undo_store.redo_files_made) delete_free_file(path);
-  offer_cleaning(k, k);
+  // The task is the whole series, as Clean and Settings clean it.
+  offer_cleaning(1, members);
   write_settings_file(std::string(shell_state.settings_file_path.view()), settings_from_records());
   platform::hooks().post_quit(0);
 }

@@ -647,10 +647,7 @@ std::string read_parameter_files() {
   std::string record;
   for (int k = 1; k <= fit_control.series(); ++k) {
     set_data_kind(s.data_files(k).str());
-    if (state_flags.experiment_only_mode) {
-      platform::hooks().set_button_enabled(kCommandLogfile, false);
-      continue;
-    }
+    if (state_flags.experiment_only_mode) continue;
     RecordFile& par = unit(par_unit(k));
     if (par.open(s.par_files(k).str(), FileStatus::Old, FileAction::Read) != kIoOk) continue;
     std::string first;
@@ -919,6 +916,8 @@ void settings_command() {
   s.editor_command_line = s.editor_path.str() + " " + s.data_files(k).str() + " ";
   if (state_flags.experiment_only_mode) {
     show_measured_spectrum(k);
+    // A task without a model has no protocol to show.
+    h.set_button_enabled(kCommandLogfile, false);
     h.set_button_enabled(kCommandFittingButton, false);
     h.set_button_enabled(kCommandEdit, true);
     h.set_button_enabled(kCommandZero, false);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/command_table.h"
+#include "app/help_commands.h"
 #include "app/message_loop.h"
 #include "app/start_up.h"
 #include "platform/file_dialog.h"
@@ -203,20 +204,20 @@ TEST_F(MainWindowQt, NoApproximationWhileADialogIsOpen) {
   link.stop_code = [&stop] { return stop; };
   link.advance_fit_run = [&] {
     ++advances;
-    if (advances == 3) post_command(kCommandTitle);  // a command that opens a dialog
+    if (advances == 3) post_command(kCommandAbout);  // a command that opens a dialog during a fit
     if (advances == 10) {
       stop = 1;
       hooks().post_quit(0);
     }
   };
-  set_command_handler(kCommandTitle, [&] {
+  set_command_handler(kCommandAbout, [&] {
     when_modal([&](QWidget* dialog) {
       at_open = advances;
       QTest::qWait(100);   // the dialog's own loop runs meanwhile
       while_open = advances;
       QTest::keyClick(dialog, Qt::Key_Escape);
     });
-    title_box();
+    platform::run_dialog(about_box_template(), about_box_procedure());
   });
   run_state.fit_run_state = 2;
   EXPECT_EQ(run_message_loop(), 0);

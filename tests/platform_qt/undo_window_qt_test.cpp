@@ -410,14 +410,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A command that would change the task's model or files while the window's fit iterates (Ctrl+Z,
 // the Edit button, a summary table edited and closed with OK, Settings with the cleaning answered
-// Yes) is refused with the message Add, Subtract and Files give: no question, no dialog, no editor,
+// Yes, Title by Ctrl+T, Compute > Fitting, which would start the run again) is refused with the message Add, Subtract and Files give: no question, no dialog, no editor,
 // and no file of the folder changes.  The run goes on to its end, the backup and the history copy
 // of its start model are still there, and Undo and Redo each step onto a state that differs from
 // the one shown.
 enum class DuringFit { kCtrlZ,
                        kEdit,
                        kSummaryOk,
-                       kSettingsCleanYes };
+                       kSettingsCleanYes,
+                       kTitle,
+                       kFittingMenu };
 
 class CommandsDuringAFit : public UndoWindowQt, public ::testing::WithParamInterface<DuringFit> {};
 
@@ -474,6 +476,14 @@ TEST_P(CommandsDuringAFit, AreRefusedAndTheRunKeepsItsStartModel) {
       what = "Settings";
       main_window_host()->menu_action(kCommandSettings)->trigger();
       break;
+    case DuringFit::kTitle:
+      what = "Title";
+      QTest::keyClick(main_window_host()->client(), Qt::Key_T, Qt::ControlModifier);
+      break;
+    case DuringFit::kFittingMenu:
+      what = "Fitting";
+      main_window_host()->menu_action(kCommandFitting)->trigger();
+      break;
   }
   QCoreApplication::processEvents();
   set_dialog_shown_callback({});
@@ -502,7 +512,40 @@ TEST_P(CommandsDuringAFit, AreRefusedAndTheRunKeepsItsStartModel) {
 
 INSTANTIATE_TEST_SUITE_P(Table, CommandsDuringAFit,
                          ::testing::Values(DuringFit::kCtrlZ, DuringFit::kEdit, DuringFit::kSummaryOk,
-                                           DuringFit::kSettingsCleanYes));
+                                           DuringFit::kSettingsCleanYes, DuringFit::kTitle,
+                                           DuringFit::kFittingMenu));
+
+// Stepping to another member of a series while its fit iterates is refused as well: the run goes
+// on with the member shown, to its end, and writes every member's fitted model.
+TEST_F(UndoWindowQt, StepsThroughTheSeriesAreRefusedDuringAFit) {
+  copy_task("fe3-295k", "s1");
+  copy_task("fe3-80k", "s2");
+  write_series_list({"s1", "s2"});
+  load_series();
+  ASSERT_EQ(fit_control.spectrum_count, 2);
+  const auto start = files();
+  std::vector<std::string> boxes;
+  hooks().message_box = [&boxes](const MessageBoxRequest& r) {
+    boxes.push_back(r.text.substr(0, r.text.find('\n')));
+    return kIdOk;
+  };
+  QTest::mouseClick(main_window_host()->button(kCommandFittingButton), Qt::LeftButton);
+  for (int pass = 0; pass < 3; ++pass) {
+    hooks().pump_messages();
+    idle_pass();
+  }
+  ASSERT_EQ(run_state.fit_run_state, 2);
+  QTest::keyClick(main_window_host()->client(), Qt::Key_PageDown, Qt::ControlModifier | Qt::AltModifier);
+  QTest::keyClick(main_window_host()->client(), Qt::Key_PageUp, Qt::ControlModifier | Qt::AltModifier);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(boxes, (std::vector<std::string>{"A fit is running: Next spectrum is not started.",
+                                             "A fit is running: Previous spectrum is not started."}));
+  EXPECT_EQ(shell_state.current_spectrum, 1);
+  ASSERT_EQ(run_state.fit_run_state, 2);
+  run_to_end();
+  EXPECT_TRUE(fit_control.stop_code == kStopRTest || fit_control.stop_code == kStopQTest) << fit_control.stop_code;
+  for (const char* name : {"s1.par", "s2.par"}) EXPECT_NE(read_bytes(file(name)), start.at(name)) << name;
+}
 
 // A series list whose members the start of a run refuses: the window goes on with the task it
 // showed, and Undo and Redo show the states kept for it.
@@ -529,8 +572,8 @@ TEST_F(UndoWindowQt, ARefusedSeriesKeepsTheStatesToUndo) {
 }
 
 // Settings with a data file that cannot be read as the data of the task beside it (y.exp and y.par
-// are there; Tab fills in y.par): refused with its message, the window goes on with the task it
-// showed, its caption and its points.  Title and Dropped down points then write that task's files
+// are there; Tab fills in y.par), or with no parameter file beside it: refused with its message,
+// the window goes on with the task it showed, its caption, its points and its buttons.  Title and Dropped down points then write that task's files
 // as they write them after it was opened, and no file of the task refused changes.
 TEST_F(UndoWindowQt, ASettingsRefusedByTheDataReadKeepsTheTaskShown) {
   const struct {
@@ -543,6 +586,16 @@ TEST_F(UndoWindowQt, ASettingsRefusedByTheDataReadKeepsTheTaskShown) {
       {"a missing file", "y.dat", nullptr, "File of experimental data not found!"},
       {"a file of another format", "y.wis", "<?xml version=\"1.0\"?>\r\n<spectrum/>\r\n",
        "Wrong file format.\n\nComputation will be terminated!"},
+      {"a text file with no parameter file beside it", "z.lst", "x1.exp\r\n",
+       "Wrong file format.\n\nComputation will be terminated!"},
+  };
+  // Which of the buttons below the graph can be pressed.
+  const auto buttons = [] {
+    std::vector<bool> enabled;
+    for (int id : {kCommandZero, kCommandEdit, kCommandFittingButton, kCommandLogfile, kCommandStop,
+                   kCommandDistribution})
+      enabled.push_back(main_window_host()->button(id)->isEnabled());
+    return enabled;
   };
   // The tasks x1 and y, x1 opened.
   const auto open_x1 = [this] {
@@ -564,6 +617,7 @@ TEST_F(UndoWindowQt, ASettingsRefusedByTheDataReadKeepsTheTaskShown) {
     if (c.bytes != nullptr) write_bytes(file(c.data), c.bytes);
     const QString caption = main_window_host()->windowTitle();
     const auto kept = files();
+    const auto buttons_before = buttons();
     errors.clear();
     std::string par_after_tab;
     set_dialog_shown_callback([&](RenderedDialog& d) {
@@ -581,9 +635,10 @@ TEST_F(UndoWindowQt, ASettingsRefusedByTheDataReadKeepsTheTaskShown) {
     });
     main_window_host()->menu_action(kCommandSettings)->trigger();
     settle();
-    EXPECT_EQ(par_after_tab, file("y.par"));
+    EXPECT_EQ(par_after_tab, file(std::string(c.data).substr(0, 2) + "par"));
     EXPECT_EQ(errors, std::vector<std::string>{c.message});
     EXPECT_EQ(main_window_host()->windowTitle(), caption);
+    EXPECT_EQ(buttons(), buttons_before);
     EXPECT_EQ(series_files.data_files(1).str(), file("x1.exp"));
     EXPECT_EQ(changed_since(kept), std::vector<std::string>{});
     title_and_dropped_points();
@@ -651,8 +706,8 @@ INSTANTIATE_TEST_SUITE_P(Table, SeriesHistoryCopies, ::testing::Values(false, tr
 // A series list whose members lie in folders of their own: one file name in two folders, or
 // member 2 named as another task beside member 1.  Fitting keeps each member's start model beside
 // it: Ctrl+Z brings each member's own model back into its parameter file, with its data file as it
-// was, Redo each member's fitted model; the other task's files stay as they were through Exit with
-// cleaning.
+// was, Redo each member's fitted model; Exit with cleaning removes the working files of every
+// member, and the other task's files stay as they were.
 struct FolderSeries {
   const char* what;
   std::vector<std::pair<std::string, std::string>> members;  // task ("folder/name") and example
@@ -693,6 +748,10 @@ TEST_P(SeriesInFolders, CtrlZAndRedoStepEachMemberThroughItsOwnModels) {
   for (const std::string& t : tasks) EXPECT_TRUE(read_bytes(file(t + ".par")) == fitted[t]) << t;
   exit_program(kIdYes);
   for (const std::string& t : tasks) EXPECT_TRUE(read_bytes(file(t + ".exp")) == start[t + ".exp"]) << t;
+  // The cleaning after the task is that of every member, whichever is shown.
+  for (const std::string& t : tasks)
+    for (const char* ext : {".bak", ".bk1", ".$$$", ".m", ".pr1", ".p00"})
+      EXPECT_FALSE(std::filesystem::exists(file(t + ext))) << t + ext;
   for (const std::string& name : c.other_task)
     EXPECT_TRUE(std::filesystem::exists(file(name)) && read_bytes(file(name)) == start[name]) << name;
   EXPECT_EQ(errors, std::vector<std::string>{});
