@@ -44,8 +44,10 @@ WindowWork::WindowWork() {
   if (work_depth++ == 0) forget_states_changed_outside();
 }
 
+// The files are noted only while the store holds a state the note protects: a store that holds
+// none has nothing to empty, and a state kept later is noted at the end of the work that keeps it.
 WindowWork::~WindowWork() {
-  if (--work_depth == 0) note_task_files();
+  if (--work_depth == 0 && undo_store.holds_states()) note_task_files();
 }
 
 }  // namespace pelmar

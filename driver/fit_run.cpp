@@ -90,6 +90,13 @@ void open_protocol_for_append(int k) {
     protocol.write_readable_text();
 }
 
+// Member k's protocol closed and opened again for appending, once no other program holds it.
+void reopen_protocol(int k) {
+  unit(protocol_unit(k)).close();
+  wait_file_not_in_use(protocol_path(k));
+  open_protocol_for_append(k);
+}
+
 // The protocols at the start of a run: member 1's goes on from what it holds (the listing its
 // compilation has just written, or the runs of the fit sequence so far); the other members' begin
 // anew when member 1's did, so that each protocol holds the runs member 1's holds.
@@ -415,14 +422,7 @@ bool form_statistics(bool write) {
   const ModelReference reference = statistics_reference();
   if (paging_control.paging_unit < 0) {
     grid_lost = true;
-    for (int k = 1; k <= kMaxSpectra; ++k) {
-      CovarianceMatrix& c = covariance_matrix(k);
-      c.order = 0;
-      c.dropped_directions = 0;
-      c.resolving_q = 0;
-      c.lost_directions.clear();
-      c.column_norms.clear();
-    }
+    for (int k = 1; k <= kMaxSpectra; ++k) covariance_matrix(k).empty(0);
     return false;
   }
   series_statistics(model_value_at_point, model_derivatives_at_point, write, run_accuracy, &reference);
@@ -789,9 +789,7 @@ void advance_fit_run() {
   const int nspec = fit_control.series();
   // Between two approximations the protocols are complete on disk.
   for (int k = 1; k <= nspec; ++k) {
-    unit(protocol_unit(k)).close();
-    wait_file_not_in_use(protocol_path(k));
-    open_protocol_for_append(k);
+    reopen_protocol(k);
   }
   fit_iteration(model_value_at_point, model_derivatives_at_point, fit_step_report);
   if (fc.stop_code == kStopNone) {
@@ -805,9 +803,7 @@ void advance_fit_run() {
   repaint_status_strip(kDisplayFitFinished);
   unit(kModelFileUnit).close();
   for (int k = 1; k <= nspec; ++k) {
-    unit(protocol_unit(k)).close();
-    wait_file_not_in_use(protocol_path(k));
-    open_protocol_for_append(k);
+    reopen_protocol(k);
     write_stop_line(k);
   }
   if (component_counts.component_kind_count > 0) {
@@ -882,9 +878,7 @@ void fit_step_report() {
     write_results_tables();
     stop_reason_text = stop_reason(s);
     for (int k = 1; k <= nspec; ++k) {
-      unit(protocol_unit(k)).close();
-      wait_file_not_in_use(protocol_path(k));
-      open_protocol_for_append(k);
+      reopen_protocol(k);
       record_iteration(k);
       unit(protocol_unit(k)).close();
     }
@@ -896,9 +890,7 @@ void finish_fit_run() {
   fit_step_report();
   // The protocol says that the user stopped the run, after its approximation log.
   for (int k = 1; k <= fit_control.series(); ++k) {
-    unit(protocol_unit(k)).close();
-    wait_file_not_in_use(protocol_path(k));
-    open_protocol_for_append(k);
+    reopen_protocol(k);
     write_stop_line(k);
   }
   repaint_status_strip(kDisplayFitFinished);

@@ -340,13 +340,7 @@ std::vector<bool> form_unscaled_covariance(const DerivativeCallback& derivatives
   CovarianceMatrix& c = covariance_matrix(k);
   // Only the elements of this order are read, so only they are cleared.
   std::fill_n(c.values.begin(), static_cast<std::size_t>(n) * static_cast<std::size_t>(n), 0.0);
-  c.order = n;
-  c.dropped_directions = 0;
-  c.undetermined.fill(false);
-  c.resolving_q = 0;
-  c.resolving_alpha = 0;
-  c.lost_directions.clear();
-  c.column_norms.assign(static_cast<std::size_t>(n), 0.0);
+  c.empty(n);
 
   std::vector<bool> free(static_cast<std::size_t>(n) + 1, false);
   for (int i = 1; i <= n; ++i)
@@ -765,8 +759,7 @@ void fit_statistics(const ValueCallback& value, const DerivativeCallback& deriva
   const int series = std::max(fit_control.series(), k);
   CovarianceMatrix& c = covariance_matrix(k);
   if (n == 0) {
-    c.order = 0;
-    c.dropped_directions = 0;
+    c.empty(0);
     return;
   }
   const std::vector<bool> free =

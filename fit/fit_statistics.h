@@ -108,6 +108,18 @@ struct CovarianceMatrix {
   std::vector<double> lost_directions;
   std::vector<double> column_norms;
 
+  // Ready for a covariance of order n: no dropped direction, no slot undetermined, no accuracy
+  // named, the column norms 0 (the values are left: only those of the order are ever read).
+  void empty(int n) {
+    order = n;
+    dropped_directions = 0;
+    undetermined.fill(false);
+    resolving_q = 0;
+    resolving_alpha = 0;
+    lost_directions.clear();
+    column_norms.assign(static_cast<std::size_t>(n), 0.0);
+  }
+
   // Whether the error of a quantity with the derivatives g(1..order) by the slots depends on an
   // undetermined slot (g read over first..last): g has a share above kUndeterminedShare in a dropped direction, or g(i) is
   // not 0 for a free slot the data do not see.
