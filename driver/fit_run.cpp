@@ -495,7 +495,7 @@ JudgedModel model_as_it_stands() {
 // of a Zero whose statistics wait for their judgement.
 struct Judgement {
   JudgedModel model;
-  std::vector<CovarianceMatrix> matrices;   // by member
+  std::vector<CovarianceMatrix> matrices;  // by member
 };
 std::optional<Judgement> last_judgement;
 std::optional<JudgedModel> unjudged_zero_run;

@@ -29,7 +29,10 @@ bool members_free_to_run();
 // What a zero-approximation run forms of the statistics of the model it evaluated: the window
 // shows their errors in the report and the printout (Formed); the command line prints none
 // after it (Skipped), and the run evaluates no more than the model.
-enum class ZeroRunStatistics { Formed, Skipped };
+enum class ZeroRunStatistics {
+  Formed,
+  Skipped,
+};
 
 // Prepares a run: protocols, parameter and data files of every member, the history copy and the
 // backups of the parameter files, the evaluation grid and the work storage, the results tables;

@@ -3,6 +3,8 @@
 // transmission once per step is too coarse and the statistics mark slots.  A Zero after the fit
 // evaluates the same model at the fitted values: its statistics mark the same slots with the same
 // advice, and the report saved after it names the same undetermined quantities as after the fit.
+// A Zero of a model no fit judged leaves the judgement to the report, which still names them.
+// The status strip says where a run's errors are marked and which accuracy they need.
 #include <gtest/gtest.h>
 
 #include <QPushButton>
@@ -16,6 +18,8 @@
 #include <vector>
 
 #include "app/command_table.h"
+#include "app/shell_state.h"
+#include "app/window_painting.h"
 #include "app/settings_dialog.h"
 #include "common/fit_control.h"
 #include "common/parameter_table.h"
@@ -23,6 +27,7 @@
 #include "fit/stop_tests.h"
 #include "platform/file_dialog.h"
 #include "platform/hooks.h"
+#include "platform/recording_canvas.h"
 #include "platform/qt/main_window_host.h"
 #include "platform_qt/main_view_fixture.h"
 #include "platform_qt/recorded_boxes.h"
@@ -152,6 +157,21 @@ class CoarseSamplingWindowQt : public MainViewWindow {
       rows.push_back(rtf.substr(at, rtf.find('\r', at) - at));
     return rows;
   }
+
+  // The text the window paints where the run ended (the status strip of the main view).
+  static std::string run_end_line() {
+    RecordingCanvas canvas;
+    run_state.display_state = kDisplayMain;
+    paint_main_window(canvas, hooks().client_rect());
+    const std::vector<DrawOp> lines = canvas.texts_containing("Stopped due to");
+    return lines.size() == 1 ? lines.front().text : "(" + std::to_string(lines.size()) + " stop lines)";
+  }
+
+  void fit() {
+    QTest::mouseClick(main_window_host()->button(kCommandFittingButton), Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(fit_control.stop_code == kStopRTest || fit_control.stop_code == kStopQTest) << fit_control.stop_code;
+  }
 };
 
 TEST_F(CoarseSamplingWindowQt, AZeroAfterTheFitMarksTheSlotsTheFitMarked) {
@@ -183,6 +203,55 @@ TEST_F(CoarseSamplingWindowQt, AZeroAfterTheFitMarksTheSlotsTheFitMarked) {
   EXPECT_EQ(zero.alpha, fitted.alpha);
   EXPECT_EQ(report_rows(), fitted_rows);
   EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+}  // namespace
+}  // namespace pelmar::platform::qt
+
+namespace pelmar::platform::qt {
+namespace {
+
+TEST_F(CoarseSamplingWindowQt, TheStatusStripSaysThatErrorsAreMarkedAndTheAccuracyTheyNeed) {
+  write_bytes(dir.file("foil.exp"), foil_data());
+  write_bytes(dir.file("foil.par"), foil_par());
+  settings_with({{kSetData, dir.file("foil.exp")}, {kSetPar, dir.file("foil.par")}, {kSetQ, "4"}, {kSetAlpha, "1"}});
+  settle();
+  fit();
+  // The protocol's advice, in the window's words beside the stop text.
+  const std::string protocol = read_bytes(dir.file("foil.pr"));
+  EXPECT_NE(protocol.find(" THEY NEED AN ACCURACY OF AT LEAST Q 4, ALPHA 2\r\n"), std::string::npos);
+  EXPECT_EQ(run_end_line(), std::string(stop_message(fit_control.stop_code)) + " Errors marked: they need Q 4, Alpha 2.");
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+
+  // Fitted again at the accuracy named, nothing is marked and the stop text stands alone.
+  settings_with({{kSetQ, "4"}, {kSetAlpha, "2"}});
+  settle();
+  fit();
+  EXPECT_TRUE(marks().slot_names.empty());
+  EXPECT_EQ(run_end_line(), stop_message(fit_control.stop_code));
+}
+
+TEST_F(CoarseSamplingWindowQt, AZeroOfAModelNoFitJudgedLeavesTheJudgementToTheReport) {
+  write_bytes(dir.file("foil.exp"), foil_data());
+  write_bytes(dir.file("foil.par"), foil_par());
+  settings_with({{kSetData, dir.file("foil.exp")}, {kSetPar, dir.file("foil.par")}, {kSetQ, "4"}, {kSetAlpha, "1"}});
+  settle();
+  fit();
+  // The fitted values at another accuracy Q: a model the fit did not judge.  The Zero has not
+  // judged its statistics against the finer sampling; the report asks for the judgement, which
+  // marks slots and asks for a finer Alpha.
+  settings_with({{kSetQ, "5"}});
+  settle();
+  ASSERT_EQ(fit_control.stop_code, kStopZeroApproximation);
+  EXPECT_LE(marks().alpha, 1);
+  const std::vector<std::string> rows = report_rows();
+  EXPECT_FALSE(rows.empty());
+  const Marks judged = marks();
+  EXPECT_FALSE(judged.slot_names.empty());
+  EXPECT_EQ(judged.q, 5);
+  EXPECT_EQ(judged.alpha, 2);
+  // Judged once: the report saved again names the same quantities.
+  EXPECT_EQ(report_rows(), rows);
 }
 
 }  // namespace
