@@ -1,18 +1,13 @@
 // The window's Zero under the transmission integral: a thick alpha-iron foil of 256 points of
-// 0.08 mm/s with its source free, at the accuracy Q 8, Alpha 8, compiled and evaluated once with
-// the statistics of the model as the window forms them after every model edit (the command that
-// follows Modify, Add, Delete, Undo and Settings).  The counter "undetermined" is the number of
-// slots the statistics of the Zero mark.
+// 0.08 mm/s with its source free (the foil of the coarse-sampling window tests), at the accuracy
+// Q 8, Alpha 8, compiled and evaluated once with the statistics of the model as the window forms
+// them after every model edit (the command that follows Modify, Add, Delete, Undo and Settings).
+// The counter "undetermined" is the number of slots the statistics of the Zero mark.
 #include <benchmark/benchmark.h>
 
-#include <array>
-#include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <numbers>
 #include <string>
-#include <vector>
 
 #include "common/fit_control.h"
 #include "common/model_description.h"
@@ -23,65 +18,16 @@
 #include "driver/fit_run.h"
 #include "fit/fit_statistics.h"
 #include "model/compile_model.h"
+#include "support/thick_foil.h"
 
 namespace pelmar {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kPoints = 256;
-
 void write_file(const fs::path& p, const std::string& bytes) {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
   out << bytes;
-}
-
-// The foil seen through a source line of area 0.7 and width 0.11: the six lines of alpha-iron
-// (3 : 2 : 1, peak thickness 3 in the outer lines, width 0.12), the transmission integral taken
-// by the midpoint rule on a mesh of 0.004 mm/s; no noise, 10^6 counts a point.
-std::string foil_data() {
-  constexpr std::array<double, 6> pattern = {-1.35667, -0.78556, -0.21444, 0.21444, 0.78556, 1.35667};
-  constexpr std::array<double, 6> thickness = {3, 2, 1, 1, 2, 3};
-  constexpr double kMesh = 0.004, kHalfSource = 0.11 / 2, kSourceArea = 0.7, kCounts = 1e6;
-  std::vector<double> energies, absorbed;
-  for (double e = -14 + kMesh / 2; e < 14; e += kMesh) {
-    double s = 0;
-    for (std::size_t l = 0; l < 6; ++l) {
-      const double u = 2 * (e - 3.9157 * pattern[l]) / 0.12;
-      s += thickness[l] / (1 + u * u);
-    }
-    energies.push_back(e);
-    absorbed.push_back(1 - std::exp(-s));
-  }
-  std::string out = " 256 thick foil\r\n 1\r\n";
-  char record[96];
-  for (int j = 0; j < kPoints; ++j) {
-    const double v = -10.24 + j * 20.48 / (kPoints - 1);
-    double sum = 0;
-    for (std::size_t i = 0; i < energies.size(); ++i) {
-      const double d = v - energies[i];
-      sum += absorbed[i] / (d * d + kHalfSource * kHalfSource);
-    }
-    const double y = 1 - kSourceArea * kHalfSource / std::numbers::pi * kMesh * sum;
-    std::snprintf(record, sizeof record, " %d %.6f %.7f %.1f\r\n", j + 1, v, y, kCounts / y);
-    out += record;
-  }
-  return out + " 0\r\n 0\r\n";
-}
-
-std::string foil_par() {
-  return "010000&TR          \r\nthick foil\r\n"
-         "B1R1     =1             + 1.000000        ,   \r\n"
-         "HI1S01I  =2.85          + 1.000000        ,   \r\n"
-         "HP2S01S  =0.65          + 1.000000        ,   \r\n"
-         "HP3S01S  =0.32          + 1.000000        ,   \r\n"
-         "P01S01F  =3.91          + 1.000000        ,   \r\n"
-         "P01S01I  =0.01          + 1.000000        ,   \r\n"
-         "S01S01I  =0.12          + 0.000000        ,   \r\n"
-         "SRCS     =0.68          + 1.000000        ,   \r\n"
-         "SRCWG    =0             + 0.000000        ,   \r\n"
-         "SRCWL    =0.12          + 1.000000            \r\n"
-         "@\r\n";
 }
 
 // The task as Settings leaves it, at Q 8, Alpha 8, with the approximation limit put aside by Zero.
@@ -111,7 +57,7 @@ void prepare(const fs::path& folder, const std::string& data, const std::string&
 void BM_WindowZeroTransmissionFoilQ8Alpha8(benchmark::State& state) {
   const fs::path folder = fs::temp_directory_path() / "pelmar-zero-bench";
   fs::create_directories(folder);
-  const std::string data = foil_data(), par = foil_par();
+  const std::string data = testing_support::thick_foil_data(), par = testing_support::thick_foil_par();
   for (auto _ : state) {
     state.PauseTiming();
     prepare(folder, data, par);
