@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <cmath>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -382,17 +382,19 @@ bool open_work_storage() {
   return true;
 }
 
+// Whether the statistics of the model are judged against the model on finer grids: under the
+// transmission integral.
+bool judged_against_finer_models() {
+  const int model_class = compiled_model.model_class;
+  return model_class == kClassContinuousDiscreteTransmission || model_class == kClassDiscreteTransmission;
+}
+
 // Under the transmission integral the statistics compare the model with itself on a grid of
 // twice the run's accuracy Q (or the highest accuracy above Q whose grid can be formed), and on
 // one of the run's Q with twice its Alpha (likewise); the run's grid and its model values at the
 // fitted parameters are restored afterwards.  No reference for the other model classes, nor where
 // no grid above the run's can be formed.  Nothing when the run's grid cannot be set up again
 // afterwards (its message shown): its storage is lost and the model could no longer be evaluated.
-bool judged_against_finer_models() {
-  const int model_class = compiled_model.model_class;
-  return model_class == kClassContinuousDiscreteTransmission || model_class == kClassDiscreteTransmission;
-}
-
 std::optional<ModelReference> statistics_reference() {
   if (!judged_against_finer_models()) return ModelReference{};
   ModelReference reference;
