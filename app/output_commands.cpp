@@ -6,6 +6,7 @@
 #include "app/shell_state.h"
 #include "common/series_files.h"
 #include "common/state_records.h"
+#include "driver/fit_run.h"
 #include "graphs/bmp_spectrum_file.h"
 #include "graphs/print_job.h"
 #include "graphs/rtf_report_file.h"
@@ -42,8 +43,11 @@ void page_setup_command() {
   if (page_setup(order, shell_state.landscape_layout) == 1) print_setup = order.page;
 }
 
+// The printout, the report and the summary graph show the marks of the statistics: a Zero's
+// statistics are judged when one of them asks.
 void print_command() {
   if (run_print_box() != 1) return;
+  judge_zero_run_statistics();
   print_job(print_order(), shell_state.landscape_layout);
 }
 
@@ -68,11 +72,16 @@ void install_output_commands() {
   set_command_handler(kCommandSaveComponents, save_components_command);
   set_command_handler(kCommandPageSetup, page_setup_command);
   set_command_handler(kCommandPrint, print_command);
-  set_command_handler(kCommandSaveRtf,
-                      [] { save_rtf_report(shell_state.current_spectrum, on_file_dialog_help); });
+  set_command_handler(kCommandSaveRtf, [] {
+    judge_zero_run_statistics();
+    save_rtf_report(shell_state.current_spectrum, on_file_dialog_help);
+  });
   set_command_handler(kCommandSaveBmp,
                       [] { save_spectrum_bmp(shell_state.current_spectrum, on_file_dialog_help); });
-  set_command_handler(kCommandSeriesSummaryGraph, show_series_summary_graph);
+  set_command_handler(kCommandSeriesSummaryGraph, [] {
+    judge_zero_run_statistics();
+    show_series_summary_graph();
+  });
 }
 
 }  // namespace pelmar

@@ -1,10 +1,12 @@
 #include "app/shell_state.h"
 
 #include <algorithm>
+#include <string>
 
 #include "common/fit_control.h"
 #include "common/model_description.h"
 #include "common/state_records.h"
+#include "fit/fit_statistics.h"
 #include "spectra/file_dialogs.h"
 
 namespace pelmar {
@@ -17,6 +19,27 @@ std::string_view stop_message(int stop_code) {
   if (stop_code < 1) return {};
   const int index = stop_code > kStopMessageCount ? kStopMessageCount : stop_code;
   return shell_state.stop_messages[static_cast<std::size_t>(index - 1)];
+}
+
+std::string run_end_message(int stop_code) {
+  std::string text(stop_message(stop_code));
+  // A run stopped by the user, by a failure or before it started, and a Zero, judge no fit.
+  if (stop_code < 1 || stop_code >= kStopZeroApproximation || stop_code == kStopOperator ||
+      stop_code == kStopMethodFailure)
+    return text;
+  bool marked = false, resolved = true;
+  int q = 0, alpha = 0;
+  for (int k = 1; k <= fit_control.series(); ++k) {
+    const CovarianceMatrix& c = covariance_matrix(k);
+    if (c.dropped_directions <= 0) continue;
+    marked = true;
+    resolved = resolved && c.resolving_q > 0;
+    q = std::max(q, c.resolving_q);
+    alpha = std::max(alpha, c.resolving_alpha);
+  }
+  if (!marked) return text;
+  if (!resolved) return text + " Errors marked: no accuracy resolves them.";
+  return text + " Errors marked: they need Q " + std::to_string(q) + ", Alpha " + std::to_string(alpha) + ".";
 }
 
 int current_spectrum() { return std::clamp(shell_state.current_spectrum, 1, kMaxSpectra); }

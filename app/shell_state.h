@@ -99,6 +99,14 @@ int current_spectrum();
 // The stop text of a stop code: codes above 11 show the eleventh.
 std::string_view stop_message(int stop_code);
 
+// What the window shows where a run ends: the stop text, and after a run that formed the
+// statistics of its fit, when they mark errors in any spectrum of the series, the sentence that
+// says so with the least accuracy they need, short enough to stay beside the stop text in the
+// status strip ("Errors marked: they need Q 4, Alpha 2.", the highest Q and Alpha any spectrum
+// needs, or "Errors marked: no accuracy resolves them." when a spectrum's marks need more than
+// any accuracy gives).
+std::string run_end_message(int stop_code);
+
 // The defaults WinMain sets before the settings file is read (the series names through the
 // editor watch and data write time) and after it (modes, run states, page setup, stop texts,
 // print selection, summary colours).

@@ -222,7 +222,7 @@ void paint_main_view(Canvas& c) {
   h.set_cursor(platform::kCursorProgram, true, true);
   const int stop = fit_control.stop_code;
   if (stop > 0 && !(stop == kStopZeroApproximation && state_flags.component_mode)) {
-    status_text(c, stop_message(stop), kStopReasonColour);
+    status_text(c, run_end_message(stop), kStopReasonColour);
     if (state_flags.data_backup_pending) {
       state_flags.data_backup_pending = false;
       backup_question_view = kDisplayMain;
@@ -243,7 +243,7 @@ void paint_fit_finished(Canvas& c) {
   if (stop == kStopZeroApproximation) h.set_button_enabled(kCommandFittingButton, true);
   h.set_button_enabled(kCommandStop, false);
   h.set_button_enabled(kCommandZero, true);
-  if (!(stop == kStopZeroApproximation && state_flags.component_mode)) status_text(c, stop_message(stop), kStopReasonColour);
+  if (!(stop == kStopZeroApproximation && state_flags.component_mode)) status_text(c, run_end_message(stop), kStopReasonColour);
   run_state.display_state = kDisplayMain;
 }
 

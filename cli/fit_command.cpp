@@ -354,7 +354,8 @@ int run_fit(int time_limit) {
   run_state.fit_run_state = 1;
   while (run_state.fit_run_state == 1 || run_state.fit_run_state == 2) {
     if (run_state.fit_run_state == 1) {
-      begin_fit_run();
+      // A zero-approximation run prints no errors here: it forms no statistics.
+      begin_fit_run(ZeroRunStatistics::Skipped);
       if (fc.stop_code != kStopUnknown) print_approximation();
       if (fc.stop_code == kStopNone && time_limit > 0) fc.timlim = time_limit;
       run_state.fit_run_state = fc.stop_code == kStopNone ? 2 : 0;
@@ -432,10 +433,7 @@ int fit_command(int argc, char** argv) {
   // Every member of a series is read and checked before a file is written.
   if (!check_series_start()) return kFitRefused;
   if (!compile_first_member(md.approximations_limit == 0)) return kFitRefused;
-  // A zero-approximation run prints no errors here: it forms no statistics.
-  fit_run_zero_statistics = false;
   const int code = run_fit(o.time_limit);
-  fit_run_zero_statistics = true;
   // A file the run could not write was named in a message; its old contents were kept.
   return code == kFitDone && failed_writes_reported() > failed_before ? kFitRefused : code;
 }

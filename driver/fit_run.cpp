@@ -9,10 +9,12 @@
 #include <cerrno>
 #include <cmath>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -61,7 +63,6 @@
 namespace pelmar {
 
 int fit_run_shown_spectrum = 1;
-bool fit_run_zero_statistics = true;
 
 namespace {
 
@@ -381,14 +382,21 @@ bool open_work_storage() {
   return true;
 }
 
+// Whether the statistics of the model are judged against the model on finer grids: under the
+// transmission integral.
+bool judged_against_finer_models() {
+  const int model_class = compiled_model.model_class;
+  return model_class == kClassContinuousDiscreteTransmission || model_class == kClassDiscreteTransmission;
+}
+
 // Under the transmission integral the statistics compare the model with itself on a grid of
 // twice the run's accuracy Q (or the highest accuracy above Q whose grid can be formed), and on
 // one of the run's Q with twice its Alpha (likewise); the run's grid and its model values at the
 // fitted parameters are restored afterwards.  No reference for the other model classes, nor where
-// no grid above the run's can be formed.
-ModelReference statistics_reference() {
-  const int model_class = compiled_model.model_class;
-  if (model_class != kClassContinuousDiscreteTransmission && model_class != kClassDiscreteTransmission) return {};
+// no grid above the run's can be formed.  Nothing when the run's grid cannot be set up again
+// afterwards (its message shown): its storage is lost and the model could no longer be evaluated.
+std::optional<ModelReference> statistics_reference() {
+  if (!judged_against_finer_models()) return ModelReference{};
   ModelReference reference;
   for (int q = std::min(2 * run_accuracy, kMaxReferenceAccuracy); q > run_accuracy && reference.accuracy == 0; --q) {
     if (setup_reference_grid(q, tool_settings.accuracy_alpha) != kGridOk || !open_grid_storage()) continue;
@@ -404,13 +412,95 @@ ModelReference statistics_reference() {
     reference.sampled_derivatives = std::move(sampled.derivatives);
   }
   setup_model_grid(run_accuracy, tool_settings.accuracy_alpha);
-  if (!open_grid_storage()) error_message(kPagingFailureText);
+  if (!open_grid_storage()) {
+    error_message(kPagingFailureText);
+    return std::nullopt;
+  }
   objective_function(model_value_at_point);
   return reference;
 }
 
 // Whether the end of the last run lost the work storage of its grid (fit_run_lost_its_grid).
 bool grid_lost = false;
+
+// What a judgement of the statistics looked at: the run's accuracy Q and Alpha, the compiled model,
+// the slots (names, free or fixed, bounds, links) and the data of every member in one
+// fingerprint, and the parameter values beside it.  The values are compared to the seven
+// significant digits the parameter files keep, so that a Zero that reads back the files a fit
+// wrote sees the model the fit judged.
+struct JudgedModel {
+  std::uint64_t fingerprint = 0;
+  std::vector<float> values;
+
+  bool same_as(const JudgedModel& other) const {
+    if (fingerprint != other.fingerprint || values.size() != other.values.size()) return false;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      const float a = values[i], b = other.values[i];
+      if (!(std::fabs(a - b) <= 1e-6f * std::max(std::fabs(a), std::fabs(b)))) return false;
+    }
+    return true;
+  }
+};
+
+// FNV-1a over the bytes of one value after another.
+class Fingerprint {
+ public:
+  template <typename T>
+  void add(const T& value) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+    add_bytes(bytes, sizeof value);
+  }
+  void add_bytes(const unsigned char* bytes, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) hash_ = (hash_ ^ bytes[i]) * 0x100000001b3ULL;
+  }
+  std::uint64_t value() const { return hash_; }
+
+ private:
+  std::uint64_t hash_ = 0xcbf29ce484222325ULL;
+};
+
+JudgedModel model_as_it_stands() {
+  const FitControl& fc = fit_control;
+  const ParameterTable& t = parameter_table;
+  const CompiledModel& m = compiled_model;
+  const int nspec = fc.series(), n = fc.params(), points = fc.points();
+  Fingerprint f;
+  for (const int v : {nspec, n, points, run_accuracy, tool_settings.accuracy_alpha, m.model_class,
+                      m.byte_code_length, m.line_count})
+    f.add(v);
+  for (int i = 1; i <= std::clamp(m.byte_code_length, 0, kByteCodeCapacity); ++i) f.add(m.byte_code(i));
+  for (int i = 1; i <= kMaxCoefficients; ++i) f.add(m.coefficient(i));
+  JudgedModel judged;
+  for (int i = 1; i <= n; ++i) {
+    const std::string_view name = t.names(i).view();
+    f.add_bytes(reinterpret_cast<const unsigned char*>(name.data()), name.size());
+  }
+  for (int k = 1; k <= nspec; ++k) {
+    for (int i = 1; i <= n; ++i) {
+      f.add(t.errors(i, k) > 0.0f);
+      f.add(t.lower(i, k));
+      f.add(t.upper(i, k));
+      f.add(t.series_link(i, k));
+      judged.values.push_back(t.values(i, k));
+    }
+    for (int j = 1; j <= points; ++j) {
+      f.add(spectrum_points.x(k, j));
+      f.add(spectrum_points.measured(k, j));
+      f.add(spectrum_points.weight(k, j));
+    }
+  }
+  judged.fingerprint = f.value();
+  return judged;
+}
+
+// The last statistics judged against the finer models, with the model they judged; and the model
+// of a Zero whose statistics wait for their judgement.
+struct Judgement {
+  JudgedModel model;
+  std::vector<CovarianceMatrix> matrices;  // by member
+};
+std::optional<Judgement> last_judgement;
+std::optional<JudgedModel> unjudged_zero_run;
 
 // The statistics of every spectrum at the end of a run, judged against the model on a finer grid
 // where the model has one (statistics_reference).  With write on, the standard errors replace the
@@ -419,14 +509,36 @@ bool grid_lost = false;
 // model of a lost storage reads 0, so no statistics are formed and none of an earlier evaluation
 // stays to be shown.
 bool form_statistics(bool write) {
-  const ModelReference reference = statistics_reference();
-  if (paging_control.paging_unit < 0) {
+  unjudged_zero_run.reset();
+  last_judgement.reset();
+  const std::optional<ModelReference> reference = statistics_reference();
+  if (!reference) {
     grid_lost = true;
     for (int k = 1; k <= kMaxSpectra; ++k) covariance_matrix(k).empty(0);
     return false;
   }
-  series_statistics(model_value_at_point, model_derivatives_at_point, write, run_accuracy, &reference);
+  series_statistics(model_value_at_point, model_derivatives_at_point, write, run_accuracy, &*reference);
+  if (judged_against_finer_models()) {
+    Judgement& j = last_judgement.emplace();
+    j.model = model_as_it_stands();
+    j.matrices.reserve(static_cast<std::size_t>(fit_control.series()));
+    for (int k = 1; k <= fit_control.series(); ++k) j.matrices.push_back(covariance_matrix(k));
+  }
   return true;
+}
+
+// The statistics of a zero-approximation run of the window: the last judgement where it judged
+// this model, else the statistics of the model as it stands, whose judgement waits for the
+// report, the printout or the summary graph (judge_zero_run_statistics).
+void form_zero_run_statistics() {
+  JudgedModel model = model_as_it_stands();
+  if (last_judgement && last_judgement->model.same_as(model)) {
+    for (int k = 1; k <= fit_control.series(); ++k)
+      covariance_matrix(k) = last_judgement->matrices[static_cast<std::size_t>(k - 1)];
+    return;
+  }
+  series_statistics(model_value_at_point, model_derivatives_at_point, false, run_accuracy);
+  if (judged_against_finer_models()) unjudged_zero_run = std::move(model);
 }
 
 // Every member's parameter file written once, on its unit: record 1 (the model code, with the
@@ -638,6 +750,15 @@ bool check_data_files() { return read_and_check_members(); }
 
 bool fit_run_lost_its_grid() { return grid_lost; }
 
+void judge_zero_run_statistics() {
+  if (!unjudged_zero_run) return;
+  const JudgedModel evaluated = std::move(*unjudged_zero_run);
+  unjudged_zero_run.reset();
+  if (!evaluated.same_as(model_as_it_stands())) return;
+  form_statistics(false);
+  close_paging_file();
+}
+
 namespace {
 
 // The files a run holds: every member's parameter file and its data file when there is one (a
@@ -697,11 +818,12 @@ bool check_series_start() {
   return members_distinct() && verify_members() && read_parameter_files() && read_and_check_members();
 }
 
-void begin_fit_run() {
+void begin_fit_run(ZeroRunStatistics zero_statistics) {
   FitControl& fc = fit_control;
   ModelDescription& md = model_description;
   work_unit = -1;
   grid_lost = false;
+  unjudged_zero_run.reset();
   // The series count sizes everything the start opens: it is checked before any file is touched.
   if (const std::string fault = checked_series_count(fc.spectrum_count); !fault.empty()) {
     error_message(fault + kStartFailureEnding);
@@ -767,11 +889,13 @@ void begin_fit_run() {
   state_flags.data_rescaled_after_model = false;
   // The statistics of the start values: judged only where the run ends here, as the statistics of
   // a run that goes on are formed again at its end; a zero-approximation run forms them only
-  // where they are shown.
+  // where they are shown, and judges them only when they are shown (form_zero_run_statistics).
   if (fc.stop_code == kStopNone)
     series_statistics(model_value_at_point, model_derivatives_at_point, false, run_accuracy);
-  else if (fc.stop_code != kStopZeroApproximation || fit_run_zero_statistics)
+  else if (fc.stop_code != kStopZeroApproximation)
     form_statistics(false);
+  else if (zero_statistics == ZeroRunStatistics::Formed)
+    form_zero_run_statistics();
   for (int k = 1; k <= nspec; ++k) unit(protocol_unit(k)).close();
   if (fc.stop_code == kStopNone) {
     report_failed_writes();

@@ -26,12 +26,30 @@ bool check_data_files();
 // command that would start the run writes nothing.
 bool members_free_to_run();
 
+// What a zero-approximation run forms of the statistics of the model it evaluated: the window
+// shows their errors in the report and the printout (Formed); the command line prints none
+// after it (Skipped), and the run evaluates no more than the model.
+enum class ZeroRunStatistics {
+  Formed,
+  Skipped,
+};
+
 // Prepares a run: protocols, parameter and data files of every member, the history copy and the
 // backups of the parameter files, the evaluation grid and the work storage, the results tables;
 // then starts the minimiser.  On return the stop code is 0 while the run goes on, 10 after a
 // zero-approximation run (finished here), 11 when the start failed, or the code of a stop test
-// that the start values already met.
-void begin_fit_run();
+// that the start values already met.  A zero-approximation run under the transmission integral
+// forms its statistics without judging them against the finer models: it takes over the last
+// judgement while the model, its parameters, the data and the accuracy are those judged, and
+// otherwise leaves the judgement to judge_zero_run_statistics.
+void begin_fit_run(ZeroRunStatistics zero_statistics = ZeroRunStatistics::Formed);
+
+// Judges the statistics that the last zero-approximation run formed without judgement, against
+// the model on the finer grids, as the end of a fit judges its own: for the report, the printout
+// and the summary graph, which show their marks.  Nothing when they are judged already, when a
+// run has begun since, or when the model, its parameters, the data or the accuracy have changed
+// since that run (its statistics then stay as they were formed).
+void judge_zero_run_statistics();
 
 // One approximation over all spectra; when it ends the run, its report has formed the statistics
 // and written the parameter files and results tables; the stopped-due-to line, the model
@@ -52,11 +70,6 @@ void finish_fit_run();
 // virtual memory."): it then formed no statistics and wrote no results tables or spreadsheets,
 // and its parameter files hold the fitted values with the minimiser's error estimates.
 bool fit_run_lost_its_grid();
-
-// Whether a zero-approximation run forms the statistics of the model it evaluated, for the report
-// and the printout that show their errors (true, the window); the command line, which prints no
-// errors after it, turns this off and the run evaluates no more than the model.
-extern bool fit_run_zero_statistics;
 
 // The spectrum shown in the window (1..16), whose graph ranges a zero-approximation run sets.
 extern int fit_run_shown_spectrum;

@@ -3,19 +3,18 @@
 // transmission once per step is too coarse and the statistics mark slots.  A Zero after the fit
 // evaluates the same model at the fitted values: its statistics mark the same slots with the same
 // advice, and the report saved after it names the same undetermined quantities as after the fit.
+// A Zero of a model no fit judged leaves the judgement to the report, which still names them.
+// The status strip says where a run's errors are marked and which accuracy they need.
 #include <gtest/gtest.h>
 
 #include <QPushButton>
 #include <QTest>
-#include <array>
-#include <cmath>
-#include <cstdio>
-#include <numbers>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "app/command_table.h"
+#include "app/shell_state.h"
+#include "app/window_painting.h"
 #include "app/settings_dialog.h"
 #include "common/fit_control.h"
 #include "common/parameter_table.h"
@@ -23,91 +22,21 @@
 #include "fit/stop_tests.h"
 #include "platform/file_dialog.h"
 #include "platform/hooks.h"
+#include "platform/recording_canvas.h"
 #include "platform/qt/main_window_host.h"
 #include "platform_qt/main_view_fixture.h"
 #include "platform_qt/recorded_boxes.h"
 #include "resources/command_ids.h"
 #include "support/temp_dir.h"
+#include "support/thick_foil.h"
 
 namespace pelmar::platform::qt {
 namespace {
 
 using testing_support::read_bytes;
+using testing_support::thick_foil_data;
+using testing_support::thick_foil_par;
 using testing_support::write_bytes;
-
-constexpr int kPoints = 256;
-constexpr double kFirstVelocity = -10.24, kStep = 20.48 / 255;
-constexpr double kCounts = 1e6;
-
-// The foil's spectrum: Y(v) = 1 − S·∫ Ls(v − E)·(1 − e^(−s(E))) dE, s the sum of the six lines
-// of α-iron (peak thickness 3 in the outer lines, 3 : 2 : 1, width 0.12, splitting 3.9157 mm/s
-// about 0), Ls the source line of area S = 0.7 and width 0.11, integrated by the midpoint rule
-// on a mesh of 0.002 mm/s over ±14 mm/s, far finer than any of the widths.
-double foil(double v, const std::vector<double>& energies, const std::vector<double>& absorbed) {
-  constexpr double kSourceArea = 0.7, kHalfSource = 0.11 / 2, kMeshStep = 0.002;
-  double sum = 0;
-  for (std::size_t i = 0; i < energies.size(); ++i) {
-    const double d = v - energies[i];
-    sum += absorbed[i] / (d * d + kHalfSource * kHalfSource);
-  }
-  return 1 - kSourceArea * kHalfSource / std::numbers::pi * kMeshStep * sum;
-}
-
-std::string foil_data() {
-  constexpr std::array<double, 6> pattern = {-1.35667, -0.78556, -0.21444, 0.21444, 0.78556, 1.35667};
-  constexpr std::array<double, 6> thickness = {3, 2, 1, 1, 2, 3};
-  std::vector<double> energies, absorbed;
-  for (int i = 0; i < 14000; ++i) {
-    const double e = -14 + 0.002 * (i + 0.5);
-    double s = 0;
-    for (std::size_t l = 0; l < 6; ++l) {
-      const double u = 2 * (e - 3.9157 * pattern[l]) / 0.12;
-      s += thickness[l] / (1 + u * u);
-    }
-    energies.push_back(e);
-    absorbed.push_back(1 - std::exp(-s));
-  }
-  std::mt19937_64 random(12);
-  std::normal_distribution<double> normal;
-  std::string out = " 256 thick foil\r\n 1\r\n";
-  char record[96];
-  for (int j = 0; j < kPoints; ++j) {
-    const double v = kFirstVelocity + j * kStep;
-    const double y = foil(v, energies, absorbed);
-    const double counts = std::round(kCounts * y + std::sqrt(kCounts * y) * normal(random));
-    std::snprintf(record, sizeof record, " %d %.6f %.7f %.1f\r\n", j + 1, v, counts / kCounts,
-                  kCounts * kCounts / counts);
-    out += record;
-  }
-  return out + " 0\r\n 0\r\n";
-}
-
-// The foil's parameters from start values near the truth, its width fixed, the source free.
-std::string foil_par() {
-  struct Slot {
-    const char* name;
-    double start;
-    bool free;
-  };
-  constexpr std::array<Slot, 10> entries = {{{"B1R1", 1.0, true},
-                                             {"HI1S01I", 2.85, true},
-                                             {"HP2S01S", 0.65, true},
-                                             {"HP3S01S", 0.32, true},
-                                             {"P01S01F", 3.91, true},
-                                             {"P01S01I", 0.01, true},
-                                             {"S01S01I", 0.12, false},
-                                             {"SRCS", 0.68, true},
-                                             {"SRCWG", 0.0, false},
-                                             {"SRCWL", 0.12, true}}};
-  std::string par = "010000&TR          \r\nthick foil\r\n";
-  char record[96];
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    std::snprintf(record, sizeof record, "%-8s =%-13.7g + %-13s%s   \r\n", entries[i].name, entries[i].start,
-                  entries[i].free ? "1.000000" : "0.000000", i + 1 == entries.size() ? " " : ",");
-    par += record;
-  }
-  return par + "@\r\n";
-}
 
 class CoarseSamplingWindowQt : public MainViewWindow {
  protected:
@@ -118,6 +47,14 @@ class CoarseSamplingWindowQt : public MainViewWindow {
     record_boxes(boxes, kIdOk);
     start_active();
     main_window_host()->resize(1200, 800);
+  }
+
+  // The foil's task opened through Settings at Q 4, Alpha 1, and the Zero that follows.
+  void open_foil_at_q4_alpha1() {
+    write_bytes(dir.file("foil.exp"), thick_foil_data());
+    write_bytes(dir.file("foil.par"), thick_foil_par());
+    settings_with({{kSetData, dir.file("foil.exp")}, {kSetPar, dir.file("foil.par")}, {kSetQ, "4"}, {kSetAlpha, "1"}});
+    settle();
   }
 
   // What the statistics of spectrum 1 mark: the undetermined slots by name and the accuracy
@@ -152,13 +89,25 @@ class CoarseSamplingWindowQt : public MainViewWindow {
       rows.push_back(rtf.substr(at, rtf.find('\r', at) - at));
     return rows;
   }
+
+  // The text the window paints where the run ended (the status strip of the main view).
+  static std::string run_end_line() {
+    RecordingCanvas canvas;
+    run_state.display_state = kDisplayMain;
+    paint_main_window(canvas, hooks().client_rect());
+    const std::vector<DrawOp> lines = canvas.texts_containing("Stopped due to");
+    return lines.size() == 1 ? lines.front().text : "(" + std::to_string(lines.size()) + " stop lines)";
+  }
+
+  void fit() {
+    QTest::mouseClick(main_window_host()->button(kCommandFittingButton), Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(fit_control.stop_code == kStopRTest || fit_control.stop_code == kStopQTest) << fit_control.stop_code;
+  }
 };
 
 TEST_F(CoarseSamplingWindowQt, AZeroAfterTheFitMarksTheSlotsTheFitMarked) {
-  write_bytes(dir.file("foil.exp"), foil_data());
-  write_bytes(dir.file("foil.par"), foil_par());
-  settings_with({{kSetData, dir.file("foil.exp")}, {kSetPar, dir.file("foil.par")}, {kSetQ, "4"}, {kSetAlpha, "1"}});
-  settle();
+  open_foil_at_q4_alpha1();
   ASSERT_EQ(fit_control.stop_code, kStopZeroApproximation);
 
   QTest::mouseClick(main_window_host()->button(kCommandFittingButton), Qt::LeftButton);
@@ -183,6 +132,49 @@ TEST_F(CoarseSamplingWindowQt, AZeroAfterTheFitMarksTheSlotsTheFitMarked) {
   EXPECT_EQ(zero.alpha, fitted.alpha);
   EXPECT_EQ(report_rows(), fitted_rows);
   EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+}  // namespace
+}  // namespace pelmar::platform::qt
+
+namespace pelmar::platform::qt {
+namespace {
+
+TEST_F(CoarseSamplingWindowQt, TheStatusStripSaysThatErrorsAreMarkedAndTheAccuracyTheyNeed) {
+  open_foil_at_q4_alpha1();
+  fit();
+  // The protocol's advice, in the window's words beside the stop text.
+  const std::string protocol = read_bytes(dir.file("foil.pr"));
+  EXPECT_NE(protocol.find(" THEY NEED AN ACCURACY OF AT LEAST Q 4, ALPHA 2\r\n"), std::string::npos);
+  EXPECT_EQ(run_end_line(), std::string(stop_message(fit_control.stop_code)) + " Errors marked: they need Q 4, Alpha 2.");
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+
+  // Fitted again at the accuracy named, nothing is marked and the stop text stands alone.
+  settings_with({{kSetQ, "4"}, {kSetAlpha, "2"}});
+  settle();
+  fit();
+  EXPECT_TRUE(marks().slot_names.empty());
+  EXPECT_EQ(run_end_line(), stop_message(fit_control.stop_code));
+}
+
+TEST_F(CoarseSamplingWindowQt, AZeroOfAModelNoFitJudgedLeavesTheJudgementToTheReport) {
+  open_foil_at_q4_alpha1();
+  fit();
+  // The fitted values at another accuracy Q: a model the fit did not judge.  The Zero has not
+  // judged its statistics against the finer sampling; the report asks for the judgement, which
+  // marks slots and asks for a finer Alpha.
+  settings_with({{kSetQ, "5"}});
+  settle();
+  ASSERT_EQ(fit_control.stop_code, kStopZeroApproximation);
+  EXPECT_LE(marks().alpha, 1);
+  const std::vector<std::string> rows = report_rows();
+  EXPECT_FALSE(rows.empty());
+  const Marks judged = marks();
+  EXPECT_FALSE(judged.slot_names.empty());
+  EXPECT_EQ(judged.q, 5);
+  EXPECT_EQ(judged.alpha, 2);
+  // Judged once: the report saved again names the same quantities.
+  EXPECT_EQ(report_rows(), rows);
 }
 
 }  // namespace
