@@ -429,8 +429,9 @@ int fit_command(int argc, char** argv) {
   if (!set_run_counter() || !limit_leaves_an_approximation()) return kFitRefused;
   if (!set_links(o)) return kFitUsage;
   const int failed_before = failed_writes_reported();
-  // Every member of a series is read and checked before a file is written.
-  if (!check_series_start()) return kFitRefused;
+  // Every member of a series is read and checked, and every member's files can be written, before a
+  // file is written.
+  if (!members_writable() || !check_series_start()) return kFitRefused;
   if (!compile_first_member(md.approximations_limit == 0)) return kFitRefused;
   // A zero-approximation run prints no errors here: it forms no statistics.
   fit_run_zero_statistics = false;

@@ -703,6 +703,80 @@ INSTANTIATE_TEST_SUITE_P(Table, SeriesHistoryCopies, ::testing::Values(false, tr
                            return std::string(info.param ? "AfterASingleTask" : "FreshSession");
                          });
 
+// Fitting started, stopped with STOP after its first approximations.
+void fit_and_stop() {
+  QTest::mouseClick(main_window_host()->button(kCommandFittingButton), Qt::LeftButton);
+  for (int pass = 0; pass < 3; ++pass) {
+    hooks().pump_messages();
+    idle_pass();
+  }
+  ASSERT_EQ(run_state.fit_run_state, 2);
+  QTest::mouseClick(main_window_host()->button(kCommandStop), Qt::LeftButton);
+  MainViewWindow::settle();
+  ASSERT_EQ(fit_control.stop_code, kStopOperator);
+}
+
+// A fit sequence stopped twice (in this session, or in an earlier one whose files Settings opens)
+// holds the start models of its two runs in ".p00" and ".p01"; its next run keeps both and makes
+// ".p02" of its own start.  No copy is offered for deletion: the sequence is not new.
+class StoppedSequence : public UndoWindowQt, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(StoppedSequence, TheNextRunKeepsTheCopiesOfTheEarlierRuns) {
+  copy_task("alpha-fe", "s");
+  if (GetParam()) {
+    std::string par = read_bytes(file("s.par"));
+    par.insert(20, "  2  4");   // record 1: two runs of the sequence, four approximations
+    write_bytes(file("s.par"), par);
+    write_bytes(file("s.p00"), "start of run 1\r\n");
+    write_bytes(file("s.p01"), "start of run 2\r\n");
+    open("s");
+  } else {
+    open("s");
+    fit_and_stop();
+    fit_and_stop();
+  }
+  ASSERT_TRUE(std::filesystem::exists(file("s.p00")) && std::filesystem::exists(file("s.p01")));
+  const std::string p00 = read_bytes(file("s.p00")), p01 = read_bytes(file("s.p01"));
+  const std::string start = read_bytes(file("s.par"));
+  EXPECT_NE(p00, p01);
+  fit_and_stop();
+  EXPECT_TRUE(read_bytes(file("s.p00")) == p00);
+  EXPECT_TRUE(read_bytes(file("s.p01")) == p01);
+  ASSERT_TRUE(std::filesystem::exists(file("s.p02")));
+  EXPECT_TRUE(read_bytes(file("s.p02")) == start);
+  EXPECT_EQ(read_bytes(file("s.par")).substr(20, 3), "  3");
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StoppedSequence, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "SettingsOnAStoppedSequenceOfTwoRuns" : "FittingAfterStop");
+                         });
+
+// A second model of a spectrum: Settings with the data file of task x and the parameter file y.par
+// beside it, and Fitting.  The run's backups, history copy, protocol and results are y's; every
+// file of task x (its model, backups, history copy, protocol and results) stays as it was.
+TEST_F(UndoWindowQt, ASecondModelOfASpectrumLeavesTheFilesOfItsTaskAsTheyWere) {
+  copy_task("alpha-fe", "x");
+  open("x");
+  menu(kCommandFitting);
+  write_bytes(file("y.par"), read_bytes(std::string(PELMAR_EXAMPLES) + "/alpha-fe.par"));
+  const std::string y_start = read_bytes(file("y.par"));
+  const auto before = files();
+  for (const char* ext : {".bak", ".p00", ".pr", ".gr"}) ASSERT_TRUE(before.contains(std::string("x") + ext)) << ext;
+  settings_with({{kSetData, file("x.exp")}, {kSetPar, file("y.par")}});
+  settle();
+  menu(kCommandFitting);
+  for (const auto& [name, bytes] : before)
+    if (name.starts_with("x.")) EXPECT_TRUE(read_bytes(file(name)) == bytes) << name;
+  for (const auto& [name, bytes] : files())
+    if (name.starts_with("x.")) EXPECT_TRUE(before.contains(name)) << name;
+  EXPECT_TRUE(read_bytes(file("y.p00")) == y_start);
+  EXPECT_TRUE(std::filesystem::exists(file("y.pr")));
+  EXPECT_EQ(main_window_host()->windowTitle().toStdString(), "Task: y");
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
 // A series list whose members lie in folders of their own: one file name in two folders, or
 // member 2 named as another task beside member 1.  Fitting keeps each member's start model beside
 // it: Ctrl+Z brings each member's own model back into its parameter file, with its data file as it
