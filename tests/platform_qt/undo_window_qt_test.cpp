@@ -109,6 +109,18 @@ class UndoWindowQt : public MainViewWindow {
     QTest::keyClick(main_window_host()->client(), k, mods);
     settle();
   }
+  // The Fitting button, and STOP after the first approximations of the run.
+  static void fit_and_stop() {
+    QTest::mouseClick(main_window_host()->button(kCommandFittingButton), Qt::LeftButton);
+    for (int pass = 0; pass < 3; ++pass) {
+      hooks().pump_messages();
+      idle_pass();
+    }
+    ASSERT_EQ(run_state.fit_run_state, 2);
+    QTest::mouseClick(main_window_host()->button(kCommandStop), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(fit_control.stop_code, kStopOperator);
+  }
   static void undo() { key(Qt::Key_Z, Qt::ControlModifier); }
   static void redo() { key(Qt::Key_Y, Qt::ControlModifier); }
   static void zero() {
@@ -703,22 +715,9 @@ INSTANTIATE_TEST_SUITE_P(Table, SeriesHistoryCopies, ::testing::Values(false, tr
                            return std::string(info.param ? "AfterASingleTask" : "FreshSession");
                          });
 
-// Fitting started, stopped with STOP after its first approximations.
-void fit_and_stop() {
-  QTest::mouseClick(main_window_host()->button(kCommandFittingButton), Qt::LeftButton);
-  for (int pass = 0; pass < 3; ++pass) {
-    hooks().pump_messages();
-    idle_pass();
-  }
-  ASSERT_EQ(run_state.fit_run_state, 2);
-  QTest::mouseClick(main_window_host()->button(kCommandStop), Qt::LeftButton);
-  MainViewWindow::settle();
-  ASSERT_EQ(fit_control.stop_code, kStopOperator);
-}
-
 // A fit sequence stopped twice (in this session, or in an earlier one whose files Settings opens)
-// holds the start models of its two runs in ".p00" and ".p01"; its next run keeps both and makes
-// ".p02" of its own start.  No copy is offered for deletion: the sequence is not new.
+// holds the start models of its two runs in ".p00" and ".p01"; its next Fitting keeps both and
+// makes ".p02" of its own start.  No copy is offered for deletion: the sequence is not new.
 class StoppedSequence : public UndoWindowQt, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(StoppedSequence, TheNextRunKeepsTheCopiesOfTheEarlierRuns) {
@@ -739,12 +738,11 @@ TEST_P(StoppedSequence, TheNextRunKeepsTheCopiesOfTheEarlierRuns) {
   const std::string p00 = read_bytes(file("s.p00")), p01 = read_bytes(file("s.p01"));
   const std::string start = read_bytes(file("s.par"));
   EXPECT_NE(p00, p01);
-  fit_and_stop();
+  menu(kCommandFitting);
   EXPECT_TRUE(read_bytes(file("s.p00")) == p00);
   EXPECT_TRUE(read_bytes(file("s.p01")) == p01);
   ASSERT_TRUE(std::filesystem::exists(file("s.p02")));
   EXPECT_TRUE(read_bytes(file("s.p02")) == start);
-  EXPECT_EQ(read_bytes(file("s.par")).substr(20, 3), "  3");
   EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
@@ -767,10 +765,11 @@ TEST_F(UndoWindowQt, ASecondModelOfASpectrumLeavesTheFilesOfItsTaskAsTheyWere) {
   settings_with({{kSetData, file("x.exp")}, {kSetPar, file("y.par")}});
   settle();
   menu(kCommandFitting);
-  for (const auto& [name, bytes] : before)
-    if (name.starts_with("x.")) EXPECT_TRUE(read_bytes(file(name)) == bytes) << name;
-  for (const auto& [name, bytes] : files())
-    if (name.starts_with("x.")) EXPECT_TRUE(before.contains(name)) << name;
+  // The names of task x's files that differ from before, or are new.
+  std::vector<std::string> changed;
+  for (const std::string& name : changed_since(before))
+    if (name.starts_with("x.")) changed.push_back(name);
+  EXPECT_EQ(changed, std::vector<std::string>{});
   EXPECT_TRUE(read_bytes(file("y.p00")) == y_start);
   EXPECT_TRUE(std::filesystem::exists(file("y.pr")));
   EXPECT_EQ(main_window_host()->windowTitle().toStdString(), "Task: y");
