@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -188,21 +189,48 @@ TEST(ProtectedFiles, AWriteProtectedFolderIsNamedAndNoEarlierListingIsQuoted) {
   }
 }
 
+// An environment variable set for the test's scope.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) saved_ = old;
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~ScopedVariable() {
+    if (saved_)
+      ::setenv(name_, saved_->c_str(), 1);
+    else
+      ::unsetenv(name_);
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> saved_;
+};
+
 // A series whose member 2 lies in a folder the user may not write is refused before the first file
 // of any member is written: member 1 keeps every file as it was (backups, history copy, protocol),
-// and a second try changes nothing either.
+// and a second try changes nothing either.  The user's settings folder (with the model
+// specification) and temporary folder are ones that user may write, so that without the check the
+// start would go as far as it can.
 TEST(ProtectedFiles, ASeriesRefusedAtAWriteProtectedMemberLeavesMemberOneAsItWas) {
   TempDir dir;
   ::chmod(dir.path().c_str(), 0777);
   const std::string x = dir.file("x"), y = dir.file("y");
-  for (const std::string& folder : {x, y}) std::filesystem::create_directory(folder);
+  for (const std::string& folder : {x, y, dir.file("config"), dir.file("tmp")}) {
+    std::filesystem::create_directory(folder);
+    ::chmod(folder.c_str(), 0777);
+  }
+  const ScopedVariable settings("XDG_CONFIG_HOME", dir.file("config"));
+  const ScopedVariable temporary("TMPDIR", dir.file("tmp"));
   for (const auto& [task, source] : {std::pair{x + "/a", "fe3-295k"}, std::pair{y + "/b", "fe3-80k"}})
     for (const char* ext : {".exp", ".par"}) write_bytes(task + ext, read_bytes(example(std::string(source) + ext)));
   for (const char* ext : {".bak", ".bk1", ".p00", ".pr", ".m"})
     write_bytes(x + "/a" + ext, std::string("earlier ") + ext + "\r\n");
   for (const std::string& folder : {x, y})
     for (const auto& entry : std::filesystem::directory_iterator(folder)) ::chmod(entry.path().c_str(), 0666);
-  ::chmod(x.c_str(), 0777);
   ::chmod(y.c_str(), 0555);
   const auto before = testing_support::folder_files(x);
   for (int attempt = 1; attempt <= 2; ++attempt) {
