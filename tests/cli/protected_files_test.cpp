@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "platform/hooks.h"
 #include "support/run_captured.h"
 #include "support/run_unprivileged.h"
+#include "support/scoped_variable.h"
 #include "support/temp_dir.h"
 #include "support/examples.h"
 #include "support/folder_files.h"
@@ -189,27 +189,6 @@ TEST(ProtectedFiles, AWriteProtectedFolderIsNamedAndNoEarlierListingIsQuoted) {
   }
 }
 
-// An environment variable set for the test's scope.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) saved_ = old;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~ScopedVariable() {
-    if (saved_)
-      ::setenv(name_, saved_->c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> saved_;
-};
-
 // A series whose member 2 lies in a folder the user may not write is refused before the first file
 // of any member is written: member 1 keeps every file as it was (backups, history copy, protocol),
 // and a second try changes nothing either.  The user's settings folder (with the model
@@ -223,8 +202,8 @@ TEST(ProtectedFiles, ASeriesRefusedAtAWriteProtectedMemberLeavesMemberOneAsItWas
     std::filesystem::create_directory(folder);
     ::chmod(folder.c_str(), 0777);
   }
-  const ScopedVariable settings("XDG_CONFIG_HOME", dir.file("config"));
-  const ScopedVariable temporary("TMPDIR", dir.file("tmp"));
+  const testing_support::ScopedVariable settings("XDG_CONFIG_HOME", dir.file("config"));
+  const testing_support::ScopedVariable temporary("TMPDIR", dir.file("tmp"));
   for (const auto& [task, source] : {std::pair{x + "/a", "fe3-295k"}, std::pair{y + "/b", "fe3-80k"}})
     for (const char* ext : {".exp", ".par"}) write_bytes(task + ext, read_bytes(example(std::string(source) + ext)));
   for (const char* ext : {".bak", ".bk1", ".p00", ".pr", ".m"})
