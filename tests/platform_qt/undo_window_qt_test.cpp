@@ -838,6 +838,27 @@ INSTANTIATE_TEST_SUITE_P(
                                    {"x/a.exp", "x/a.par", "x/a.bak", "x/a.p00", "x/a.pr"}}),
     [](const ::testing::TestParamInfo<FolderSeries>& info) { return std::string(info.param.what); });
 
+// A series whose member 2 cannot have its backup written (a folder stands in its place): Fitting
+// is refused before any file of member 1 changes, with the writer's words for member 2's file.
+TEST_F(UndoWindowQt, ASeriesFittingRefusedAtMemberTwoLeavesMemberOneAsItWas) {
+  for (const auto& [task, example] : {std::pair{"x/a", "fe3-295k"}, std::pair{"y/b", "fe3-80k"}}) {
+    std::filesystem::create_directories(std::filesystem::path(file(task)).parent_path());
+    copy_task(example, task);
+  }
+  for (const char* ext : {".bak", ".bk1", ".p00"}) write_bytes(file(std::string("x/a") + ext), std::string("kept ") + ext);
+  std::filesystem::create_directory(file("y/b.bak"));
+  write_series_list({"x/a", "y/b"});
+  load_series();
+  ASSERT_EQ(fit_control.spectrum_count, 2);
+  ASSERT_EQ(errors, std::vector<std::string>{});
+  const auto before = testing_support::folder_files(data / "x");
+  menu(kCommandFitting);
+  EXPECT_EQ(testing_support::changed_files(before, testing_support::folder_files(data / "x")),
+            std::vector<std::string>{});
+  EXPECT_EQ(errors, std::vector<std::string>{"File " + file("y/b.bak") +
+                                             " cannot be created! It is a folder.\n\nComputation will be terminated!"});
+}
+
 // Any new change gives up the states in front: Redo does not bring back a state abandoned by it.
 TEST_F(UndoWindowQt, ANewChangeClearsTheRedoStore) {
   copy_task("tin-oxides", "t");
