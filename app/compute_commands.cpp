@@ -215,7 +215,7 @@ void run_compute_command(int command) {
   // Every member of a series is read and checked before a file is written; the checks compile
   // the members, so member 1 is compiled again after them.
   if (fit_control.spectrum_count > 1) {
-    if (!check_series_start()) return back_to_start_display();
+    if (!members_writable() || !check_series_start()) return back_to_start_display();
     shell_state.force_recompile = true;
   }
   const int members = fit_control.series();

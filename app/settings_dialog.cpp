@@ -34,6 +34,7 @@
 #include "common/state_records.h"
 #include "common/tool_settings.h"
 #include "driver/fit_run.h"
+#include "driver/run_files.h"
 #include "components/component_records.h"
 #include "graphs/handle_positions.h"
 #include "graphs/spectrum_ranges.h"
@@ -439,21 +440,14 @@ bool number_field(Dialog& d, int id, int low, int high, int& stored) {
   return number && value >= low && value <= high;
 }
 
-// Record 1 of member 1's parameter file: the run counter of a fit sequence in progress, or a new
-// task.  False when the counters cannot be read.
+// Record 1 of member 1's parameter file, read as a run reads it: the run counter of a fit sequence
+// in progress, or a new task (blank counters).  False when the counters cannot be read.
 bool first_record(const std::string& record) {
-  if (record.size() <= 20 || record[20] == ' ') {
-    shell_state.force_recompile = true;
-    run_state.run_counter = 0;
-    return true;
-  }
-  shell_state.force_recompile = false;
-  run_state.run_counter = 0;
   int runs = 0, approximations = 0;
-  if (scan(record, "(20X,2I3)", runs, approximations) != 0 || runs < 1 || approximations < 0)
-    return false;
+  const bool read = read_sequence_counters(record, runs, approximations);
+  shell_state.force_recompile = read && runs == 0;
   run_state.run_counter = runs;
-  return true;
+  return read;
 }
 
 // The history copies of a new task: offered for deletion at the first one that can be written.
@@ -544,6 +538,10 @@ void take_par_files(Dialog& d, OkFields& f) {
                                             shell_state.par_file_list[static_cast<std::size_t>(k - 1)])
                               : s.par_files(k).str();
     const std::size_t dot = extension_dot(path);
+    // A task is named by its parameter file, as each member of a series is: a second model of a
+    // spectrum (y.par with x.exp) keeps its backups, history copies, protocol and results apart
+    // from those of the spectrum's own task (x.par).
+    if (!series) s.task_names(k) = task_name_of(path);
     if (dot == std::string::npos) {
       path += ".par";
     } else if (lower(path.substr(dot + 1)) != "par" && file_exists(path)) {
@@ -717,8 +715,9 @@ void on_ok(Dialog& d) {
   ask_about_read_only_files(f);
   if (f.focus != 0) return d.set_focus(f.focus);
   // A series whose members do not pass the checks of a run's start is refused before the window
-  // takes it (the checks read every member into the records of the task).
-  if (fit_control.spectrum_count > 1 && !check_series_start()) return end_without_success(d);
+  // takes it (the checks read every member into the records of the task); so is a task whose work
+  // files would be another task's.
+  if (fit_control.spectrum_count > 1 ? !check_series_start() : !work_files_own()) return end_without_success(d);
   const std::string record = read_parameter_files();
   if (!state_flags.experiment_only_mode && !first_record(record)) {
     error_box("Error in the first line of the parameter file!");

@@ -20,6 +20,7 @@
 #include "common/series_files.h"
 #include "common/state_records.h"
 #include "driver/fit_run.h"
+#include "driver/run_files.h"
 #include "model/compile_listing.h"
 #include "model/compile_model.h"
 #include "model/data_verification.h"
@@ -159,11 +160,8 @@ bool read_sequence_runs(const std::string& par_path, int& runs, int* approximati
   const int status = par.read_record(record);
   par.close();
   if (status != kIoOk) return true;
-  const std::string_view counters = std::string_view(record).substr(std::min<std::size_t>(record.size(), 20), 6);
-  if (counters.find_first_not_of(' ') == std::string_view::npos) return true;
   int counted = 0;
-  if (scan(record, "(20X,2I3)", runs, counted) != 0 || runs < 1 || counted < 0) {
-    runs = 0;
+  if (!read_sequence_counters(record, runs, counted)) {
     std::fputs("Error in the first line of the parameter file!\n", stderr);
     return false;
   }

@@ -430,8 +430,9 @@ int fit_command(int argc, char** argv) {
   if (!set_run_counter() || !limit_leaves_an_approximation()) return kFitRefused;
   if (!set_links(o)) return kFitUsage;
   const int failed_before = failed_writes_reported();
-  // Every member of a series is read and checked before a file is written.
-  if (!check_series_start()) return kFitRefused;
+  // Every member of a series is read and checked, and every member's files can be written, before a
+  // file is written.
+  if (!members_writable() || !check_series_start()) return kFitRefused;
   if (!compile_first_member(md.approximations_limit == 0)) return kFitRefused;
   const int code = run_fit(o.time_limit);
   // A file the run could not write was named in a message; its old contents were kept.

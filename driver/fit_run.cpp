@@ -219,7 +219,7 @@ void member_failure(const std::string& path, std::string_view text) {
 bool read_parameter_files() {
   const int nspec = fit_control.series();
   BlankText<20> first_code;
-  int first_count = 0;
+  int first_count = 0, first_runs = 0, first_approximations = 0;
   Array1<ParameterName, kMaxSlots> first_names;
   for (int k = 1; k <= nspec; ++k) {
     const std::string path = series_files.par_files(k).str();
@@ -240,6 +240,8 @@ bool read_parameter_files() {
     const int count = fit_control.params();
     if (k == 1) {
       first_code = model_description.model_code;
+      first_runs = model_description.sequence_run_count;
+      first_approximations = model_description.approximation_total;
       first_count = count;
       for (int i = 1; i <= count; ++i) first_names(i) = parameter_table.names(i);
       continue;
@@ -253,6 +255,8 @@ bool read_parameter_files() {
   }
   // Member 1's record 1 stands for the series.
   model_description.model_code = first_code;
+  model_description.sequence_run_count = first_runs;
+  model_description.approximation_total = first_approximations;
   const bool transmission = model_description.model_code.view().find("TR") != std::string_view::npos;
   model_description.transmission_mode = transmission ? (state_flags.emission_spectrum ? -1 : 1) : 0;
   return true;
@@ -800,6 +804,12 @@ bool members_distinct() {
       }
     }
   }
+  return work_files_own();
+}
+
+}  // namespace
+
+bool work_files_own() {
   if (const std::string shared = shared_work_files(fit_control.series()); !shared.empty()) {
     error_message(shared + kStartFailureEnding);
     return false;
@@ -807,7 +817,13 @@ bool members_distinct() {
   return true;
 }
 
-}  // namespace
+bool members_writable() {
+  if (fit_control.spectrum_count <= 1) return true;
+  const std::string file = first_unwritable_run_file(fit_control.series());
+  if (file.empty()) return true;
+  error_message(cannot_create_text(file) + kStartFailureEnding);
+  return false;
+}
 
 bool check_series_start() {
   if (fit_control.spectrum_count <= 1) return true;
@@ -841,6 +857,9 @@ void begin_fit_run(ZeroRunStatistics zero_statistics) {
     in_use_message(held);
     return fail_start();
   }
+  // The history copy of this run follows those of the fit sequence that record 1 counts: a run after
+  // a STOP goes on with the next number, whoever opened the task and however often it was fitted.
+  if (md.approximations_limit > 0) run_state.run_counter = md.sequence_run_count + 1;
   if (fc.alim == 0) fc.alim = fc.a0 + kDefaultApproximationMargin;
   // The approximation limit of the settings counts the approximations of the whole fit sequence.
   if (md.approximations_limit > 0) fc.alim = md.approximations_limit + fc.a0 - md.approximation_total;

@@ -15,6 +15,16 @@ namespace pelmar {
 // member's file and the reason; true for a single spectrum.
 bool check_series_start();
 
+// Whether the work files of the task (every member of a series) are its own, not those of an earlier
+// member or of another task beside them.  False after the message naming the files.
+bool work_files_own();
+
+// Whether every file that the run writes beside the members of a series can be written now (see
+// first_unwritable_run_file), checked before the first file of any member is written, so that a
+// start refused at one member has changed no other.  False after the message naming the file;
+// true for a single spectrum.
+bool members_writable();
+
 // Reads every member's data file and checks its points as the start of a run does (every point in
 // its file, finite values, a velocity step; in a series the point count of member 1), for the
 // commands that check a task or a data file without a run.  Writes no file.  False after the

@@ -1,9 +1,13 @@
 #include "driver/run_files.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "common/file_wait.h"
 #include "common/member_folders.h"
@@ -95,7 +99,8 @@ std::string other_task_file(int k, const WorkStem& stem) {
 }  // namespace
 
 std::string shared_work_files(int count) {
-  const auto member = [](int k) {
+  const auto member = [count](int k) {
+    if (count == 1) return "The task of " + series_files.par_files(k).str();
     return "Spectrum " + std::to_string(k) + " of the series (" + series_files.par_files(k).str() + ")";
   };
   constexpr const char* kOwnFiles = ": each spectrum needs files of its own.";
@@ -111,6 +116,36 @@ std::string shared_work_files(int count) {
       if (const std::string other = other_task_file(k, side); !other.empty())
         return member(k) + " would write its work files (" + side.shown + ".*) over those of the task of " + other +
                kOwnFiles;
+  }
+  return {};
+}
+
+namespace {
+
+// Whether the file can be written now: its folder exists and may be written (a file is replaced
+// through a new one beside it), and the file, when it exists, is a regular file that may be written.
+bool writable_now(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || ::access(path.c_str(), W_OK) != 0)) return false;
+  const std::string folder = fs::path(path).parent_path().string();
+  const std::string where = folder.empty() ? "." : folder;
+  return ::stat(where.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && ::access(where.c_str(), W_OK | X_OK) == 0;
+}
+
+}  // namespace
+
+std::string first_unwritable_run_file(int count) {
+  for (int k = 1; k <= std::min(count, kMaxSpectra); ++k) {
+    std::vector<std::string> files = {protocol_path(k), results_table_path(k)};
+    if (k == 1) files.push_back(model_file_path());
+    // Only a run that fits turns the backups over, makes a history copy and rewrites the model.
+    if (model_description.approximations_limit > 0) {
+      for (int level : {1, 2}) files.push_back(backup_path(k, level));
+      files.push_back(history_copy_path(k));
+      if (!state_flags.par_read_only_accepted) files.push_back(series_files.par_files(k).str());
+    }
+    for (const std::string& file : files)
+      if (!file.empty() && !writable_now(file)) return file;
   }
   return {};
 }
@@ -149,6 +184,19 @@ void read_header_record(int unit_no) {
     md.sequence_run_count = runs;
     md.approximation_total = approximations;
   }
+}
+
+bool read_sequence_counters(std::string_view record, int& runs, int& approximations) {
+  runs = 0;
+  approximations = 0;
+  const std::string_view counters = record.substr(std::min<std::size_t>(record.size(), 20), 6);
+  if (counters.find_first_not_of(' ') == std::string_view::npos) return true;
+  int read_runs = 0, read_approximations = 0;
+  if (scan(record, "(20X,2I3)", read_runs, read_approximations) != 0 || read_runs < 1 || read_approximations < 0)
+    return false;
+  runs = read_runs;
+  approximations = read_approximations;
+  return true;
 }
 
 void write_header_record(int unit_no, bool counters) {

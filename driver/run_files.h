@@ -27,8 +27,16 @@ std::string backup_path(int k, int level);
 // Whether the work files of members 1..count are their own: the message naming the first member
 // whose work files would be those of an earlier member (one folder, one task name), or those of
 // another task (a data or parameter file of that name lies in their folder, and neither of the
-// member's own files is named so); empty when each member's work files are its own.
+// member's own files is named so); empty when each member's work files are its own.  A single task
+// (count 1) is named "The task of" its parameter file.
 std::string shared_work_files(int count);
+
+// The first file that a run of members 1..count writes beside a member (its protocol and results
+// table, member 1's model file; for a run that fits also the backups, the history copy and the
+// parameter file unless the user accepted it as read-only) and that cannot be written now: its
+// folder missing or write-protected, or the file write-protected or no regular file.  Empty when
+// every one can be written.
+std::string first_unwritable_run_file(int count);
 
 // Copies the parameter file of member k to its history copy (replacing one that exists), when
 // the run counter gives one.  Result 0, -1 when the user cancelled the wait for the file, -2 when
@@ -45,6 +53,11 @@ int rotate_run_backups(int k);
 // progress, the runs started and the approximations made in it (blank fields read as 0, and so
 // does a field that is not a number).
 void read_header_record(int unit_no);
+// The counters of a fit sequence in columns 21-26 of record 1: blank columns (or a record that
+// ends before them) are a new sequence (runs 0); otherwise two numbers of three columns with the
+// first positive, the runs started in the sequence and the approximations it has made.  False,
+// with runs 0, when they are not such numbers.
+bool read_sequence_counters(std::string_view record, int& runs, int& approximations);
 // Writes record 1 from the model code, with the two counters or (counters false) alone; a counter
 // past 999 is written as 999, the largest its field holds.
 void write_header_record(int unit_no, bool counters);

@@ -194,7 +194,8 @@ TEST_F(SettingsDialog, TheCountersOfRecordOneAdvanceTheRunOrStopTheDialog) {
     int result;
     int run_counter;
   };
-  for (const Case& c : {Case{"100  3", 1, 101}, Case{"-01  3", 0, 0}, Case{"abc  3", 0, 0}}) {
+  // A sequence of fewer than 100 runs has a blank column 21: it goes on as the command line takes it.
+  for (const Case& c : {Case{"100  3", 1, 101}, Case{"  2  4", 1, 3}, Case{"-01  3", 0, 0}, Case{"abc  3", 0, 0}}) {
     std::string par = read_bytes(kExamples + "alpha-fe.par");
     par.replace(20, 6, c.counters);
     write_bytes(base() + ".par", par);
@@ -210,6 +211,39 @@ TEST_F(SettingsDialog, TheCountersOfRecordOneAdvanceTheRunOrStopTheDialog) {
       EXPECT_EQ(run_state.run_counter, c.run_counter);
     }
   }
+}
+
+// A parameter file named apart from its data file is a task of its own, named by the parameter
+// file.  One whose work files beside the data file would be those of another task (run/y.exp,
+// with the model models/y.par) is refused, nothing is written, and the task shown stays.
+TEST_F(SettingsDialog, AParameterFileNamedApartFromItsDataFileNamesTheTask) {
+  ScriptedBoxes boxes;
+  const std::string run_folder = dir.file("run"), models = dir.file("models");
+  for (const std::string& folder : {run_folder, models}) std::filesystem::create_directory(folder);
+  write_bytes(run_folder + "/x.exp", read_bytes(kExamples + "alpha-fe.exp"));
+  for (const std::string& par : {models + "/y.par", run_folder + "/z.par"})
+    write_bytes(par, read_bytes(kExamples + "alpha-fe.par"));
+  const auto open_pair = [this](const std::string& data, const std::string& par) {
+    return run([&](platform::Dialog& d) {
+      d.user_type(kSetData, data);
+      d.user_type(kSetPar, par);
+      d.user_click(1);
+    });
+  };
+  ASSERT_EQ(open_pair(run_folder + "/x.exp", models + "/y.par"), 1);   // run/y.* belong to no other task
+  EXPECT_EQ(series_files.task_names(1).str(), "y");
+  ASSERT_EQ(open_pair(run_folder + "/x.exp", run_folder + "/z.par"), 1);
+  EXPECT_EQ(series_files.task_names(1).str(), "z");
+
+  write_bytes(run_folder + "/y.exp", read_bytes(kExamples + "alpha-fe.exp"));
+  const auto before = testing_support::folder_files(run_folder);
+  boxes.expect("Error", "The task of " + models + "/y.par would write its work files (" + run_folder +
+                            "/y.*) over those of the task of " + run_folder +
+                            "/y.exp: each spectrum needs files of its own.\n\nComputation will be terminated!");
+  EXPECT_EQ(open_pair(run_folder + "/x.exp", models + "/y.par"), 0);
+  EXPECT_EQ(testing_support::folder_files(run_folder), before);
+  EXPECT_EQ(series_files.par_files(1).str(), run_folder + "/z.par");
+  EXPECT_EQ(series_files.task_names(1).str(), "z");
 }
 
 TEST_F(SettingsDialog, OldHistoryCopiesAreOfferedForDeletion) {

@@ -17,6 +17,7 @@
 #include "platform/hooks.h"
 #include "support/run_captured.h"
 #include "support/run_unprivileged.h"
+#include "support/scoped_variable.h"
 #include "support/temp_dir.h"
 #include "support/examples.h"
 #include "support/folder_files.h"
@@ -186,6 +187,43 @@ TEST(ProtectedFiles, AWriteProtectedFolderIsNamedAndNoEarlierListingIsQuoted) {
     EXPECT_EQ(errors.find("EARLIER"), std::string::npos) << errors;
     EXPECT_EQ(testing_support::folder_files(folder), before);
   }
+}
+
+// A series whose member 2 lies in a folder the user may not write is refused before the first file
+// of any member is written: member 1 keeps every file as it was (backups, history copy, protocol),
+// and a second try changes nothing either.  The user's settings folder (with the model
+// specification) and temporary folder are ones that user may write, so that without the check the
+// start would go as far as it can.
+TEST(ProtectedFiles, ASeriesRefusedAtAWriteProtectedMemberLeavesMemberOneAsItWas) {
+  TempDir dir;
+  ::chmod(dir.path().c_str(), 0777);
+  const std::string x = dir.file("x"), y = dir.file("y");
+  for (const std::string& folder : {x, y, dir.file("config"), dir.file("tmp")}) {
+    std::filesystem::create_directory(folder);
+    ::chmod(folder.c_str(), 0777);
+  }
+  const testing_support::ScopedVariable settings("XDG_CONFIG_HOME", dir.file("config"));
+  const testing_support::ScopedVariable temporary("TMPDIR", dir.file("tmp"));
+  for (const auto& [task, source] : {std::pair{x + "/a", "fe3-295k"}, std::pair{y + "/b", "fe3-80k"}})
+    for (const char* ext : {".exp", ".par"}) write_bytes(task + ext, read_bytes(example(std::string(source) + ext)));
+  for (const char* ext : {".bak", ".bk1", ".p00", ".pr", ".m"})
+    write_bytes(x + "/a" + ext, std::string("earlier ") + ext + "\r\n");
+  for (const std::string& folder : {x, y})
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) ::chmod(entry.path().c_str(), 0666);
+  ::chmod(y.c_str(), 0555);
+  const auto before = testing_support::folder_files(x);
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    SCOPED_TRACE(attempt);
+    const int code = run_unprivileged(cli::fit_command, {x + "/a.par", y + "/b.par"}, dir.path().string(),
+                                      dir.file("errors.txt"));
+    if (code == kCannotRun) GTEST_SKIP() << "no user without privileges can reach " << dir.path();
+    EXPECT_EQ(code, 1);
+    const std::string errors = read_bytes(dir.file("errors.txt"));
+    EXPECT_NE(errors.find("File " + y + "/b."), std::string::npos) << errors;
+    EXPECT_NE(errors.find(" cannot be created! Its folder is write-protected."), std::string::npos) << errors;
+    EXPECT_EQ(testing_support::changed_files(before, testing_support::folder_files(x)), std::vector<std::string>{});
+  }
+  ::chmod(y.c_str(), 0777);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "support/examples.h"
 #include "support/folder_files.h"
 #include "support/run_captured.h"
+#include "support/scoped_variable.h"
 #include "support/temp_dir.h"
 
 namespace pelmar {
@@ -51,21 +52,8 @@ int fit(std::vector<std::string> args, std::string* errors = nullptr) {
 }
 
 // TMPDIR set for the test's scope.
-class TemporaryFolder {
- public:
-  explicit TemporaryFolder(const std::string& path) {
-    if (const char* old = std::getenv("TMPDIR")) saved_ = old;
-    setenv("TMPDIR", path.c_str(), 1);
-  }
-  ~TemporaryFolder() {
-    if (saved_.empty())
-      unsetenv("TMPDIR");
-    else
-      setenv("TMPDIR", saved_.c_str(), 1);
-  }
-
- private:
-  std::string saved_;
+struct TemporaryFolder : testing_support::ScopedVariable {
+  explicit TemporaryFolder(const std::string& path) : ScopedVariable("TMPDIR", path) {}
 };
 
 // A process id that no process holds any more.

@@ -109,6 +109,18 @@ class UndoWindowQt : public MainViewWindow {
     QTest::keyClick(main_window_host()->client(), k, mods);
     settle();
   }
+  // The Fitting button, and STOP after the first approximations of the run.
+  static void fit_and_stop() {
+    QTest::mouseClick(main_window_host()->button(kCommandFittingButton), Qt::LeftButton);
+    for (int pass = 0; pass < 3; ++pass) {
+      hooks().pump_messages();
+      idle_pass();
+    }
+    ASSERT_EQ(run_state.fit_run_state, 2);
+    QTest::mouseClick(main_window_host()->button(kCommandStop), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(fit_control.stop_code, kStopOperator);
+  }
   static void undo() { key(Qt::Key_Z, Qt::ControlModifier); }
   static void redo() { key(Qt::Key_Y, Qt::ControlModifier); }
   static void zero() {
@@ -703,6 +715,67 @@ INSTANTIATE_TEST_SUITE_P(Table, SeriesHistoryCopies, ::testing::Values(false, tr
                            return std::string(info.param ? "AfterASingleTask" : "FreshSession");
                          });
 
+// A fit sequence stopped twice (in this session, or in an earlier one whose files Settings opens)
+// holds the start models of its two runs in ".p00" and ".p01"; its next Fitting keeps both and
+// makes ".p02" of its own start.  No copy is offered for deletion: the sequence is not new.
+class StoppedSequence : public UndoWindowQt, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(StoppedSequence, TheNextRunKeepsTheCopiesOfTheEarlierRuns) {
+  copy_task("alpha-fe", "s");
+  if (GetParam()) {
+    std::string par = read_bytes(file("s.par"));
+    par.insert(20, "  2  4");   // record 1: two runs of the sequence, four approximations
+    write_bytes(file("s.par"), par);
+    write_bytes(file("s.p00"), "start of run 1\r\n");
+    write_bytes(file("s.p01"), "start of run 2\r\n");
+    open("s");
+  } else {
+    open("s");
+    fit_and_stop();
+    fit_and_stop();
+  }
+  ASSERT_TRUE(std::filesystem::exists(file("s.p00")) && std::filesystem::exists(file("s.p01")));
+  const std::string p00 = read_bytes(file("s.p00")), p01 = read_bytes(file("s.p01"));
+  const std::string start = read_bytes(file("s.par"));
+  EXPECT_NE(p00, p01);
+  menu(kCommandFitting);
+  EXPECT_TRUE(read_bytes(file("s.p00")) == p00);
+  EXPECT_TRUE(read_bytes(file("s.p01")) == p01);
+  ASSERT_TRUE(std::filesystem::exists(file("s.p02")));
+  EXPECT_TRUE(read_bytes(file("s.p02")) == start);
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StoppedSequence, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "SettingsOnAStoppedSequenceOfTwoRuns" : "FittingAfterStop");
+                         });
+
+// A second model of a spectrum: Settings with the data file of task x and the parameter file y.par
+// beside it, and Fitting.  The run's backups, history copy, protocol and results are y's; every
+// file of task x (its model, backups, history copy, protocol and results) stays as it was.
+TEST_F(UndoWindowQt, ASecondModelOfASpectrumLeavesTheFilesOfItsTaskAsTheyWere) {
+  copy_task("alpha-fe", "x");
+  open("x");
+  menu(kCommandFitting);
+  write_bytes(file("y.par"), read_bytes(std::string(PELMAR_EXAMPLES) + "/alpha-fe.par"));
+  const std::string y_start = read_bytes(file("y.par"));
+  const auto before = files();
+  for (const char* ext : {".bak", ".p00", ".pr", ".gr"}) ASSERT_TRUE(before.contains(std::string("x") + ext)) << ext;
+  settings_with({{kSetData, file("x.exp")}, {kSetPar, file("y.par")}});
+  settle();
+  menu(kCommandFitting);
+  // The names of task x's files that differ from before, or are new.
+  std::vector<std::string> changed;
+  for (const std::string& name : changed_since(before))
+    if (name.starts_with("x.")) changed.push_back(name);
+  EXPECT_EQ(changed, std::vector<std::string>{});
+  EXPECT_TRUE(read_bytes(file("y.p00")) == y_start);
+  EXPECT_TRUE(std::filesystem::exists(file("y.pr")));
+  EXPECT_EQ(main_window_host()->windowTitle().toStdString(), "Task: y");
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
 // A series list whose members lie in folders of their own: one file name in two folders, or
 // member 2 named as another task beside member 1.  Fitting keeps each member's start model beside
 // it: Ctrl+Z brings each member's own model back into its parameter file, with its data file as it
@@ -764,6 +837,27 @@ INSTANTIATE_TEST_SUITE_P(
                                    {{"x/c", "fe3-295k"}, {"y/a", "fe3-80k"}},
                                    {"x/a.exp", "x/a.par", "x/a.bak", "x/a.p00", "x/a.pr"}}),
     [](const ::testing::TestParamInfo<FolderSeries>& info) { return std::string(info.param.what); });
+
+// A series whose member 2 cannot have its backup written (a folder stands in its place): Fitting
+// is refused before any file of member 1 changes, with the writer's words for member 2's file.
+TEST_F(UndoWindowQt, ASeriesFittingRefusedAtMemberTwoLeavesMemberOneAsItWas) {
+  for (const auto& [task, example] : {std::pair{"x/a", "fe3-295k"}, std::pair{"y/b", "fe3-80k"}}) {
+    std::filesystem::create_directories(std::filesystem::path(file(task)).parent_path());
+    copy_task(example, task);
+  }
+  for (const char* ext : {".bak", ".bk1", ".p00"}) write_bytes(file(std::string("x/a") + ext), std::string("kept ") + ext);
+  std::filesystem::create_directory(file("y/b.bak"));
+  write_series_list({"x/a", "y/b"});
+  load_series();
+  ASSERT_EQ(fit_control.spectrum_count, 2);
+  ASSERT_EQ(errors, std::vector<std::string>{});
+  const auto before = testing_support::folder_files(data / "x");
+  menu(kCommandFitting);
+  EXPECT_EQ(testing_support::changed_files(before, testing_support::folder_files(data / "x")),
+            std::vector<std::string>{});
+  EXPECT_EQ(errors, std::vector<std::string>{"File " + file("y/b.bak") +
+                                             " cannot be created! It is a folder.\n\nComputation will be terminated!"});
+}
 
 // Any new change gives up the states in front: Redo does not bring back a state abandoned by it.
 TEST_F(UndoWindowQt, ANewChangeClearsTheRedoStore) {
