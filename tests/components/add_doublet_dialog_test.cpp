@@ -334,10 +334,7 @@ TEST_F(AddDoubletDialogTest, TheFixBoxesAndBoundsOfEveryFieldGoIntoItsParameter)
     d.user_click(kDoubletWidthsIndividual);
     d.user_click(kDoubletDistribution);
     const std::pair<int, const char*> typed[] = {
-        {kDoubletIntensityField, "0.5"}, {kDoubletIntensity2Field, "0.4"}, {kDoubletWidthField, "0.25"},
-        {kDoubletWidth2Field, "0.3"},    {kDoubletPositionField, "0.3"},   {kDoubletPosition2Field, "1.2"},
-        {kDoubletDistributionWidthField, "2"}, {kDoubletShiftCoefficientField, "0.2"},
-        {kDoubletSplittingCoefficientField, "1.5"}};
+        {kDoubletIntensityField, "0.5"}, {kDoubletIntensity2Field, "0.4"}, {kDoubletWidthField, "0.25"}, {kDoubletWidth2Field, "0.3"}, {kDoubletPositionField, "0.3"}, {kDoubletPosition2Field, "1.2"}, {kDoubletDistributionWidthField, "2"}, {kDoubletShiftCoefficientField, "0.2"}, {kDoubletSplittingCoefficientField, "1.5"}};
     for (const auto& [id, text] : typed) d.user_type(id, text);
     for (int id : {kDoubletIntensityBounds, kDoubletIntensity2Bounds, kDoubletWidthBounds, kDoubletWidth2Bounds,
                    kDoubletPositionBounds, kDoubletPosition2Bounds, kDoubletDistributionWidthBounds,
@@ -363,14 +360,12 @@ TEST_F(AddDoubletDialogTest, TheFixBoxesAndBoundsOfEveryFieldGoIntoItsParameter)
       EXPECT_EQ(d.is_checked(f.fix), f.checked) << f.fix;
       for (int id : f.bounds) EXPECT_EQ(d.is_enabled(id), !f.checked) << f.fix << " " << id;
     }
-    EXPECT_TRUE(d.is_enabled(kDoubletIntensity2Bounds));   // the other fields' buttons stay
+    EXPECT_TRUE(d.is_enabled(kDoubletIntensity2Bounds));  // the other fields' buttons stay
     EXPECT_TRUE(d.is_enabled(kDoubletPositionBounds));
     const struct {
       int button;
       const char *lower, *upper;
-    } pairs[] = {{kDoubletIntensity2Bounds, "0.3", "0.6"},   {kDoubletWidth2Bounds, "0.2", "0.4"},
-                 {kDoubletPositionBounds, "-0.1", "0.5"},    {kDoubletDistributionWidthBounds, "1", "5"},
-                 {kDoubletSplittingCoefficientBounds, "0.5", "2"}};
+    } pairs[] = {{kDoubletIntensity2Bounds, "0.3", "0.6"}, {kDoubletWidth2Bounds, "0.2", "0.4"}, {kDoubletPositionBounds, "-0.1", "0.5"}, {kDoubletDistributionWidthBounds, "1", "5"}, {kDoubletSplittingCoefficientBounds, "0.5", "2"}};
     for (const auto& p : pairs) {
       bounds_typed(p.lower, p.upper);
       d.user_click(p.button);
@@ -380,9 +375,15 @@ TEST_F(AddDoubletDialogTest, TheFixBoxesAndBoundsOfEveryFieldGoIntoItsParameter)
   ASSERT_EQ(add_doublet_dialog(1), 1);
   EXPECT_EQ(placement_state.clicks_pending, 0);
   const std::pair<const char*, SlotContent> expected[] = {
-      {"HI1D01N", {0.5f, 0, 0, 0}},      {"HI2D01N", {0.4f, 1, 0.3f, 0.6f}}, {"P01D01S", {0.3f, 1, -0.1f, 0.5f}},
-      {"P01D01Q", {0.6f, 0, 0, 0}},      {"S01D01N", {0.25f, 1, 0, 0}},      {"S02D01N", {0.3f, 1, 0.2f, 0.4f}},
-      {"DS1D01S", {2.0f, 1, 1.0f, 5.0f}}, {"DK1D01S", {0.2f, 0, 0, 0}},     {"DK1D01Q", {1.5f, 0, 0.5f, 2.0f}},
+      {"HI1D01N", {0.5f, 0, 0, 0}},
+      {"HI2D01N", {0.4f, 1, 0.3f, 0.6f}},
+      {"P01D01S", {0.3f, 1, -0.1f, 0.5f}},
+      {"P01D01Q", {0.6f, 0, 0, 0}},
+      {"S01D01N", {0.25f, 1, 0, 0}},
+      {"S02D01N", {0.3f, 1, 0.2f, 0.4f}},
+      {"DS1D01S", {2.0f, 1, 1.0f, 5.0f}},
+      {"DK1D01S", {0.2f, 0, 0, 0}},
+      {"DK1D01Q", {1.5f, 0, 0.5f, 2.0f}},
   };
   EXPECT_EQ(fit_control.param_count, 10);
   for (const auto& [name, content] : expected) {
@@ -413,7 +414,7 @@ TEST_F(AddDoubletDialogTest, OneWidthForBothLinesShowsTheRememberedWidthsAndInse
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     load_series({"B1R1", "HI1L01N", "P01L01N", "S01L01N"}, 1, 0, false, false);
-    parameter_table.values(4, 1) = 0.85f;   // the singlet's width, the doublet's first
+    parameter_table.values(4, 1) = 0.85f;  // the singlet's width, the doublet's first
     ScriptedBoxes boxes;
     if (c.failed_ok_first) boxes.expect("Error", "Numerical value out of admissible range!");
     push_dialog_user("DUBLBOX", [&c](Dialog& d) {

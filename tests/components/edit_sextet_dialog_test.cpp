@@ -414,7 +414,7 @@ TEST_F(EditSextetDialogTest, TheUnitsFollowTheIsotopeAndTheCalibration) {
 // is cleared, and OK writes its parameter fixed (error entry 0) or free (1), every other
 // parameter as it was.  Stored values are 1 and free, the coefficient for the splitting fixed.
 TEST_F(EditSextetDialogTest, EachFixBoxFixesOrFreesItsOwnParameterAtOk) {
-  const std::vector<std::string> all = {"B1R1",    "HI1S01I", "HP2S01S", "HP3S01S", "P01S01F", "P01S01I",
+  const std::vector<std::string> all = {"B1R1", "HI1S01I", "HP2S01S", "HP3S01S", "P01S01F", "P01S01I",
                                         "P01S01Q", "S01S01I", "DS1S01I", "DK1S01I", "DK1S01F"};
   struct Case {
     int fix;
