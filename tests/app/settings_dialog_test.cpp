@@ -327,31 +327,35 @@ TEST_F(SettingsDialog, ARestoreGivenUpKeepsEveryBackup) {
 
 // A history copy that cannot be written over the parameter file (the disk is full for it, though
 // not for the smaller backups written before it): the user is told, the dialog ends without
-// success, and the .bak and .bk1 written first are put back, so every file of the folder keeps
-// its bytes.
+// success, and the .bak and .bk1 written first are put back (a .bak made where there was none is
+// taken away again), so every file of the folder keeps its bytes.
 TEST_F(SettingsDialog, ARestoreThatCannotWriteTheParameterFilePutsTheBackupsBack) {
   std::string older = read_bytes(kExamples + "alpha-fe.par");
   older.replace(20, 0, "100 15");
-  write_bytes(base() + ".p03", older);
-  write_bytes(base() + ".par", "the present state\r\n");
-  write_bytes(base() + ".bak", "the state before the last change\r\n");
-  write_bytes(base() + ".bk1", "the state before that\r\n");
   ASSERT_GT(older.size(), 300u);
-  const auto before = testing_support::folder_files(dir.path());
-  int result = -1;
-  {
-    ScriptedBoxes boxes;
-    boxes.expect("Error", "File " + base() + ".par cannot be created! Disk full?");
-    const testing_support::FileSizeLimit full(300);
-    result = run([this](platform::Dialog& d) {
-      d.user_type(kSetData, base() + ".exp");
-      d.user_type(kSetPar, base() + ".p03");
-      d.user_click(1);
-    });
+  for (const bool with_bak : {true, false}) {
+    SCOPED_TRACE(with_bak ? "with a .bak" : "no .bak yet");
+    write_bytes(base() + ".p03", older);
+    write_bytes(base() + ".par", "the present state\r\n");
+    std::filesystem::remove(base() + ".bak");
+    if (with_bak) write_bytes(base() + ".bak", "the state before the last change\r\n");
+    write_bytes(base() + ".bk1", "the state before that\r\n");
+    const auto before = testing_support::folder_files(dir.path());
+    int result = -1;
+    {
+      ScriptedBoxes boxes;
+      boxes.expect("Error", "File " + base() + ".par cannot be created! Disk full?");
+      const testing_support::FileSizeLimit full(300);
+      result = run([this](platform::Dialog& d) {
+        d.user_type(kSetData, base() + ".exp");
+        d.user_type(kSetPar, base() + ".p03");
+        d.user_click(1);
+      });
+    }
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(testing_support::changed_files(before, testing_support::folder_files(dir.path())),
+              std::vector<std::string>{});
   }
-  EXPECT_EQ(result, 0);
-  EXPECT_EQ(testing_support::changed_files(before, testing_support::folder_files(dir.path())),
-            std::vector<std::string>{});
 }
 
 // A parameter file the user may not write (as a user without privileges meets it; the superuser
