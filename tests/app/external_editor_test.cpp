@@ -15,6 +15,7 @@
 #include "app/command_table.h"
 #include "app/external_editor.h"
 #include "app/message_loop.h"
+#include "app/settings_dialog.h"
 #include "app/shell_state.h"
 #include "app/start_up.h"
 #include "common/series_files.h"
@@ -25,6 +26,9 @@
 #include "platform/frame.h"
 #include "platform/hooks.h"
 #include "platform/window.h"
+#include "resources/command_ids.h"
+#include "support/examples.h"
+#include "support/folder_files.h"
 #include "support/scripted_boxes.h"
 
 namespace pelmar {
@@ -120,6 +124,48 @@ TEST_F(ExternalEditor, TheWatchRecomputesOnlyAfterTheFileChanged) {
   idle_pass();
   ASSERT_TRUE(platform::take_posted_command(command));
   EXPECT_EQ(command, 204);
+}
+
+// A task opened without a parameter file: Edit opens its data file, keeps no backup and writes
+// nothing (Undo stays grey); the data file is read again only when the editor ends after a change.
+TEST_F(ExternalEditor, WithoutAParameterFileEditOpensTheDataFileAndKeepsNoBackup) {
+  std::filesystem::remove(par);
+  const std::string data = dir.file("my task.exp");
+  write_bytes(data, read_bytes(testing_support::example("alpha-fe.exp")));
+  platform::push_dialog_user("SetBox", [&](platform::Dialog& d) {
+    d.user_type(kSetData, data);
+    d.user_type(kSetPar, par);
+    d.user_click(1);
+  });
+  run_command(kCommandSettings);
+  ASSERT_TRUE(state_flags.experiment_only_mode);
+  for (int command = 0; platform::take_posted_command(command);) {
+  }
+  const auto before = testing_support::folder_files(dir.path());
+  run_command(kCommandEdit);
+  ASSERT_EQ(processes.starts.size(), 1u);
+  EXPECT_EQ(processes.starts[0].program, "my-editor");
+  EXPECT_EQ(processes.starts[0].args, (std::vector<std::string>{"--wait", data}));
+  EXPECT_TRUE(shell_state.editor_watch);
+  EXPECT_EQ(testing_support::changed_files(before, testing_support::folder_files(dir.path())),
+            std::vector<std::string>{});
+  EXPECT_NE(platform::frame_state().menu_state(kCommandUndo) & platform::kMenuGrayed, 0);
+  // The editor ends with the file as it was: nothing to read.
+  processes.exit_codes[1] = 0;
+  idle_pass();
+  int command = 0;
+  EXPECT_FALSE(platform::take_posted_command(command));
+  // Edited and saved: the data file is read again.
+  run_command(kCommandEdit);
+  ASSERT_EQ(processes.starts.size(), 2u);
+  write_bytes(data, read_bytes(data) + "\r\n");
+  std::filesystem::last_write_time(data, std::filesystem::last_write_time(data) + std::chrono::seconds(10));
+  processes.exit_codes[2] = 0;
+  idle_pass();
+  ASSERT_TRUE(platform::take_posted_command(command));
+  EXPECT_EQ(command, kCommandReload);
+  EXPECT_FALSE(std::filesystem::exists(bak));
+  EXPECT_FALSE(std::filesystem::exists(par));
 }
 
 TEST_F(ExternalEditor, LogfileOpensTheProtocolOfTheLastComputationOrSaysItIsMissing) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -39,7 +40,9 @@
 #include "resources/files_dialog.h"
 #include "spectra/file_dialogs.h"
 #include "support/examples.h"
+#include "support/file_size_limit.h"
 #include "support/folder_files.h"
+#include "support/run_unprivileged.h"
 #include "support/scripted_boxes.h"
 
 namespace pelmar {
@@ -351,6 +354,81 @@ TEST_F(SettingsDialog, ARestoreGivenUpKeepsEveryBackup) {
     }
     ::close(holder);
     EXPECT_EQ(result, 0);
+    EXPECT_EQ(testing_support::changed_files(before, testing_support::folder_files(dir.path())),
+              std::vector<std::string>{});
+  }
+}
+
+// A history copy that cannot be written over the parameter file (the disk is full for it, though
+// not for the smaller backups written before it): the user is told, the dialog ends without
+// success, and the .bak and .bk1 written first are put back (a .bak made where there was none is
+// taken away again), so every file of the folder keeps its bytes.
+TEST_F(SettingsDialog, ARestoreThatCannotWriteTheParameterFilePutsTheBackupsBack) {
+  std::string older = read_bytes(kExamples + "alpha-fe.par");
+  older.replace(20, 0, "100 15");
+  ASSERT_GT(older.size(), 300u);
+  for (const bool with_bak : {true, false}) {
+    SCOPED_TRACE(with_bak ? "with a .bak" : "no .bak yet");
+    write_bytes(base() + ".p03", older);
+    write_bytes(base() + ".par", "the present state\r\n");
+    std::filesystem::remove(base() + ".bak");
+    if (with_bak) write_bytes(base() + ".bak", "the state before the last change\r\n");
+    write_bytes(base() + ".bk1", "the state before that\r\n");
+    const auto before = testing_support::folder_files(dir.path());
+    int result = -1;
+    {
+      ScriptedBoxes boxes;
+      boxes.expect("Error", "File " + base() + ".par cannot be created! Disk full?");
+      const testing_support::FileSizeLimit full(300);
+      result = run([this](platform::Dialog& d) {
+        d.user_type(kSetData, base() + ".exp");
+        d.user_type(kSetPar, base() + ".p03");
+        d.user_click(1);
+      });
+    }
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(testing_support::changed_files(before, testing_support::folder_files(dir.path())),
+              std::vector<std::string>{});
+  }
+}
+
+// A parameter file the user may not write (as a user without privileges meets it; the superuser
+// writes through any mode): OK asks whether to use it anyway.  Yes opens the task with the file
+// taken as read-only; No keeps the dialog open with the focus on the parameter file's Browse.
+TEST_F(SettingsDialog, AReadOnlyParameterFileIsUsedOnlyWhenTheUserSaysSo) {
+  ::chmod(dir.path().c_str(), 0755);
+  const std::string question = "Question: File " + base() + ".par\nis of the read-only type!\n\nUse it anyway?\n";
+  const struct {
+    int answer;
+    std::string outcome;
+  } cases[] = {
+      {platform::kIdYes, question + "ended with 1, read-only accepted 1\n"},
+      {platform::kIdNo, question + "open, focus " + std::to_string(kSetParBrowse) + "\nended with 0\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    const auto before = testing_support::folder_files(dir.path());
+    const std::string outcome = testing_support::text_from_unprivileged(dir.path().string(), [&] {
+      std::string said;
+      platform::hooks().message_box = [&](const platform::MessageBoxRequest& r) {
+        said += r.caption + ": " + r.text + "\n";
+        return r.caption == "Question" ? c.answer : platform::kIdOk;
+      };
+      platform::push_dialog_user("SetBox", [&](platform::Dialog& d) {
+        d.user_type(kSetData, base() + ".exp");
+        d.user_type(kSetPar, base() + ".par");
+        d.user_click(1);
+        if (!d.is_open()) return;
+        said += "open, focus " + std::to_string(d.focus()) + "\n";
+        d.user_click(2);
+      });
+      const int result = platform::run_dialog(settings_box_template(), settings_box_procedure());
+      said += "ended with " + std::to_string(result);
+      if (result == 1) said += ", read-only accepted " + std::to_string(state_flags.par_read_only_accepted);
+      return said + "\n";
+    });
+    if (outcome.empty()) GTEST_SKIP() << "no user without privileges can reach " << dir.path();
+    EXPECT_EQ(outcome, c.outcome);
     EXPECT_EQ(testing_support::changed_files(before, testing_support::folder_files(dir.path())),
               std::vector<std::string>{});
   }

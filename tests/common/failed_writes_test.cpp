@@ -12,6 +12,7 @@
 #include "common/failed_writes.h"
 #include "common/record_file.h"
 #include "support/file_size_limit.h"
+#include "support/run_unprivileged.h"
 #include "support/temp_dir.h"
 
 namespace pelmar {
@@ -19,6 +20,7 @@ namespace {
 
 using testing_support::FileSizeLimit;
 using testing_support::TempDir;
+using testing_support::text_from_unprivileged;
 using testing_support::write_bytes;
 
 TEST(FailedWrites, TheMessageSaysWhatIsInTheWay) {
@@ -82,26 +84,7 @@ std::string message_after_writing(const std::string& path) {
 
 // The same in a child process that is not the superuser; "" when no such user reaches the folder.
 std::string message_after_writing_unprivileged(const std::string& path, const std::string& folder) {
-  int channel[2];
-  if (::pipe(channel) != 0) return "no pipe";
-  std::fflush(stdout);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(channel[0]);
-    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(77);
-    if (::access(folder.c_str(), X_OK) != 0) ::_exit(77);
-    const std::string text = message_after_writing(path);
-    const bool sent = ::write(channel[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    ::_exit(sent ? 0 : 1);
-  }
-  ::close(channel[1]);
-  std::string text;
-  char block[512];
-  for (ssize_t n; (n = ::read(channel[0], block, sizeof block)) > 0;) text.append(block, static_cast<std::size_t>(n));
-  ::close(channel[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : "";
+  return text_from_unprivileged(folder, [&path] { return message_after_writing(path); });
 }
 
 // A write that fails with nothing in the way says the reason the system gave: "Disk full?" only

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <utility>
+#include <vector>
+
 #include "common/fit_control.h"
 #include "common/state_records.h"
 #include "components/determining_table.h"
@@ -296,6 +300,146 @@ TEST_F(AddDoubletDialogTest, TheRelationButtonsLookAtTheDoubletsOfTheModelWhenCl
       d.user_click(2);
     });
     EXPECT_EQ(add_doublet_dialog(1), 0);
+  }
+}
+
+// The bounds box opened by a "<>" button: it confirms the pair typed.
+void bounds_typed(const char* lower, const char* upper) {
+  push_dialog_user("BOUNDBOX", [=](Dialog& b) {
+    b.user_type(kBoundLowerField, lower);
+    b.user_type(kBoundUpperField, upper);
+    b.user_click(1);
+  });
+}
+
+// What a slot of the new doublet holds in a spectrum: its value, error entry (0 fixed, 1 free) and
+// bounds.
+struct SlotContent {
+  float value, error, lower, upper;
+  bool operator==(const SlotContent&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const SlotContent& c) {
+  return out << c.value << " error " << c.error << " bounds " << c.lower << ".." << c.upper;
+}
+
+// The first doublet with two absolute line intensities, two widths and the model's first
+// distribution, every field typed: each fix box disables its "<>" button while it is checked (the
+// widths' box both of theirs), each "<>" keeps the pair typed for its own field, and OK writes
+// the values, the fixes and the pairs into every spectrum (the splitting and its pair halved; the
+// coefficient for the splitting fixed even with its box cleared).
+TEST_F(AddDoubletDialogTest, TheFixBoxesAndBoundsOfEveryFieldGoIntoItsParameter) {
+  load_series({"B1R1"}, 0, 0, false, false);
+  push_dialog_user("DUBLBOX", [](Dialog& d) {
+    d.user_click(kDoubletLinesAbsolute);
+    d.user_click(kDoubletWidthsIndividual);
+    d.user_click(kDoubletDistribution);
+    const std::pair<int, const char*> typed[] = {
+        {kDoubletIntensityField, "0.5"}, {kDoubletIntensity2Field, "0.4"}, {kDoubletWidthField, "0.25"}, {kDoubletWidth2Field, "0.3"}, {kDoubletPositionField, "0.3"}, {kDoubletPosition2Field, "1.2"}, {kDoubletDistributionWidthField, "2"}, {kDoubletShiftCoefficientField, "0.2"}, {kDoubletSplittingCoefficientField, "1.5"}};
+    for (const auto& [id, text] : typed) d.user_type(id, text);
+    for (int id : {kDoubletIntensityBounds, kDoubletIntensity2Bounds, kDoubletWidthBounds, kDoubletWidth2Bounds,
+                   kDoubletPositionBounds, kDoubletPosition2Bounds, kDoubletDistributionWidthBounds,
+                   kDoubletShiftCoefficientBounds})
+      EXPECT_TRUE(d.is_enabled(id)) << id;
+    EXPECT_TRUE(d.is_checked(kDoubletSplittingCoefficientFix));
+    EXPECT_FALSE(d.is_enabled(kDoubletSplittingCoefficientBounds));
+    // Each fix box and the "<>" buttons it governs.
+    const struct {
+      int fix;
+      std::vector<int> bounds;
+      bool checked;  // after the click
+    } fixes[] = {
+        {kDoubletIntensityFix, {kDoubletIntensityBounds}, true},
+        {kDoubletPosition2Fix, {kDoubletPosition2Bounds}, true},
+        {kDoubletWidthFix, {kDoubletWidthBounds, kDoubletWidth2Bounds}, true},
+        {kDoubletWidthFix, {kDoubletWidthBounds, kDoubletWidth2Bounds}, false},
+        {kDoubletShiftCoefficientFix, {kDoubletShiftCoefficientBounds}, true},
+        {kDoubletSplittingCoefficientFix, {kDoubletSplittingCoefficientBounds}, false},
+    };
+    for (const auto& f : fixes) {
+      d.user_click(f.fix);
+      EXPECT_EQ(d.is_checked(f.fix), f.checked) << f.fix;
+      for (int id : f.bounds) EXPECT_EQ(d.is_enabled(id), !f.checked) << f.fix << " " << id;
+    }
+    EXPECT_TRUE(d.is_enabled(kDoubletIntensity2Bounds));  // the other fields' buttons stay
+    EXPECT_TRUE(d.is_enabled(kDoubletPositionBounds));
+    const struct {
+      int button;
+      const char *lower, *upper;
+    } pairs[] = {{kDoubletIntensity2Bounds, "0.3", "0.6"}, {kDoubletWidth2Bounds, "0.2", "0.4"}, {kDoubletPositionBounds, "-0.1", "0.5"}, {kDoubletDistributionWidthBounds, "1", "5"}, {kDoubletSplittingCoefficientBounds, "0.5", "2"}};
+    for (const auto& p : pairs) {
+      bounds_typed(p.lower, p.upper);
+      d.user_click(p.button);
+    }
+    d.user_click(1);
+  });
+  ASSERT_EQ(add_doublet_dialog(1), 1);
+  EXPECT_EQ(placement_state.clicks_pending, 0);
+  const std::pair<const char*, SlotContent> expected[] = {
+      {"HI1D01N", {0.5f, 0, 0, 0}},
+      {"HI2D01N", {0.4f, 1, 0.3f, 0.6f}},
+      {"P01D01S", {0.3f, 1, -0.1f, 0.5f}},
+      {"P01D01Q", {0.6f, 0, 0, 0}},
+      {"S01D01N", {0.25f, 1, 0, 0}},
+      {"S02D01N", {0.3f, 1, 0.2f, 0.4f}},
+      {"DS1D01S", {2.0f, 1, 1.0f, 5.0f}},
+      {"DK1D01S", {0.2f, 0, 0, 0}},
+      {"DK1D01Q", {1.5f, 0, 0.5f, 2.0f}},
+  };
+  EXPECT_EQ(fit_control.param_count, 10);
+  for (const auto& [name, content] : expected) {
+    const int i = slot_named(name);
+    for (int k = 1; k <= kSeriesSpectra; ++k) {
+      const ParameterTable& t = parameter_table;
+      EXPECT_EQ((SlotContent{t.values(i, k), t.errors(i, k), t.lower(i, k), t.upper(i, k)}), content)
+          << name << " in spectrum " << k;
+    }
+  }
+}
+
+// "same for both lines" after two widths were typed: the fields show the widths the dialog
+// remembers (those of the opening, or those a failed OK accepted), the second field disabled and
+// following the first, and the doublet gets one width.
+TEST_F(AddDoubletDialogTest, OneWidthForBothLinesShowsTheRememberedWidthsAndInsertsOne) {
+  struct Case {
+    const char* what;
+    bool failed_ok_first;  // an OK refused for the position after the widths were typed
+    const char* width_shown;
+    const char* width2_shown;
+    float width;
+  };
+  const Case cases[] = {
+      {"the widths of the opening", false, "    0.850000", "    0.850000", 0.85f},
+      {"the widths a failed OK accepted", true, "0.3", "0.4", 0.3f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    load_series({"B1R1", "HI1L01N", "P01L01N", "S01L01N"}, 1, 0, false, false);
+    parameter_table.values(4, 1) = 0.85f;  // the singlet's width, the doublet's first
+    ScriptedBoxes boxes;
+    if (c.failed_ok_first) boxes.expect("Error", "Numerical value out of admissible range!");
+    push_dialog_user("DUBLBOX", [&c](Dialog& d) {
+      d.user_type(kDoubletIntensityField, "0.5");
+      d.user_type(kDoubletPositionField, "0.3");
+      d.user_type(kDoubletPosition2Field, "1.2");
+      d.user_click(kDoubletWidthsIndividual);
+      d.user_type(kDoubletWidthField, "0.3");
+      d.user_type(kDoubletWidth2Field, "0.4");
+      if (c.failed_ok_first) {
+        d.user_type(kDoubletPositionField, "9");
+        d.user_click(1);
+        ASSERT_TRUE(d.is_open());
+        d.user_type(kDoubletPositionField, "0.3");
+      }
+      d.user_click(kDoubletWidthsCommon);
+      EXPECT_EQ(d.item_text(kDoubletWidthField), c.width_shown);
+      EXPECT_EQ(d.item_text(kDoubletWidth2Field), c.width2_shown);
+      EXPECT_FALSE(d.is_enabled(kDoubletWidth2Field));
+      EXPECT_FALSE(d.is_enabled(kDoubletWidth2Bounds));
+      d.user_click(1);
+    });
+    ASSERT_EQ(add_doublet_dialog(1), 1);
+    EXPECT_EQ(count_named("S02D", 1, ""), 0);
+    EXPECT_FLOAT_EQ(parameter_table.values(slot_named("S01D01S"), 1), c.width);
   }
 }
 

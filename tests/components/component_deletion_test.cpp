@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/fit_control.h"
@@ -157,6 +158,78 @@ INSTANTIATE_TEST_SUITE_P(
                     1,
                     {"B1R1", "HI1S01I", "HP2S01S", "HP3S01S", "P01S01F", "P01S01I", "S01S01I"},
                     1}));
+
+// A width-determining component whose only follower is the next one: the follower takes the
+// number and the width of the deleted one, which now belongs to it alone and so gets its
+// independent letter (singlet O to N; doublet T to S, O to N; sextet J to I, T to S), its data
+// kept in every spectrum.  With a second follower the width stays determining.
+TEST_F(ComponentDeletion, ADeletedWidthDeterminerHandsItsWidthToItsFollower) {
+  struct Case {
+    const char* what;
+    Model model;
+    int kind;
+    std::vector<int> width_refs;                            // WidthRef of components 1, 2, ... of the kind
+    std::vector<std::pair<std::string, std::string>> kept;  // every name left, in order, and its old name
+  };
+  const Case cases[] = {
+      {"a singlet", {{"B1R1", "HI1L01N", "HI1L02N", "P01L01N", "P01L02N", "S01L01O"}, 0, 0, 2}, 3, {-1, 1}, {{"B1R1", "B1R1"}, {"HI1L01N", "HI1L02N"}, {"P01L01N", "P01L02N"}, {"S01L01N", "S01L01O"}}},
+      {"a doublet with one width",
+       {{"B1R1", "HI1D01S", "HI1D02S", "P01D01S", "P01D01Q", "P01D02S", "P01D02Q", "S01D01T"}, 0, 2, 0},
+       2,
+       {-1, 1},
+       {{"B1R1", "B1R1"}, {"HI1D01S", "HI1D02S"}, {"P01D01S", "P01D02S"}, {"P01D01Q", "P01D02Q"}, {"S01D01S", "S01D01T"}}},
+      {"a doublet with two widths",
+       {{"B1R1", "HI1D01S", "HI1D02S", "P01D01S", "P01D01Q", "P01D02S", "P01D02Q", "S01D01O", "S02D01O"}, 0, 2, 0},
+       2,
+       {-1, 1},
+       {{"B1R1", "B1R1"}, {"HI1D01S", "HI1D02S"}, {"P01D01S", "P01D02S"}, {"P01D01Q", "P01D02Q"}, {"S01D01N", "S01D01O"}, {"S02D01N", "S02D01O"}}},
+      {"a sextet with one width",
+       {{"B1R1", "HI1S01I", "HI1S02I", "HP2S01S", "HP2S02S", "HP3S01S", "HP3S02S", "P01S01F", "P01S01I", "P01S02F",
+         "P01S02I", "S01S01J"},
+        2,
+        0,
+        0},
+       1,
+       {-1, 1},
+       {{"B1R1", "B1R1"}, {"HI1S01I", "HI1S02I"}, {"HP2S01S", "HP2S02S"}, {"HP3S01S", "HP3S02S"}, {"P01S01F", "P01S02F"}, {"P01S01I", "P01S02I"}, {"S01S01I", "S01S01J"}}},
+      {"a sextet with two widths",
+       {{"B1R1", "HI1S01I", "HI1S02I", "HP2S01S", "HP2S02S", "HP3S01S", "HP3S02S", "P01S01F", "P01S01I", "P01S02F",
+         "P01S02I", "S01S01T", "S02S01J"},
+        2,
+        0,
+        0},
+       1,
+       {-1, 1},
+       {{"B1R1", "B1R1"}, {"HI1S01I", "HI1S02I"}, {"HP2S01S", "HP2S02S"}, {"HP3S01S", "HP3S02S"}, {"P01S01F", "P01S02F"}, {"P01S01I", "P01S02I"}, {"S01S01S", "S01S01T"}, {"S02S01I", "S02S01J"}}},
+      {"a doublet with two followers",
+       {{"B1R1", "HI1D01S", "HI1D02S", "HI1D03S", "P01D01S", "P01D01Q", "P01D02S", "P01D02Q", "P01D03S", "P01D03Q",
+         "S01D01T"},
+        0,
+        3,
+        0},
+       2,
+       {-1, 1, 1},
+       {{"B1R1", "B1R1"}, {"HI1D01S", "HI1D02S"}, {"HI1D02S", "HI1D03S"}, {"P01D01S", "P01D02S"}, {"P01D01Q", "P01D02Q"}, {"P01D02S", "P01D03S"}, {"P01D02Q", "P01D03Q"}, {"S01D01T", "S01D01T"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    load(c.model);
+    for (std::size_t j = 0; j < c.width_refs.size(); ++j)
+      component_relations.WidthRef(static_cast<int>(j) + 1, c.kind) = c.width_refs[j];
+    const Snapshot before = snapshot();
+    delete_component_parameters(c.kind, 1, 1);
+    std::vector<std::string> expected;
+    for (const auto& [name, old] : c.kept) expected.push_back(name);
+    ASSERT_EQ(names(), expected);
+    for (std::size_t i = 0; i < c.kept.size(); ++i) {
+      std::string old = c.kept[i].second;
+      old.resize(8, ' ');
+      for (int k = 1; k <= kSeriesSpectra; ++k)
+        EXPECT_EQ(cell(static_cast<int>(i) + 1, k), before.at(old)[static_cast<std::size_t>(k - 1)])
+            << c.kept[i].first << " in spectrum " << k;
+    }
+  }
+}
 
 TEST_F(ComponentDeletion, TheLastComponentTakesTheTransmissionIntegralAlong) {
   load({{"B1R1", "HI1L01N", "P01L01N", "S01L01N", "SRCS", "SRCWG", "SRCWL"}, 0, 0, 1, true});

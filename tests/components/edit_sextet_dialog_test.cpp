@@ -56,6 +56,38 @@ class EditSextetDialogTest : public ComponentDialogTest {
     DeterminingChooser choose = chooser != nullptr ? chooser->function() : DeterminingChooser{};
     return platform::run_dialog(sextet_box_template(), edit_sextet_dialog_proc(k, choose));
   }
+  // A link chosen with an "=" button of the second of the two magnetite sextets (with a quadrupole
+  // shift) edited in spectrum 2 of three.
+  struct LinkChoice {
+    const char* what;
+    int link_button;
+    std::string name;               // the field's parameter
+    std::vector<int> stored_links;  // of the field's parameter in spectra 1..3
+    int press;                      // the value field pressed in the link dialog
+  };
+  // The model of the choice, sextet 2 current: its parameter holds 0.1, 0.2 and 0.3 in spectra
+  // 1..3 with the stored links; the splitting is shown in tesla when it is the splitting's button.
+  // The slot of the parameter.
+  static int load_linked(const LinkChoice& c) {
+    load(magnetite_with_quadrupole(), 2, 3, 2);
+    const int slot = slot_named(c.name);
+    for (int k = 1; k <= 3; ++k) {
+      set_named(c.name, 0.1f * static_cast<float>(k), 0.0f, 0.0f, k);
+      parameter_table.series_link(slot, k) = c.stored_links[static_cast<std::size_t>(k - 1)];
+    }
+    component_flags.splitting_in_tesla = c.link_button == kSextetSplittingLink;
+    return slot;
+  }
+  static std::vector<std::string> magnetite_with_quadrupole();
+  // Clicks the choice's "=" button; the series-link dialog gets the press and OK.
+  static void choose_link(Dialog& d, const LinkChoice& c) {
+    push_dialog_user("SeriesLinks", [&c](Dialog& l) {
+      l.user_press(kLinkValueBase + c.press);
+      l.user_click(platform::kIdOk);
+    });
+    ASSERT_TRUE(d.is_enabled(c.link_button));
+    d.user_click(c.link_button);
+  }
   // BOUNDBOX shows the pair; it answers with `lower`, `upper` (OK) or Cancel when null.
   static void bounds_box(const char* shown_lower, const char* shown_upper, const char* lower = nullptr,
                          const char* upper = nullptr) {
@@ -78,6 +110,12 @@ const std::vector<std::string> kAlphaIron = {"B1R1", "HI1S01I", "HP2S01S", "HP3S
 const std::vector<std::string> kMagnetite = {"B1R1",    "HI1S01I", "HI1S02I", "HP2S01S", "HP2S02S",
                                              "HP3S01S", "HP3S02S", "P01S01F", "P01S01I", "P01S02F",
                                              "P01S02I", "S01S01I", "S01S02I"};
+
+std::vector<std::string> EditSextetDialogTest::magnetite_with_quadrupole() {
+  std::vector<std::string> v = kMagnetite;
+  v.push_back("P01S02Q");
+  return v;
+}
 
 TEST_F(EditSextetDialogTest, TheSplittingInTeslaIsShownConvertedWithItsBoundsHeldInMillimetres) {
   load(kAlphaIron, 1, 1, 1);
@@ -409,6 +447,57 @@ TEST_F(EditSextetDialogTest, TheUnitsFollowTheIsotopeAndTheCalibration) {
   }
 }
 
+// The fix box of every field of a sextet with a quadrupole shift and a distribution, one row
+// each: clicked once, it disables its "<>" button when it becomes checked and enables it when it
+// is cleared, and OK writes its parameter fixed (error entry 0) or free (1), every other
+// parameter as it was.  Stored values are 1 and free, the coefficient for the splitting fixed.
+TEST_F(EditSextetDialogTest, EachFixBoxFixesOrFreesItsOwnParameterAtOk) {
+  const std::vector<std::string> all = {"B1R1", "HI1S01I", "HP2S01S", "HP3S01S", "P01S01F", "P01S01I",
+                                        "P01S01Q", "S01S01I", "DS1S01I", "DK1S01I", "DK1S01F"};
+  struct Case {
+    int fix;
+    std::vector<int> bounds;  // the "<>" buttons it governs
+    std::string name;         // its parameter
+  };
+  const Case cases[] = {
+      {kSextetIntensityFix, {kSextetIntensityBounds}, "HI1S01I"},
+      {kSextetRatio2Fix, {kSextetRatio2Bounds}, "HP2S01S"},
+      {kSextetRatio3Fix, {kSextetRatio3Bounds}, "HP3S01S"},
+      {kSextetWidthFix, {kSextetWidthBounds}, "S01S01I"},
+      {kSextetQuadrupoleFix, {kSextetQuadrupoleBounds}, "P01S01Q"},
+      {kSextetSplittingFix, {kSextetSplittingBounds}, "P01S01F"},
+      {kSextetShiftFix, {kSextetShiftBounds}, "P01S01I"},
+      {kSextetDistributionWidthFix, {kSextetDistributionWidthBounds}, "DS1S01I"},
+      {kSextetShiftCoefficientFix, {kSextetShiftCoefficientBounds}, "DK1S01I"},
+      {kSextetSplittingCoefficientFix, {kSextetSplittingCoefficientBounds}, "DK1S01F"},
+  };
+  component_flags.splitting_in_tesla = false;
+  component_flags.dist_width_in_tesla = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    load(all, 1, 1, 1);
+    parameter_table.errors(slot_named("DK1S01F"), 1) = 0.0f;
+    const bool was_fixed = c.name == "DK1S01F";
+    ASSERT_EQ(run([&c, was_fixed](Dialog& d) {
+                EXPECT_TRUE(d.is_checked(kSextetDistribution));
+                EXPECT_EQ(d.is_checked(c.fix), was_fixed);
+                for (int id : c.bounds) EXPECT_EQ(d.is_enabled(id), !was_fixed) << id;
+                d.user_click(c.fix);
+                EXPECT_EQ(d.is_checked(c.fix), !was_fixed);
+                for (int id : c.bounds) EXPECT_EQ(d.is_enabled(id), was_fixed) << id;
+                d.user_click(platform::kIdOk);
+              }),
+              1);
+    EXPECT_EQ(names(), all);
+    for (const std::string& name : all) {
+      if (name == "B1R1") continue;
+      const bool fixed = name == "DK1S01F" ? name != c.name : name == c.name;
+      EXPECT_EQ(parameter_table.errors(slot_named(name), 1), fixed ? 0.0f : 1.0f) << name;
+      EXPECT_FLOAT_EQ(parameter_table.values(slot_named(name), 1), 1.0f) << name;
+    }
+  }
+}
+
 // --- Series links ----------------------------------------------------------------------------
 
 class EditSextetSeriesTest : public EditSextetDialogTest {
@@ -514,45 +603,25 @@ TEST_F(EditSextetSeriesTest, ANegativeMeanIsTheCommonValueOfEverySpectrum) {
 // its field back with its own value.
 TEST_F(EditSextetDialogTest, TheLinkButtonsLockOrFreeTheFieldByTheLinkChosen) {
   struct Case {
-    const char* what;
-    int link_button;
-    std::string name;
-    std::vector<int> stored_links;  // of the field's parameter in spectra 1..3
-    int press;                      // the value field pressed in the link dialog
+    LinkChoice choice;
     bool follows;                   // the edited spectrum follows after OK
     std::vector<int> controls;      // disabled when it follows, enabled when it has its own value
     const char* shown;
   };
-  const std::vector<std::string> with_quadrupole = [] {
-    std::vector<std::string> v = kMagnetite;
-    v.push_back("P01S02Q");
-    return v;
-  }();
   const Case cases[] = {
-      {"an intensity made to follow", kSextetIntensityLink, "HI1S02I", {-1, 0, 0}, 2, true, {kSextetIntensityField, kSextetIntensityFix, kSextetIntensityBounds, kSextetByRatio, kSextetIntensityIndependent}, "    0.100000"},
-      {"a quadrupole shift made to follow, shown doubled", kSextetQuadrupoleLink, "P01S02Q", {-1, 0, 0}, 2, true, {kSextetQuadrupoleField, kSextetQuadrupoleFix, kSextetQuadrupoleBounds}, "    0.200000"},
-      {"a splitting made to follow, shown in tesla", kSextetSplittingLink, "P01S02F", {-1, 0, 0}, 2, true, {kSextetSplittingField, kSextetSplittingFix, kSextetSplittingBounds}, "    0.842783"},
-      {"an intensity set free", kSextetIntensityLink, "HI1S02I", {-1, 1, 0}, 1, false, {kSextetIntensityField, kSextetIntensityFix, kSextetIntensityBounds}, "    0.200000"},
-      {"a quadrupole shift set free, shown doubled", kSextetQuadrupoleLink, "P01S02Q", {-1, 1, 0}, 1, false, {kSextetQuadrupoleField, kSextetQuadrupoleFix, kSextetQuadrupoleBounds}, "    0.400000"},
+      {{"an intensity made to follow", kSextetIntensityLink, "HI1S02I", {-1, 0, 0}, 2}, true, {kSextetIntensityField, kSextetIntensityFix, kSextetIntensityBounds, kSextetByRatio, kSextetIntensityIndependent}, "    0.100000"},
+      {{"a quadrupole shift made to follow, shown doubled", kSextetQuadrupoleLink, "P01S02Q", {-1, 0, 0}, 2}, true, {kSextetQuadrupoleField, kSextetQuadrupoleFix, kSextetQuadrupoleBounds}, "    0.200000"},
+      {{"a splitting made to follow, shown in tesla", kSextetSplittingLink, "P01S02F", {-1, 0, 0}, 2}, true, {kSextetSplittingField, kSextetSplittingFix, kSextetSplittingBounds}, "    0.842783"},
+      {{"an intensity set free", kSextetIntensityLink, "HI1S02I", {-1, 1, 0}, 1}, false, {kSextetIntensityField, kSextetIntensityFix, kSextetIntensityBounds}, "    0.200000"},
+      {{"a quadrupole shift set free, shown doubled", kSextetQuadrupoleLink, "P01S02Q", {-1, 1, 0}, 1}, false, {kSextetQuadrupoleField, kSextetQuadrupoleFix, kSextetQuadrupoleBounds}, "    0.400000"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    load(with_quadrupole, 2, 3, 2);
-    const int slot = slot_named(c.name);
-    for (int k = 1; k <= 3; ++k) {
-      set_named(c.name, 0.1f * static_cast<float>(k), 0.0f, 0.0f, k);
-      parameter_table.series_link(slot, k) = c.stored_links[static_cast<std::size_t>(k - 1)];
-    }
-    component_flags.splitting_in_tesla = c.link_button == kSextetSplittingLink;
+    SCOPED_TRACE(c.choice.what);
+    load_linked(c.choice);
     EXPECT_EQ(run(
                   [&c](Dialog& d) {
                     for (int id : c.controls) EXPECT_EQ(d.is_enabled(id), c.follows) << id;
-                    push_dialog_user("SeriesLinks", [&c](Dialog& l) {
-                      l.user_press(kLinkValueBase + c.press);
-                      l.user_click(platform::kIdOk);
-                    });
-                    ASSERT_TRUE(d.is_enabled(c.link_button));
-                    d.user_click(c.link_button);
+                    choose_link(d, c.choice);
                     for (int id : c.controls) EXPECT_EQ(d.is_enabled(id), !c.follows) << id;
                     const int field = c.controls.front();
                     EXPECT_EQ(d.item_text(field), c.shown);
@@ -560,6 +629,55 @@ TEST_F(EditSextetDialogTest, TheLinkButtonsLockOrFreeTheFieldByTheLinkChosen) {
                   },
                   nullptr, 2),
               0);
+  }
+  component_flags.splitting_in_tesla = false;
+}
+
+// "=" on a field of the second magnetite sextet, edited in spectrum 2 of three, and then OK: the
+// link chosen is the parameter's link in every spectrum; a spectrum made to follow spectrum 1
+// takes its value and error entry (spectrum 1's value fixed), one set free keeps the value its
+// field showed; the other spectrum and every other parameter of spectra 1 and 3 are untouched.
+TEST_F(EditSextetDialogTest, TheLinkChosenWithALinkButtonIsWrittenAtOk) {
+  struct Case {
+    LinkChoice choice;
+    std::vector<int> links;     // after OK
+    std::vector<float> values;  // after OK, spectra 1..3 (stored 0.1, 0.2, 0.3)
+    std::vector<float> errors;  // after OK (stored 0, 1, 1)
+  };
+  const std::vector<std::string> with_quadrupole = magnetite_with_quadrupole();
+  const Case cases[] = {
+      {{"an intensity made to follow", kSextetIntensityLink, "HI1S02I", {-1, 0, 0}, 2}, {-1, 1, 0}, {0.1f, 0.1f, 0.3f}, {0, 0, 1}},
+      {{"a quadrupole shift made to follow", kSextetQuadrupoleLink, "P01S02Q", {-1, 0, 0}, 2}, {-1, 1, 0}, {0.1f, 0.1f, 0.3f}, {0, 0, 1}},
+      {{"a splitting in tesla made to follow", kSextetSplittingLink, "P01S02F", {-1, 0, 0}, 2}, {-1, 1, 0}, {0.1f, 0.1f, 0.3f}, {0, 0, 1}},
+      {{"an intensity set free", kSextetIntensityLink, "HI1S02I", {-1, 1, 0}, 1}, {0, 0, 0}, {0.1f, 0.2f, 0.3f}, {0, 1, 1}},
+      {{"a quadrupole shift set free", kSextetQuadrupoleLink, "P01S02Q", {-1, 1, 0}, 1}, {0, 0, 0}, {0.1f, 0.2f, 0.3f}, {0, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.choice.what);
+    const int slot = load_linked(c.choice);
+    for (int k = 1; k <= 3; ++k) parameter_table.errors(slot, k) = k == 1 ? 0.0f : 1.0f;
+    const Snapshot before = snapshot();
+    ASSERT_EQ(run(
+                  [&c](Dialog& d) {
+                    choose_link(d, c.choice);
+                    d.user_click(platform::kIdOk);
+                  },
+                  nullptr, 2),
+              1);
+    ASSERT_EQ(names(), with_quadrupole);
+    for (int k = 1; k <= 3; ++k) {
+      const std::size_t j = static_cast<std::size_t>(k - 1);
+      EXPECT_EQ(parameter_table.series_link(slot, k), c.links[j]) << k;
+      EXPECT_NEAR(parameter_table.values(slot, k), c.values[j], 1e-6) << k;
+      EXPECT_EQ(parameter_table.errors(slot, k), c.errors[j]) << k;
+    }
+    for (const std::string& name : with_quadrupole) {
+      if (name == c.choice.name) continue;
+      const int i = slot_named(name);
+      std::string key = name;
+      key.resize(8, ' ');
+      for (int k : {1, 3}) EXPECT_EQ(cell(i, k), before.at(key)[static_cast<std::size_t>(k - 1)]) << name << " " << k;
+    }
   }
   component_flags.splitting_in_tesla = false;
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,32 @@ inline int run_unprivileged(int (*command)(int, char**), std::vector<std::string
   int status = 0;
   ::waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs `work` in a child that is not the superuser and can reach the folder given, and returns the
+// text the work gave back; "" when no such user reaches the folder (or the text was not sent).
+inline std::string text_from_unprivileged(const std::string& folder, const std::function<std::string()>& work) {
+  int channel[2];
+  if (::pipe(channel) != 0) return "";
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(channel[0]);
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(kCannotRun);
+    if (::access(folder.c_str(), X_OK) != 0) ::_exit(kCannotRun);
+    const std::string text = work();
+    const bool sent = ::write(channel[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::_exit(sent ? 0 : 1);
+  }
+  ::close(channel[1]);
+  std::string text;
+  char block[512];
+  for (ssize_t n; (n = ::read(channel[0], block, sizeof block)) > 0;) text.append(block, static_cast<std::size_t>(n));
+  ::close(channel[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : "";
 }
 
 }  // namespace pelmar::testing_support
