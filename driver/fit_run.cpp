@@ -887,13 +887,11 @@ void fit_step_report() {
 
 void finish_fit_run() {
   set_method_label();
+  // The report writes the run's approximation log, which ends the protocol of a stopped run: no
+  // statistics, stop line or model description follow it.
   fit_step_report();
-  // The protocol says that the user stopped the run, after its approximation log.
-  for (int k = 1; k <= fit_control.series(); ++k) {
-    reopen_protocol(k);
-    write_stop_line(k);
-  }
-  repaint_status_strip(kDisplayFitFinished);
+  repaint_status_strip
+(kDisplayFitFinished);
   copy_stop_settings();
   close_paging_file();
   for (int k = 1; k <= fit_control.series(); ++k) {

@@ -353,6 +353,8 @@ TEST(CliFit, CtrlCStopsTheFitBetweenTwoApproximationsAsStopDoes) {
   EXPECT_EQ(fit(args, &output), cli::kFitDone);
   EXPECT_EQ(fit_control.stop_code, kStopOperator);
   EXPECT_NE(output.find("STOPPED DUE TO OPERATOR REQUEST"), std::string::npos);
+  // Only the command's own output says so: the protocol of a stopped run ends with its log.
+  EXPECT_EQ(read_bytes(dir.file("alpha-fe.pr")).find("STOPPED DUE TO"), std::string::npos);
   EXPECT_EQ(first_record(dir.file("alpha-fe.par")), "010000                1  3");
   EXPECT_EQ(read_bytes(dir.file("alpha-fe.p00")), read_bytes(example("alpha-fe.par")));
 

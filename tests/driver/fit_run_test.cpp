@@ -64,12 +64,12 @@ TEST_F(FitRun, AStoppedRunKeepsItsSequenceAndTheNextRunContinuesIt) {
   const std::string protocol = read_bytes(file("alpha-fe.pr"));
   EXPECT_NE(protocol.find(" APPROXIMATION:   2"), std::string::npos);
   EXPECT_EQ(protocol.find("STATISTICS"), std::string::npos);
-  // The run's end: its approximation log, then the line that says the user stopped it.
-  const std::string stop_line = "\r\n\r\n STOPPED DUE TO OPERATOR REQUEST" + std::string(20, ' ') + "\r\n";
-  ASSERT_GE(protocol.size(), stop_line.size());
-  EXPECT_EQ(protocol.substr(protocol.size() - stop_line.size()), stop_line);
-  EXPECT_LT(protocol.rfind(" APPROXIMATION:   2"), protocol.size() - stop_line.size());
-  EXPECT_EQ(protocol.find("STOPPED DUE TO"), protocol.size() - stop_line.size() + 5);
+  // The run's approximation log ends the protocol: no line says why the run stopped.
+  const std::vector<std::string> protocol_records = records_of(file("alpha-fe.pr"));
+  ASSERT_GE(protocol_records.size(), 2u);
+  EXPECT_EQ(protocol_records[protocol_records.size() - 2].substr(0, 19), " APPROXIMATION:   2");
+  EXPECT_EQ(protocol_records.back().find("  R="), 47u);
+  EXPECT_EQ(protocol.find("STOPPED DUE TO"), std::string::npos);
   EXPECT_EQ(shell.remembered_par_time, platform::last_write_time(file("alpha-fe.par")));
   EXPECT_FALSE(exists(file("qxwork.$$$")));
 
