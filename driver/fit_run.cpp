@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -118,6 +119,25 @@ void remember_par_time() {
   shell.remembered_par_time = platform::last_write_time(series_files.par_files(1).str());
 }
 
+// The end of every pass of the driver (the start, an approximation, the end after STOP), on
+// whatever path the pass leaves: the lock the run holds on its task's files is released once the
+// run has ended (a stop code is set) or when the pass leaves by an exception, and the writes that
+// failed during the pass are named.  Each pass holds one; nothing else releases the lock.
+class PassEnd {
+ public:
+  PassEnd() = default;
+  PassEnd(const PassEnd&) = delete;
+  PassEnd& operator=(const PassEnd&) = delete;
+  ~PassEnd() {
+    const bool thrown = std::uncaught_exceptions() > exceptions_;
+    if (thrown || fit_control.stop_code != kStopNone) release_run_lock();
+    if (!thrown) report_failed_writes();
+  }
+
+ private:
+  int exceptions_ = std::uncaught_exceptions();
+};
+
 // Closes everything the start may have opened and ends the run with stop code 11.
 void fail_start() {
   for (int k = 1; k <= fit_control.series(); ++k) {
@@ -129,8 +149,6 @@ void fail_start() {
   unit(kModelFileUnit).close();
   close_paging_file();
   fit_control.stop_code = kStopUnknown;
-  release_run_lock();
-  report_failed_writes();
 }
 
 std::string_view par_read_status_text(int status) {
@@ -484,8 +502,6 @@ void end_run_at_start() {
   }
   unit(kModelFileUnit).close();
   remember_par_time();
-  release_run_lock();
-  report_failed_writes();
 }
 
 // The start check's own folder in the system's temporary folder, made by mkdtemp (mode 0700, a
@@ -698,6 +714,7 @@ bool check_series_start() {
 }
 
 void begin_fit_run() {
+  const PassEnd pass_end;
   FitControl& fc = fit_control;
   ModelDescription& md = model_description;
   work_unit = -1;
@@ -746,10 +763,7 @@ void begin_fit_run() {
   // Only a start that found all its files keeps the history copy and turns the backups over.
   if (md.approximations_limit > 0) {
     for (int k = 1; k <= nspec; ++k) {
-      if (make_history_copy(k) < 0 || rotate_run_backups(k) < 0) {
-        report_failed_writes();   // a copy that could not be written is named
-        return fail_start();
-      }
+      if (make_history_copy(k) < 0 || rotate_run_backups(k) < 0) return fail_start();
     }
   }
   for (int k = 1; k <= nspec; ++k)
@@ -773,10 +787,7 @@ void begin_fit_run() {
   else if (fc.stop_code != kStopZeroApproximation || fit_run_zero_statistics)
     form_statistics(false);
   for (int k = 1; k <= nspec; ++k) unit(protocol_unit(k)).close();
-  if (fc.stop_code == kStopNone) {
-    report_failed_writes();
-    return;
-  }
+  if (fc.stop_code == kStopNone) return;
   if (fc.stop_code == kStopZeroApproximation) {
     md.approximations_limit = shell.saved_approximations_limit;
     if (!state_flags.component_mode) repaint_status_strip(kDisplayFitFinished);
@@ -785,6 +796,7 @@ void begin_fit_run() {
 }
 
 void advance_fit_run() {
+  const PassEnd pass_end;
   FitControl& fc = fit_control;
   const int nspec = fit_control.series();
   // Between two approximations the protocols are complete on disk.
@@ -792,10 +804,7 @@ void advance_fit_run() {
     reopen_protocol(k);
   }
   fit_iteration(model_value_at_point, model_derivatives_at_point, fit_step_report);
-  if (fc.stop_code == kStopNone) {
-    report_failed_writes();
-    return;
-  }
+  if (fc.stop_code == kStopNone) return;
 
   // The approximation ended the run: its report has formed the statistics, written the parameter
   // files and the results tables and logged the run (end_completed_run).  The protocols get the
@@ -824,8 +833,6 @@ void advance_fit_run() {
     if (results) write_fit_results(fit_control.params(), k, covariance_matrix(k));
   }
   remember_par_time();
-  release_run_lock();
-  report_failed_writes();
 }
 
 void fit_step_report() {
@@ -886,12 +893,12 @@ void fit_step_report() {
 }
 
 void finish_fit_run() {
+  const PassEnd pass_end;
   set_method_label();
   // The report writes the run's approximation log, which ends the protocol of a stopped run: no
   // statistics, stop line or model description follow it.
   fit_step_report();
-  repaint_status_strip
-(kDisplayFitFinished);
+  repaint_status_strip(kDisplayFitFinished);
   copy_stop_settings();
   close_paging_file();
   for (int k = 1; k <= fit_control.series(); ++k) {
@@ -901,8 +908,6 @@ void finish_fit_run() {
   }
   unit(kModelFileUnit).close();
   remember_par_time();
-  release_run_lock();
-  report_failed_writes();
 }
 
 }  // namespace pelmar
