@@ -586,10 +586,8 @@ std::string cut_short_text(int k) {
   std::vector<float> x(kMaxPoints), y(kMaxPoints);
   TitleText title;
   int n = 0, stored = 0;
-  const bool velocity = state_flags.velocity_calibrated;  // the reader sets it
-  const int read = read_exp_file(series_files.data_files(k).str(), title, n, x.data(), y.data(), kMaxPoints, &stored);
-  state_flags.velocity_calibrated = velocity;
-  if (read != 1 || stored >= n) return {};
+  const ExpFileRead read = read_exp(series_files.data_files(k).str(), title, n, x.data(), y.data(), kMaxPoints, &stored);
+  if (read.result != 1 || stored >= n) return {};
   return "The file holds " + std::to_string(stored) + " of its " + std::to_string(n) + " points." +
          kStartFailureEnding;
 }
