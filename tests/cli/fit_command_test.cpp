@@ -408,6 +408,48 @@ TEST(CliFit, ALimitThatLeavesAStoppedSequenceNoApproximationIsRefused) {
   }
 }
 
+// Record 1 counts no more than 999 approximations: after a STOP past them the refusal says that
+// at least 999 were run, and the limit it names goes on with the sequence.
+TEST(CliFit, ALimitAfterASequencePastWhatRecordOneCountsIsRefusedWithAtLeast) {
+  const struct {
+    const char* limit;
+    int code;
+  } cases[] = {{"999", cli::kFitRefused}, {"1000", cli::kFitDone}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limit);
+    TempDir dir;
+    const std::vector<std::string> args = copy_tasks(dir, {"alpha-fe"});
+    std::string par = read_bytes(args[0]);
+    par.replace(20, 0, "  1997");  // one run of 997 approximations, then two more and the STOP
+    write_bytes(args[0], par);
+    int repaints = 0;
+    platform::hooks().invalidate = [&repaints](const platform::Rect*, bool) {
+      if (++repaints == 2) std::raise(SIGINT);
+    };
+    ASSERT_EQ(fit(args), cli::kFitDone);
+    platform::hooks().invalidate = [](const platform::Rect*, bool) {};
+    ASSERT_EQ(first_record(args[0]), "010000                2999");  // 1000 counted as 999
+    const auto stopped = folder_files(dir.path());
+
+    std::string output, errors;
+    EXPECT_EQ(fit({args[0], "--approximations", c.limit}, &output, &errors), c.code) << errors;
+    if (c.code == cli::kFitRefused) {
+      EXPECT_EQ(errors,
+                "pelmar-cli: the approximation limit 999 is not above the at least 999 approximations the "
+                "stopped fit sequence of " +
+                    args[0] +
+                    " has run (its parameter file counts no more): nothing was fitted and no file was "
+                    "written; give a higher limit (--approximations 1000 or more) to go on with the "
+                    "sequence\n");
+      EXPECT_TRUE(folder_files(dir.path()) == stopped);
+    } else {
+      EXPECT_EQ(errors, "");
+      EXPECT_NE(output.find("\n    3  OBJ.FUNCTION="), std::string::npos) << output;
+      EXPECT_EQ(output.find("\n    4  OBJ.FUNCTION="), std::string::npos) << output;
+    }
+  }
+}
+
 // A long sequence stopped again: its counters stay within their three columns, and the next
 // command (the check, the fit) reads the file and goes on with the sequence.
 TEST(CliFit, ASequencePastNineHundredNinetyNineGoesOn) {
