@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "app/command_enabling.h"
 #include "app/command_table.h"
@@ -117,6 +118,9 @@ Next after_compilation(int k, int command) {
 
 void zero() {
   platform::Hooks& h = platform::hooks();
+  // The evaluation that shows a state Undo or Redo restored is no run of the user's: the title line
+  // keeps the approximation of the run that made the state, and no stop reason stands beside it.
+  shell_state.stop_reason_hidden = std::exchange(shell_state.zero_shows_restored_state, false);
   if (!platform::frame_state().button_enabled(kCommandZero)) return;
   h.set_menu_enabled(kCommandFitting, true);
   ModelDescription& md = model_description;
@@ -203,6 +207,7 @@ void run_compute_command(int command) {
   state_flags.partial_model_shown = false;
   if (model_description.approximations_limit > 0) {
     shell_state.pr1_protocol = false;
+    shell_state.stop_reason_hidden = false;
     for (int id : {kCommandDelete, kCommandChange, kCommandComparison, kCommandHideComparison,
                    kCommandModify, kCommandSextetSummary, kCommandDoubletSummary, kCommandSingletSummary})
       h.set_menu_enabled(id, false);

@@ -34,8 +34,9 @@ bool ask(const char* question) {
 void clean_command() {
   if (!ask("Are you sure of deleting all auxiliary files?")) return;
   for (int k = 1; k <= fit_control.series(); ++k) delete_task_files(k);
-  // The backups are gone: no state is left to undo to, and none to redo from.
-  empty_undo_store();
+  // The backups are gone: no state is left to undo to.  The redo files stay (the exit removes
+  // them), and with them the states Redo steps to.
+  forget_backups();
   platform::hooks().set_menu_enabled(kCommandFitting, false);
   platform::hooks().set_button_enabled(kCommandFittingButton, false);
 }

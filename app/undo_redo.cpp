@@ -88,6 +88,7 @@ void refresh_model(int k, bool zero_enables_navigation) {
     h.set_menu_enabled(kCommandNextComponent, true);
   }
   h.set_button_enabled(kCommandZero, true);
+  shell_state.zero_shows_restored_state = true;
   platform::post_command(kCommandZero);
 }
 

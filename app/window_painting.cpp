@@ -205,6 +205,12 @@ void paint_component_table(Canvas& c, int k) {
     h.set_cursor(platform::kCursorArrow, true, true);
 }
 
+// Whether the status line names the stop: a zero-approximation run says nothing there in the
+// component view, nor after it showed a state that Undo or Redo restored.
+bool stop_reason_shown(int stop) {
+  return !(stop == kStopZeroApproximation && (state_flags.component_mode || shell_state.stop_reason_hidden));
+}
+
 void paint_main_view(Canvas& c) {
   platform::Hooks& h = platform::hooks();
   const int k = current_spectrum();
@@ -221,7 +227,7 @@ void paint_main_view(Canvas& c) {
   }
   h.set_cursor(platform::kCursorProgram, true, true);
   const int stop = fit_control.stop_code;
-  if (stop > 0 && !(stop == kStopZeroApproximation && state_flags.component_mode)) {
+  if (stop > 0 && stop_reason_shown(stop)) {
     status_text(c, run_end_message(stop), kStopReasonColour);
     if (state_flags.data_backup_pending) {
       state_flags.data_backup_pending = false;
@@ -243,7 +249,7 @@ void paint_fit_finished(Canvas& c) {
   if (stop == kStopZeroApproximation) h.set_button_enabled(kCommandFittingButton, true);
   h.set_button_enabled(kCommandStop, false);
   h.set_button_enabled(kCommandZero, true);
-  if (!(stop == kStopZeroApproximation && state_flags.component_mode)) status_text(c, run_end_message(stop), kStopReasonColour);
+  if (stop_reason_shown(stop)) status_text(c, run_end_message(stop), kStopReasonColour);
   run_state.display_state = kDisplayMain;
 }
 

@@ -27,6 +27,7 @@
 #include "common/state_records.h"
 #include "common/tool_settings.h"
 #include "driver/fit_run.h"
+#include "driver/run_files.h"
 #include "fit/evaluation_grid.h"
 #include "fit/fit_statistics.h"
 #include "model/compile_model.h"
@@ -184,11 +185,15 @@ bool limit_leaves_an_approximation() {
   // The run's limit as the start forms it (0 leaves the default limit, a negative one none).
   const long long run_limit = static_cast<long long>(limit) + reached - counted;
   if (run_state.read_status > 0 || run_limit < 1 || run_limit > reached) return true;
+  // Record 1 counts no more than its three columns hold: a sequence counted there at the most may
+  // have run more approximations.
+  const bool at_most = counted >= kLargestSequenceCount;
   std::fprintf(stderr,
-               "pelmar-cli: the approximation limit %d is not above the %d approximations the stopped fit sequence "
-               "of %s has run: nothing was fitted and no file was written; give a higher limit "
+               "pelmar-cli: the approximation limit %d is not above the %s%d approximations the stopped fit sequence "
+               "of %s has run%s: nothing was fitted and no file was written; give a higher limit "
                "(--approximations %d or more) to go on with the sequence\n",
-               limit, counted, path.c_str(), counted + 1);
+               limit, at_most ? "at least " : "", counted, path.c_str(),
+               at_most ? " (its parameter file counts no more)" : "", counted + 1);
   return false;
 }
 

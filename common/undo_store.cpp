@@ -55,6 +55,11 @@ void empty_undo_store() {
   undo_store_changed();
 }
 
+void forget_backups() {
+  undo_store.behind = {};
+  undo_store_changed();
+}
+
 void watch_undo_store(UndoStoreWatcher watcher) { store_watcher = watcher; }
 
 void undo_store_changed() {

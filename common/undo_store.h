@@ -5,7 +5,8 @@
 // parameter file, which takes no file.  Only states recorded here are offered: a backup file left
 // by an earlier task, run or member is never stepped to.  Opening a task, stepping to another
 // member, a change of the data file (by a command, or by another program while the window shows
-// the task) or the cleaning of the backups empties the store.
+// the task) or the cleaning offered as the task is left empties the store; Clean, which leaves the
+// redo files, empties only the states behind.
 //
 // The commands Undo and Redo show what the store holds and nothing else: every change of the
 // store is told to the one watcher the window installs, which sets both commands from it.
@@ -72,6 +73,10 @@ void note_created(int k);
 // Nothing to undo or redo for any member: a task was opened, another member stepped to, the data
 // file changed or the backups were cleaned.
 void empty_undo_store();
+
+// The backups were deleted (the cleaning of a task's files): nothing to undo for any member; the
+// states in front stay while their redo files do.
+void forget_backups();
 
 // The watcher told of every change of the store (none: nothing is told).  The store calls it
 // itself; a step that changes the states in place, or puts back a copy of the store, calls

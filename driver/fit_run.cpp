@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -119,6 +120,25 @@ void remember_par_time() {
   shell.remembered_par_time = platform::last_write_time(series_files.par_files(1).str());
 }
 
+// The end of every pass of the driver (the start, an approximation, the end after STOP), on
+// whatever path the pass leaves: the lock the run holds on its task's files is released once the
+// run has ended (a stop code is set) or when the pass leaves by an exception, and the writes that
+// failed during the pass are named.  Each pass holds one; nothing else releases the lock.
+class PassEnd {
+ public:
+  PassEnd() = default;
+  PassEnd(const PassEnd&) = delete;
+  PassEnd& operator=(const PassEnd&) = delete;
+  ~PassEnd() {
+    const bool thrown = std::uncaught_exceptions() > exceptions_;
+    if (thrown || fit_control.stop_code != kStopNone) release_run_lock();
+    if (!thrown) report_failed_writes();
+  }
+
+ private:
+  int exceptions_ = std::uncaught_exceptions();
+};
+
 // Closes everything the start may have opened and ends the run with stop code 11.
 void fail_start() {
   for (int k = 1; k <= fit_control.series(); ++k) {
@@ -130,8 +150,6 @@ void fail_start() {
   unit(kModelFileUnit).close();
   close_paging_file();
   fit_control.stop_code = kStopUnknown;
-  release_run_lock();
-  report_failed_writes();
 }
 
 std::string_view par_read_status_text(int status) {
@@ -600,8 +618,6 @@ void end_run_at_start() {
   }
   unit(kModelFileUnit).close();
   remember_par_time();
-  release_run_lock();
-  report_failed_writes();
 }
 
 // The start check's own folder in the system's temporary folder, made by mkdtemp (mode 0700, a
@@ -686,10 +702,8 @@ std::string cut_short_text(int k) {
   std::vector<float> x(kMaxPoints), y(kMaxPoints);
   TitleText title;
   int n = 0, stored = 0;
-  const bool velocity = state_flags.velocity_calibrated;  // the reader sets it
-  const int read = read_exp_file(series_files.data_files(k).str(), title, n, x.data(), y.data(), kMaxPoints, &stored);
-  state_flags.velocity_calibrated = velocity;
-  if (read != 1 || stored >= n) return {};
+  const ExpFileRead read = read_exp(series_files.data_files(k).str(), title, n, x.data(), y.data(), kMaxPoints, &stored);
+  if (read.result != 1 || stored >= n) return {};
   return "The file holds " + std::to_string(stored) + " of its " + std::to_string(n) + " points." +
          kStartFailureEnding;
 }
@@ -835,6 +849,7 @@ bool check_series_start() {
 }
 
 void begin_fit_run(ZeroRunStatistics zero_statistics) {
+  const PassEnd pass_end;
   FitControl& fc = fit_control;
   ModelDescription& md = model_description;
   work_unit = -1;
@@ -887,10 +902,7 @@ void begin_fit_run(ZeroRunStatistics zero_statistics) {
   // Only a start that found all its files keeps the history copy and turns the backups over.
   if (md.approximations_limit > 0) {
     for (int k = 1; k <= nspec; ++k) {
-      if (make_history_copy(k) < 0 || rotate_run_backups(k) < 0) {
-        report_failed_writes();   // a copy that could not be written is named
-        return fail_start();
-      }
+      if (make_history_copy(k) < 0 || rotate_run_backups(k) < 0) return fail_start();
     }
   }
   for (int k = 1; k <= nspec; ++k)
@@ -916,10 +928,7 @@ void begin_fit_run(ZeroRunStatistics zero_statistics) {
   else if (zero_statistics == ZeroRunStatistics::Formed)
     form_zero_run_statistics();
   for (int k = 1; k <= nspec; ++k) unit(protocol_unit(k)).close();
-  if (fc.stop_code == kStopNone) {
-    report_failed_writes();
-    return;
-  }
+  if (fc.stop_code == kStopNone) return;
   if (fc.stop_code == kStopZeroApproximation) {
     md.approximations_limit = shell.saved_approximations_limit;
     if (!state_flags.component_mode) repaint_status_strip(kDisplayFitFinished);
@@ -928,6 +937,7 @@ void begin_fit_run(ZeroRunStatistics zero_statistics) {
 }
 
 void advance_fit_run() {
+  const PassEnd pass_end;
   FitControl& fc = fit_control;
   const int nspec = fit_control.series();
   // Between two approximations the protocols are complete on disk.
@@ -935,10 +945,7 @@ void advance_fit_run() {
     reopen_protocol(k);
   }
   fit_iteration(model_value_at_point, model_derivatives_at_point, fit_step_report);
-  if (fc.stop_code == kStopNone) {
-    report_failed_writes();
-    return;
-  }
+  if (fc.stop_code == kStopNone) return;
 
   // The approximation ended the run: its report has formed the statistics, written the parameter
   // files and the results tables and logged the run (end_completed_run).  The protocols get the
@@ -967,8 +974,6 @@ void advance_fit_run() {
     if (results) write_fit_results(fit_control.params(), k, covariance_matrix(k));
   }
   remember_par_time();
-  release_run_lock();
-  report_failed_writes();
 }
 
 void fit_step_report() {
@@ -1029,13 +1034,11 @@ void fit_step_report() {
 }
 
 void finish_fit_run() {
+  const PassEnd pass_end;
   set_method_label();
+  // The report writes the run's approximation log, which ends the protocol of a stopped run: no
+  // statistics, stop line or model description follow it.
   fit_step_report();
-  // The protocol says that the user stopped the run, after its approximation log.
-  for (int k = 1; k <= fit_control.series(); ++k) {
-    reopen_protocol(k);
-    write_stop_line(k);
-  }
   repaint_status_strip(kDisplayFitFinished);
   copy_stop_settings();
   close_paging_file();
@@ -1046,8 +1049,6 @@ void finish_fit_run() {
   }
   unit(kModelFileUnit).close();
   remember_par_time();
-  release_run_lock();
-  report_failed_writes();
 }
 
 }  // namespace pelmar

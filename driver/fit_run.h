@@ -9,10 +9,11 @@
 namespace pelmar {
 
 // Checks every member of a series (more than one spectrum) before anything of a run is written:
-// no two members naming the same parameter or data file, its data and parameter files verified as a compilation verifies them (in a series the same
-// point count, velocity scale and model as member 1), its parameter file read with the same model
-// as member 1, and its data file read complete, finite and with a velocity step.  Writes no file of the task.  False after a message that names the
-// member's file and the reason; true for a single spectrum.
+// no two members naming the same parameter or data file, its data and parameter files verified as
+// a compilation verifies them (in a series the same point count, velocity scale and model as
+// member 1), its parameter file read with the same model as member 1, and its data file read
+// complete, finite and with a velocity step.  Writes no file of the task.  False after a message
+// that names the member's file and the reason; true for a single spectrum.
 bool check_series_start();
 
 // Whether the work files of the task (every member of a series) are its own, not those of an earlier
@@ -32,8 +33,8 @@ bool members_writable();
 bool check_data_files();
 
 // Whether a run may start on the series: no other process holds a member's parameter or data
-// file (the lock of another run on it).  False after the message naming the first one held; then the
-// command that would start the run writes nothing.
+// file (the lock of another run on it).  False after the message naming the first one held; then
+// the command that would start the run writes nothing.
 bool members_free_to_run();
 
 // What a zero-approximation run forms of the statistics of the model it evaluated: the window

@@ -22,12 +22,6 @@ namespace pelmar {
 
 namespace {
 
-// The largest count the three columns of a counter of record 1 hold.  A longer sequence keeps it
-// there: a field of stars would make the next run refuse the file and lose the sequence.  The
-// approximation limit of the settings then counts at most this many approximations of the earlier
-// runs, and a run counter past it names no history copy anyway.
-constexpr int kLargestSequenceCount = 999;
-
 }  // namespace
 
 std::string task_work_file(int k, std::string_view suffix) { return member_par_side_file(k, suffix); }

@@ -49,6 +49,12 @@ int make_history_copy(int k);
 // history copy).
 int rotate_run_backups(int k);
 
+// The largest count the three columns of a counter of record 1 hold.  A longer sequence keeps it
+// there: a field of stars would make the next run refuse the file and lose the sequence.  The
+// approximation limit of the settings then counts at most this many approximations of the earlier
+// runs, and a run counter past it names no history copy anyway.
+inline constexpr int kLargestSequenceCount = 999;
+
 // Record 1 of a parameter file, pattern (5A4,2I3): the model code and, while a fit sequence is in
 // progress, the runs started and the approximations made in it (blank fields read as 0, and so
 // does a field that is not a number).

@@ -56,9 +56,10 @@ SeriesTile series_tile(int i, int count, int plot_left, int plot_right, int tool
   SeriesTile t;
   t.left = m == 0 ? plot_left + gap : (m * width) / columns + gap;
   t.right = m == columns - 1 ? plot_right - 5 : ((m + 1) * width) / columns - 5;
-  // Rows of equal height between the toolbar and the axis row.
-  t.top = toolbar_height + (r == 0 ? 0 : (r * height) / rows) + gap;
-  t.bottom = r == rows - 1 ? axis_row - 5 : toolbar_height + ((r + 1) * height) / rows - 5;
+  // The inner row lines, as the column lines, are measured from 0, not from the toolbar: the first
+  // row is the toolbar's height shorter than the others.
+  t.top = r == 0 ? toolbar_height + gap : (r * height) / rows + gap;
+  t.bottom = r == rows - 1 ? axis_row - 5 : ((r + 1) * height) / rows - 5;
   return t;
 }
 

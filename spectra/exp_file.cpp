@@ -177,19 +177,26 @@ std::string exp_header_with_title(std::string_view header, std::string_view titl
   return count + std::string(title);
 }
 
-int read_exp_file(const std::string& path, TitleText& title, int& point_count, float* x, float* y,
-                  int capacity, int* stored) {
+ExpFileRead read_exp(const std::string& path, TitleText& title, int& point_count, float* x, float* y,
+                     int capacity, int* stored) {
   RecordFile file;
-  if (file.open(path, FileStatus::Old, FileAction::Read) != kIoOk) return 0;
+  if (file.open(path, FileStatus::Old, FileAction::Read) != kIoOk) return {};
   return read_exp_records(file, title, point_count, x, y, capacity, stored);
 }
 
-int read_exp_records(RecordFile& file, TitleText& title, int& point_count, float* x, float* y,
-                     int capacity, int* stored) {
+int read_exp_file(const std::string& path, TitleText& title, int& point_count, float* x, float* y,
+                  int capacity, int* stored) {
+  const ExpFileRead read = read_exp(path, title, point_count, x, y, capacity, stored);
+  if (read.result == 1) state_flags.velocity_calibrated = read.velocity_calibrated;
+  return read.result;
+}
+
+ExpFileRead read_exp_records(RecordFile& file, TitleText& title, int& point_count, float* x, float* y,
+                             int capacity, int* stored) {
   std::string record;
   if (file.read_record(record) != kIoOk) {
     file.close();
-    return 0;
+    return {};
   }
   if (record.size() > 80) record.resize(80);
   const bool free_form = exp_header_is_free_form(record);
@@ -201,7 +208,7 @@ int read_exp_records(RecordFile& file, TitleText& title, int& point_count, float
     if (read_item_at(record, 0, first) != 0 || first != std::trunc(first) ||
         std::fabs(first) > 1e9) {
       file.close();
-      return 0;
+      return {};
     }
     n = static_cast<std::int64_t>(first);
     const std::size_t blank = record.find(' ', 1);
@@ -209,13 +216,13 @@ int read_exp_records(RecordFile& file, TitleText& title, int& point_count, float
   } else {
     if (read_integer_field(std::string_view(record).substr(0, 3), n) != 0) {
       file.close();
-      return 0;
+      return {};
     }
     if (record.size() > 3) title_text = std::string_view(record).substr(3);
   }
   if (n < 0 || n > capacity) {
     file.close();
-    return 0;
+    return {};
   }
   title_text = title_text.substr(0, static_cast<std::size_t>(kTitleLength));
   title.set(title_text.substr(0, trimmed_size(title_text)));
@@ -241,8 +248,7 @@ int read_exp_records(RecordFile& file, TitleText& title, int& point_count, float
   }
   file.close();
   if (stored != nullptr) *stored = distinct;
-  state_flags.velocity_calibrated = point_count >= 1 && x[0] < 0.0f;
-  return 1;
+  return {1, point_count >= 1 && x[0] < 0.0f};
 }
 
 std::vector<float> read_exp_weights(const std::string& path, int n) {

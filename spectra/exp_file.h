@@ -37,17 +37,29 @@ std::string exp_second_end_record(double measuring_time);
 int exp_x_decimals(double x);
 int exp_y_decimals(double y);
 
+// What reading an EXP file found besides its points: the result (1 when read, 0 when the file
+// cannot be opened, its first record cannot be read, or its point count lies outside
+// 0..capacity) and, when read, whether the points lie on the velocity scale (the first x is below
+// 0; else channels).
+struct ExpFileRead {
+  int result = 0;
+  bool velocity_calibrated = false;
+};
+
 // Reads an EXP file in free or fixed form into x and y (room for `capacity` points, stored by
-// point number from index 0 = point 1).  Returns 1 when read, 0 when the file cannot be opened,
-// its first record cannot be read, or its point count lies outside 0..capacity.  Sets
-// state_flags.velocity_calibrated.  Shows no message.  stored, when given, receives the number of
-// distinct points 1..point_count the file holds: fewer than point_count when it is cut short or
-// a point record is not made of numbers (such points keep what x and y held).
+// point number from index 0 = point 1).  Shows no message and sets no shared record.  stored,
+// when given, receives the number of distinct points 1..point_count the file holds: fewer than
+// point_count when it is cut short or a point record is not made of numbers (such points keep
+// what x and y held).
+ExpFileRead read_exp(const std::string& path, TitleText& title, int& point_count, float* x, float* y,
+                     int capacity, int* stored = nullptr);
+// The same from an open file (closed at the end).
+ExpFileRead read_exp_records(RecordFile& file, TitleText& title, int& point_count, float* x, float* y,
+                             int capacity, int* stored = nullptr);
+// read_exp for the commands that show the spectrum read: the result, and when read the scale
+// goes into state_flags.velocity_calibrated.
 int read_exp_file(const std::string& path, TitleText& title, int& point_count, float* x, float* y,
                   int capacity, int* stored = nullptr);
-// The same from an open file (closed at the end).
-int read_exp_records(RecordFile& file, TitleText& title, int& point_count, float* x, float* y,
-                     int capacity, int* stored = nullptr);
 
 // The weights of the point records of an EXP file (the fourth item of " i x y w") for points
 // 1..n, as the file holds them; a point without one, or a file that cannot be read, gets 1, as the

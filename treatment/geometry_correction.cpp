@@ -1,5 +1,6 @@
 #include "treatment/geometry_correction.h"
 
+#include <algorithm>
 #include <string>
 
 #include "common/file_wait.h"
@@ -100,15 +101,19 @@ int lasercorr_box() {
   return platform::run_dialog(resources::laser_correction_box_template(), lasercorr_box_proc());
 }
 
+std::string error_column(const char* pattern, double error) {
+  const std::string written = fmt(pattern, error);
+  return "\t± " + written.substr(std::min(written.find_first_not_of(' '), written.size()));
+}
+
 std::string calibration_result_text(LaserCalibration& c, const GeometryCorrection& g,
                                     double measuring_time) {
   auto field = [](const char* pattern, double v) { return fmt(pattern, v); };
   std::string text = "Measuring time of callibration:  \t" + field("(F11.3)", measuring_time) +
                      " [s]\n" + "\nCalibration constant:   \t" +
-                     field("(F11.8)", c.calibration_constant) + "\t±" +
-                     field("(F11.8)", c.constant_error) + " [mm/s/channel]" +
-                     "\nSpectrum middle:\t\t" + field("(F11.6)", c.calibration_middle) + "\t±" +
-                     field("(F11.6)", c.middle_error) + " [channel]";
+                     field("(F11.8)", c.calibration_constant) + error_column("(F11.8)", c.constant_error) +
+                     " [mm/s/channel]" + "\nSpectrum middle:\t\t" + field("(F11.6)", c.calibration_middle) +
+                     error_column("(F11.6)", c.middle_error) + " [channel]";
   if (g.correction != 0.0f) {
     text += "\n\nGeometry correction";
     text += "\n   source diameter:  \t\t" + field("(F11.1)", g.source_diameter) + "\t[mm]";
@@ -117,8 +122,8 @@ std::string calibration_result_text(LaserCalibration& c, const GeometryCorrectio
     text += "\n\n   correction:  \t\t" + field("(F11.3)", -100.0f * g.correction) + "\t[%]\n";
     c.calibration_constant *= 1.0f - g.correction;
     c.constant_error *= 1.0f - g.correction;
-    text += "\nCalibration constant:   \t" + field("(F11.8)", c.calibration_constant) + "\t±" +
-            field("(F11.8)", c.constant_error) + " [mm/s/channel]";
+    text += "\nCalibration constant:   \t" + field("(F11.8)", c.calibration_constant) +
+            error_column("(F11.8)", c.constant_error) + " [mm/s/channel]";
   }
   return text;
 }

@@ -29,6 +29,10 @@ platform::DialogProc lasercorr_box_proc();
 // Runs LASERCORRBOX modally; 1 after OK, 0 after Cancel.
 int lasercorr_box();
 
+// The error column of the calibration results: a tab, "±", one blank and the error written with
+// the field pattern, its leading blanks dropped (the sign stands one blank from every error).
+std::string error_column(const char* pattern, double error);
+
 // The text of the result box for the calibration c and the measuring time; with a correction it
 // also lists the geometry and multiplies the constant and its error in c by (1 - correction).
 std::string calibration_result_text(LaserCalibration& c, const GeometryCorrection& g,

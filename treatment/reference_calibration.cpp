@@ -227,10 +227,10 @@ std::string reference_calibration_text(ReferenceAbsorber absorber, const Calibra
   // The names of the singlet models (reference_lines) say "singlets"; their errors follow the
   // straight line through the positions.
   const bool singlets = fitted_lines.find("singlets") != std::string::npos;
-  return reference + "\n\nCalibration constant:   \t" + fmt("(F11.8)", v.constant) + "\t±" +
-         fmt("(F11.8)", v.constant_error) + " [mm/s/channel]" + "\nSpectrum middle:\t\t" +
-         fmt("(F11.6)", v.zero_channel) + "\t±" + fmt("(F11.6)", v.zero_channel_error) +
-         " [channel]" + "\n\nThe errors are three standard deviations." +
+  return reference + "\n\nCalibration constant:   \t" + fmt("(F11.8)", v.constant) +
+         error_column("(F11.8)", v.constant_error) + " [mm/s/channel]" + "\nSpectrum middle:\t\t" +
+         fmt("(F11.6)", v.zero_channel) + error_column("(F11.6)", v.zero_channel_error) + " [channel]" +
+         "\n\nThe errors are three standard deviations." +
          (singlets ? "\nThey are enlarged by √(χ²/ν) of the straight line through the singlet positions\n"
                      "when the positions scatter about it more than their errors allow (χ²/ν above 1)."
                    : "");

@@ -151,7 +151,7 @@ TEST_F(TaskCleaning, CleanDeletesTheAuxiliaryFilesOnYesAndGreysFitting) {
   std::set<std::string> expected = kAfterCleaning;
   expected.insert({"fe.$$$", "fe.$$1", "fe.bk1"});   // Clean leaves the redo store to Exit
   EXPECT_EQ(left(), expected);
-  // With the backups gone there is nothing to undo to, nor to redo.
+  // With the backups gone there is nothing to undo to; no state was kept here to redo.
   EXPECT_EQ(menu, (std::map<int, bool>{{99, false}, {115, false}, {116, false}}));
   EXPECT_EQ(buttons, (std::map<int, bool>{{201, false}}));
 }

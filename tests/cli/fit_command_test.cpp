@@ -68,6 +68,18 @@ std::string first_record(const std::string& path) {
   return bytes.substr(0, bytes.find("\r\n"));
 }
 
+// The fit of the tasks stopped as Ctrl-C stops it: the window is repainted after every
+// approximation, and the second repaint brings the interrupt, after two approximations.
+int fit_stopped_after_two(const std::vector<std::string>& args, std::string* output = nullptr) {
+  int repaints = 0;
+  platform::hooks().invalidate = [&repaints](const platform::Rect*, bool) {
+    if (++repaints == 2) std::raise(SIGINT);
+  };
+  const int code = fit(args, output);
+  platform::hooks().invalidate = [](const platform::Rect*, bool) {};
+  return code;
+}
+
 std::string record_starting(const std::string& path, const std::string& start) {
   const std::string bytes = read_bytes(path);
   const std::size_t p = bytes.find("\r\n" + start);
@@ -344,20 +356,16 @@ TEST(CliFit, ASeriesFitWritesTheSameFilesOnOneThreadAndOnFour) {
 TEST(CliFit, CtrlCStopsTheFitBetweenTwoApproximationsAsStopDoes) {
   TempDir dir;
   const std::vector<std::string> args = copy_tasks(dir, {"alpha-fe"});
-  // The window is repainted after every approximation; the second repaint brings the Ctrl-C.
-  int repaints = 0;
-  platform::hooks().invalidate = [&repaints](const platform::Rect*, bool) {
-    if (++repaints == 2) std::raise(SIGINT);
-  };
   std::string output;
-  EXPECT_EQ(fit(args, &output), cli::kFitDone);
+  EXPECT_EQ(fit_stopped_after_two(args, &output), cli::kFitDone);
   EXPECT_EQ(fit_control.stop_code, kStopOperator);
   EXPECT_NE(output.find("STOPPED DUE TO OPERATOR REQUEST"), std::string::npos);
+  // Only the command's own output says so: the protocol of a stopped run ends with its log.
+  EXPECT_EQ(read_bytes(dir.file("alpha-fe.pr")).find("STOPPED DUE TO"), std::string::npos);
   EXPECT_EQ(first_record(dir.file("alpha-fe.par")), "010000                1  3");
   EXPECT_EQ(read_bytes(dir.file("alpha-fe.p00")), read_bytes(example("alpha-fe.par")));
 
   // The next command goes on with the sequence and completes it.
-  platform::hooks().invalidate = [](const platform::Rect*, bool) {};
   EXPECT_EQ(fit({args[0]}, &output), cli::kFitDone);
   EXPECT_EQ(parameter_table.first_approximation(1), 2);
   EXPECT_EQ(first_record(dir.file("alpha-fe.par")), "010000              ");
@@ -377,12 +385,7 @@ TEST(CliFit, ALimitThatLeavesAStoppedSequenceNoApproximationIsRefused) {
     SCOPED_TRACE(c.limit);
     TempDir dir;
     const std::vector<std::string> args = copy_tasks(dir, {"alpha-fe"});
-    int repaints = 0;
-    platform::hooks().invalidate = [&repaints](const platform::Rect*, bool) {
-      if (++repaints == 2) std::raise(SIGINT);
-    };
-    ASSERT_EQ(fit(args), cli::kFitDone);
-    platform::hooks().invalidate = [](const platform::Rect*, bool) {};
+    ASSERT_EQ(fit_stopped_after_two(args), cli::kFitDone);
     ASSERT_EQ(first_record(args[0]), "010000                1  3");
     const auto stopped = folder_files(dir.path());
 
@@ -406,6 +409,43 @@ TEST(CliFit, ALimitThatLeavesAStoppedSequenceNoApproximationIsRefused) {
   }
 }
 
+// Record 1 counts no more than 999 approximations: after a STOP past them the refusal says that
+// at least 999 were run, and the limit it names goes on with the sequence.
+TEST(CliFit, ALimitAfterASequencePastWhatRecordOneCountsIsRefusedWithAtLeast) {
+  const struct {
+    const char* limit;
+    int code;
+  } cases[] = {{"999", cli::kFitRefused}, {"1000", cli::kFitDone}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limit);
+    TempDir dir;
+    const std::vector<std::string> args = copy_tasks(dir, {"alpha-fe"});
+    std::string par = read_bytes(args[0]);
+    par.replace(20, 0, "  1997");  // one run of 997 approximations, then two more and the STOP
+    write_bytes(args[0], par);
+    ASSERT_EQ(fit_stopped_after_two(args), cli::kFitDone);
+    ASSERT_EQ(first_record(args[0]), "010000                2999");  // 1000 counted as 999
+    const auto stopped = folder_files(dir.path());
+
+    std::string output, errors;
+    EXPECT_EQ(fit({args[0], "--approximations", c.limit}, &output, &errors), c.code) << errors;
+    if (c.code == cli::kFitRefused) {
+      EXPECT_EQ(errors,
+                "pelmar-cli: the approximation limit 999 is not above the at least 999 approximations the "
+                "stopped fit sequence of " +
+                    args[0] +
+                    " has run (its parameter file counts no more): nothing was fitted and no file was "
+                    "written; give a higher limit (--approximations 1000 or more) to go on with the "
+                    "sequence\n");
+      EXPECT_TRUE(folder_files(dir.path()) == stopped);
+    } else {
+      EXPECT_EQ(errors, "");
+      EXPECT_NE(output.find("\n    3  OBJ.FUNCTION="), std::string::npos) << output;
+      EXPECT_EQ(output.find("\n    4  OBJ.FUNCTION="), std::string::npos) << output;
+    }
+  }
+}
+
 // A long sequence stopped again: its counters stay within their three columns, and the next
 // command (the check, the fit) reads the file and goes on with the sequence.
 TEST(CliFit, ASequencePastNineHundredNinetyNineGoesOn) {
@@ -415,12 +455,7 @@ TEST(CliFit, ASequencePastNineHundredNinetyNineGoesOn) {
   ASSERT_EQ(par.substr(0, 22), "010000              \r\n");
   par.replace(20, 0, "999998");   // the 999th run of a sequence with 998 approximations
   write_bytes(args[0], par);
-  int repaints = 0;
-  platform::hooks().invalidate = [&repaints](const platform::Rect*, bool) {
-    if (++repaints == 2) std::raise(SIGINT);
-  };
-  EXPECT_EQ(fit(args), cli::kFitDone);
-  platform::hooks().invalidate = [](const platform::Rect*, bool) {};
+  EXPECT_EQ(fit_stopped_after_two(args), cli::kFitDone);
   EXPECT_EQ(fit_control.stop_code, kStopOperator);
   EXPECT_EQ(first_record(dir.file("alpha-fe.par")), "010000              999999");
 

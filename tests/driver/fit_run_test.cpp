@@ -6,14 +6,18 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
+#include <functional>
 #include <map>
+#include <stdexcept>
 
 #include "driver/run_files.h"
 #include "driver_fixture.h"
 #include "fit/fit_statistics.h"
 #include "fit/paged_storage.h"
 #include "platform/file_times.h"
+#include "platform/hooks.h"
 #include "support/folder_files.h"
 #include "support/scripted_boxes.h"
 
@@ -64,12 +68,12 @@ TEST_F(FitRun, AStoppedRunKeepsItsSequenceAndTheNextRunContinuesIt) {
   const std::string protocol = read_bytes(file("alpha-fe.pr"));
   EXPECT_NE(protocol.find(" APPROXIMATION:   2"), std::string::npos);
   EXPECT_EQ(protocol.find("STATISTICS"), std::string::npos);
-  // The run's end: its approximation log, then the line that says the user stopped it.
-  const std::string stop_line = "\r\n\r\n STOPPED DUE TO OPERATOR REQUEST" + std::string(20, ' ') + "\r\n";
-  ASSERT_GE(protocol.size(), stop_line.size());
-  EXPECT_EQ(protocol.substr(protocol.size() - stop_line.size()), stop_line);
-  EXPECT_LT(protocol.rfind(" APPROXIMATION:   2"), protocol.size() - stop_line.size());
-  EXPECT_EQ(protocol.find("STOPPED DUE TO"), protocol.size() - stop_line.size() + 5);
+  // The run's approximation log ends the protocol: no line says why the run stopped.
+  const std::vector<std::string> protocol_records = records_of(file("alpha-fe.pr"));
+  ASSERT_GE(protocol_records.size(), 2u);
+  EXPECT_EQ(protocol_records[protocol_records.size() - 2].substr(0, 19), " APPROXIMATION:   2");
+  EXPECT_EQ(protocol_records.back().find("  R="), 47u);
+  EXPECT_EQ(protocol.find("STOPPED DUE TO"), std::string::npos);
   EXPECT_EQ(shell.remembered_par_time, platform::last_write_time(file("alpha-fe.par")));
   EXPECT_FALSE(exists(file("qxwork.$$$")));
 
@@ -315,6 +319,55 @@ TEST_F(FitRun, ACancelledWaitForAFileInUseIsAStartFailure) {
   EXPECT_FALSE(exists(file("fe3-295k.bak")));
   EXPECT_FALSE(unit(protocol_unit(1)).is_open());
   EXPECT_FALSE(unit(protocol_unit(2)).is_open());
+}
+
+// Whether another open of the file finds a lock on it (the run's, held through its own open).
+bool locked(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  if (fd < 0) return false;
+  const bool taken = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return taken;
+}
+
+// The run holds its task's parameter and data files from its start to its end, and lets them go
+// however it ends: stopped, completed, ended inside its start, or left by an exception out of a
+// pass of the driver.
+TEST_F(FitRun, EveryEndOfARunReleasesItsTasksFiles) {
+  const struct {
+    const char* what;
+    int approximations;   // of the settings (0: the Zero command)
+    std::function<void()> end;
+  } cases[] = {
+      {"STOP", 50,
+       [] {
+         fit_control.stop_code = kStopOperator;
+         finish_fit_run();
+       }},
+      {"completed", 50, [this] { EXPECT_GT(run_to_end(), 0); }},
+      {"zero-approximation run", 0, [] {}},
+      {"exception", 50,
+       [] {
+         platform::hooks().invalidate = [](const platform::Rect*, bool) { throw std::runtime_error("repaint"); };
+         EXPECT_THROW(advance_fit_run(), std::runtime_error);
+         platform::reset_hooks();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    use_tasks({"alpha-fe"}, c.approximations);
+    ASSERT_EQ(compile(), 0);
+    begin_fit_run();
+    if (c.approximations > 0) {
+      ASSERT_EQ(fit_control.stop_code, kStopNone);
+      EXPECT_TRUE(locked(file("alpha-fe.par")));
+      EXPECT_TRUE(locked(file("alpha-fe.exp")));
+    }
+    c.end();
+    EXPECT_FALSE(locked(file("alpha-fe.par")));
+    EXPECT_FALSE(locked(file("alpha-fe.exp")));
+    for (int u = 1; u <= kMaxUnits; ++u) unit(u).close();
+  }
 }
 
 TEST_F(FitRun, AVelocityCalibratedSeriesKeepsOnlyACalibrationFileMarkedWithV) {

@@ -117,6 +117,8 @@ TEST_F(SpectrumGraph, TheFirstTitleLineHoldsTheApproximationAndTheSumsInTheirFie
       {3, 1234567.891, 10010, 10, " Approximation:    3,  sum of squares: **********   /123.456789  "},
       {3, 2.5e9, 512, 8, " Approximation:    3,  sum of squares: **********   /**********  "},
       {3, -2.5e11, 512, 8, " Approximation:    3,  sum of squares: **********   /**********  "},
+      // The approximation's four columns hold 9999; from 10000 on it is asterisks.
+      {9999, 4.0, 6, 8, " Approximation: 9999,  sum of squares:      4.000   / -2.000000  "},
       {12345, 4.0, 6, 8, " Approximation: ****,  sum of squares:      4.000   / -2.000000  "},
   };
   for (const auto& c : cases)

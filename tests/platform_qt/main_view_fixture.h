@@ -239,6 +239,15 @@ class MainViewWindow : public WindowTest {
                            spectrum_points.measured(1, j))};
   }
 
+  // The line of the status strip where the stop reason stands, as the window shows it now.
+  static QImage stop_line() {
+    ClientWidget* client = main_window_host()->client();
+    client->update_now();
+    const int left = 18 * ui_handles.char_width;
+    return client->grab().toImage().copy(left, ui_handles.status_line_top - ui_handles.line_height / 2,
+                                         ui_handles.client_width / 2 - left, ui_handles.line_height);
+  }
+
   // Pixels of a colour inside a rectangle of a picture.
   static int count(const QImage& image, QRgb colour, const QRect& area) {
     int n = 0;

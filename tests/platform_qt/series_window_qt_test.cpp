@@ -72,14 +72,6 @@ class SeriesWindowQt : public MainViewWindow {
       ++n;
     return n;
   }
-  // The line of the status strip where the stop reason stands, as the window shows it now.
-  static QImage stop_line() {
-    ClientWidget* client = main_window_host()->client();
-    client->update_now();
-    const int left = 18 * ui_handles.char_width;
-    return client->grab().toImage().copy(left, ui_handles.status_line_top - ui_handles.line_height / 2,
-                                         ui_handles.client_width / 2 - left, ui_handles.line_height);
-  }
 };
 
 TEST_F(SeriesWindowQt, TheStopReasonOfTheFitStaysWhileTheUserStepsThroughTheMembers) {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/settings_dialog.h"
+#include "app/window_painting.h"
 #include "common/component_state.h"
 #include "common/fit_control.h"
 #include "common/series_files.h"
@@ -895,6 +896,37 @@ TEST_F(UndoWindowQt, CleanThenUndoThenExitKeepsTheModel) {
   exit_program(kIdNo);
   for (const char* name : {"c.par", "c.exp"}) EXPECT_TRUE(read_bytes(file(name)) == kept.at(name)) << name;
   expect_no_redo_files();
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+// Clean removes the backups and leaves the redo files: Redo stays offered while it can act and
+// brings the fitted model back.  The evaluation that shows a state Undo or Redo restored names no
+// stop reason beside the approximation of the run that made the state; the user's Zero does.
+TEST_F(UndoWindowQt, AfterCleanRedoBringsTheFittedModelBackWithoutAStopReason) {
+  copy_task("alpha-fe", "c");
+  open("c");
+  menu(kCommandFitting);
+  const std::string fitted = read_bytes(file("c.par"));
+  const auto stop_reason_pixels = [] {
+    const QImage line = stop_line();
+    return count(line, kStopReasonColour, line.rect());
+  };
+  ASSERT_GT(stop_reason_pixels(), 0);   // the fit's own stop
+  undo();
+  EXPECT_EQ(stop_reason_pixels(), 0);
+  menu(kCommandClean);
+  ASSERT_FALSE(std::filesystem::exists(file("c.bak")));
+  ASSERT_TRUE(std::filesystem::exists(file("c.$$$")));
+  EXPECT_FALSE(enabled(kCommandUndo));
+  EXPECT_TRUE(enabled(kCommandRedo));
+  redo();
+  EXPECT_EQ(read_bytes(file("c.par")), fitted);
+  EXPECT_EQ(fit_control.stop_code, kStopZeroApproximation);
+  EXPECT_EQ(stop_reason_pixels(), 0);
+  EXPECT_FALSE(enabled(kCommandRedo));
+  EXPECT_TRUE(enabled(kCommandUndo));
+  zero();
+  EXPECT_GT(stop_reason_pixels(), 0);
   EXPECT_EQ(errors, std::vector<std::string>{});
 }
 

@@ -164,6 +164,18 @@ TEST(ExpReader, FreeAndFixedFormsAndBrokenRecords) {
     int n = -7;
     std::vector<float> x(200, 0.0f), y(200, 0.0f);
     state_flags.velocity_calibrated = !c.velocity;
+    // The reader returns the scale and leaves the shared flag alone; read_exp_file sets it.
+    {
+      TitleText alone_title;
+      int alone_n = 0;
+      std::vector<float> alone_x(200), alone_y(200);
+      const ExpFileRead alone = read_exp(path, alone_title, alone_n, alone_x.data(), alone_y.data(), 200);
+      EXPECT_EQ(alone.result, c.result);
+      if (c.result == 1) {
+        EXPECT_EQ(alone.velocity_calibrated, c.velocity);
+      }
+      EXPECT_EQ(state_flags.velocity_calibrated, !c.velocity);
+    }
     ASSERT_EQ(read_exp_file(path, title, n, x.data(), y.data(), 200), c.result);
     EXPECT_EQ(n, c.n);
     if (c.result == 0) {

@@ -20,6 +20,7 @@
 #include "support/temp_dir.h"
 #include "treatment/geometry_correction.h"
 #include "treatment/laser_calibration.h"
+#include "treatment/reference_calibration.h"
 
 namespace pelmar {
 namespace {
@@ -204,7 +205,7 @@ TEST(GeometryCorrection, ResultBoxAppliesTheCorrectionAndTheFileHoldsTheCorrecte
     return result;
   };
   ScriptedBoxes boxes;
-  boxes.expect("Result", "Measuring time of callibration:  \t   3600.000 [s]\n\nCalibration constant:   \t 0.12345670\t± 0.00012340 [mm/s/channel]\nSpectrum middle:\t\t 512.567871\t±   0.012300 [channel]\n\nGeometry correction\n   source diameter:  \t\t        8.0\t[mm]");
+  boxes.expect("Result", "Measuring time of callibration:  \t   3600.000 [s]\n\nCalibration constant:   \t 0.12345670\t± 0.00012340 [mm/s/channel]\nSpectrum middle:\t\t 512.567871\t± 0.012300 [channel]\n\nGeometry correction\n   source diameter:  \t\t        8.0\t[mm]");
   EXPECT_EQ(write_calibration_result(), 1);
   EXPECT_NE(boxes.shown().at(0).text.find("correction:  \t\t     -0.520\t[%]\n"), std::string::npos);
   EXPECT_NE(boxes.shown().at(0).text.find("\nCalibration constant:   \t 0.12281472\t"), std::string::npos);
@@ -212,6 +213,30 @@ TEST(GeometryCorrection, ResultBoxAppliesTheCorrectionAndTheFileHoldsTheCorrecte
   // 0.1234567 * 0.9948 = 0.12281472; 0.0001234 * 0.9948 = 0.00012276.
   EXPECT_EQ(read_bytes(chosen), "    0.122815 0.000123\r\n    512.5679   0.0123\r\n");
   platform::reset_hooks();
+}
+
+// The results of a calibration, by the laser or by a reference absorber, put one blank between
+// the sign "±" and every error, whatever blanks the error's field leaves before it.
+TEST(CalibrationResults, EveryErrorStandsOneBlankFromItsSign) {
+  LaserCalibration laser;
+  laser.calibration_constant = 0.0405f;
+  laser.constant_error = 0.00001f;
+  laser.calibration_middle = 127.274384f;
+  laser.middle_error = 0.049487f;
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"laser", calibration_result_text(laser, GeometryCorrection{}, 0.0)},
+      {"iron", reference_calibration_text(ReferenceAbsorber::Iron, {0.0405, 0.00001, 127.274384, 0.049487}, "")},
+  };
+  for (const auto& c : cases) {
+    EXPECT_NE(c.text.find("Calibration constant:   \t 0.04050000\t± 0.00001000 [mm/s/channel]\n"),
+              std::string::npos)
+        << c.what << ": " << c.text;
+    EXPECT_NE(c.text.find("Spectrum middle:\t\t 127.274384\t± 0.049487 [channel]"), std::string::npos)
+        << c.what << ": " << c.text;
+  }
 }
 
 TEST(GeometryCorrection, ANumberTooWideForItsFieldIsNamedAndNothingIsSaved) {
