@@ -1,6 +1,7 @@
 // The command numbers the main window handles, and the handler of each.  A number without an
 // entry goes to the default window procedure (nothing happens).  Subsystems install their
-// handlers here; an entry without a handler accepts the command and does nothing yet.
+// handlers here; an entry without a handler accepts the command and does nothing yet.  Each
+// entry also says whether its command may run while a fit of the window iterates.
 #pragma once
 
 #include <functional>
