@@ -2,80 +2,140 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
 
 #include "app/exit_sequence.h"
-#include "app/message_loop.h"
 #include "common/state_records.h"
+#include "platform/hooks.h"
 #include "resources/command_ids.h"
 
 namespace pelmar {
 
 namespace {
 
-// The numbers of the menu items, accelerators, toolbar and push buttons, and the commands that
-// are only posted (81 reload the data file, 119 model of the selected components).
-constexpr int kIds[] = {
-    80,  81,  82,  83,  84,  85,  86,  91,  92,  93,  94,  95,  96,  97,  98,  99,  100, 101,
-    102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 116, 117, 118, 119,
-    120, 121, 122, 123, 124, 125, 126, 127, 128, 129, 130, 131, 135, 136, 140, 141, 142, 143,
-    144, 145, 146, 150, 151, 155, 156, 200, 201, 202, 203, 204, 205, 207, 300, 302,
-};
-
-// The commands that change the task's model or files, or put another spectrum in its place: while
-// a fit of this window is requested or iterates each is refused with a message that names it.  The
-// run would otherwise go on over the change (its end writing the model it iterated over the one
-// the command wrote), take the new spectrum for its task, start again from its start model (Fitting
-// from the menu), or lose the copies of its start model.
-struct RefusedWhileFitRuns {
-  int id;
-  const char* what;
-};
-constexpr RefusedWhileFitRuns kRefusedWhileFitRuns[] = {
+// Every number of the menu items, accelerators, toolbar and push buttons, and the commands that
+// are only posted (81 reload the data file, 119 model of the selected components), ascending,
+// with the name its refusal gives it and how it meets a fit of this window that iterates.
+//
+// A command is refused then unless its entry says why it may run: the run would otherwise go on
+// over a change of the task's model or files (its end writing the model it iterated over the one
+// the command wrote), take another spectrum for its task, start again from its start model, lose
+// the copies of its start model, or have its unfinished fit shown or saved as a result.  So are
+// the commands that change what the run reads (the isotope, the decimal separator of its
+// spreadsheet) or its stop code (Show, Basic Graph and Distr. set it for their own views).
+constexpr CommandEntry kCommands[] = {
     {kCommandFiles, "Files"},
+    {kCommandReload, "Reading the data file again"},
     {kCommandTouchUp, "Touch up"},
     {kCommandFold, "Fold"},
     {kCommandSplit, "Split"},
     {kCommandReverse, "Reverse"},
-    {kCommandAddSpectra, "Spectra combination"},
-    {kCommandSubtractSpectra, "Spectra combination"},
+    {kCommandQuality, "Quality", DuringFit::kRuns,
+     "reads the data file and shows its figures in a box; it writes nothing"},
+    {kCommandComparison, "Comparative spectrum", DuringFit::kRuns,
+     "reads another spectrum into the comparison curve, which the run neither reads nor writes"},
+    {kCommandHideComparison, "Hide comparison", DuringFit::kRuns,
+     "hides the comparison curve: the window's drawing only"},
+    {kCommandSextetSummary, "Summary of sextets"},
+    {kCommandDoubletSummary, "Summary of doublets"},
+    {kCommandSingletSummary, "Summary of singlets"},
+    {kCommandDroppedPoints, "Dropped down points"},
+    {kCommandLevelled, "Levelled"},
     {kCommandSettings, "Settings"},
-    {kCommandLoadSeries, "Load measurement series"},
-    {kCommandPreviousSpectrum, "Previous spectrum"},
-    {kCommandNextSpectrum, "Next spectrum"},
     {kCommandFitting, "Fitting"},
-    {kCommandTitle, "Title"},
+    {kCommandPageSetup, "Page Setup", DuringFit::kRuns,
+     "sets the paper and margins of the next printout; it writes no file"},
+    {kCommandPrint, "Print"},
+    {kCommandCalibrationIron, "Calibration with iron"},
+    {kCommandCalibrationSnp, "Calibration with SNP"},
+    {kCommandCalibrationCalibrator, "Calibration with calibrator"},
+    {kCommandExit, "Exit", DuringFit::kRuns,
+     "ends the run as STOP does, its files finished, before the program ends"},
+    {kCommandEditorChoice, "Editor Choice", DuringFit::kRuns,
+     "chooses the program that Edit and Logfile start; the run does not use it"},
+    {kCommandShowComponents, "Show components"},
+    {kCommandPreviousComponent, "Previous component"},
+    {kCommandNextComponent, "Next component"},
+    {kCommandSelectComponent, "Select component"},
+    {kCommandChange, "Change"},
+    {kCommandSaveComponents, "Save components"},
+    {kCommandTransform, "Transform"},
+    {kCommandClean, "Clean"},
     {kCommandUndo, "Undo"},
     {kCommandRedo, "Redo"},
+    {kCommandAddSpectra, "Spectra combination"},
+    {kCommandSubtractSpectra, "Spectra combination"},
+    {kCommandSelectedModel, "Model of the selected components"},
+    {kCommandTitle, "Title"},
     {kCommandBackground, "Background"},
-    {kCommandLevelled, "Levelled"},
-    {kCommandDroppedPoints, "Dropped down points"},
     {kCommandTransmission, "Transmission"},
-    {kCommandWidthCorrection, "Widths Correction"},
     {kCommandAddSextet, "Add sextet"},
     {kCommandAddDoublet, "Add doublet"},
     {kCommandAddSinglet, "Add singlet"},
     {kCommandModify, "Modify"},
     {kCommandDelete, "Delete"},
-    {kCommandChange, "Change"},
-    {kCommandSextetSummary, "Summary of sextets"},
-    {kCommandDoubletSummary, "Summary of doublets"},
-    {kCommandSingletSummary, "Summary of singlets"},
     {kCommandShiftUp, "Shift Up"},
     {kCommandShiftDown, "Shift Down"},
-    {kCommandTransform, "Transform"},
-    {kCommandClean, "Clean"},
+    {kCommandIron57, "Isotope 57 Fe"},
+    {kCommandTin119, "Isotope 119 Sn"},
+    {kCommandDecimalPoint, "Decimal point"},
+    {kCommandDecimalComma, "Decimal comma"},
+    {kCommandSaveResults, "Save results"},
     {kCommandRecalculate, "Recalculate"},
+    {kCommandWidthCorrection, "Widths Correction"},
+    {kCommandSaveRtf, "Save RTF report file"},
+    {kCommandSaveBmp, "Save BMP spectrum file", DuringFit::kRuns,
+     "saves the picture the window shows to a file the user names; the run reads no picture"},
+    {kCommandBasicGraph, "Basic Graph"},
+    {kCommandSeriesSummaryGraph, "Summary graph of series", DuringFit::kRuns,
+     "shows the series' spectra side by side: the window's view only"},
+    {kCommandPreviousSpectrum, "Previous spectrum"},
+    {kCommandNextSpectrum, "Next spectrum"},
+    {kCommandLoadSeries, "Load measurement series"},
+    {kCommandSaveSeries, "Save measurement series"},
+    {kCommandStop, "STOP", DuringFit::kRuns, "asks the run to stop between two approximations"},
+    {kCommandFittingButton, "Fitting"},
+    {kCommandLogfile, "Logfile", DuringFit::kRuns,
+     "opens the run's protocol in the editor, which the window does not watch"},
     {kCommandEdit, "Edit"},
+    {kCommandZero, "Zero", DuringFit::kIgnored,
+     "Zero is also the redraw that Comparative spectrum, Hide comparison and the level bar post; "
+     "while a run iterates its button is disabled and the next approximation redraws"},
+    {kCommandDistribution, "Distr."},
+    {kCommandFullLevel, "Full level", DuringFit::kRuns,
+     "sets the graph's level back to 100 %: the window's drawing only (the Zero it posts is "
+     "ignored)"},
+    {kCommandAbout, "About", DuringFit::kRuns, "shows the About box"},
+    {kCommandHelpTopics, "Help Topics", DuringFit::kRuns, "shows the help document"},
 };
 
-// True after the message when the command is one of those above and a fit runs.
-bool refused_during_fit(int id) {
+constexpr bool by_id(const CommandEntry& a, const CommandEntry& b) { return a.id < b.id; }
+static_assert(std::is_sorted(std::begin(kCommands), std::end(kCommands), by_id));
+
+const CommandEntry* entry(int id) {
+  const CommandEntry key{id, ""};
+  const auto* it = std::lower_bound(std::begin(kCommands), std::end(kCommands), key, by_id);
+  return it != std::end(kCommands) && it->id == id ? it : nullptr;
+}
+
+std::function<bool()>& fit_iterating() {
+  static std::function<bool()> check;
+  return check;
+}
+
+// True, after the message when the entry asks for one, when a fit of this window iterates and the
+// command may not run meanwhile.
+bool refused_during_fit(const CommandEntry& e) {
+  if (e.during_fit == DuringFit::kRuns || !fit_iterating() || !fit_iterating()()) return false;
   // Fitting before the requested run has begun asks for the same start again (the evaluation a
   // Zero posts arrives so); only a run that iterates would be thrown away.
-  if (id == kCommandFitting && run_state.fit_run_state != 2) return false;
-  for (const RefusedWhileFitRuns& r : kRefusedWhileFitRuns)
-    if (r.id == id) return refused_while_fit_runs(r.what);
-  return false;
+  if (e.id == kCommandFitting && run_state.fit_run_state != 2) return false;
+  if (e.during_fit == DuringFit::kRefused)
+    platform::message_box(std::string("A fit is running: ") + e.name +
+                              " is not started.\n\nStop the fit with STOP, or let it end, and choose the "
+                              "command again.",
+                          "Attention!", platform::kOk, platform::kIconInformation);
+  return true;
 }
 
 std::map<int, CommandHandler>& handlers() {
@@ -90,12 +150,20 @@ std::map<int, std::function<bool()>>& guards() {
 
 }  // namespace
 
-bool is_command(int id) { return std::binary_search(std::begin(kIds), std::end(kIds), id); }
+bool is_command(int id) { return entry(id) != nullptr; }
 
 const std::vector<int>& command_ids() {
-  static const std::vector<int> ids(std::begin(kIds), std::end(kIds));
+  static const std::vector<int> ids = [] {
+    std::vector<int> v;
+    for (const CommandEntry& e : kCommands) v.push_back(e.id);
+    return v;
+  }();
   return ids;
 }
+
+const CommandEntry* command_entry(int id) { return entry(id); }
+
+void set_fit_iterating_check(std::function<bool()> check) { fit_iterating() = std::move(check); }
 
 bool set_command_handler(int id, CommandHandler handler) {
   if (!is_command(id)) return false;
@@ -110,9 +178,10 @@ bool set_command_guard(int id, std::function<bool()> guard) {
 }
 
 bool run_command(int id) {
-  if (!is_command(id)) return false;
+  const CommandEntry* e = entry(id);
+  if (e == nullptr) return false;
+  if (refused_during_fit(*e)) return true;
   if (const auto g = guards().find(id); g != guards().end() && g->second && g->second()) return true;
-  if (refused_during_fit(id)) return true;
   const auto it = handlers().find(id);
   if (it != handlers().end() && it->second) it->second();
   return true;

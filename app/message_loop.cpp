@@ -151,14 +151,6 @@ bool fit_run_iterating() {
   return run_state.fit_run_state == 2 || (run_state.fit_run_state == 1 && model_description.approximations_limit > 0);
 }
 
-bool refused_while_fit_runs(const char* what) {
-  if (!fit_run_iterating()) return false;
-  platform::message_box(std::string("A fit is running: ") + what +
-                            " is not started.\n\nStop the fit with STOP, or let it end, and choose the command again.",
-                        "Attention!", platform::kOk, platform::kIconInformation);
-  return true;
-}
-
 bool idle_pass() {
   if (platform::modal_depth() == 0) {
     const WindowWork work;

@@ -33,14 +33,8 @@ bool fit_run_active();
 
 // Whether a fit of this window iterates: it runs (run state 2), or is requested with a positive
 // approximation limit (run state 1).  A Zero's run, which only evaluates the model at its start,
-// does not.
+// does not.  The command table asks it before it runs a command (start-up installs it there).
 bool fit_run_iterating();
-
-// A command that would change the task's model or files, or put another spectrum on the screen,
-// while a fit of this window iterates is refused (the command table holds the list): the run would
-// otherwise go on over the change, or its end take the spectrum shown for the task it fits.  True
-// after the message that says so (`what` names the command).
-bool refused_while_fit_runs(const char* what);
 
 // The end of a running fit when the window closes: the run stops as the STOP button stops it, and
 // its parameter files, protocols and results tables are finished before the program ends.

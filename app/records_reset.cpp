@@ -29,6 +29,7 @@ void program_records(RecordList& list) {
 
 void reset_program_records() {
   reset_command_handlers();
+  set_fit_iterating_check(fit_run_iterating);
   reset_fit_run_link();
   // Undo and Redo show the undo store, as start-up installs them.
   watch_undo_store(show_undo_states);

@@ -105,6 +105,7 @@ int start_up(const std::vector<std::string>& arguments) {
   shell_state = ShellState{};
   ui_handles = UiHandles{};
   reset_command_handlers();
+  set_fit_iterating_check(fit_run_iterating);
   install_treatment_commands();
   install_compute_commands();
   install_settings_command();
