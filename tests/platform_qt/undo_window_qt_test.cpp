@@ -102,6 +102,21 @@ class UndoWindowQt : public MainViewWindow {
     menu(kCommandLoadSeries);
   }
 
+  // The series s1, s2 of the two iron(III) examples, loaded.
+  void load_two_spectra() {
+    copy_task("fe3-295k", "s1");
+    copy_task("fe3-80k", "s2");
+    write_series_list({"s1", "s2"});
+    load_series();
+  }
+
+  // The background level of member k in the window's model (-1 when it has none).
+  static float level_in_window(int k) {
+    for (int i = 1; i <= fit_control.params(); ++i)
+      if (parameter_table.names(i).view().starts_with("B1R1")) return parameter_table.values(i, k);
+    return -1.0f;
+  }
+
   static bool enabled(int id) { return main_window_host()->menu_action(id)->isEnabled(); }
   static void menu(int id) {
     ASSERT_TRUE(enabled(id)) << id;
@@ -466,13 +481,6 @@ class ChangedByAnotherProgram : public UndoWindowQt,
     std::filesystem::last_write_time(file("m.par"), time + std::chrono::seconds(2));
     theirs = par;
   }
-
-  // The window's background level of the task shown.
-  static float level_in_window() {
-    for (int i = 1; i <= fit_control.params(); ++i)
-      if (parameter_table.names(i).view().starts_with("B1R1")) return parameter_table.values(i, 1);
-    return -1.0f;
-  }
 };
 
 TEST_P(ChangedByAnotherProgram, TheWindowNeverWritesItsOlderModelOverTheChange) {
@@ -526,7 +534,7 @@ TEST_P(ChangedByAnotherProgram, TheWindowNeverWritesItsOlderModelOverTheChange) 
                                                   " was changed by another application!\n\nThe window has not "
                                                   "written over it and reads the task again as it is now. "
                                                   "Choose the command again if you still want it."});
-    EXPECT_FLOAT_EQ(level_in_window(), 1.0f);
+    EXPECT_FLOAT_EQ(level_in_window(1), 1.0f);
   } else {
     EXPECT_EQ(attention, std::vector<std::string>{});
   }
@@ -544,10 +552,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ChangedByAnotherProgram,
 // Edit of member 2 of a series: the editor saves another background level into that member's
 // parameter file and ends.  The window shows the edit, and a Title after it keeps it.
 TEST_F(UndoWindowQt, AnEditOfTheSecondMemberIsShownAndKeptByTitle) {
-  copy_task("fe3-295k", "s1");
-  copy_task("fe3-80k", "s2");
-  write_series_list({"s1", "s2"});
-  load_series();
+  load_two_spectra();
   ASSERT_EQ(fit_control.spectrum_count, 2);
   QTest::keyClick(main_window_host()->client(), Qt::Key_PageDown, Qt::ControlModifier | Qt::AltModifier);
   settle();
@@ -575,11 +580,7 @@ TEST_F(UndoWindowQt, AnEditOfTheSecondMemberIsShownAndKeptByTitle) {
   exit_code = 0;
   settle();
   run_to_end();
-  int slot = 0;
-  for (int i = 1; i <= fit_control.params(); ++i)
-    if (parameter_table.names(i).view().starts_with("B1R1")) slot = i;
-  ASSERT_GT(slot, 0);
-  EXPECT_FLOAT_EQ(parameter_table.values(slot, 2), 1.25f);
+  EXPECT_FLOAT_EQ(level_in_window(2), 1.25f);
   title("after the edit");
   const std::string kept = read_bytes(file("s2.par"));
   EXPECT_NE(kept.find("B1R1     = 1.250000     "), std::string::npos) << kept;
@@ -697,10 +698,7 @@ INSTANTIATE_TEST_SUITE_P(Table, CommandsDuringAFit,
 // Stepping to another member of a series while its fit iterates is refused as well: the run goes
 // on with the member shown, to its end, and writes every member's fitted model.
 TEST_F(UndoWindowQt, StepsThroughTheSeriesAreRefusedDuringAFit) {
-  copy_task("fe3-295k", "s1");
-  copy_task("fe3-80k", "s2");
-  write_series_list({"s1", "s2"});
-  load_series();
+  load_two_spectra();
   ASSERT_EQ(fit_control.spectrum_count, 2);
   const auto start = files();
   std::vector<std::string> boxes;
