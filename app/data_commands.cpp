@@ -178,7 +178,9 @@ bool replace_title_record(const std::string& path, std::string_view title) {
 void write_title_to_data_file(int k) {
   const std::string data_path = series_files.data_files(k).str();
   const std::string path = exp_data_path(data_path);
+  if (!unchanged_since_known(path)) return;
   if (path == data_path && wait_file_not_in_use(path) == -1) return;
+  if (!unchanged_since_known(path)) return;
   // With a model the EXP file keeps its points, weights and measuring time as they are (the
   // parameter file's backup keeps the model before the change, and Undo gives the title back):
   // only its title record changes.

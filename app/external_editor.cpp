@@ -123,8 +123,14 @@ void follow_edited_parameter_file(int k) {
   write_title_to_data_file(k);
 }
 
+std::string watched_par_path() {
+  const std::string& edited = shell_state.edited_par_file;
+  return edited.empty() ? series_files.par_files(1).str() : edited;
+}
+
 void remember_watched_par_time() {
-  shell.remembered_par_time = platform::last_write_time(series_files.par_files(1).str());
+  shell_state.edited_par_file = series_files.par_files(shell_state.current_spectrum).str();
+  shell.remembered_par_time = platform::last_write_time(shell_state.edited_par_file);
 }
 
 namespace {

@@ -25,10 +25,15 @@ bool start_editor(const std::string& file, int icon);
 // EXP data file at once, its other bytes kept.
 void follow_edited_parameter_file(int k);
 
-// Remembers the last-write time of the file the editor watch compares with, taken when the editor
-// starts: an editor that returns at once (a single-instance editor hands the file to a running
-// one) then reloads nothing until the file really changed.
+// Makes the parameter file of the member shown the one the editor watch follows, and remembers
+// its last-write time, taken when the editor starts: an editor that returns at once (a
+// single-instance editor hands the file to a running one) then reloads nothing until the file
+// really changed.
 void remember_watched_par_time();
+
+// The parameter file whose last-write time the editor watch compares: the one Edit opened last,
+// else member 1's.
+std::string watched_par_path();
 
 // The dialog "Editor": the editor program, checked before it is kept.
 inline constexpr int kEditorName = 481;

@@ -11,6 +11,7 @@
 #include "common/model_description.h"
 #include "common/series_files.h"
 #include "common/state_records.h"
+#include "common/undo_store.h"
 #include "platform/file_times.h"
 #include "platform/fp_trap.h"
 #include "platform/hooks.h"
@@ -46,6 +47,13 @@ std::int64_t file_time(const std::string& path) {
   return platform::last_write_time(path);
 }
 
+// The member whose parameter file the editor edited; the member shown when it is none of the task.
+int edited_member(const std::string& par) {
+  for (int k = 1; k <= fit_control.series(); ++k)
+    if (series_files.par_files(k).view() == par) return k;
+  return shell_state.current_spectrum;
+}
+
 }  // namespace
 
 FitRunLink& fit_run_link() {
@@ -67,18 +75,23 @@ void editor_watch_pass() {
   if (!shell_state.editor_watch || shell_state.editor_exit_code == platform::kStillActive) return;
   shell_state.editor_watch = false;
   if (state_flags.experiment_only_mode) {
-    const std::int64_t time = file_time(std::string(series_files.watched_data_file.view()));
+    const std::string watched = series_files.watched_data_file.str();
+    const std::int64_t time = file_time(watched);
     if (time == 0) return;   // the time cannot be read: nothing to compare
     if (shell.watched_data_time == 0 || time != shell.watched_data_time) {
+      note_file_known(watched);   // the editor's change is the window's own
       h.focus_main_window(0);
       platform::post_command(kCommandReload);
     }
     return;
   }
-  const std::int64_t time = file_time(std::string(series_files.par_files(1).view()));
+  // The file the editor opened: the parameter file of the member shown when Edit started.
+  const std::string watched = watched_par_path();
+  const std::int64_t time = file_time(watched);
   if (time == 0 || shell.remembered_par_time == 0 || time == shell.remembered_par_time) return;
+  note_file_known(watched);   // the edit is the window's own, not another program's change
   h.focus_main_window(0);
-  follow_edited_parameter_file(shell_state.current_spectrum);
+  follow_edited_parameter_file(edited_member(watched));
   ui_handles.current_cursor = platform::kCursorWait;
   h.set_cursor(platform::kCursorWait, false, true);
   // The backup Edit kept before the editor started is the state Undo goes back to: the undo store

@@ -3,7 +3,11 @@
 // them after each piece of its own work (a command, a mouse or scroll action, a pass of the
 // message loop); when the next piece of work begins and a file's time or size differs from the
 // note, the states kept for Undo and Redo were made for files that are no longer there, and the
-// undo store is emptied, as a change of the data file by a command empties it.
+// undo store is emptied, as a change of the data file by a command empties it.  A change made
+// during the work itself (while a dialog or message box of the window is open) is told apart from
+// the window's own by the files as the window last read or wrote them (common/undo_store.h): it
+// empties the store when the work ends.  A write of the model over such a change is refused by the
+// guard of the writers, which reads the task again (see read_task_changed_outside).
 #pragma once
 
 namespace pelmar {
@@ -24,7 +28,8 @@ class WindowWork {
 // takes as the edit it kept the backup for.
 void forget_states_changed_outside();
 
-// The parameter and data file of every member noted as they are now.
+// The parameter and data file of every member noted as they are now; the undo store emptied when
+// one of them is not as the window last read or wrote it.
 void note_task_files();
 
 }  // namespace pelmar

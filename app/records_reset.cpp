@@ -33,6 +33,7 @@ void reset_program_records() {
   reset_fit_run_link();
   // Undo and Redo show the undo store, as start-up installs them.
   watch_undo_store(show_undo_states);
+  handle_changes_made_outside(read_task_changed_outside);
 }
 
 }  // namespace

@@ -66,6 +66,7 @@ struct ShellState {
   std::string base_caption;
   bool editor_watch = false;
   int editor_exit_code = 0;            // the editor's exit code seen by the last watch
+  std::string edited_par_file;         // the parameter file Edit opened last
   int current_spectrum = 1;            // the spectrum shown and edited
   bool show_singlets_summary = false;  // open the summary table once the next run has started
   bool show_doublets_summary = false;

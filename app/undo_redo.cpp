@@ -169,6 +169,8 @@ bool step(int m, KeptStates& from, KeptStates& to, const std::string (&from_file
     return false;
   }
   const bool present = exists(par);
+  // After the wait for it, the file is compared with what the window last read or wrote.
+  if (!unchanged_since_known(par)) return false;
   if (present) {
     if (!keep_present(par, to_files[0], to_files[1])) return false;
   }
@@ -281,8 +283,19 @@ int redo_command() {
 
 void show_undo_states() { show_states(current_spectrum()); }
 
+void read_task_changed_outside(const std::string& path) {
+  empty_undo_store();
+  platform::message_box("File " + path +
+                            " was changed by another application!\n\nThe window has not written over it "
+                            "and reads the task again as it is now. Choose the command again if you "
+                            "still want it.",
+                        "Attention!", platform::kOk, platform::kIconInformation);
+  refresh_model(current_spectrum(), false);
+}
+
 void install_undo_commands() {
   watch_undo_store(show_undo_states);
+  handle_changes_made_outside(read_task_changed_outside);
   set_command_handler(kCommandUndo, [] { undo_command(); });
   set_command_handler(kCommandRedo, [] { redo_command(); });
 }

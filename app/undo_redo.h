@@ -28,7 +28,14 @@ int redo_command();
 // one place that sets both commands, called at every change of the undo store.
 void show_undo_states();
 
-// Installs the handlers of 115 and 116, and show_undo_states as the watcher of the undo store.
+// A task file that another program changed since the window last read or wrote it, met by a
+// write of the window: nothing is kept for Undo and Redo any more (the states were made for the
+// files before the change), the user is told, and the model is read again from the files for the
+// member shown (Zero, or Modify while a component is edited).
+void read_task_changed_outside(const std::string& path);
+
+// Installs the handlers of 115 and 116, show_undo_states as the watcher of the undo store and
+// read_task_changed_outside as the answer to a change made outside.
 void install_undo_commands();
 
 }  // namespace pelmar

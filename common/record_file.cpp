@@ -17,6 +17,7 @@
 #include <mutex>
 
 #include "common/file_wait.h"
+#include "common/undo_store.h"
 
 namespace pelmar {
 namespace {
@@ -441,6 +442,7 @@ int RecordFile::finish_replacement() {
 int RecordFile::close(bool delete_file) {
   if (file_ == nullptr) return kIoOk;
   int status = kIoOk;
+  const bool written = can_write_ && !delete_file;
   if (!temp_path_.empty() && !delete_file) {
     status = finish_replacement();
   } else {
@@ -455,6 +457,8 @@ int RecordFile::close(bool delete_file) {
       remember_failed(path_, error_);
     }
   }
+  // The window compares a task file with what it last wrote before it writes the file again.
+  if (written && status == kIoOk) note_file_written(path_);
   path_.clear();
   last_was_write_ = false;
   at_end_ = false;

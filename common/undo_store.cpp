@@ -1,6 +1,9 @@
 #include "common/undo_store.h"
 
 #include <algorithm>
+#include <filesystem>
+
+#include "platform/file_times.h"
 
 namespace pelmar {
 
@@ -32,6 +35,7 @@ namespace {
 bool member(int k) { return k >= 1 && k <= kMaxSpectra; }
 
 UndoStoreWatcher store_watcher = nullptr;
+ChangedOutsideHandler outside_handler = nullptr;
 
 }  // namespace
 
@@ -65,5 +69,39 @@ void watch_undo_store(UndoStoreWatcher watcher) { store_watcher = watcher; }
 void undo_store_changed() {
   if (store_watcher != nullptr) store_watcher();
 }
+
+FileStamp file_stamp(const std::string& path) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  return {platform::last_write_time(path), error ? -1 : static_cast<std::int64_t>(size)};
+}
+
+void note_file_known(const std::string& path) {
+  if (!path.empty()) undo_store.task_files_known[path] = file_stamp(path);
+}
+
+void note_file_written(const std::string& path) {
+  const auto known = undo_store.task_files_known.find(path);
+  if (known != undo_store.task_files_known.end()) known->second = file_stamp(path);
+}
+
+bool changed_since_known(const std::string& path) {
+  const auto known = undo_store.task_files_known.find(path);
+  if (known == undo_store.task_files_known.end()) return false;
+  const FileStamp now = file_stamp(path);
+  return now.size >= 0 && now != known->second;   // a file that is gone holds nothing to keep
+}
+
+void handle_changes_made_outside(ChangedOutsideHandler handler) { outside_handler = handler; }
+
+bool unchanged_since_known(const std::string& path) {
+  if (undo_store.outside_change_refused) return false;
+  if (!changed_since_known(path)) return true;
+  undo_store.outside_change_refused = true;
+  if (outside_handler != nullptr) outside_handler(path);
+  return false;
+}
+
+void end_outside_change_refusal() { undo_store.outside_change_refused = false; }
 
 }  // namespace pelmar

@@ -56,6 +56,12 @@ struct UndoStore {
   std::set<std::string> redo_files_made;
   // The task's parameter and data files as the window last left them, by path.
   std::map<std::string, FileStamp> task_files_seen;
+  // The task's files as this program last read them into memory or wrote them, by path (see
+  // note_file_known).  Emptying the store keeps them: they say what the model in memory was made
+  // from, not what can be undone.
+  std::map<std::string, FileStamp> task_files_known;
+  // A write of the present piece of work was refused for a change made outside.
+  bool outside_change_refused = false;
   bool operator==(const UndoStore&) const = default;
 
   // Whether any member has a state to undo or redo to.
@@ -84,5 +90,30 @@ void forget_backups();
 using UndoStoreWatcher = void (*)();
 void watch_undo_store(UndoStoreWatcher watcher);
 void undo_store_changed();
+
+// The last-write time and the size of the file now.
+FileStamp file_stamp(const std::string& path);
+
+// The file was read into memory, or written whole from it: from now on it is known as it is now.
+void note_file_known(const std::string& path);
+// This program has just written the file: a known file is known as it is now (the writers of
+// the record-file engine tell every file they finish; others are not task files).
+void note_file_written(const std::string& path);
+
+// Whether another program changed a known file since this program last read or wrote it.  A file
+// never read or written is not compared, and a file that is not there (removed by Undo or Delete)
+// holds nothing that a write could lose.
+bool changed_since_known(const std::string& path);
+
+// The guard of every write of a task file from memory, called before the write and again after
+// any wait for the file: true when the file is as this program last read or wrote it.  Otherwise
+// false, and the window is told (the handler reads the task again and says so); every later
+// write of the same piece of work is refused too, untold, so that a command changing several
+// files leaves them all as they are.
+using ChangedOutsideHandler = void (*)(const std::string& path);
+void handle_changes_made_outside(ChangedOutsideHandler handler);
+bool unchanged_since_known(const std::string& path);
+// The end of a piece of the window's work: the next one writes again.
+void end_outside_change_refusal();
 
 }  // namespace pelmar

@@ -139,15 +139,20 @@ int save_par_with_backup(int k, bool backup, bool sort) {
   const std::string par_path = series_files.par_files(k).str();
   const std::string stem = member_par_side_file(k, "");
 
+  // The file is compared with what the window last read or wrote before anything is written, and
+  // again once another program has let it go: a change made outside is never written over, and
+  // the backups are taken from the files as they are after every wait.
+  if (!unchanged_since_known(par_path)) return 0;
+  const std::string bak = stem + ".bak";
+  const std::string bk1 = stem + ".bk1";
+  if (backup && wait_file_not_in_use(bak) > 0) wait_until_free(bk1);
+  wait_until_free(par_path);
+  if (!unchanged_since_known(par_path)) return 0;
+
   const bool created = !is_regular_file(par_path);
   bool kept = false;
   if (backup) {
-    const std::string bak = stem + ".bak";
-    const std::string bk1 = stem + ".bk1";
-    if (wait_file_not_in_use(bak) > 0) {
-      wait_until_free(bk1);
-      if (copy_file_replacing(bak, bk1) == kIoError) return cannot_create(bk1);
-    }
+    if (copy_file_replacing(bak, bk1) == kIoError) return cannot_create(bk1);
     const int copied = copy_file_replacing(par_path, bak);
     if (copied == kIoError) return cannot_create(bak);
     kept = copied == kIoOk;
@@ -155,6 +160,7 @@ int save_par_with_backup(int k, bool backup, bool sort) {
   if (sort) sort_component_parameters();
 
   if (write_parameter_file(k, par_path, par_unit(k)) == 0) return 0;
+  note_file_known(par_path);   // a file the save created is known from now on
 
   // The store takes the new state; Undo and Redo follow it.
   if (kept)

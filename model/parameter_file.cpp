@@ -12,6 +12,7 @@
 #include "common/record_file.h"
 #include "common/record_format.h"
 #include "common/state_records.h"
+#include "common/undo_store.h"
 #include "model/scanner.h"
 
 namespace pelmar {
@@ -266,6 +267,8 @@ void read_parameter_file(int k) {
     run_state.read_status = 1;
     return;
   }
+  // The model in memory is made from the file as it is now.
+  note_file_known(unit(par_unit(k)).path());
   scanner.input_unit = par_unit(k);
   scanner.listing_unit = -protocol_unit(k);
   scanner.diag_count(kCountErrors) = 0;

@@ -12,6 +12,7 @@
 #include "common/series_files.h"
 #include "common/spectrum_records.h"
 #include "common/state_records.h"
+#include "common/undo_store.h"
 #include "spectra/exp_file.h"
 #include "spectra/file_utils.h"
 #include "spectra/record_items.h"
@@ -274,6 +275,8 @@ bool read_spectrum_data(int k) {
   if (k < 1 || k > kMaxSpectra) return false;
   RecordFile& data = unit(data_unit(k));
   if (!data.is_open()) return false;
+  // The points in memory are read from the file as it is now.
+  note_file_known(data.path());
   run_state.read_status = kReadDone;
   records_read = 0;
   refused = {};

@@ -11,6 +11,7 @@
 #include "common/parameter_table.h"
 #include "common/state_records.h"
 #include "common/tesla_factor.h"
+#include "common/undo_store.h"
 #include "components/component_records.h"
 #include "components/sextet_insertion.h"
 #include "components/slot_edits.h"
@@ -288,6 +289,9 @@ void summary_ok_or_apply(Dialog& d, bool apply) {
       parameter_table = saved.table;
       fit_control.param_count = saved.param_count;
       refresh_trailing_slots();
+      // A file another program changed: the task is read again, and the table's values, taken
+      // from the model before that change, are not offered for writing again.
+      if (undo_store.outside_change_refused) d.end_dialog(0);
       return;
     }
   }

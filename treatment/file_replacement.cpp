@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "common/file_wait.h"
+#include "common/undo_store.h"
 
 namespace pelmar {
 
@@ -47,6 +48,7 @@ int ReplacementFile::commit() {
   if (!written_ || committed_) return kIoError;
   if (std::rename(temporary_.c_str(), target_.c_str()) != 0) return kIoError;
   committed_ = true;
+  note_file_written(target_);   // the window's own change of a file it knows
   // The folder's entry of the renamed file reaches the disk too.
   const std::size_t slash = target_.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target_.substr(0, slash));

@@ -4,6 +4,9 @@
 // Ctrl+Z changes no file, and Exit (cleaning or not) leaves every model and data file as it was.
 // While a fit iterates, the commands that would change the task are refused.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QComboBox>
@@ -13,6 +16,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <ostream>
 #include <string>
@@ -24,6 +28,7 @@
 #include "app/window_painting.h"
 #include "common/component_state.h"
 #include "common/fit_control.h"
+#include "common/parameter_table.h"
 #include "common/series_files.h"
 #include "platform/file_dialog.h"
 #include "platform/qt/main_window_host.h"
@@ -98,6 +103,21 @@ class UndoWindowQt : public MainViewWindow {
     menu(kCommandLoadSeries);
   }
 
+  // The series s1, s2 of the two iron(III) examples, loaded.
+  void load_two_spectra() {
+    copy_task("fe3-295k", "s1");
+    copy_task("fe3-80k", "s2");
+    write_series_list({"s1", "s2"});
+    load_series();
+  }
+
+  // The background level of member k in the window's model (-1 when it has none).
+  static float level_in_window(int k) {
+    for (int i = 1; i <= fit_control.params(); ++i)
+      if (parameter_table.names(i).view().starts_with("B1R1")) return parameter_table.values(i, k);
+    return -1.0f;
+  }
+
   static bool enabled(int id) { return main_window_host()->menu_action(id)->isEnabled(); }
   static void menu(int id) {
     ASSERT_TRUE(enabled(id)) << id;
@@ -128,14 +148,15 @@ class UndoWindowQt : public MainViewWindow {
     QTest::mouseClick(main_window_host()->button(kCommandZero), Qt::LeftButton);
     settle();
   }
-  // Model > Title (Ctrl+T) with the title typed in, OK.
-  static void title(const std::string& text) {
-    set_dialog_shown_callback([text](RenderedDialog& d) {
+  // Model > Title (Ctrl+T) with the title typed in, then `before_ok` while the dialog is open, OK.
+  static void title(const std::string& text, const std::function<void()>& before_ok = {}) {
+    set_dialog_shown_callback([text, before_ok](RenderedDialog& d) {
       set_dialog_shown_callback({});
       auto* field = qobject_cast<QLineEdit*>(d.control(resources::kTitleField));
       if (!found_or_close(d, field)) return;
       field->selectAll();
       QTest::keyClicks(field, QString::fromStdString(text));
+      if (before_ok) before_ok();
       QTest::mouseClick(d.control(1), Qt::LeftButton);
     });
     key(Qt::Key_T, Qt::ControlModifier);
@@ -171,11 +192,12 @@ class UndoWindowQt : public MainViewWindow {
     }
   }
   // A summary table (command `summary`) in editing mode, `text` typed into cell (c, 1), then
-  // `button`; a table that reopens at the start of the run it caused is closed with `reopened`.
-  // Returns when the runs have ended.
-  static void summary_edit(int summary, int c, const std::string& text, int button, int reopened) {
+  // `before_button` while the table is open, then `button`; a table that reopens at the start of
+  // the run it caused is closed with `reopened`.  Returns when the runs have ended.
+  static void summary_edit(int summary, int c, const std::string& text, int button, int reopened,
+                           const std::function<void()>& before_button = {}) {
     int shown = 0;
-    set_dialog_shown_callback([&shown, c, text, button, reopened](RenderedDialog& d) {
+    set_dialog_shown_callback([&shown, c, text, button, reopened, before_button](RenderedDialog& d) {
       if (++shown > 1) {
         QTest::mouseClick(d.control(reopened), Qt::LeftButton);
         return;
@@ -185,6 +207,7 @@ class UndoWindowQt : public MainViewWindow {
       if (!found_or_close(d, cell)) return;
       cell->selectAll();
       QTest::keyClicks(cell, QString::fromStdString(text));
+      if (before_button) before_button();
       QTest::mouseClick(d.control(button), Qt::LeftButton);
     });
     ASSERT_TRUE(send_command(summary));
@@ -335,6 +358,8 @@ TEST_P(UndoAfterDataFileChange, CtrlZChangesNoFileAndExitKeepsEveryFile) {
 
 TEST_P(UndoAfterDataFileChange, OnlyTheStatesAfterTheStepAreOffered) {
   change_then_step();
+  // The window writes nothing over another program's change before it has read the task again.
+  if (std::get<1>(GetParam()) == kRewrittenOutside) zero();
   const auto kept = files();
   title("after the step");
   ASSERT_TRUE(enabled(kCommandUndo));
@@ -420,6 +445,161 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedField{"TimeLimit", kSetTime, "0", "Error in the value of computing time limit!"},
         RefusedField{"Q", kSetQ, "9", "Error in the value of \"Q\" parameter!"}),
     [](const ::testing::TestParamInfo<RefusedField>& info) { return std::string(info.param.what); });
+
+// Another program changes the task's parameter file (as a fit of the command line does: another
+// background level, the same length, a later time) before a command of the window, while a
+// dialog of the window is open, or while the window waits for the file that program holds.
+// Title, a summary table's OK and Ctrl+Z never put the window's older model over it: Title and
+// the summary table write nothing and read the task again (said once), Ctrl+Z steps to no state
+// kept before the change.  The backups and the data file keep their bytes.
+enum class OtherProgram { kFitBefore,
+                          kChangeDuringADialog,
+                          kFitHoldingTheFile };
+enum class WindowCommand { kTitle,
+                           kSummaryOk,
+                           kCtrlZ };
+
+class ChangedByAnotherProgram : public UndoWindowQt,
+                                public ::testing::WithParamInterface<std::tuple<OtherProgram, WindowCommand>> {
+ protected:
+  std::vector<std::string> attention;   // the texts of the "Attention!" boxes
+  int holder = -1;                      // the other program's lock on m.par, while it holds it
+  std::string theirs;                   // m.par as the other program left it
+
+  void SetUp() override {
+    UndoWindowQt::SetUp();
+    hooks().message_box = [this](const MessageBoxRequest& r) {
+      if (r.caption == "Attention!") attention.push_back(r.text);
+      // The other program's fit ends while the window waits: it writes the file and lets it go.
+      if (r.text.find(" is in use by another application!") != std::string::npos && holder >= 0) {
+        other_program_writes();
+        ::close(holder);
+        holder = -1;
+      }
+      return r.buttons == kYesNo ? kIdYes : kIdOk;
+    };
+  }
+  void TearDown() override {
+    if (holder >= 0) ::close(holder);
+    UndoWindowQt::TearDown();
+  }
+
+  void other_program_writes() {
+    std::string par = read_bytes(file("m.par"));
+    const std::size_t level = par.find("B1R1     =");
+    ASSERT_NE(level, std::string::npos);
+    par.replace(level + 10, 14, " 1.000000     ");
+    const auto time = std::filesystem::last_write_time(file("m.par"));
+    write_bytes(file("m.par"), par);
+    std::filesystem::last_write_time(file("m.par"), time + std::chrono::seconds(2));
+    theirs = par;
+  }
+};
+
+TEST_P(ChangedByAnotherProgram, TheWindowNeverWritesItsOlderModelOverTheChange) {
+  const auto [other, command] = GetParam();
+  copy_task("magnetite", "m");
+  open("m");
+  if (command == WindowCommand::kCtrlZ) {
+    title("a state to undo");
+    ASSERT_TRUE(enabled(kCommandUndo));
+  }
+  const auto before = files();
+  std::function<void()> during_dialog;
+  switch (other) {
+    case OtherProgram::kFitBefore:
+      other_program_writes();
+      settle();
+      break;
+    case OtherProgram::kChangeDuringADialog: during_dialog = [this] { other_program_writes(); }; break;
+    case OtherProgram::kFitHoldingTheFile:
+      holder = ::open(file("m.par").c_str(), O_RDONLY);
+      ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+      break;
+  }
+  switch (command) {
+    case WindowCommand::kTitle: title("the window's title", during_dialog); break;
+    case WindowCommand::kSummaryOk:
+      summary_edit(kCommandSextetSummary, 8, "0.2875", kIdOk, kIdOk, during_dialog);
+      break;
+    case WindowCommand::kCtrlZ:
+      if (during_dialog) {   // a dialog of the window open while the other program writes: Cancel
+        set_dialog_shown_callback([during_dialog](RenderedDialog& d) {
+          set_dialog_shown_callback({});
+          during_dialog();
+          QTest::mouseClick(d.control(kIdCancel), Qt::LeftButton);
+        });
+        key(Qt::Key_T, Qt::ControlModifier);
+      }
+      undo();
+      break;
+  }
+  settle();
+  run_to_end();
+  ASSERT_FALSE(theirs.empty());
+  EXPECT_TRUE(read_bytes(file("m.par")) == theirs);
+  for (const char* name : {"m.exp", "m.bak", "m.bk1", "m.$$$"})
+    EXPECT_EQ(files().contains(name) ? read_bytes(file(name)) : "", before.contains(name) ? before.at(name) : "")
+        << name;
+  const bool reads_again = command != WindowCommand::kCtrlZ || other == OtherProgram::kFitHoldingTheFile;
+  if (reads_again) {
+    EXPECT_EQ(attention, std::vector<std::string>{"File " + file("m.par") +
+                                                  " was changed by another application!\n\nThe window has not "
+                                                  "written over it and reads the task again as it is now. "
+                                                  "Choose the command again if you still want it."});
+    EXPECT_FLOAT_EQ(level_in_window(1), 1.0f);
+  } else {
+    EXPECT_EQ(attention, std::vector<std::string>{});
+  }
+  EXPECT_FALSE(enabled(kCommandUndo));
+  EXPECT_FALSE(enabled(kCommandRedo));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ChangedByAnotherProgram,
+                         ::testing::Combine(::testing::Values(OtherProgram::kFitBefore,
+                                                              OtherProgram::kChangeDuringADialog,
+                                                              OtherProgram::kFitHoldingTheFile),
+                                            ::testing::Values(WindowCommand::kTitle, WindowCommand::kSummaryOk,
+                                                              WindowCommand::kCtrlZ)));
+
+// Edit of member 2 of a series: the editor saves another background level into that member's
+// parameter file and ends.  The window shows the edit, and a Title after it keeps it.
+TEST_F(UndoWindowQt, AnEditOfTheSecondMemberIsShownAndKeptByTitle) {
+  load_two_spectra();
+  ASSERT_EQ(fit_control.spectrum_count, 2);
+  QTest::keyClick(main_window_host()->client(), Qt::Key_PageDown, Qt::ControlModifier | Qt::AltModifier);
+  settle();
+  ASSERT_EQ(shell_state.current_spectrum, 2);
+  std::vector<std::string> edited;
+  int exit_code = platform::kStillActive;
+  hooks().start_process = [&edited](const std::string&, const std::vector<std::string>& args) {
+    edited.push_back(args.back());
+    return 7;
+  };
+  hooks().process_exit_code = [&exit_code](int, int& code) {
+    code = exit_code;
+    return true;
+  };
+  QTest::mouseClick(main_window_host()->button(kCommandEdit), Qt::LeftButton);
+  settle();
+  ASSERT_EQ(edited, std::vector<std::string>{file("s2.par")});
+  std::string par = read_bytes(file("s2.par"));
+  const std::string level = "B1R1     = 1.000000     ";
+  ASSERT_NE(par.find(level), std::string::npos);
+  par.replace(par.find(level), level.size(), "B1R1     = 1.250000     ");
+  const auto time = std::filesystem::last_write_time(file("s2.par"));
+  write_bytes(file("s2.par"), par);
+  std::filesystem::last_write_time(file("s2.par"), time + std::chrono::seconds(2));
+  exit_code = 0;
+  settle();
+  run_to_end();
+  EXPECT_FLOAT_EQ(level_in_window(2), 1.25f);
+  title("after the edit");
+  const std::string kept = read_bytes(file("s2.par"));
+  EXPECT_NE(kept.find("B1R1     = 1.250000     "), std::string::npos) << kept;
+  EXPECT_NE(kept.find("after the edit"), std::string::npos);
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
 
 // A command that would change the task's model or files while the window's fit iterates (Ctrl+Z,
 // the Edit button, a summary table edited and closed with OK, Settings with the cleaning answered
@@ -531,10 +711,7 @@ INSTANTIATE_TEST_SUITE_P(Table, CommandsDuringAFit,
 // Stepping to another member of a series while its fit iterates is refused as well: the run goes
 // on with the member shown, to its end, and writes every member's fitted model.
 TEST_F(UndoWindowQt, StepsThroughTheSeriesAreRefusedDuringAFit) {
-  copy_task("fe3-295k", "s1");
-  copy_task("fe3-80k", "s2");
-  write_series_list({"s1", "s2"});
-  load_series();
+  load_two_spectra();
   ASSERT_EQ(fit_control.spectrum_count, 2);
   const auto start = files();
   std::vector<std::string> boxes;
