@@ -224,6 +224,12 @@ std::vector<double> unscaled_covariance(std::vector<double>& b, int lda, int poi
 // How far an error may be from the limit's before it is marked.
 constexpr double kErrorTolerance = 0.1;
 
+// How far, in its errors, the limit's Gauss–Newton step may move a slot before it is marked.  The
+// one step from the fitted values runs past the limit's optimum where the model bends (by up to a
+// tenth of the step on thick foils and mixtures), so a step a tenth above the error still leaves
+// the slot within its error of the limit's value.
+constexpr double kMoveTolerance = 1.0 + kErrorTolerance;
+
 // What a difference from the limit (LimitEstimate) does to every slot: the Gauss–Newton step of
 // the limit's fit from the fitted values, C_L·g with C_L the limit's covariance before the
 // variance, in the slot's errors (√(s²·C(i, i)) with s² the run's residual sum over its free
@@ -268,15 +274,16 @@ struct LimitCheck {
 };
 
 // Marks what the model's difference from its limit spoils: a slot that the fit of the limit
-// would move by more than its error (its Gauss–Newton step from the fitted values), or whose
-// error differs from the limit's by more than kErrorTolerance.  The check counts as one more
-// direction left out, made of the unit vectors of the slots it marks, so that the quantities
-// built on them are marked too; slots marked before are left as they are.  The accuracy named is
-// the cheapest (least Q·Alpha, then least Q) of the run's Alpha or Alpha′ with a Q of the run's up
-// to the highest setting that brings every slot within those limits: the step of each reference
-// beyond the run's own step (what the run's model still holds at the fitted values), that of the
-// periods scaled by (Q/Q″)² and that of the sampling gone at Alpha′, added with their signs; the
-// deviations of the errors added slot by slot.
+// would move by more than kMoveTolerance of its error, or whose error differs from the limit's by
+// more than kErrorTolerance.  The move is the limit's Gauss–Newton step from the fitted values
+// less the step the run's own model still takes there (the minimiser stops short of the bottom of
+// a flat valley, which no accuracy changes and which one linear step overshoots).  The check
+// counts as one more direction left out, made of the unit vectors of the slots it marks, so that
+// the quantities built on them are marked too; slots marked before are left as they are.  The
+// accuracy named is the cheapest (least Q·Alpha, then least Q) of the run's Alpha or Alpha′ with a
+// Q of the run's up to the highest setting that brings every slot within those limits: the move of
+// the periods scaled by (Q/Q″)² and that of the sampling gone at Alpha′, added with their signs;
+// the deviations of the errors added slot by slot.
 void mark_limit_differences(CovarianceMatrix& c, const LimitCheck& check, int free_points, double singular_limit,
                             const JacobianPrecision& precision) {
   const int n = check.n;
@@ -291,16 +298,16 @@ void mark_limit_differences(CovarianceMatrix& c, const LimitCheck& check, int fr
   const double variance = whole.residual_sum / std::max(free_points, 1);
   if (!(variance > 0.0) || !std::isfinite(variance) || !std::isfinite(whole.limit_residual_sum)) return;
   const SlotDifferences total = slot_differences(c, whole, check.lda, check.points, n, singular_limit, variance);
+  LimitEstimate run = estimate({});
+  const SlotDifferences own = slot_differences(c, run, check.lda, check.points, n, singular_limit, variance);
   std::vector<bool> spoilt(static_cast<std::size_t>(n), false);
   bool any = false;
   for (std::size_t i = 0; i < spoilt.size(); ++i) {
-    spoilt[i] = std::fabs(total.move[i]) > 1.0 || total.deviation[i] > kErrorTolerance;
+    spoilt[i] = std::fabs(total.move[i] - own.move[i]) > kMoveTolerance || total.deviation[i] > kErrorTolerance;
     any = any || spoilt[i];
   }
   if (!any) return;
 
-  LimitEstimate run = estimate({});
-  const SlotDifferences own = slot_differences(c, run, check.lda, check.points, n, singular_limit, variance);
   SlotDifferences periods = own, sampling = own;
   if (check.periods && check.sampling) {
     LimitEstimate p = estimate({&check.periods}), s = estimate({&check.sampling});
@@ -323,7 +330,7 @@ void mark_limit_differences(CovarianceMatrix& c, const LimitCheck& check, int fr
       for (std::size_t i = 0; i < spoilt.size() && within; ++i) {
         const double move = (periods.move[i] - own.move[i]) * f + (sampling.move[i] - own.move[i]) * kept;
         const double deviation = (periods.deviation[i] - own.deviation[i]) * f + (sampling.deviation[i] - own.deviation[i]) * kept;
-        within = !(std::fabs(move) > 1.0) && !(deviation > kErrorTolerance);
+        within = !(std::fabs(move) > kMoveTolerance) && !(deviation > kErrorTolerance);
       }
       if (within) {
         needed_q = r;

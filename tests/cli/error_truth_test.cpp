@@ -602,13 +602,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LinkedMarks, ALinkedSlotCarriesOneMarkInEveryMember) {
   TempDir dir;
   std::vector<std::string> args;
-  const struct {
-    const char* name;
-    const Task* task;
-    unsigned seed;
-  } members[] = {{"thick", &kFoldedFoilKnownSource, 12}, {"thin", &kThinNarrowFoil, 13}};
-  for (const auto& [name, task, seed] : members) {
-    write_bytes(dir.file(std::string(name) + ".exp"), exp_text(name, task_data(*task, seed)));
+  const std::pair<const char*, const Task*> members[] = {{"thick", &kFoldedFoilKnownSource}, {"thin", &kThinNarrowFoil}};
+  for (const auto& [name, task] : members) {
+    write_bytes(dir.file(std::string(name) + ".exp"), exp_text(name, task_data(*task, 13)));
     write_bytes(dir.file(std::string(name) + ".par"), par_text(*task));
     args.push_back(dir.file(std::string(name) + ".par"));
   }
