@@ -131,11 +131,14 @@ struct ReferencePart {
 };
 
 // The model's difference from its limit, as one or more references show it for spectrum k: the
-// weighted response g = Jᵀ·W·δ of the parameters to δ = Σ f·(Y − Y′) over the references, the
-// weighted Jacobian of the limit J + Σ f·(J′ − J) (by columns like the run's, the fixed slots
-// zero), and the residual sums of the run's model and of the limit at the fitted values.
+// gradient g = J_Lᵀ·W·(r + δ) of the limit's residual sum at the fitted values, r the run's
+// residuals and δ = Σ f·(Y − Y′) over the references, the weighted Jacobian of the limit
+// J_L = J + Σ f·(J′ − J) (by columns like the run's, the fixed slots zero), and the residual sums
+// of the run's model and of the limit at the fitted values.  g holds all that moves the limit's
+// optimum away from the run's: the difference of the model values, the change of the Jacobian
+// against the residuals, and whatever the run's own gradient still holds.
 struct LimitEstimate {
-  std::vector<double> response;
+  std::vector<double> gradient;
   std::vector<double> jacobian;
   double residual_sum = 0.0;
   double limit_residual_sum = 0.0;
@@ -157,15 +160,15 @@ bool reference_part(const std::vector<std::vector<double>>& values, const std::v
 LimitEstimate estimate_limit(const std::vector<double>& y, const std::vector<double>& a, int lda, int k, int n,
                              int points, const std::vector<bool>& free, std::span<const ReferencePart> parts) {
   LimitEstimate e;
-  e.response.assign(static_cast<std::size_t>(n), 0.0);
+  e.gradient.assign(static_cast<std::size_t>(n), 0.0);
   e.jacobian.assign(a.size(), 0.0);
   for (int j = 1; j <= points; ++j) {
     const std::size_t p = static_cast<std::size_t>(j - 1);
     double delta = 0.0;
     for (const ReferencePart& part : parts) delta += part.factor * (y[p] - (*part.values)[p]);
     const double weight = spectrum_points.weight(k, j);
+    const double r = static_cast<double>(spectrum_points.measured(k, j)) - y[p];
     if (weight != 0.0) {
-      const double r = static_cast<double>(spectrum_points.measured(k, j)) - y[p];
       e.residual_sum += weight * r * r;
       e.limit_residual_sum += weight * (r + delta) * (r + delta);
     }
@@ -173,53 +176,66 @@ LimitEstimate estimate_limit(const std::vector<double>& y, const std::vector<dou
     for (int i = 1; i <= n; ++i) {
       if (!free[static_cast<std::size_t>(i)]) continue;
       const std::size_t at = static_cast<std::size_t>(i - 1) * lda + p;
-      e.response[static_cast<std::size_t>(i - 1)] += a[at] * w * delta;
       double limit = a[at];
       for (const ReferencePart& part : parts)
         limit += part.factor * ((*part.rows)[p * static_cast<std::size_t>(n) + static_cast<std::size_t>(i - 1)] * w - a[at]);
       e.jacobian[at] = limit;
+      e.gradient[static_cast<std::size_t>(i - 1)] += limit * w * (r + delta);
     }
   }
   return e;
 }
 
-// The diagonal of the covariance before the variance of a weighted Jacobian b (by columns of
-// leading dimension lda, destroyed), its columns scaled by the norms given (0: a column set
-// aside) and its singular values screened against `limit`, as the run's own are.
-std::vector<double> unscaled_variances(std::vector<double>& b, int lda, int points, int n,
-                                       const std::vector<double>& norms, double limit) {
-  std::vector<double> diagonal(static_cast<std::size_t>(n), 0.0);
+// The covariance before the variance of a weighted Jacobian b (by columns of leading dimension
+// lda, destroyed), its columns scaled by the norms given (0: a column set aside) and its singular
+// values screened against `limit`, as the run's own are: n × n by columns, all 0 where the
+// decomposition fails.
+std::vector<double> unscaled_covariance(std::vector<double>& b, int lda, int points, int n,
+                                        const std::vector<double>& norms, double limit) {
+  const std::size_t order = static_cast<std::size_t>(n);
+  std::vector<double> covariance(order * order, 0.0);
   for (int i = 1; i <= n; ++i) {
     double* column = b.data() + static_cast<std::size_t>(i - 1) * lda;
     const double d = norms[static_cast<std::size_t>(i - 1)];
     for (int j = 0; j < points; ++j) column[j] = d > 0.0 ? column[j] / d : 0.0;
   }
-  std::vector<double> s(static_cast<std::size_t>(n), 0.0), work(2 * static_cast<std::size_t>(n));
-  if (svd_decompose(b.data(), lda, points, n, s.data(), work.data()) != kSvdOk) return diagonal;
-  for (int i = 1; i <= n; ++i) {
-    const double d = norms[static_cast<std::size_t>(i - 1)];
-    if (!(d > 0.0)) continue;
-    double sum = 0.0;
-    for (int l = 0; l < std::min(n, points); ++l) {
-      const double sl = s[static_cast<std::size_t>(l)];
-      if (!(sl > limit)) continue;
-      const double v = b[static_cast<std::size_t>(l) * lda + static_cast<std::size_t>(i - 1)];
-      sum += v * v / (sl * sl);
-    }
-    diagonal[static_cast<std::size_t>(i - 1)] = sum / (d * d);
+  std::vector<double> s(order, 0.0), work(2 * order);
+  if (svd_decompose(b.data(), lda, points, n, s.data(), work.data()) != kSvdOk) return covariance;
+  std::vector<double> weight(order, 0.0);
+  for (int l = 0; l < std::min(n, points); ++l) {
+    const double sl = s[static_cast<std::size_t>(l)];
+    if (sl > limit) weight[static_cast<std::size_t>(l)] = 1.0 / (sl * sl);
   }
-  return diagonal;
+  for (int i = 1; i <= n; ++i) {
+    const double di = norms[static_cast<std::size_t>(i - 1)];
+    for (int j = 1; j <= n; ++j) {
+      const double dj = norms[static_cast<std::size_t>(j - 1)];
+      if (!(di > 0.0) || !(dj > 0.0)) continue;
+      double sum = 0.0;
+      for (std::size_t l = 0; l < order; ++l)
+        if (weight[l] != 0.0)
+          sum += b[l * lda + static_cast<std::size_t>(i - 1)] * b[l * lda + static_cast<std::size_t>(j - 1)] * weight[l];
+      covariance[static_cast<std::size_t>(j - 1) * order + static_cast<std::size_t>(i - 1)] = sum / (di * dj);
+    }
+  }
+  return covariance;
 }
 
 // How far an error may be from the limit's before it is marked.
 constexpr double kErrorTolerance = 0.1;
 
-// What a difference from the limit (LimitEstimate) does to every slot: how far the fit of the
-// limit would move it, in its errors (the shift C·g, C the covariance before the variance, the
-// error √(s²·C(i, i)) with s² the run's residual sum over its free points), and how far its error
-// lies from the limit's, relatively (the limit's Jacobian and residual sum at the fitted values;
-// infinite for a slot the limit's Jacobian cannot resolve at all).  0 for a slot without variance
-// or marked before.
+// How far, in its errors, the limit's Gauss–Newton step may move a slot before it is marked.  The
+// one step from the fitted values runs past the limit's optimum where the model bends (by up to a
+// tenth of the step on thick foils and mixtures), so a step a tenth above the error still leaves
+// the slot within its error of the limit's value.
+constexpr double kMoveTolerance = 1.0 + kErrorTolerance;
+
+// What a difference from the limit (LimitEstimate) does to every slot: the Gauss–Newton step of
+// the limit's fit from the fitted values, C_L·g with C_L the limit's covariance before the
+// variance, in the slot's errors (√(s²·C(i, i)) with s² the run's residual sum over its free
+// points), signed; and how far its error lies from the limit's, relatively (the limit's Jacobian
+// and residual sum at the fitted values; infinite for a slot the limit's Jacobian cannot resolve
+// at all).  0 for a slot without variance or marked before.
 struct SlotDifferences {
   std::vector<double> move;
   std::vector<double> deviation;
@@ -227,16 +243,17 @@ struct SlotDifferences {
 
 SlotDifferences slot_differences(const CovarianceMatrix& c, LimitEstimate& e, int lda, int points, int n,
                                  double singular_limit, double variance) {
-  const std::vector<double> limit_variances = unscaled_variances(e.jacobian, lda, points, n, c.column_norms, singular_limit);
+  const std::vector<double> limit_covariance = unscaled_covariance(e.jacobian, lda, points, n, c.column_norms, singular_limit);
   const double variance_ratio = e.limit_residual_sum > 0.0 ? e.residual_sum / e.limit_residual_sum : 0.0;
-  SlotDifferences d{std::vector<double>(static_cast<std::size_t>(n), 0.0), std::vector<double>(static_cast<std::size_t>(n), 0.0)};
+  const std::size_t order = static_cast<std::size_t>(n);
+  SlotDifferences d{std::vector<double>(order, 0.0), std::vector<double>(order, 0.0)};
   for (int i = 1; i <= n; ++i) {
     const double ci = c(i, i);
     if (!(ci > 0.0) || c.undetermined[static_cast<std::size_t>(i - 1)]) continue;
     double shift = 0.0;
-    for (int j = 1; j <= n; ++j) shift += c.symmetric(i, j) * e.response[static_cast<std::size_t>(j - 1)];
-    const double limit_ci = limit_variances[static_cast<std::size_t>(i - 1)];
-    d.move[static_cast<std::size_t>(i - 1)] = std::fabs(shift) / std::sqrt(variance * ci);
+    for (std::size_t j = 0; j < order; ++j) shift += limit_covariance[j * order + static_cast<std::size_t>(i - 1)] * e.gradient[j];
+    const double limit_ci = limit_covariance[static_cast<std::size_t>(i - 1) * (order + 1)];
+    d.move[static_cast<std::size_t>(i - 1)] = shift / std::sqrt(variance * ci);
     d.deviation[static_cast<std::size_t>(i - 1)] = limit_ci > 0.0 ? std::fabs(std::sqrt(variance_ratio * ci / limit_ci) - 1.0)
                                                                   : std::numeric_limits<double>::infinity();
   }
@@ -257,13 +274,16 @@ struct LimitCheck {
 };
 
 // Marks what the model's difference from its limit spoils: a slot that the fit of the limit
-// would move by more than its error, or whose error differs from the limit's by more than
-// kErrorTolerance.  The check counts as one more direction left out, made of the unit vectors of
-// the slots it marks, so that the quantities built on them are marked too; slots marked before
-// are left as they are.  The accuracy named is the cheapest (least Q·Alpha, then least Q) of the
-// run's Alpha or Alpha′ with a Q of the run's up to the highest setting that brings every slot
-// within those limits, the difference of the periods scaled by (Q/Q″)² and that of the sampling
-// gone at Alpha′, the two parts added slot by slot.
+// would move by more than kMoveTolerance of its error, or whose error differs from the limit's by
+// more than kErrorTolerance.  The move is the limit's Gauss–Newton step from the fitted values
+// less the step the run's own model still takes there (the minimiser stops short of the bottom of
+// a flat valley, which no accuracy changes and which one linear step overshoots).  The check
+// counts as one more direction left out, made of the unit vectors of the slots it marks, so that
+// the quantities built on them are marked too; slots marked before are left as they are.  The
+// accuracy named is the cheapest (least Q·Alpha, then least Q) of the run's Alpha or Alpha′ with a
+// Q of the run's up to the highest setting that brings every slot within those limits: the move of
+// the periods scaled by (Q/Q″)² and that of the sampling gone at Alpha′, added with their signs;
+// the deviations of the errors added slot by slot.
 void mark_limit_differences(CovarianceMatrix& c, const LimitCheck& check, int free_points, double singular_limit,
                             const JacobianPrecision& precision) {
   const int n = check.n;
@@ -278,16 +298,17 @@ void mark_limit_differences(CovarianceMatrix& c, const LimitCheck& check, int fr
   const double variance = whole.residual_sum / std::max(free_points, 1);
   if (!(variance > 0.0) || !std::isfinite(variance) || !std::isfinite(whole.limit_residual_sum)) return;
   const SlotDifferences total = slot_differences(c, whole, check.lda, check.points, n, singular_limit, variance);
+  LimitEstimate run = estimate({});
+  const SlotDifferences own = slot_differences(c, run, check.lda, check.points, n, singular_limit, variance);
   std::vector<bool> spoilt(static_cast<std::size_t>(n), false);
   bool any = false;
   for (std::size_t i = 0; i < spoilt.size(); ++i) {
-    spoilt[i] = total.move[i] > 1.0 || total.deviation[i] > kErrorTolerance;
+    spoilt[i] = std::fabs(total.move[i] - own.move[i]) > kMoveTolerance || total.deviation[i] > kErrorTolerance;
     any = any || spoilt[i];
   }
   if (!any) return;
 
-  const SlotDifferences none{std::vector<double>(static_cast<std::size_t>(n), 0.0), std::vector<double>(static_cast<std::size_t>(n), 0.0)};
-  SlotDifferences periods = none, sampling = none;
+  SlotDifferences periods = own, sampling = own;
   if (check.periods && check.sampling) {
     LimitEstimate p = estimate({&check.periods}), s = estimate({&check.sampling});
     periods = slot_differences(c, p, check.lda, check.points, n, singular_limit, variance);
@@ -306,9 +327,11 @@ void mark_limit_differences(CovarianceMatrix& c, const LimitCheck& check, int fr
       const double f = (static_cast<double>(q) / r) * (static_cast<double>(q) / r);
       const double kept = alpha == precision.alpha ? 1.0 : 0.0;
       bool within = true;
-      for (std::size_t i = 0; i < spoilt.size() && within; ++i)
-        within = !(periods.move[i] * f + sampling.move[i] * kept > 1.0) &&
-                 !(periods.deviation[i] * f + sampling.deviation[i] * kept > kErrorTolerance);
+      for (std::size_t i = 0; i < spoilt.size() && within; ++i) {
+        const double move = (periods.move[i] - own.move[i]) * f + (sampling.move[i] - own.move[i]) * kept;
+        const double deviation = (periods.deviation[i] - own.deviation[i]) * f + (sampling.deviation[i] - own.deviation[i]) * kept;
+        within = !(std::fabs(move) > kMoveTolerance) && !(deviation > kErrorTolerance);
+      }
       if (within) {
         needed_q = r;
         needed_alpha = alpha;
@@ -661,6 +684,38 @@ void apply_series_links(int series, int n, const std::vector<std::vector<bool>>&
   }
 }
 
+// A linked slot is one value of the series: where the statistics of one member mark it, every
+// member marks it, each that did not yet with one more direction left out (the slot's unit
+// vector) and the accuracy the marking member names (none, where either names none).
+void share_linked_marks(int series, int n, const std::vector<std::vector<bool>>& free) {
+  for (int i = 1; i <= n; ++i) {
+    const std::size_t slot = static_cast<std::size_t>(i - 1);
+    for (int k = 1; k <= series; ++k) {
+      const CovarianceMatrix& from = covariance_matrix(k);
+      if (!free[static_cast<std::size_t>(k)][static_cast<std::size_t>(i)] || !from.slot_undetermined(i)) continue;
+      const int root = link_root(i, k, series);
+      for (int m = 1; m <= series; ++m) {
+        CovarianceMatrix& to = covariance_matrix(m);
+        if (m == k || !free[static_cast<std::size_t>(m)][static_cast<std::size_t>(i)] || link_root(i, m, series) != root ||
+            to.slot_undetermined(i))
+          continue;
+        if (to.dropped_directions == 0) {
+          to.resolving_q = from.resolving_q;
+          to.resolving_alpha = from.resolving_alpha;
+        } else if (to.resolving_q == 0 || from.resolving_q == 0) {
+          to.resolving_q = 0;
+        } else {
+          to.resolving_q = std::max(to.resolving_q, from.resolving_q);
+          to.resolving_alpha = std::max(to.resolving_alpha, from.resolving_alpha);
+        }
+        ++to.dropped_directions;
+        to.undetermined[slot] = true;
+        for (int l = 1; l <= to.order; ++l) to.lost_directions.push_back(l == i ? 1.0 : 0.0);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 std::string undetermined_note(int k) {
@@ -812,6 +867,7 @@ void series_statistics(const ValueCallback& value, const DerivativeCallback& der
   }
   const double pooled = variance_of(pooled_sum, pooled_points, pooled_parameters);
   apply_series_links(series, n, free, variance, pooled);
+  share_linked_marks(series, n, free);
   for (int k = 1; k <= series; ++k) {
     scale_covariance(k, n, variance[static_cast<std::size_t>(k)]);
     if (write) write_statistics(k, n, free[static_cast<std::size_t>(k)], variance[static_cast<std::size_t>(k)]);

@@ -190,11 +190,12 @@ extern Array1<CovarianceMatrix, kMaxSpectra> covariance_matrix;
 // is zero (the data do not see it) is such a direction of its own, which no accuracy resolves.
 // With references of a higher accuracy Q′ and a finer sampling Alpha′ (under the transmission
 // integral), the model's difference from its limit is estimated as
-// δ = (Y − Y_Q′)/(1 − (Q/Q′)²) + (Y − Y_Alpha′), and the limit's Jacobian likewise; the fit of
-// the limit would move each slot by C·Jᵀ·W·δ, and its errors at the fitted values are those of its
-// own Jacobian and residual sum.  A slot moved by more than its error, or whose error differs from
-// the limit's by more than a tenth, is marked; together they are one more direction left out,
-// with the least accuracy Q and Alpha that bring every slot within those limits (the difference
+// δ = (Y − Y_Q′)/(1 − (Q/Q′)²) + (Y − Y_Alpha′), and the limit's Jacobian J_L likewise; the fit
+// of the limit would move each slot by its Gauss–Newton step C_L·J_Lᵀ·W·(r + δ) (r the residuals,
+// C_L the limit's covariance) less the run's own step C·Jᵀ·W·r, and its errors at the fitted
+// values are those of its own Jacobian and residual sum.  A slot moved by more than a tenth over
+// its error, or whose error differs from the limit's by more than a tenth, is marked; together
+// they are one more direction left out, with the least accuracy Q and Alpha that bring every slot within those limits (the difference
 // of the periods falls as 1/Q², that of the sampling is gone at Alpha′).
 // The covariance is scaled back: C = D⁻¹·(JₛᵀJₛ)⁺·D⁻¹.  It is scaled by the variance estimate of
 // spectrum k alone: its own residual sum divided by N - n (N its points, n its free slots the data
@@ -213,7 +214,8 @@ void fit_statistics(const ValueCallback& value, const DerivativeCallback& deriva
 // the joint normal equations of the series (the linked columns merged), scaled by the pooled
 // variance Σₖ SSₖ / (Σₖ Nₖ − p), p the free parameters of the series with each linked value
 // counted once (1/m in each of its m members); every member's matrix is rescaled on its linked slots to that variance, its other
-// slots keep their own.  With write on, the errors and statistics blocks of every spectrum follow.
+// slots keep their own. A linked slot that the statistics of one member mark is marked in
+// every member (one more direction left out there, with the accuracy the marking member names).  With write on, the errors and statistics blocks of every spectrum follow.
 void series_statistics(const ValueCallback& value, const DerivativeCallback& derivatives, bool write,
                        int accuracy, const ModelReference* reference = nullptr);
 

@@ -268,6 +268,57 @@ const Task kNarrowSinglet = {"000001&TR",
                              20.48 / 255,
                              1e6};
 
+// An α-iron foil of total peak thickness 1 (lines 3 : 2 : 1 fixed) whose lines, of width 0.10,
+// are narrower than the source's, over 256 points of 0.08 mm/s with 1e6 counts, the width and
+// the source's area and width free: thickness, widths and source lie in one shallow valley.
+Task thin_narrow(Task t) {
+  t = folded(t);
+  for (Slot& slot : t.slots) {
+    const std::string name = slot.name;
+    if (name == "HI1S01I") slot = {"HI1S01I", 0.25, 0.24, true};
+    if (name == "S01S01I") slot = {"S01S01I", 0.10, 0.11, true};
+    if (name == "HP2S01S" || name == "HP3S01S") {
+      slot.start = slot.truth;
+      slot.free = false;
+    }
+  }
+  return t;
+}
+const Task kThinNarrowFoil = thin_narrow(kThickFoil);
+
+// B1R1, HI1D01S, HI1S01I, HP2S01S, HP3S01S, P01D01Q, P01D01S, P01S01F, P01S01I, S01D01S, S01S01I,
+// SRCS, SRCWG (0, fixed), SRCWL: a sextet as above beside a doublet of two lines of height HI1D at
+// its shift P01D ± P01D01Q (half the splitting), of width S01D.
+Absorber sextet_and_doublet(const Values& q) {
+  Absorber a = sextet({q[0], q[2], q[3], q[4], q[7], q[8], q[10], q[11], q[12], q[13]});
+  for (const double side : {-1.0, 1.0}) a.lines.push_back({q[1], q[6] + side * q[5], q[9]});
+  return a;
+}
+
+// A magnetic sextet (peak thickness 1.5 in its outer lines, 3 : 2 : 1, width 0.14) with a
+// paramagnetic doublet (lines of height 1 at 0.35 ± 0.35, width 0.25), seen through a source of
+// area 0.7 and width 0.11, both free, over 256 points of 0.08 mm/s with 1e6 counts.
+const Task kSextetAndDoublet = {"010100&TR",
+                                {{"B1R1", 1.0, 1.0, true},
+                                 {"HI1D01S", 1.0, 0.95, true},
+                                 {"HI1S01I", 1.5, 1.45, true},
+                                 {"HP2S01S", 2.0 / 3, 0.65, true},
+                                 {"HP3S01S", 1.0 / 3, 0.32, true},
+                                 {"P01D01Q", 0.35, 0.34, true},
+                                 {"P01D01S", 0.35, 0.36, true},
+                                 {"P01S01F", 3.9157, 3.91, true},
+                                 {"P01S01I", 0.0, 0.01, true},
+                                 {"S01D01S", 0.25, 0.26, true},
+                                 {"S01S01I", 0.14, 0.15, true},
+                                 {"SRCS", 0.7, 0.68, true},
+                                 {"SRCWG", 0.0, 0.0, false},
+                                 {"SRCWL", 0.11, 0.12, true}},
+                                sextet_and_doublet,
+                                256,
+                                -10.24,
+                                20.48 / 255,
+                                1e6};
+
 Values truth_of(const Task& task) {
   Values v;
   for (const Slot& s : task.slots) v.push_back(s.truth);
@@ -530,6 +581,48 @@ INSTANTIATE_TEST_SUITE_P(
                     ErrorCase{"FoldedFoilQ4Alpha2", &kFoldedFoil, 4, 2, kEveryFoilSlot, true},
                     ErrorCase{"FoldedFoilQ8Alpha8", &kFoldedFoil, 8, 8, kEveryFoilSlot, true}),
     case_name);
+
+// A sextet beside a doublet under the transmission integral: the fit of the model's limit moves
+// the sextet's ratios and the source far more than the change of the model values alone shows,
+// at Q = 3 and at the default accuracy.  The thin foil with lines narrower than the source runs
+// the source's width towards 0, where its area is all but undetermined: marked, or true.
+INSTANTIATE_TEST_SUITE_P(
+    Mixtures, ThickSinglet,
+    testing::Values(ErrorCase{"SextetAndDoubletQ3Alpha1", &kSextetAndDoublet, 3, 1, {}, true},
+                    ErrorCase{"SextetAndDoubletDefaultAccuracy", &kSextetAndDoublet, 0, 0, {}, true},
+                    ErrorCase{"ThinNarrowFoilDefaultAccuracy", &kThinNarrowFoil, 0, 0, {}, true}),
+    case_name);
+
+// ---- A linked value of a series ------------------------------------------------------------------
+
+// A thick foil with its source known and a thin one sharing their splitting, fitted together at a
+// coarse accuracy: judged by the thin member's own data the common splitting is spoilt, by the
+// thick member's it is not; it is one value, marked in both members, and so is the splitting
+// each member prints among its quantities.
+TEST(LinkedMarks, ALinkedSlotCarriesOneMarkInEveryMember) {
+  TempDir dir;
+  std::vector<std::string> args;
+  const std::pair<const char*, const Task*> members[] = {{"thick", &kFoldedFoilKnownSource}, {"thin", &kThinNarrowFoil}};
+  for (const auto& [name, task] : members) {
+    write_bytes(dir.file(std::string(name) + ".exp"), exp_text(name, task_data(*task, 13)));
+    write_bytes(dir.file(std::string(name) + ".par"), par_text(*task));
+    args.push_back(dir.file(std::string(name) + ".par"));
+  }
+  args.insert(args.end(), {"--link", "P01S01F", "--accuracy", "3", "1"});
+  std::string output;
+  ASSERT_EQ(fit(args, &output), cli::kFitDone) << output;
+  const auto first = printed_parameters(output, 1), second = printed_parameters(output, 2);
+  ASSERT_TRUE(first.count("P01S01F") && second.count("P01S01F")) << output;
+  EXPECT_EQ(first.at("P01S01F").error, second.at("P01S01F").error) << output;
+  for (const int k : {1, 2}) {
+    SCOPED_TRACE(testing::Message() << "spectrum " << k);
+    EXPECT_TRUE(printed_parameters(output, k).at("P01S01F").undetermined) << output;
+    const std::size_t spectrum = output.find("Spectrum " + std::to_string(k) + " (");
+    const std::size_t line = output.find("  magnetic splitting ", spectrum);
+    ASSERT_NE(line, std::string::npos) << output;
+    EXPECT_NE(output.substr(line, output.find('\n', line) - line).find("(undetermined)"), std::string::npos) << output;
+  }
+}
 
 // ---- A sextet the data cannot see ---------------------------------------------------------------
 
