@@ -675,6 +675,37 @@ TEST_F(UndoWindowQt, UndoBelongsToTheMemberItWasKeptFor) {
   EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
+// Title (Ctrl+T) on member 2 of a series proposes member 2's title, and Enter keeps it there: its
+// data file and its parameter file hold their own title, and member 1's files keep every byte.
+TEST_F(UndoWindowQt, TitleOfASeriesMemberProposesAndKeepsThatMembersTitle) {
+  copy_task("fe3-295k", "fe3-295k");
+  copy_task("fe3-80k", "fe3-80k");
+  write_series_list({"fe3-295k", "fe3-80k"});
+  load_series();
+  ASSERT_EQ(fit_control.spectrum_count, 2);
+  key(Qt::Key_PageDown, Qt::ControlModifier | Qt::AltModifier);
+  const auto kept = files();
+  std::string proposed;
+  set_dialog_shown_callback([&proposed](RenderedDialog& d) {
+    set_dialog_shown_callback({});
+    auto* field = qobject_cast<QLineEdit*>(d.control(resources::kTitleField));
+    if (!found_or_close(d, field)) return;
+    proposed = field->text().toStdString();
+    QTest::keyClick(field, Qt::Key_Return);
+  });
+  key(Qt::Key_T, Qt::ControlModifier);
+  const std::string own = "Fe3+ oxide-hydroxide, 80 K, 57Fe (synthetic series 2/2)";
+  EXPECT_EQ(proposed, own);
+  EXPECT_EQ(read_bytes(file("fe3-80k.exp")), kept.at("fe3-80k.exp"));
+  const std::string par = read_bytes(file("fe3-80k.par"));
+  const std::size_t second = par.find("\r\n") + 2;
+  std::string record = par.substr(second, par.find("\r\n", second) - second);
+  record.erase(record.find_last_not_of(' ') + 1);
+  EXPECT_EQ(record, own);
+  for (const char* name : {"fe3-295k.par", "fe3-295k.exp"}) EXPECT_TRUE(read_bytes(file(name)) == kept.at(name)) << name;
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
 // A series loaded from a list keeps every member's start model in its first history copy when it is
 // fitted, in a fresh session as after a single task was opened.
 class SeriesHistoryCopies : public UndoWindowQt, public ::testing::WithParamInterface<bool> {};
