@@ -65,6 +65,7 @@ TEST_F(ModelCommandsWindow, DeleteTheSextetThenUndoAndRedo) {
 // Ctrl+Z: the steps take the parameter file away and bring it back, and the data file keeps every
 // byte (the fit divided the weights in memory by the counts; they never reach the file).
 TEST_F(ModelCommandsWindow, UndoAndRedoOfTheWholeModelKeepTheDataFile) {
+  hooks().message_box = [](const MessageBoxRequest& r) { return r.buttons == kYesNo ? kIdYes : kIdOk; };
   open_task();
   main_window_host()->resize(1200, 800);
   compute(false);
@@ -72,7 +73,6 @@ TEST_F(ModelCommandsWindow, UndoAndRedoOfTheWholeModelKeepTheDataFile) {
   main_window_host()->activateWindow();
   key(Qt::Key_F, Qt::ControlModifier);   // Modify
   ASSERT_EQ(current_component_state.current_component, 1);
-  hooks().message_box = [](const MessageBoxRequest& r) { return r.buttons == kYesNo ? kIdYes : kIdOk; };
   key(Qt::Key_Delete);   // the sextet
   ASSERT_EQ(current_component_state.current_component, 0);
   key(Qt::Key_Delete);   // the background: the whole model
