@@ -181,17 +181,23 @@ TEST(CliReverse, RefusesAFileThatIsNoSoundSpectrumOrIsWriteProtected) {
   });
 }
 
+// A sweep of 512 channels to fold, "sweep.exp", and the velocity example as "fe.exp".
+void write_sweep(const TempDir& dir) {
+  std::string text = " 512 Fe foil sweep\r\n 1\r\n";
+  for (int i = 1; i <= 512; ++i)
+    text += " " + std::to_string(i) + " " + std::to_string(i) + " " + std::to_string(500000 - 1000 * std::min(i, 513 - i)) + "\r\n";
+  write_bytes(dir.file("sweep.exp"), text + " 0\r\n 0\r\n");
+}
+void write_spectrum(const TempDir& dir) { write_bytes(dir.file("fe.exp"), read_bytes(example("alpha-fe.exp"))); }
+
 // A treated spectrum that cannot be written names the file and what is in the way, and the old
 // file stays: a sweep the user write-protected is not folded, a reversal on a full disk is not kept.
 TEST(CliTreatedSpectrum, AFileThatCannotBeWrittenIsNamedWithWhatIsInTheWay) {
   const auto sweep = [](const TempDir& dir) {
-    std::string text = " 512 Fe foil sweep\r\n 1\r\n";
-    for (int i = 1; i <= 512; ++i)
-      text += " " + std::to_string(i) + " " + std::to_string(i) + " " + std::to_string(500000 - 1000 * std::min(i, 513 - i)) + "\r\n";
-    write_bytes(dir.file("sweep.exp"), text + " 0\r\n 0\r\n");
+    write_sweep(dir);
     ::chmod(dir.file("sweep.exp").c_str(), 0444);
   };
-  const auto spectrum = [](const TempDir& dir) { write_bytes(dir.file("fe.exp"), read_bytes(example("alpha-fe.exp"))); };
+  const auto spectrum = write_spectrum;
   expect_refusals_change_nothing({
       {"fold of a write-protected sweep", sweep, cli::fold_command, {"@/sweep.exp"}, "Error in file @/sweep.exp\n\nIt is write-protected.", true},
       {"reverse on a full disk", spectrum, cli::reverse_command, {"@/fe.exp"}, "Error in file @/fer.exp\n\nDisk full?", false, 4096},
@@ -211,13 +217,6 @@ TEST(CliTreatedSpectrum, AFileThatCannotBeWrittenIsNamedWithWhatIsInTheWay) {
 // written file in place: the message gives the reason the system gave ("Disk full?" only for a
 // disk with no room left), and every file stays as it was.
 TEST(CliTreatedSpectrum, AFailedWriteSaysTheReasonTheSystemGave) {
-  const auto sweep = [](const TempDir& dir) {
-    std::string text = " 512 Fe foil sweep\r\n 1\r\n";
-    for (int i = 1; i <= 512; ++i)
-      text += " " + std::to_string(i) + " " + std::to_string(i) + " " + std::to_string(500000 - 1000 * std::min(i, 513 - i)) + "\r\n";
-    write_bytes(dir.file("sweep.exp"), text + " 0\r\n 0\r\n");
-  };
-  const auto spectrum = [](const TempDir& dir) { write_bytes(dir.file("fe.exp"), read_bytes(example("alpha-fe.exp"))); };
   const auto channels = [](const TempDir& dir) {
     copy_example(dir, "alpha-fe-channels", "fe");
     write_bytes(dir.file("fe.cal"), read_bytes(example("alpha-fe-channels.cal")));
@@ -229,8 +228,8 @@ TEST(CliTreatedSpectrum, AFailedWriteSaysTheReasonTheSystemGave) {
     std::vector<std::string> args;
     std::string says;  // before the reason
   } writers[] = {
-      {"fold", sweep, cli::fold_command, {"@/sweep.exp"}, "Error in file @/sweep.exp\n\n"},
-      {"reverse", spectrum, cli::reverse_command, {"@/fe.exp"}, "Error in file @/fer.exp\n\n"},
+      {"fold", write_sweep, cli::fold_command, {"@/sweep.exp"}, "Error in file @/sweep.exp\n\n"},
+      {"reverse", write_spectrum, cli::reverse_command, {"@/fe.exp"}, "Error in file @/fer.exp\n\n"},
       {"transform", channels, cli::transform_command, {"@/fe.par", "--calibration", "@/fe.cal"}, "File @/fev.par cannot be created! "},
       {"calibrate", fitted_iron_task(), cli::calibrate_command, {"@/fe.par", "--iron"}, "File @/fe.cal cannot be created! "},
   };
