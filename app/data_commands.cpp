@@ -147,7 +147,10 @@ void repaint_after_title() {
 void title() {
   const int k = shell_state.current_spectrum;
   if (state_flags.experiment_only_mode && !read_member_points(k)) return;
-  title_buffer = fit_control.fit_title.trimmed();
+  // In a series the title proposed is the member's shown (the task's title is that of the member
+  // read last).
+  const std::string_view shown = series_files.titles(k).view();
+  title_buffer = fit_control.spectrum_count > 1 ? shown.substr(0, trimmed_size(shown)) : fit_control.fit_title.trimmed();
   if (title_box() != 1) return;
   fit_control.fit_title = title_buffer.view();
   series_files.titles(k) = title_buffer.view();
@@ -169,7 +172,8 @@ bool replace_title_record(const std::string& path, std::string_view title) {
   if (end == std::string::npos) return false;
   const std::size_t header_end = end > 0 && bytes[end - 1] == '\r' ? end - 1 : end;
   const std::string header = exp_header_with_title(std::string_view(bytes).substr(0, header_end), title);
-  if (write_file_replacing(path, header + bytes.substr(header_end)) != kIoOk) warn_file(path);
+  const std::string titled = header + bytes.substr(header_end);
+  if (titled != bytes && write_file_replacing(path, titled) != kIoOk) warn_file(path);
   return true;
 }
 
@@ -204,6 +208,12 @@ void write_title_to_data_file(int k) {
   out.write_record(" 0");
   if (out.close() != kIoOk) warn_file(data_path);
   repaint_after_title();
+}
+
+void write_title_record_to_data_file(int k) {
+  const std::string path = exp_data_path(series_files.data_files(k).str());
+  if (!is_regular_file(path) || wait_file_not_in_use(path) == -1) return;
+  if (replace_title_record(path, fit_control.fit_title.trimmed())) repaint_after_title();
 }
 
 int read_comparison_spectrum(const std::string& path, bool velocity_scale) {

@@ -22,4 +22,10 @@ int read_comparison_spectrum(const std::string& path, bool velocity_scale);
 // file ...".
 void write_title_to_data_file(int k);
 
+// The title (fit_title) put into the title record of member k's EXP data file (the file beside it
+// when the data file is of another kind), every other byte kept; a file that is not there, or
+// cannot be read as one, is left as it is.  Nothing else of the file is written, whatever the
+// points in memory hold.
+void write_title_record_to_data_file(int k);
+
 }  // namespace pelmar

@@ -15,6 +15,7 @@
 #include "app/command_table.h"
 #include "app/data_commands.h"
 #include "app/shell_state.h"
+#include "common/failed_writes.h"
 #include "common/file_wait.h"
 #include "common/fit_control.h"
 #include "common/member_folders.h"
@@ -143,10 +144,22 @@ bool readable(const std::string& path) {
          ::access(path.c_str(), R_OK) == 0;
 }
 
-bool copy_over(const std::string& from, const std::string& to) {
-  std::error_code error;
-  std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
-  return !error;
+// The backups turned over for the state `before` of the parameter file: ".bak" copied over
+// ".bk1", then `before` written as ".bak", each through a new file that replaces the old one.  A
+// wait for a file another program holds that the user gives up, or a copy that fails, writes
+// nothing more (a ".bak" that could not be kept in ".bk1" stays); false then.
+bool turn_backups(const std::string& before, const std::string& bak, const std::string& bk1) {
+  if (wait_file_not_in_use(bak) < 0) return false;
+  if (readable(bak)) {
+    if (wait_file_not_in_use(bk1) < 0) return false;
+    if (copy_file_replacing(bak, bk1) != kIoOk) {
+      report_cannot_create(bk1);
+      return false;
+    }
+  }
+  if (write_file_replacing(bak, before) == kIoOk) return true;
+  report_cannot_create(bak);
+  return false;
 }
 
 std::string current_par_file() { return series_files.par_files(shell_state.current_spectrum).str(); }
@@ -185,14 +198,7 @@ void edit() {
   const std::optional<std::string> before = bytes_of(file);
   remember_watched_par_time();
   if (!start_editor(file, platform::kIconWarning)) return;
-  const std::string bak = work_file(".bak");
-  const std::string bk1 = work_file(".bk1");
-  if (readable(bak)) {
-    wait_file_not_in_use(bak);
-    wait_file_not_in_use(bk1);
-    copy_over(bak, bk1);
-  }
-  if (before && write_file_replacing(bak, *before) == kIoOk) note_backup(shell_state.current_spectrum);
+  if (before && turn_backups(*before, work_file(".bak"), work_file(".bk1"))) note_backup(shell_state.current_spectrum);
   shell_state.editor_watch = true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -340,20 +341,31 @@ void browse_par(Dialog& d) {
   d.set_focus(kSetPar);
 }
 
-// History: the protocols (second character of the extension "r") are not parameter files.
+// The task name of the member chosen last in a series' parameter list, member 1's otherwise.
+std::string chosen_member_task() {
+  if (fit_control.spectrum_count <= 1) return std::string(series_files.task_names(1).view());
+  const auto index = std::min(static_cast<std::size_t>(std::max(memory.list_index, 0)),
+                              static_cast<std::size_t>(fit_control.series() - 1));
+  return task_name_of(shell_state.par_file_list[index]);
+}
+
+// History: the protocols (second character of the extension "r") are not parameter files.  In a
+// series the copy is one of the member chosen last in the parameter list, and takes its place in
+// the list as a browsed parameter file does.
 void browse_history(Dialog& d) {
   for (;;) {
-    if (open_job_par_dialog(file_dialog_help(
-            "This dialogue serves to selection of a parameter file *.P* from those that are for "
-            "given task historically available. After closing the “Settings” dialogue by the OK "
-            "button, the file is copied to the *.PAR file and used for opening the task window. "
-            "The existing file *.PAR is backed up into the *.BAK file. Files *.PR and *.PR1 "
-            "cannot be used in that way.")) == 0)
-      return;
+    const FileDialogHelp help = file_dialog_help(
+        "This dialogue serves to selection of a parameter file *.P* from those that are for "
+        "given task historically available. After closing the “Settings” dialogue by the OK "
+        "button, the file is copied to the *.PAR file and used for opening the task window. "
+        "The existing file *.PAR is backed up into the *.BAK file. Files *.PR and *.PR1 "
+        "cannot be used in that way.");
+    if (open_job_par_dialog(chosen_member_task(), help) == 0) return;
     const std::string chosen = file_dialog_paths.chosen_par_file.str();
     const std::size_t dot = extension_dot(chosen);
     const char second = dot != std::string::npos && dot + 2 < chosen.size() ? chosen[dot + 2] : ' ';
     if (second != 'r' && second != 'R') {
+      if (fit_control.spectrum_count > 1) series_par_chosen(d, chosen);
       d.set_item_text(kSetPar, chosen);
       return;
     }
@@ -381,23 +393,27 @@ struct HistoryRestore {
 struct FileBefore {
   std::string path;
   bool existed = false;
+  bool read = true;   // its bytes could be read (a file that could not is never written over)
   std::string bytes;
 };
 
 FileBefore file_before(const std::string& path) {
-  FileBefore before{path, file_exists(path), {}};
+  FileBefore before{path, file_exists(path), true, {}};
   if (before.existed) {
     std::ifstream in(path, std::ios::binary);
     before.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    before.read = in.is_open() && !in.bad();
   }
   return before;
 }
 
+// The file back as it was; a file that cannot be put back is named with what is in the way.
 void put_back(const FileBefore& before) {
-  if (before.existed)
-    write_file_replacing(before.path, before.bytes);
-  else
-    std::remove(before.path.c_str());
+  if (before.existed) {
+    if (write_file_replacing(before.path, before.bytes) != kIoOk) report_cannot_create(before.path);
+  } else if (std::remove(before.path.c_str()) != 0 && errno != ENOENT) {
+    error_box("File " + before.path + " cannot be deleted!");
+  }
 }
 
 // The present parameter file to the backups (".bak" to ".bk1" first), the chosen copy over it; the
@@ -417,13 +433,22 @@ bool restore_history_copy(const HistoryRestore& r) {
   for (const auto& copy : copies)
     if (wait_file_not_in_use(copy.second) < 0) return false;
   std::vector<FileBefore> written;
+  const auto give_up = [&written] {
+    for (const FileBefore& before : written) put_back(before);
+    return false;
+  };
   for (const auto& [from, to] : copies) {
-    if (to != r.target) written.push_back(file_before(to));
+    FileBefore before = to != r.target ? file_before(to) : FileBefore{};
+    // A backup whose bytes cannot be read could not be put back: it is not written over.
+    if (!before.read) {
+      error_box("Error in file " + to);
+      return give_up();
+    }
     if (copy_file_replacing(from, to) == kIoError) {
       report_cannot_create(to);
-      for (const FileBefore& before : written) put_back(before);
-      return false;
+      return give_up();
     }
+    if (to != r.target) written.push_back(std::move(before));
   }
   if (kept)
     note_backup(r.k);

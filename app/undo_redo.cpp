@@ -220,13 +220,15 @@ std::string title_in(const std::string& par_path) {
 }
 
 // A step that changed the title (Title saves it in the parameter file and the data file) brings
-// the title back everywhere: in the window and in the data file too.
+// the title back everywhere: in the window and in the data file's title record too.  The rest of
+// the data file is never written: the points in memory may be those of a run (its weights divided
+// by the counts), or of the bare spectrum.
 void follow_title(int k, const std::string& title_before) {
   const std::string title = title_in(series_files.par_files(k).str());
   if (title.empty() || title == title_before) return;
   fit_control.fit_title = title;
   series_files.titles(k) = title;
-  write_title_to_data_file(k);
+  write_title_record_to_data_file(k);
 }
 
 // After a step of the current member k: its model back in memory, or the bare spectrum.  A

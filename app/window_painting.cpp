@@ -4,12 +4,10 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 
 #include "app/level_bar.h"
 #include "app/shell_state.h"
 #include "common/component_state.h"
-#include "common/file_wait.h"
 #include "common/record_file.h"
 #include "common/fit_control.h"
 #include "common/model_description.h"
@@ -364,12 +362,10 @@ void run_work_after_paint() {
       platform::kIdNo)
     return;
   const std::string data = series_files.data_files(c).str();
-  const std::string backup = data_backup_path(c);
-  wait_file_not_in_use(data);
-  std::error_code error;
-  const bool copied = std::filesystem::is_regular_file(backup, error) &&
-                      std::filesystem::copy_file(backup, data, std::filesystem::copy_options::overwrite_existing, error);
-  if (!copied || error) {
+  // A wait given up leaves the repaired file, and its backup beside it.
+  const int put_back = put_back_data_backup(c);
+  if (put_back < 0) return;
+  if (put_back == 0) {
     platform::message_box("Error in file " + data, "Error", platform::kOk, platform::kIconError);
     return;
   }

@@ -35,12 +35,16 @@ std::string write_obstacle(const std::string& path) {
   }
   const std::size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return "Its folder does not exist.";
-  if (::access(folder.c_str(), W_OK) != 0) return "Its folder is write-protected.";
+  // A folder missing now is named only when the write failed for a missing name (or for no known
+  // reason): one removed after another failure (a run's temporary folder) does not explain it.
+  const int error = write_error_of(path);
+  if ((error == 0 || error == ENOENT) && (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)))
+    return "Its folder does not exist.";
+  if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && ::access(folder.c_str(), W_OK) != 0)
+    return "Its folder is write-protected.";
   // Nothing in the way now: the reason the system gave when the file was written.  A file that
   // can grow no further (a full disk, a quota, the largest size a file may have) asks about the
   // disk; an unknown reason does too.
-  const int error = write_error_of(path);
   if (error == 0 || error == ENOSPC || error == EDQUOT || error == EFBIG) return "Disk full?";
   return std::error_code(error, std::generic_category()).message() + ".";
 }

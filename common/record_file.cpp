@@ -18,6 +18,7 @@
 
 #include "common/file_wait.h"
 #include "common/undo_store.h"
+#include "common/write_errors.h"
 
 namespace pelmar {
 namespace {
@@ -45,6 +46,8 @@ void remember_failed(const std::string& path, int error) {
   if (std::find(failed_paths.begin(), failed_paths.end(), path) == failed_paths.end())
     failed_paths.push_back(path);
 }
+
+RenameCall rename_call = ::rename;
 
 // The file a replacement of `path` ends in: the target of a link, so the link stays a link.
 std::string replacement_target(const std::string& path) {
@@ -152,6 +155,23 @@ std::vector<std::string> take_failed_writes() {
   taken.swap(failed_paths);
   return taken;
 }
+
+void forget_write_error(const std::string& path) {
+  std::lock_guard lock(failed_mutex);
+  write_errors.erase(path);
+}
+
+void forget_failed_write(const std::string& path) {
+  std::lock_guard lock(failed_mutex);
+  write_errors.erase(path);
+  std::erase(failed_paths, path);
+}
+
+void keep_write_error(const std::string& path, int error) { note_write_error(path, error); }
+
+void set_rename_call(RenameCall call) { rename_call = call != nullptr ? call : ::rename; }
+
+int rename_file(const char* from, const char* to) { return rename_call(from, to); }
 
 int write_error_of(const std::string& path) {
   std::lock_guard lock(failed_mutex);
@@ -425,15 +445,16 @@ int RecordFile::finish_replacement() {
       pass_run_lock(target, fd);
       ::close(fd);
     }
-    ok = ::rename(temp_path_.c_str(), target.c_str()) == 0;
+    ok = rename_call(temp_path_.c_str(), target.c_str()) == 0;
     if (!ok) error_ = errno;
     finish_run_lock_pass(ok);
   }
   if (!ok) {
     ::unlink(temp_path_.c_str());
     remember_failed(path_, error_);
-  } else if (sync_) {
-    sync_folder_of(target);
+  } else {
+    forget_write_error(path_);
+    if (sync_) sync_folder_of(target);
   }
   temp_path_.clear();
   return ok ? kIoOk : kIoError;
@@ -455,6 +476,8 @@ int RecordFile::close(bool delete_file) {
       if (std::remove(path_.c_str()) != 0 && errno != ENOENT) status = kIoError;
     } else if (status != kIoOk) {
       remember_failed(path_, error_);
+    } else if (can_write_) {
+      forget_write_error(path_);
     }
   }
   // The window compares a task file with what it last wrote before it writes the file again.

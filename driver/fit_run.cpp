@@ -638,18 +638,36 @@ std::string system_temporary_folder() {
   return folder != nullptr && *folder != '\0' ? folder : "/tmp";
 }
 
+// Removes a tree that lies on the file system `device`: whatever another file system mounted inside
+// holds stays, with the folders above it.
+void remove_tree_on_device(const std::string& path, dev_t device) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || st.st_dev != device) return;
+  if (!S_ISDIR(st.st_mode)) {
+    ::unlink(path.c_str());
+    return;
+  }
+  std::vector<std::string> entries;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(path, ec)) entries.push_back(entry.path().string());
+  for (const std::string& entry : entries) remove_tree_on_device(entry, device);
+  ::rmdir(path.c_str());
+}
+
 void remove_stale_verification_folders(const std::string& folder) {
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
     if (!entry.path().filename().string().starts_with(kVerificationPrefix)) continue;
     struct stat st {};
     if (::lstat(entry.path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) continue;
+    const dev_t device = st.st_dev;
     const std::string marker = entry.path().string() + "/" + kLiveMarker;
-    const int fd = ::open(marker.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    // Opened without waiting: a pipe or a device named as the marker would block the open.
+    const int fd = ::open(marker.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
     // The lock taken is the proof that no run holds it; it is kept until the folder is gone.
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-      std::filesystem::remove_all(entry.path(), ec);
+      remove_tree_on_device(entry.path().string(), device);
     ::close(fd);
   }
 }

@@ -322,9 +322,12 @@ std::string prepare_work_folder() {
 }  // namespace
 
 int open_job_par_dialog(const FileDialogHelp& help) {
+  return open_job_par_dialog(std::string(series_files.task_names(1).view()), help);
+}
+
+int open_job_par_dialog(const std::string& task, const FileDialogHelp& help) {
   FileDialogPaths& f = file_dialog_paths;
   const std::string par = prepare_work_folder();
-  const std::string task(series_files.task_names(1).view());
   const std::string chosen = run_single(request(
       Mode::OpenSingle, "Open fitting parameter file",
       "fitting parameter files (" + task + ".P*)|" + task + ".P*|all files (*.*)|*.*||", "",

@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 #include "common/file_wait.h"
 #include "common/undo_store.h"
+#include "common/write_errors.h"
 
 namespace pelmar {
 
@@ -23,30 +25,43 @@ ReplacementFile::~ReplacementFile() {
 
 int ReplacementFile::open() {
   written_ = false;
-  opened_ = true;
-  // A temporary file that a killed run left behind goes first: it was never put in place.
-  ::unlink(temporary_.c_str());
   // A target that is write-protected or is no regular file stays as it is, as the fit keeps a
   // parameter file it may not write: the rename below would replace it whatever its mode.  So
-  // does a file that another run holds.
+  // does a file that another run holds.  A refused replacement touches no file.
   struct stat st {};
   if (::stat(target_.c_str(), &st) == 0 &&
       (!S_ISREG(st.st_mode) || ::access(target_.c_str(), W_OK) != 0 || held_by_another_process(target_)))
     return kIoError;
+  opened_ = true;
+  // A temporary file that a killed run left behind goes first: it was never put in place.
+  ::unlink(temporary_.c_str());
   const int status = file_->open(temporary_, FileStatus::Replace, FileAction::Write);
   if (status == kIoOk) file_->sync_on_close();   // on the disk before it replaces the user's file
+  else fail_as_target();
   return status;
 }
 
 int ReplacementFile::close() {
   const int status = file_->close();
   written_ = status == kIoOk;
+  if (!written_) fail_as_target();
   return status;
+}
+
+// A failure of the temporary file is the target's: its reason is kept for the target, which the
+// writer's message names, and the temporary is not named again by a later report.
+void ReplacementFile::fail_as_target() {
+  keep_write_error(target_, write_error_of(temporary_));
+  forget_failed_write(temporary_);
 }
 
 int ReplacementFile::commit() {
   if (!written_ || committed_) return kIoError;
-  if (std::rename(temporary_.c_str(), target_.c_str()) != 0) return kIoError;
+  if (rename_file(temporary_.c_str(), target_.c_str()) != 0) {
+    keep_write_error(target_, errno);
+    return kIoError;
+  }
+  forget_write_error(target_);
   committed_ = true;
   note_file_written(target_);   // the window's own change of a file it knows
   // The folder's entry of the renamed file reaches the disk too.

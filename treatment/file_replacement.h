@@ -37,6 +37,8 @@ class ReplacementFile {
   int commit();
 
  private:
+  void fail_as_target();
+
   std::string target_;
   std::string temporary_;
   RecordFile own_;

@@ -55,6 +55,17 @@ std::string data_backup_path(int k) {
   return member_data_side_file(k, ".bkd");
 }
 
+int put_back_data_backup(int k) {
+  const std::string path = series_files.data_files(k).str();
+  const std::string backup = data_backup_path(k);
+  if (wait_file_not_in_use(path) < 0) return -1;
+  if (copy_file_replacing(backup, path) != kIoOk) {
+    take_failed_writes();   // the caller's message names the file
+    return 0;
+  }
+  return 1;
+}
+
 std::string repair_backup_question(int k) {
   return "Continue?\nBackup in the file " + std::filesystem::path(data_backup_path(k)).filename().string() + ".";
 }
@@ -125,10 +136,13 @@ int repair_jumped_out_points(int k) {
     return 0;
   }
 
-  wait_file_not_in_use(path);
-  std::error_code ec;
-  std::filesystem::copy_file(path, backup, std::filesystem::copy_options::overwrite_existing, ec);
-  if (ec) return refuse_file(backup);
+  // The backup replaces the one before through a new file; a wait for the data file or the backup
+  // that the user gives up writes nothing.
+  if (wait_file_not_in_use(path) < 0 || wait_file_not_in_use(backup) < 0) return 0;
+  if (copy_file_replacing(path, backup) != kIoOk) {
+    take_failed_writes();
+    return refuse_file(backup);
+  }
 
   const int n = fit_control.points();
   std::vector<float> y, w;  // model mode: the measured values and the data file's weights
@@ -161,8 +175,7 @@ int repair_jumped_out_points(int k) {
     std::copy(y.begin(), y.end(), spectrum_points.measured.row(k));
   }
   state_flags.data_backup_pending = true;
-
-  wait_file_not_in_use(path);
+  // The data file was waited for before its backup: one held since is refused by the writer.
   RecordFile file;
   if (file.open(path, FileStatus::Replace, FileAction::Write) != kIoOk) return refuse_file(path);
   const TitleText& title = series_files.titles(k);
@@ -199,16 +212,14 @@ int repair_jumped_out_points(int k) {
 int keep_or_undo_repair(int k) {
   if (!state_flags.data_backup_pending || k < 1 || k > kMaxSpectra) return -1;
   state_flags.data_backup_pending = false;
-  const std::string backup = data_backup_path(k);
   if (platform::message_box(repair_backup_question(k), "Question", platform::kYesNo, platform::kIconQuestion) ==
       platform::kIdYes)
     return 1;
   const std::string path = series_files.data_files(k).str();
-  wait_file_not_in_use(path);
-  std::error_code ec;
-  std::filesystem::copy_file(backup, path,
-                             std::filesystem::copy_options::overwrite_existing, ec);
-  if (ec) {
+  // A wait given up leaves the repaired file, and its backup beside it.
+  const int put_back = put_back_data_backup(k);
+  if (put_back < 0) return 1;
+  if (put_back == 0) {
     refuse_file(path);
     return 0;
   }

@@ -10,6 +10,11 @@ namespace pelmar {
 // The backup of member k's data file: the data folder, the task name and ".bkd".
 std::string data_backup_path(int k);
 
+// The backup copied back over member k's data file (through a new file that replaces it; a file
+// another program holds is waited for): 1 when in place, 0 when it could not be, -1 when the user
+// gave up the wait.  Nothing is written unless it is 1.
+int put_back_data_backup(int k);
+
 // The question whether to keep a repair of member k: "Continue?" and the backup file's name.
 std::string repair_backup_question(int k);
 
@@ -34,7 +39,8 @@ int repair_jumped_out_points(int k);
 // The user's decision on a repair that waits for it (data_backup_pending): "Continue?" keeps the
 // repaired file; No copies the backup back over the data file and shows (experiment-only mode:
 // reads it again into the raw spectrum) or recomputes (model mode: posts Zero) the spectrum as it
-// was.  Returns 1 when the repair was kept, 0 when undone, -1 when nothing was pending.
+// was.  Returns 1 when the repair was kept (also when the user gave up the wait for the data file:
+// the repaired file and its backup stay), 0 when undone, -1 when nothing was pending.
 int keep_or_undo_repair(int k);
 
 }  // namespace pelmar

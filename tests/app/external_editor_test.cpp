@@ -3,6 +3,10 @@
 // returns at once), Logfile finds its protocol or says so, and the Editor dialog checks the program
 // and takes one chosen with Browse.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -106,6 +110,38 @@ TEST_F(ExternalEditor, EditKeepsTheBackupsAndOpensTheParameterFileAsOneArgument)
   EXPECT_EQ(processes.ended, std::vector<int>{1});
   EXPECT_EQ(read_bytes(bak), "second state\n");
   EXPECT_EQ(read_bytes(bk1), "first state\n");
+}
+
+// Another program holds a backup that Edit would turn over, and the user gives up the wait: the
+// editor runs, and neither backup is written (the files stay the same on the disk).
+TEST_F(ExternalEditor, EditWithABackupHeldAndTheWaitGivenUpWritesNoBackup) {
+  for (const bool bak_held : {false, true}) {
+    SCOPED_TRACE(bak_held ? ".bak held" : ".bk1 held");
+    write_bytes(bak, "the state before the last change\n");
+    write_bytes(bk1, "the state before that\n");
+    const std::string held = bak_held ? bak : bk1;
+    struct stat before {};
+    ASSERT_EQ(::stat(held.c_str(), &before), 0);
+    const int holder = ::open(held.c_str(), O_RDONLY);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    const std::size_t started = processes.starts.size();
+    std::vector<std::string> boxes;
+    platform::hooks().message_box = [&boxes](const platform::MessageBoxRequest& r) {
+      boxes.push_back(r.text);
+      return static_cast<int>(platform::kIdCancel);
+    };
+    run_command(203);
+    ::close(holder);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].starts_with("File " + held + " is in use by another application!")) << boxes[0];
+    EXPECT_EQ(processes.starts.size(), started + 1);
+    EXPECT_EQ(read_bytes(bak), "the state before the last change\n");
+    EXPECT_EQ(read_bytes(bk1), "the state before that\n");
+    struct stat after {};
+    ASSERT_EQ(::stat(held.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+  }
 }
 
 TEST_F(ExternalEditor, TheWatchRecomputesOnlyAfterTheFileChanged) {

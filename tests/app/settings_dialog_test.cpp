@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -30,6 +32,7 @@
 #include "common/spectrum_records.h"
 #include "common/state_records.h"
 #include "common/tool_settings.h"
+#include "common/write_errors.h"
 #include "platform/dialog.h"
 #include "platform/file_dialog.h"
 #include "platform/hooks.h"
@@ -434,6 +437,42 @@ TEST_F(SettingsDialog, AReadOnlyParameterFileIsUsedOnlyWhenTheUserSaysSo) {
   }
 }
 
+// A restore that fails half-way on a disk that puts no more files in place: the first backup was
+// kept in the second, the copy over the first fails, and putting the second back fails too.  Each
+// file that could not be written is named with the reason, and the dialog ends without success.
+int renames_until_failure = 0;
+int renames_then_failure(const char* from, const char* to) {
+  if (renames_until_failure-- > 0) return ::rename(from, to);
+  errno = EIO;
+  return -1;
+}
+
+TEST_F(SettingsDialog, APutBackThatFailsAfterAFailedRestoreIsNamed) {
+  std::string older = read_bytes(kExamples + "alpha-fe.par");
+  older.replace(20, 0, "100 15");
+  write_bytes(base() + ".p03", older);
+  write_bytes(base() + ".bak", "the state before the last change\r\n");
+  write_bytes(base() + ".bk1", "the state before that\r\n");
+  const std::string par = read_bytes(base() + ".par");
+  renames_until_failure = 1;   // .bak to .bk1
+  set_rename_call(renames_then_failure);
+  int result = -1;
+  {
+    ScriptedBoxes boxes;
+    boxes.expect("Error", "File " + base() + ".bak cannot be created! Input/output error.")
+        .expect("Error", "File " + base() + ".bk1 cannot be created! Input/output error.");
+    result = run([this](platform::Dialog& d) {
+      d.user_type(kSetData, base() + ".exp");
+      d.user_type(kSetPar, base() + ".p03");
+      d.user_click(1);
+    });
+  }
+  set_rename_call(nullptr);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(read_bytes(base() + ".par"), par);
+  EXPECT_EQ(read_bytes(base() + ".bak"), "the state before the last change\r\n");
+}
+
 // Browse beside the calibration field: the file dialog of calibration files, its Help, and the
 // path chosen shown in the field; OK takes it as the task's calibration file, so that a spectrum
 // in channels can be transformed to velocity.  A cancelled file dialog leaves the field as it was.
@@ -702,6 +741,56 @@ TEST_F(SettingsSeries, AParameterFileBrowsedForIsThatOfTheMemberChosenInTheList)
               }),
               1);
     EXPECT_EQ(members(), c.opened);
+  }
+}
+
+// A history copy of member 2 of a series, chosen with History... after member 2 was chosen in the
+// parameter list, or typed over member 2's entry of the list: OK restores it as member 2's
+// parameter file (the one before to its backup), and member 1's files keep every byte.
+TEST_F(SettingsSeries, AMembersHistoryCopyIsRestoredAsItsParameterFile) {
+  for (const bool typed : {false, true}) {
+    SCOPED_TRACE(typed ? "typed in the list" : "History...");
+    const std::string a = member("run", "a"), b = member("run", "b");
+    std::string older = read_bytes(b + ".par");
+    older.replace(older.find("0.9980000"), 9, "0.9970000");
+    write_bytes(b + ".p03", older);
+    const std::string present = read_bytes(b + ".par");
+    const auto before = testing_support::folder_files(dir.file("run"));
+    std::vector<std::string> offered;
+    platform::hooks().file_dialog = [&](const platform::FileDialogRequest& request) {
+      platform::FileDialogResult result;
+      result.chosen = true;
+      if (request.multi_select) {
+        result.paths = {a + ".exp", b + ".exp"};
+      } else {
+        offered.push_back(request.filter_list);
+        result.paths = {b + ".p03"};
+      }
+      return result;
+    };
+    ScriptedBoxes none;
+    const int result = run([&](platform::Dialog& d) {
+      d.user_click(kSetDataBrowse);
+      d.user_focus(kSetPar);
+      d.user_drop_down(kSetPar);
+      d.user_choose(kSetPar, 1);
+      if (typed) {
+        d.user_type(kSetPar, "b.p03");
+      } else {
+        d.user_click(kSetHistory);
+      }
+      d.user_click(1);
+      if (d.is_open()) d.user_escape();
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(offered, typed ? std::vector<std::string>{}
+                             : std::vector<std::string>{"fitting parameter files (b.P*)|b.P*|all files (*.*)|*.*||"});
+    EXPECT_EQ(series_files.par_files(2).str(), b + ".par");
+    EXPECT_EQ(read_bytes(b + ".par"), older);
+    EXPECT_EQ(read_bytes(b + ".bak"), present);
+    for (const char* name : {"a.exp", "a.par", "b.exp", "b.p03"})
+      EXPECT_EQ(read_bytes(dir.file("run") + "/" + name), before.at(name)) << name;
+    std::filesystem::remove_all(dir.file("run"));
   }
 }
 

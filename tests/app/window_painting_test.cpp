@@ -3,7 +3,10 @@
 // question asked after the paint, and the handle markers over saved squares.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -294,6 +297,41 @@ TEST_F(WindowPainting, TheBackupQuestionWaitsForTheLoopAndAFailedCopySaysSo) {
   repaint_main_window();
   run_work_after_paint();
   EXPECT_EQ(boxes.shown().size(), 4u);
+  EXPECT_FALSE(platform::take_posted_command(command));
+}
+
+// No to the backup question while another program holds the data file, and the wait given up:
+// the repaired file stays, the same file on the disk, and nothing is posted.
+TEST_F(WindowPainting, NoToTheBackupQuestionWithTheDataFileHeldWritesNothing) {
+  const std::string data = dir.file("task.exp");
+  testing_support::write_bytes(data, "repaired\r\n");
+  testing_support::write_bytes(dir.file("task.bkd"), "original\r\n");
+  series_files.data_files(1) = data;
+  series_files.data_folder = dir.path().string() + "/";
+  series_files.task_names(1) = "task";
+  fit_control.stop_code = 3;
+  state_flags.experiment_only_mode = false;
+  struct stat before {};
+  ASSERT_EQ(::stat(data.c_str(), &before), 0);
+  const int holder = ::open(data.c_str(), O_RDONLY);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  {
+    testing_support::ScriptedBoxes boxes;
+    state_flags.data_backup_pending = true;
+    repaint_main_window();
+    boxes.expect("Question", "Continue?\nBackup in the file task.bkd.", platform::kIdNo)
+        .expect("Error", data + " is in use by another application!", platform::kIdCancel);
+    run_work_after_paint();
+    EXPECT_EQ(boxes.shown().size(), 2u);
+  }
+  ::close(holder);
+  EXPECT_EQ(testing_support::read_bytes(data), "repaired\r\n");
+  EXPECT_EQ(testing_support::read_bytes(dir.file("task.bkd")), "original\r\n");
+  struct stat after {};
+  ASSERT_EQ(::stat(data.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  int command = 0;
   EXPECT_FALSE(platform::take_posted_command(command));
 }
 

@@ -5,7 +5,10 @@
 // its files whole.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -125,34 +128,46 @@ bool lock_taken(const std::string& path) {
 // The folders in the temporary folder named like a start check's, each with the listing, the model
 // and a half-written replacement, and named with the id of a process that no longer exists: the
 // next check removes only the one whose marker no run holds (a run stopped inside its check).  A
-// user's folder named alike has no marker; a live run whose process this one cannot see (another
-// container, another machine sharing the folder) holds its marker locked.  While a check runs, its
-// own folder holds its marker locked.
+// user's folder named alike has no marker, or a pipe of that name (which the check must not wait
+// on); a live run whose process this one cannot see (another container, another machine sharing
+// the folder) holds its marker locked.  While a check runs, its own folder holds its marker locked.
 TEST(RunOwnership, TheStartCheckRemovesOnlyTheFolderADeadRunLeft) {
   TempDir dir, temp;
   const TemporaryFolder tmpdir(temp.path().string());
   const std::string gone = std::to_string(gone_process());
   const std::string marker = "pelmar-verification.lock";
+  enum Marker {
+    kNone,  // none: a user's folder
+    kFile,
+    kPipe,
+  };
   const struct {
     const char* name;
     std::string folder;
-    bool marked, held, kept;
+    Marker marker;
+    bool held, kept;
   } cases[] = {
-      {"a user's folder named alike", temp.file("pelmar-verification-" + gone + "-backup"), false, false, true},
-      {"a live run's, its process not visible", temp.file("pelmar-verification-" + gone + "-LiVe42"), true, true, true},
-      {"a dead run's", temp.file("pelmar-verification-" + gone + "-x1Y2z3"), true, false, false},
+      {"a user's folder named alike", temp.file("pelmar-verification-" + gone + "-backup"), kNone, false, true},
+      {"a user's folder with a pipe named as the marker", temp.file("pelmar-verification-" + gone + "-fifo"), kPipe, false, true},
+      {"a live run's, its process not visible", temp.file("pelmar-verification-" + gone + "-LiVe42"), kFile, true, true},
+      {"a dead run's", temp.file("pelmar-verification-" + gone + "-x1Y2z3"), kFile, false, false},
   };
   std::vector<std::string> held_markers;
   for (const auto& c : cases) {
     fs::create_directory(c.folder);
     for (const std::string& name : std::vector<std::string>{"pelmar-verification.pr1", "pelmar-verification.m", "pelmar-verification.m.~" + gone + "-7"})
       write_bytes(c.folder + "/" + name, "left by a run\r\n");
-    if (c.marked) write_bytes(c.folder + "/" + marker, "");
+    if (c.marker == kFile) write_bytes(c.folder + "/" + marker, "");
     if (c.held) held_markers.push_back(c.folder + "/" + marker);
   }
   auto held = std::make_unique<Held>(held_markers);
   std::vector<std::map<std::string, std::string>> before;
   for (const auto& c : cases) before.push_back(folder_files(c.folder));
+  // A pipe is made after the bytes were taken (a read of it would wait for a writer).
+  for (const auto& c : cases)
+    if (c.marker == kPipe) {
+      ASSERT_EQ(::mkfifo((c.folder + "/" + marker).c_str(), 0600), 0);
+    }
 
   EXPECT_EQ(fit({dir.file("nothing.par")}), cli::kFitRefused);  // no series: no check
   for (const auto& c : cases) EXPECT_TRUE(fs::exists(c.folder)) << c.name;
@@ -171,6 +186,10 @@ TEST(RunOwnership, TheStartCheckRemovesOnlyTheFolderADeadRunLeft) {
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].name);
     EXPECT_EQ(fs::exists(cases[i].folder), cases[i].kept);
+    if (cases[i].marker == kPipe) {
+      EXPECT_TRUE(fs::is_fifo(cases[i].folder + "/" + marker));
+      fs::remove(cases[i].folder + "/" + marker);
+    }
     if (cases[i].kept && fs::exists(cases[i].folder)) {
       EXPECT_EQ(changed_files(before[i], folder_files(cases[i].folder)), std::vector<std::string>{});
     }
@@ -178,6 +197,39 @@ TEST(RunOwnership, TheStartCheckRemovesOnlyTheFolderADeadRunLeft) {
   held.reset();
   for (const auto& c : cases) fs::remove_all(c.folder);
   EXPECT_EQ(folder_files(temp.path()), (std::map<std::string, std::string>{}));
+}
+
+// A dead run's folder with another file system mounted inside (in a mount namespace of a child of
+// its own): the next check removes what lies on the folder's own file system and leaves every file
+// of the other one.
+TEST(RunOwnership, TheStartCheckLeavesAFileSystemMountedInADeadRunsFolder) {
+  TempDir dir, temp;
+  const std::string folder = temp.file("pelmar-verification-" + std::to_string(gone_process()) + "-x1Y2z3");
+  fs::create_directories(folder + "/mounted");
+  write_bytes(folder + "/pelmar-verification.lock", "");
+  write_bytes(folder + "/pelmar-verification.pr1", "left by a run\r\n");
+  const std::vector<std::string> pars = copy_tasks(dir, {"fe3-295k", "magnetite"});
+  std::fflush(stdout);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", (folder + "/mounted").c_str(), "tmpfs", 0, nullptr) != 0)
+      ::_exit(77);
+    write_bytes(folder + "/mounted/a user's file", "kept\r\n");
+    const TemporaryFolder tmpdir(temp.path().string());
+    std::string errors;
+    const int code = fit(pars, &errors);
+    const bool kept = fs::exists(folder + "/mounted/a user's file") &&
+                      read_bytes(folder + "/mounted/a user's file") == "kept\r\n";
+    const bool removed = !fs::exists(folder + "/pelmar-verification.pr1");
+    ::_exit(code == cli::kFitRefused && kept && removed ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no file system can be mounted here";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // A temporary folder that cannot be written is named in the refusal of every series, and nothing

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -17,6 +18,7 @@
 #include "cli/commands.h"
 #include "cli/fit_command.h"
 #include "common/series_files.h"
+#include "common/write_errors.h"
 #include "common/state_records.h"
 #include "platform/hooks.h"
 #include "results/calibration_values.h"
@@ -90,7 +92,15 @@ struct RefusalRow {
   std::string says;
   bool unprivileged = false;
   std::uint64_t disk_bytes = 0;  // a disk that holds no file larger than this (0: no limit)
+  int rename_error = 0;          // every file put in place fails with this error (0: none does)
 };
+
+// A file system that puts no written file in place.
+int rename_error = 0;
+int failing_rename(const char*, const char*) {
+  errno = rename_error;
+  return -1;
+}
 
 // Each row in a folder of its own: exit code 1, the message on standard error, and every file of
 // the folder with the bytes it had before (none added, none removed).
@@ -118,7 +128,10 @@ void expect_refusals_change_nothing(const std::vector<RefusalRow>& rows) {
       {
         std::optional<testing_support::FileSizeLimit> full_disk;
         if (row.disk_bytes > 0) full_disk.emplace(row.disk_bytes);
+        rename_error = row.rename_error;
+        if (row.rename_error != 0) set_rename_call(failing_rename);
         code = testing_support::run_captured(row.command, args, nullptr, &errors);
+        set_rename_call(nullptr);
       }
       platform::reset_hooks();
     }
@@ -168,21 +181,68 @@ TEST(CliReverse, RefusesAFileThatIsNoSoundSpectrumOrIsWriteProtected) {
   });
 }
 
+// A sweep of 512 channels to fold, "sweep.exp", and the velocity example as "fe.exp".
+void write_sweep(const TempDir& dir) {
+  std::string text = " 512 Fe foil sweep\r\n 1\r\n";
+  for (int i = 1; i <= 512; ++i)
+    text += " " + std::to_string(i) + " " + std::to_string(i) + " " + std::to_string(500000 - 1000 * std::min(i, 513 - i)) + "\r\n";
+  write_bytes(dir.file("sweep.exp"), text + " 0\r\n 0\r\n");
+}
+void write_spectrum(const TempDir& dir) { write_bytes(dir.file("fe.exp"), read_bytes(example("alpha-fe.exp"))); }
+
 // A treated spectrum that cannot be written names the file and what is in the way, and the old
 // file stays: a sweep the user write-protected is not folded, a reversal on a full disk is not kept.
 TEST(CliTreatedSpectrum, AFileThatCannotBeWrittenIsNamedWithWhatIsInTheWay) {
   const auto sweep = [](const TempDir& dir) {
-    std::string text = " 512 Fe foil sweep\r\n 1\r\n";
-    for (int i = 1; i <= 512; ++i)
-      text += " " + std::to_string(i) + " " + std::to_string(i) + " " + std::to_string(500000 - 1000 * std::min(i, 513 - i)) + "\r\n";
-    write_bytes(dir.file("sweep.exp"), text + " 0\r\n 0\r\n");
+    write_sweep(dir);
     ::chmod(dir.file("sweep.exp").c_str(), 0444);
   };
-  const auto spectrum = [](const TempDir& dir) { write_bytes(dir.file("fe.exp"), read_bytes(example("alpha-fe.exp"))); };
+  const auto spectrum = write_spectrum;
   expect_refusals_change_nothing({
       {"fold of a write-protected sweep", sweep, cli::fold_command, {"@/sweep.exp"}, "Error in file @/sweep.exp\n\nIt is write-protected.", true},
       {"reverse on a full disk", spectrum, cli::reverse_command, {"@/fe.exp"}, "Error in file @/fer.exp\n\nDisk full?", false, 4096},
+      {"reverse onto a folder, a user's file named as its new file beside it",
+       [spectrum](const TempDir& dir) {
+         spectrum(dir);
+         std::filesystem::create_directory(dir.file("fer.exp"));
+         write_bytes(dir.file("fer.exp.new"), "the user's own file\r\n");
+       },
+       cli::reverse_command,
+       {"@/fe.exp"},
+       "Error in file @/fer.exp\n\nIt is a folder."},
   });
+}
+
+// Each command that writes a treated spectrum or a calibration file, on a file system that puts no
+// written file in place: the message gives the reason the system gave ("Disk full?" only for a
+// disk with no room left), and every file stays as it was.
+TEST(CliTreatedSpectrum, AFailedWriteSaysTheReasonTheSystemGave) {
+  const auto channels = [](const TempDir& dir) {
+    copy_example(dir, "alpha-fe-channels", "fe");
+    write_bytes(dir.file("fe.cal"), read_bytes(example("alpha-fe-channels.cal")));
+  };
+  const struct {
+    const char* what;
+    std::function<void(const TempDir&)> prepare;
+    int (*command)(int, char**);
+    std::vector<std::string> args;
+    std::string says;  // before the reason
+  } writers[] = {
+      {"fold", write_sweep, cli::fold_command, {"@/sweep.exp"}, "Error in file @/sweep.exp\n\n"},
+      {"reverse", write_spectrum, cli::reverse_command, {"@/fe.exp"}, "Error in file @/fer.exp\n\n"},
+      {"transform", channels, cli::transform_command, {"@/fe.par", "--calibration", "@/fe.cal"}, "File @/fev.par cannot be created! "},
+      {"calibrate", fitted_iron_task(), cli::calibrate_command, {"@/fe.par", "--iron"}, "File @/fe.cal cannot be created! "},
+  };
+  const struct {
+    int error;
+    const char* reason;
+  } failures[] = {{EIO, "Input/output error."}, {EXDEV, "Invalid cross-device link."}, {ENOSPC, "Disk full?"}};
+  for (const auto& w : writers) {
+    for (const auto& f : failures) {
+      SCOPED_TRACE(f.reason);
+      expect_refusals_change_nothing({{w.what, w.prepare, w.command, w.args, w.says + f.reason, false, 0, f.error}});
+    }
+  }
 }
 
 TEST(CliReverse, ALaserCalibrationMeasurementKeepsItsMeasuringTime) {

@@ -5,12 +5,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "common/failed_writes.h"
 #include "common/record_file.h"
+#include "common/write_errors.h"
 #include "support/file_size_limit.h"
 #include "support/run_unprivileged.h"
 #include "support/temp_dir.h"
@@ -120,6 +122,46 @@ TEST(FailedWrites, AFailedWriteSaysTheReasonTheSystemGave) {
       text = message_after_writing(c.path);
     }
     EXPECT_EQ(text, "File " + c.path + " cannot be created! " + c.ending);
+  }
+}
+
+// The reason kept for a file is that of its last write: a rename that failed names its error
+// until the file is written; a folder removed after a write that failed for another reason (a
+// run's temporary folder, gone before the message) does not replace that reason.
+int rename_error = 0;
+int failing_rename(const char*, const char*) {
+  errno = rename_error;
+  return -1;
+}
+
+TEST(FailedWrites, TheReasonKeptIsThatOfTheLastWrite) {
+  const struct {
+    const char* what;
+    int error;              // of the rename of the failed write
+    bool written_after;     // the file written since
+    bool folder_removed;    // its folder removed since
+    const char* ending;
+  } cases[] = {
+      {"another file system", EXDEV, false, false, "Invalid cross-device link."},
+      {"another file system, then written", EXDEV, true, false, "Disk full?"},
+      {"an input/output error, the folder removed", EIO, false, true, "Input/output error."},
+      {"a full disk, the folder removed", ENOSPC, false, true, "Disk full?"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("run"));
+    const std::string path = dir.file("run/task.pr1");
+    rename_error = c.error;
+    set_rename_call(failing_rename);
+    EXPECT_EQ(write_file_replacing(path, "a listing\r\n"), kIoError);
+    set_rename_call(nullptr);
+    if (c.written_after) {
+      EXPECT_EQ(write_file_replacing(path, "a listing\r\n"), kIoOk);
+    }
+    if (c.folder_removed) std::filesystem::remove_all(dir.file("run"));
+    take_failed_writes();
+    EXPECT_EQ(cannot_create_text(path), "File " + path + " cannot be created! " + c.ending);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTest>
+#include <filesystem>
 #include <string>
 
 #include "app/message_loop.h"
@@ -58,6 +59,33 @@ TEST_F(ModelCommandsWindow, DeleteTheSextetThenUndoAndRedo) {
   EXPECT_EQ(read_bytes(dir.file("alpha-fe.$$$")), deleted);
   key(Qt::Key_Y, Qt::ControlModifier);
   EXPECT_EQ(read_bytes(dir.file("alpha-fe.par")), deleted);
+}
+
+// The whole model deleted after a fit (the sextet, then the background), then Ctrl+Z, Ctrl+Y,
+// Ctrl+Z: the steps take the parameter file away and bring it back, and the data file keeps every
+// byte (the fit divided the weights in memory by the counts; they never reach the file).
+TEST_F(ModelCommandsWindow, UndoAndRedoOfTheWholeModelKeepTheDataFile) {
+  hooks().message_box = [](const MessageBoxRequest& r) { return r.buttons == kYesNo ? kIdYes : kIdOk; };
+  open_task();
+  main_window_host()->resize(1200, 800);
+  compute(false);
+  const std::string data = read_bytes(dir.file("alpha-fe.exp"));
+  main_window_host()->activateWindow();
+  key(Qt::Key_F, Qt::ControlModifier);   // Modify
+  ASSERT_EQ(current_component_state.current_component, 1);
+  key(Qt::Key_Delete);   // the sextet
+  ASSERT_EQ(current_component_state.current_component, 0);
+  key(Qt::Key_Delete);   // the background: the whole model
+  ASSERT_FALSE(std::filesystem::exists(dir.file("alpha-fe.par")));
+  ASSERT_TRUE(state_flags.experiment_only_mode);
+  key(Qt::Key_Z, Qt::ControlModifier);
+  const std::string background = read_bytes(dir.file("alpha-fe.par"));   // the model of the background
+  EXPECT_EQ(background.substr(0, 6), "000000");
+  key(Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("alpha-fe.par")));
+  key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(read_bytes(dir.file("alpha-fe.par")), background);
+  EXPECT_EQ(read_bytes(dir.file("alpha-fe.exp")), data);
 }
 
 }  // namespace

@@ -865,6 +865,48 @@ TEST_F(UndoWindowQt, UndoBelongsToTheMemberItWasKeptFor) {
   EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
+// Title (Ctrl+T) in a series proposes the title of the member shown: member 1 right after the
+// series was loaded (its members read after it), member 2 after a step to it; Enter keeps it there,
+// and no file of the other member changes.
+TEST_F(UndoWindowQt, TitleInASeriesProposesAndKeepsTheShownMembersTitle) {
+  copy_task("fe3-295k", "fe3-295k");
+  copy_task("fe3-80k", "fe3-80k");
+  write_series_list({"fe3-295k", "fe3-80k"});
+  load_series();
+  ASSERT_EQ(fit_control.spectrum_count, 2);
+  const struct {
+    const char* task;
+    const char* other;
+    const char* title;
+  } members[] = {{"fe3-295k", "fe3-80k", "Fe3+ oxide-hydroxide, 295 K, 57Fe (synthetic series 1/2)"},
+                 {"fe3-80k", "fe3-295k", "Fe3+ oxide-hydroxide, 80 K, 57Fe (synthetic series 2/2)"}};
+  for (const auto& m : members) {
+    SCOPED_TRACE(m.task);
+    if (std::string(m.task) == "fe3-80k") key(Qt::Key_PageDown, Qt::ControlModifier | Qt::AltModifier);
+    const auto kept = files();
+    std::string proposed;
+    set_dialog_shown_callback([&proposed](RenderedDialog& d) {
+      set_dialog_shown_callback({});
+      auto* field = qobject_cast<QLineEdit*>(d.control(resources::kTitleField));
+      if (!found_or_close(d, field)) return;
+      proposed = field->text().toStdString();
+      QTest::keyClick(field, Qt::Key_Return);
+    });
+    key(Qt::Key_T, Qt::ControlModifier);
+    EXPECT_EQ(proposed, m.title);
+    const std::string task = m.task, other = m.other;
+    EXPECT_TRUE(read_bytes(file(task + ".exp")) == kept.at(task + ".exp"));
+    const std::string par = read_bytes(file(task + ".par"));
+    const std::size_t second = par.find("\r\n") + 2;
+    std::string record = par.substr(second, par.find("\r\n", second) - second);
+    record.erase(record.find_last_not_of(' ') + 1);
+    EXPECT_EQ(record, m.title);
+    for (const std::string& name : {other + ".par", other + ".exp"})
+      EXPECT_TRUE(read_bytes(file(name)) == kept.at(name)) << name;
+  }
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
 // A series loaded from a list keeps every member's start model in its first history copy when it is
 // fitted, in a fresh session as after a single task was opened.
 class SeriesHistoryCopies : public UndoWindowQt, public ::testing::WithParamInterface<bool> {};

@@ -1,5 +1,9 @@
 // Repair of jumped-out points near the ends of a spectrum, and the quality figures.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -146,6 +150,41 @@ TEST(JumpedOutPoints, TheUserKeepsTheRepairOrGetsTheBackupBack) {
     }
   }
   EXPECT_EQ(keep_or_undo_repair(1), -1);   // nothing pending: no question
+}
+
+// Another program holds a file the repair or its undoing would write, and the user gives up the
+// wait: nothing is written.  The repair of a spectrum whose backup is held leaves the data file
+// and the backup as they were; No to "Continue?" with the data file held leaves the repaired file
+// in place, the same file on the disk, with its backup beside it.
+TEST(JumpedOutPoints, AWaitGivenUpWritesNothing) {
+  for (const bool undoing : {false, true}) {
+    SCOPED_TRACE(undoing ? "No to Continue?, the data file held" : "a repair, the backup held");
+    RawTask t(5);
+    write_bytes(t.dir.file("spiky.bkd"), "an older backup\r\n");
+    if (undoing) {
+      ASSERT_EQ(repair_jumped_out_points(1), 1);
+    }
+    const std::string held = t.dir.file(undoing ? "spiky.exp" : "spiky.bkd");
+    const std::string data = read_bytes(t.dir.file("spiky.exp")), backup = read_bytes(t.dir.file("spiky.bkd"));
+    struct stat before {};
+    ASSERT_EQ(::stat(t.dir.file("spiky.exp").c_str(), &before), 0);
+    const int holder = ::open(held.c_str(), O_RDONLY);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    {
+      ScriptedBoxes boxes;
+      if (undoing) boxes.expect("Question", "Continue?\nBackup in the file spiky.bkd.", platform::kIdNo);
+      boxes.expect("Error", held + " is in use by another application!", platform::kIdCancel);
+      EXPECT_EQ(undoing ? keep_or_undo_repair(1) : repair_jumped_out_points(1), undoing ? 1 : 0);
+    }
+    ::close(holder);
+    EXPECT_EQ(read_bytes(t.dir.file("spiky.exp")), data);
+    EXPECT_EQ(read_bytes(t.dir.file("spiky.bkd")), backup);
+    struct stat after {};
+    ASSERT_EQ(::stat(t.dir.file("spiky.exp").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_FALSE(state_flags.data_backup_pending);
+  }
 }
 
 TEST(JumpedOutPoints, CleanOrVelocitySpectraAreLeftAsTheyAre) {
