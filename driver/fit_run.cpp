@@ -786,15 +786,6 @@ bool check_data_files() { return read_and_check_members(); }
 
 bool fit_run_lost_its_grid() { return grid_lost; }
 
-void judge_zero_run_statistics() {
-  if (!unjudged_zero_run) return;
-  const JudgedModel evaluated = std::move(*unjudged_zero_run);
-  unjudged_zero_run.reset();
-  if (!evaluated.same_as(model_as_it_stands())) return;
-  form_statistics(false);
-  close_paging_file();
-}
-
 namespace {
 
 // The files a run holds: every member's parameter file and its data file when there is one (a
@@ -810,6 +801,23 @@ std::vector<std::string> run_files() {
 }
 
 }  // namespace
+
+void judge_zero_run_statistics() {
+  if (!unjudged_zero_run) return;
+  if (!unjudged_zero_run->same_as(model_as_it_stands())) {
+    unjudged_zero_run.reset();
+    return;
+  }
+  // The judgement sets grids up in the task's work storage, as a run does: it holds the task's
+  // files as a run holds them.  While another program's run holds them, that run's storage stays
+  // untouched and the judgement waits for the next report that asks for it.
+  if (!hold_run_lock(run_files()).empty()) return;
+  struct Release {
+    ~Release() { release_run_lock(); }
+  } const release;
+  form_statistics(false);
+  close_paging_file();
+}
 
 bool members_free_to_run() {
   const std::string held = first_held_by_another_process(run_files());
