@@ -123,7 +123,8 @@ void remember_par_time() {
 // The end of every pass of the driver (the start, an approximation, the end after STOP), on
 // whatever path the pass leaves: the lock the run holds on its task's files is released once the
 // run has ended (a stop code is set) or when the pass leaves by an exception, and the writes that
-// failed during the pass are named.  Each pass holds one; nothing else releases the lock.
+// failed during the pass are named.  Each pass holds one; nothing else releases a run's lock (the
+// judgement a report asks for after a Zero holds the files only while it judges).
 class PassEnd {
  public:
   PassEnd() = default;
