@@ -108,6 +108,16 @@ class CoarseSamplingWindowQt : public MainViewWindow {
     settle();
     ASSERT_TRUE(fit_control.stop_code == kStopRTest || fit_control.stop_code == kStopQTest) << fit_control.stop_code;
   }
+
+  // The foil fitted, then its fitted values at another accuracy Q (5), evaluated by the Zero that
+  // Settings posts: a model the fit did not judge.
+  void zero_at_q5_after_the_fit() {
+    open_foil_at_q4_alpha1();
+    fit();
+    settings_with({{kSetQ, "5"}});
+    settle();
+    ASSERT_EQ(fit_control.stop_code, kStopZeroApproximation);
+  }
 };
 
 TEST_F(CoarseSamplingWindowQt, AZeroAfterTheFitMarksTheSlotsTheFitMarked) {
@@ -162,14 +172,10 @@ TEST_F(CoarseSamplingWindowQt, TheStatusStripSaysThatErrorsAreMarkedAndTheAccura
 }
 
 TEST_F(CoarseSamplingWindowQt, AZeroOfAModelNoFitJudgedLeavesTheJudgementToTheReport) {
-  open_foil_at_q4_alpha1();
-  fit();
   // The fitted values at another accuracy Q: a model the fit did not judge.  The Zero has not
   // judged its statistics against the finer sampling; the report asks for the judgement, which
   // marks slots and asks for a finer Alpha.
-  settings_with({{kSetQ, "5"}});
-  settle();
-  ASSERT_EQ(fit_control.stop_code, kStopZeroApproximation);
+  ASSERT_NO_FATAL_FAILURE(zero_at_q5_after_the_fit());
   EXPECT_LE(marks().alpha, 1);
   const std::vector<std::string> rows = report_rows();
   EXPECT_FALSE(rows.empty());
@@ -182,11 +188,7 @@ TEST_F(CoarseSamplingWindowQt, AZeroOfAModelNoFitJudgedLeavesTheJudgementToTheRe
 }
 
 TEST_F(CoarseSamplingWindowQt, AReportWhileAnotherRunHoldsTheTaskLeavesThatRunsStorage) {
-  open_foil_at_q4_alpha1();
-  fit();
-  settings_with({{kSetQ, "5"}});
-  settle();
-  ASSERT_EQ(fit_control.stop_code, kStopZeroApproximation);
+  ASSERT_NO_FATAL_FAILURE(zero_at_q5_after_the_fit());
   // Another program's run of the task: it holds the parameter file and works in the folder's
   // work storage.
   const std::string storage = "the grid of another run";
