@@ -31,8 +31,9 @@ void note_task_files() {
   for (int k = 1; k <= fit_control.series(); ++k)
     for (const std::string& path : {series_files.par_files(k).str(), series_files.data_files(k).str()}) {
       if (path.empty()) continue;
-      seen[path] = file_stamp(path);
-      changed_outside = changed_outside || changed_since_known(path);
+      const FileStamp now = file_stamp(path);
+      seen[path] = now;
+      changed_outside = changed_outside || changed_since_known(path, now);
     }
   // A file the window neither read nor wrote as it is now was changed by another program during
   // the work (while a dialog or message box was open): that change is not the window's own.

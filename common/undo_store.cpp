@@ -87,8 +87,12 @@ void note_file_written(const std::string& path) {
 
 bool changed_since_known(const std::string& path) {
   const auto known = undo_store.task_files_known.find(path);
+  return known != undo_store.task_files_known.end() && changed_since_known(path, file_stamp(path));
+}
+
+bool changed_since_known(const std::string& path, const FileStamp& now) {
+  const auto known = undo_store.task_files_known.find(path);
   if (known == undo_store.task_files_known.end()) return false;
-  const FileStamp now = file_stamp(path);
   return now.size >= 0 && now != known->second;   // a file that is gone holds nothing to keep
 }
 

@@ -104,6 +104,8 @@ void note_file_written(const std::string& path);
 // never read or written is not compared, and a file that is not there (removed by Undo or Delete)
 // holds nothing that a write could lose.
 bool changed_since_known(const std::string& path);
+// The same for the file's stamp `now`, taken by the caller.
+bool changed_since_known(const std::string& path, const FileStamp& now);
 
 // The guard of every write of a task file from memory, called before the write and again after
 // any wait for the file: true when the file is as this program last read or wrote it.  Otherwise

@@ -123,7 +123,8 @@ void remember_par_time() {
 // The end of every pass of the driver (the start, an approximation, the end after STOP), on
 // whatever path the pass leaves: the lock the run holds on its task's files is released once the
 // run has ended (a stop code is set) or when the pass leaves by an exception, and the writes that
-// failed during the pass are named.  Each pass holds one; nothing else releases the lock.
+// failed during the pass are named.  Each pass holds one; nothing else releases a run's lock (the
+// judgement a report asks for after a Zero holds the files only while it judges).
 class PassEnd {
  public:
   PassEnd() = default;
@@ -786,15 +787,6 @@ bool check_data_files() { return read_and_check_members(); }
 
 bool fit_run_lost_its_grid() { return grid_lost; }
 
-void judge_zero_run_statistics() {
-  if (!unjudged_zero_run) return;
-  const JudgedModel evaluated = std::move(*unjudged_zero_run);
-  unjudged_zero_run.reset();
-  if (!evaluated.same_as(model_as_it_stands())) return;
-  form_statistics(false);
-  close_paging_file();
-}
-
 namespace {
 
 // The files a run holds: every member's parameter file and its data file when there is one (a
@@ -810,6 +802,23 @@ std::vector<std::string> run_files() {
 }
 
 }  // namespace
+
+void judge_zero_run_statistics() {
+  if (!unjudged_zero_run) return;
+  if (!unjudged_zero_run->same_as(model_as_it_stands())) {
+    unjudged_zero_run.reset();
+    return;
+  }
+  // The judgement sets grids up in the task's work storage, as a run does: it holds the task's
+  // files as a run holds them.  While another program's run holds them, that run's storage stays
+  // untouched and the judgement waits for the next report that asks for it.
+  if (!hold_run_lock(run_files()).empty()) return;
+  struct Release {
+    ~Release() { release_run_lock(); }
+  } const release;
+  form_statistics(false);
+  close_paging_file();
+}
 
 bool members_free_to_run() {
   const std::string held = first_held_by_another_process(run_files());

@@ -59,7 +59,8 @@ void begin_fit_run(ZeroRunStatistics zero_statistics = ZeroRunStatistics::Formed
 // the model on the finer grids, as the end of a fit judges its own: for the report, the printout
 // and the summary graph, which show their marks.  Nothing when they are judged already, when a
 // run has begun since, or when the model, its parameters, the data or the accuracy have changed
-// since that run (its statistics then stay as they were formed).
+// since that run (its statistics then stay as they were formed).  Like a run, the judgement holds
+// the task's files: while another program's run holds them, nothing is judged yet.
 void judge_zero_run_statistics();
 
 // One approximation over all spectra; when it ends the run, its report has formed the statistics

@@ -4,8 +4,12 @@
 // evaluates the same model at the fitted values: its statistics mark the same slots with the same
 // advice, and the report saved after it names the same undetermined quantities as after the fit.
 // A Zero of a model no fit judged leaves the judgement to the report, which still names them.
-// The status strip says where a run's errors are marked and which accuracy they need.
+// The status strip says where a run's errors are marked and which accuracy they need.  While
+// another program's run holds the task, the report leaves that run's work storage alone.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <QPushButton>
 #include <QTest>
@@ -104,6 +108,16 @@ class CoarseSamplingWindowQt : public MainViewWindow {
     settle();
     ASSERT_TRUE(fit_control.stop_code == kStopRTest || fit_control.stop_code == kStopQTest) << fit_control.stop_code;
   }
+
+  // The foil fitted, then its fitted values at another accuracy Q (5), evaluated by the Zero that
+  // Settings posts: a model the fit did not judge.
+  void zero_at_q5_after_the_fit() {
+    open_foil_at_q4_alpha1();
+    fit();
+    settings_with({{kSetQ, "5"}});
+    settle();
+    ASSERT_EQ(fit_control.stop_code, kStopZeroApproximation);
+  }
 };
 
 TEST_F(CoarseSamplingWindowQt, AZeroAfterTheFitMarksTheSlotsTheFitMarked) {
@@ -158,14 +172,10 @@ TEST_F(CoarseSamplingWindowQt, TheStatusStripSaysThatErrorsAreMarkedAndTheAccura
 }
 
 TEST_F(CoarseSamplingWindowQt, AZeroOfAModelNoFitJudgedLeavesTheJudgementToTheReport) {
-  open_foil_at_q4_alpha1();
-  fit();
   // The fitted values at another accuracy Q: a model the fit did not judge.  The Zero has not
   // judged its statistics against the finer sampling; the report asks for the judgement, which
   // marks slots and asks for a finer Alpha.
-  settings_with({{kSetQ, "5"}});
-  settle();
-  ASSERT_EQ(fit_control.stop_code, kStopZeroApproximation);
+  ASSERT_NO_FATAL_FAILURE(zero_at_q5_after_the_fit());
   EXPECT_LE(marks().alpha, 1);
   const std::vector<std::string> rows = report_rows();
   EXPECT_FALSE(rows.empty());
@@ -175,6 +185,25 @@ TEST_F(CoarseSamplingWindowQt, AZeroOfAModelNoFitJudgedLeavesTheJudgementToTheRe
   EXPECT_EQ(judged.alpha, 2);
   // Judged once: the report saved again names the same quantities.
   EXPECT_EQ(report_rows(), rows);
+}
+
+TEST_F(CoarseSamplingWindowQt, AReportWhileAnotherRunHoldsTheTaskLeavesThatRunsStorage) {
+  ASSERT_NO_FATAL_FAILURE(zero_at_q5_after_the_fit());
+  // Another program's run of the task: it holds the parameter file and works in the folder's
+  // work storage.
+  const std::string storage = "the grid of another run";
+  write_bytes(dir.file("qxwork.$$$"), storage);
+  const int held = ::open(dir.file("foil.par").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  report_rows();
+  EXPECT_EQ(read_bytes(dir.file("qxwork.$$$")), storage);
+  EXPECT_LE(marks().alpha, 1);
+  ::close(held);
+  // That run over, the next report judges the Zero's statistics.
+  EXPECT_FALSE(report_rows().empty());
+  EXPECT_EQ(marks().q, 5);
+  EXPECT_EQ(marks().alpha, 2);
 }
 
 }  // namespace

@@ -869,20 +869,17 @@ TEST_F(UndoWindowQt, UndoBelongsToTheMemberItWasKeptFor) {
 // series was loaded (its members read after it), member 2 after a step to it; Enter keeps it there,
 // and no file of the other member changes.
 TEST_F(UndoWindowQt, TitleInASeriesProposesAndKeepsTheShownMembersTitle) {
-  copy_task("fe3-295k", "fe3-295k");
-  copy_task("fe3-80k", "fe3-80k");
-  write_series_list({"fe3-295k", "fe3-80k"});
-  load_series();
+  load_two_spectra();
   ASSERT_EQ(fit_control.spectrum_count, 2);
   const struct {
     const char* task;
     const char* other;
     const char* title;
-  } members[] = {{"fe3-295k", "fe3-80k", "Fe3+ oxide-hydroxide, 295 K, 57Fe (synthetic series 1/2)"},
-                 {"fe3-80k", "fe3-295k", "Fe3+ oxide-hydroxide, 80 K, 57Fe (synthetic series 2/2)"}};
+  } members[] = {{"s1", "s2", "Fe3+ oxide-hydroxide, 295 K, 57Fe (synthetic series 1/2)"},
+                 {"s2", "s1", "Fe3+ oxide-hydroxide, 80 K, 57Fe (synthetic series 2/2)"}};
   for (const auto& m : members) {
     SCOPED_TRACE(m.task);
-    if (std::string(m.task) == "fe3-80k") key(Qt::Key_PageDown, Qt::ControlModifier | Qt::AltModifier);
+    if (std::string(m.task) == "s2") key(Qt::Key_PageDown, Qt::ControlModifier | Qt::AltModifier);
     const auto kept = files();
     std::string proposed;
     set_dialog_shown_callback([&proposed](RenderedDialog& d) {
