@@ -6,8 +6,10 @@
 #include <QLineEdit>
 #include <QTest>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -123,6 +125,46 @@ TEST_F(ModelTreatmentWindowQt, DroppedDownPointsRepairsTheDroppedPointAloneAndNa
   EXPECT_NEAR(level, 1.0, 1e-3);        // the fitted background
   EXPECT_NE(repaired[4], original[4]);  // the dropped point
   EXPECT_LE(changed, 12);
+}
+
+// Another program rewrites the data file while "Do you want to try repairing the jumped-out
+// point?" is open: Yes writes nothing over it (no repaired points, no backup) and the window says
+// so once, naming the data file.
+TEST_F(ModelTreatmentWindowQt, DroppedDownPointsKeepsAChangeOfTheDataFileMadeDuringTheQuestion) {
+  copy_example("magnetite");
+  const std::string exp = dir.file("magnetite.exp");
+  std::string spiked = read_bytes(exp);
+  const std::size_t point = spiked.find(" 3 -10.16000 0.9983470 1001656\r\n");
+  ASSERT_NE(point, std::string::npos);
+  spiked.replace(point, 22, " 3 -10.16000 0.9800000");
+  write_bytes(exp, spiked);
+  open_and_zero("magnetite");
+  compute(false);
+
+  std::string theirs = read_bytes(exp);
+  theirs.replace(theirs.find(" 3 -10.16000 0.98"), 17, " 3 -10.16000 0.97");
+  std::vector<std::string> attention;
+  hooks().message_box = [&](const MessageBoxRequest& r) {
+    if (r.caption == "Attention!") attention.push_back(r.text);
+    if (r.text == "Do you want to try repairing the jumped-out point?") {
+      const auto time = std::filesystem::last_write_time(exp);
+      write_bytes(exp, theirs);
+      std::filesystem::last_write_time(exp, time + std::chrono::seconds(2));
+    }
+    return r.buttons == kYesNo ? kIdYes : kIdOk;
+  };
+  main_window_host()->menu_action(kCommandDroppedPoints)->trigger();
+  settle();
+  main_window_host()->client()->update_now();
+  settle();
+  hooks().message_box = nullptr;
+
+  EXPECT_TRUE(read_bytes(exp) == theirs);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("magnetite.bkd")));
+  EXPECT_EQ(attention, std::vector<std::string>{"File " + exp +
+                                                " was changed by another application!\n\nThe window has not "
+                                                "written over it and reads the task again as it is now. "
+                                                "Choose the command again if you still want it."});
 }
 
 }  // namespace
