@@ -468,7 +468,8 @@ class AnotherProgram : public UndoWindowQt {
   std::vector<std::string> attention;   // the texts of the "Attention!" boxes
   int holder = -1;                      // the other program's lock on a file of m, while it holds it
   bool wait_given_up = false;           // Cancel to "... is in use by another application!"
-  std::string theirs;                   // m.par as the other program left it
+  std::string written_during_wait = "m.par";   // the file the other program writes during a wait
+  std::string theirs;                   // that file as the other program left it
 
   void SetUp() override {
     UndoWindowQt::SetUp();
@@ -507,7 +508,11 @@ class AnotherProgram : public UndoWindowQt {
     std::filesystem::last_write_time(file(name), time + std::chrono::seconds(2));
     return text;
   }
-  void other_program_writes() { theirs = rewrite("m.par", "B1R1     =", " 1.000000     "); }
+  // Another background level in m.par, or another count of point 3 in m.exp.
+  void other_program_writes() {
+    theirs = written_during_wait == "m.exp" ? rewrite("m.exp", " 3 -10.16000 0.99", "7")
+                                            : rewrite("m.par", "B1R1     =", " 1.000000     ");
+  }
 
   // The task files of m (its model, data, backup and redo files) that differ from `kept`: the
   // pictures and protocol of the evaluation that reads the task again are left out.
@@ -649,10 +654,13 @@ INSTANTIATE_TEST_SUITE_P(Table, HeldFileGivenUp,
 // Ctrl+Z while another program holds m.$$$, Ctrl+Y while it holds m.bak; that program saves m.par
 // during the wait and lets go.  The step moves no file: m.par stays as that program saved it, the
 // backups, the redo files and the data file keep their bytes, and the window says so once and
-// shows that program's model.
+// shows that program's model.  The same for Ctrl+Z while that program holds m.par and rewrites the
+// data file, whose title record the step would have changed.
 struct StepWhileHeld {
+  const char* name;
   const char* held;
   bool undo;
+  const char* written;
 };
 
 class StepAfterAWait : public AnotherProgram, public ::testing::WithParamInterface<StepWhileHeld> {};
@@ -665,25 +673,31 @@ TEST_P(StepAfterAWait, KeepsTheSaveMadeDuringTheWait) {
   undo();   // m.par "first", m.bak the example's, m.$$$ "second"
   const auto before = files();
   ASSERT_TRUE(before.contains("m.$$$") && before.contains("m.bak"));
-  hold(GetParam().held);
-  if (GetParam().undo)
+  const StepWhileHeld& p = GetParam();
+  written_during_wait = p.written;
+  hold(p.held);
+  if (p.undo)
     undo();
   else
     redo();
   settle();
   run_to_end();
   ASSERT_FALSE(theirs.empty());
-  EXPECT_TRUE(read_bytes(file("m.par")) == theirs);
+  EXPECT_TRUE(read_bytes(file(p.written)) == theirs);
   std::vector<std::string> changed = task_files_changed_since(before);
-  std::erase(changed, "m.par");
+  std::erase(changed, p.written);
   EXPECT_EQ(changed, std::vector<std::string>{});
-  EXPECT_EQ(attention, read_again_message("m.par"));
-  EXPECT_FLOAT_EQ(level_in_window(1), 1.0f);
+  EXPECT_EQ(attention, read_again_message(p.written));
+  if (written_during_wait == "m.par") {
+    EXPECT_FLOAT_EQ(level_in_window(1), 1.0f);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, StepAfterAWait,
-                         ::testing::Values(StepWhileHeld{"m.$$$", true}, StepWhileHeld{"m.bak", false}),
-                         [](const auto& info) { return std::string(info.param.undo ? "CtrlZ" : "CtrlY"); });
+                         ::testing::Values(StepWhileHeld{"CtrlZ", "m.$$$", true, "m.par"},
+                                           StepWhileHeld{"CtrlY", "m.bak", false, "m.par"},
+                                           StepWhileHeld{"CtrlZDataFileChanged", "m.par", true, "m.exp"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Another program rewrites a point of the data file before Title, or while its dialog is open:
 // Title writes neither the parameter file nor the data file and turns no backup, so the command
