@@ -144,6 +144,18 @@ std::vector<std::string> par_save_files(int k, bool backup) {
   return files;
 }
 
+int save_members_with_backup(int first, int last, bool sort) {
+  std::vector<std::string> files;
+  for (int k = first; k <= last; ++k) {
+    const std::vector<std::string> member = par_save_files(k, true);
+    files.insert(files.end(), member.begin(), member.end());
+  }
+  if (!task_files_ready(files)) return 0;
+  for (int k = first; k <= last; ++k)
+    if (save_par_with_backup(k, true, sort) != 1) return 0;
+  return 1;
+}
+
 int save_par_with_backup(int k, bool backup, bool sort) {
   if (k < 1 || k > kMaxSpectra) return 0;
   const std::vector<std::string> files = par_save_files(k, backup);

@@ -490,6 +490,20 @@ class AnotherProgram : public UndoWindowQt {
     UndoWindowQt::TearDown();
   }
 
+  // Model > Widths Correction with `value` typed in, OK.
+  static void widths_correction(const std::string& value) {
+    set_dialog_shown_callback([value](RenderedDialog& d) {
+      set_dialog_shown_callback({});
+      auto* field = qobject_cast<QLineEdit*>(d.control(resources::kWidthCorrectionField));
+      if (found_or_close(d, field)) {
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromStdString(value));
+        QTest::mouseClick(d.control(1), Qt::LeftButton);
+      }
+    });
+    menu(kCommandWidthCorrection);
+  }
+
   void hold(const std::string& name) {
     holder = ::open(file(name).c_str(), O_RDONLY);
     ASSERT_GE(holder, 0) << name;
@@ -621,16 +635,7 @@ TEST_P(HeldFileGivenUp, WritesNoFileAndTurnsNoBackup) {
   if (command == ModelChange::kTitle) {
     title("third");
   } else {
-    set_dialog_shown_callback([](RenderedDialog& d) {
-      set_dialog_shown_callback({});
-      auto* field = qobject_cast<QLineEdit*>(d.control(resources::kWidthCorrectionField));
-      if (found_or_close(d, field)) {
-        field->selectAll();
-        QTest::keyClicks(field, "0.05");
-        QTest::mouseClick(d.control(1), Qt::LeftButton);
-      }
-    });
-    menu(kCommandWidthCorrection);
+    widths_correction("0.05");
   }
   settle();
   run_to_end();
@@ -650,6 +655,27 @@ INSTANTIATE_TEST_SUITE_P(Table, HeldFileGivenUp,
                            name = name.substr(2);
                            return name + (std::get<1>(info.param) == ModelChange::kTitle ? "Title" : "WidthsCorrection");
                          });
+
+// A change of the model in a series while another program holds member 2's backup, and the user
+// gives up the wait: member 1's files are not written either, so the members keep one model.
+TEST_F(AnotherProgram, AWaitGivenUpAtMemberTwoLeavesMemberOneAsItWas) {
+  load_two_spectra();
+  main_window_host()->menu_action(kCommandShowComponents)->trigger();   // a current component
+  settle();
+  zero();
+  widths_correction("0.01");   // s1.bak and s2.bak
+  settle();
+  run_to_end();
+  const auto before = files();
+  ASSERT_TRUE(before.contains("s1.bak") && before.contains("s2.bak"));
+  holder = ::open(file("s2.bak").c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  wait_given_up = true;
+  widths_correction("0.05");
+  settle();
+  run_to_end();
+  EXPECT_EQ(task_files_changed_since(before), std::vector<std::string>{});
+}
 
 // Ctrl+Z while another program holds m.$$$, Ctrl+Y while it holds m.bak; that program saves m.par
 // during the wait and lets go.  The step moves no file: m.par stays as that program saved it, the
