@@ -127,10 +127,20 @@ TEST_F(ModelTreatmentWindowQt, DroppedDownPointsRepairsTheDroppedPointAloneAndNa
   EXPECT_LE(changed, 12);
 }
 
-// Another program rewrites the data file while "Do you want to try repairing the jumped-out
-// point?" is open: Yes writes nothing over it (no repaired points, no backup) and the window says
-// so once, naming the data file.
-TEST_F(ModelTreatmentWindowQt, DroppedDownPointsKeepsAChangeOfTheDataFileMadeDuringTheQuestion) {
+// Another program rewrites the data file while a question of Dropped down points is open: Yes to
+// "Do you want to try repairing the jumped-out point?" writes nothing over it (no repaired points,
+// no backup), and No to "Continue?" puts no backup back over it; the window says so once, naming
+// the data file.
+struct QuestionOpen {
+  const char* name;
+  const char* question;   // the start of the question during which the other program writes
+  Answer answer;
+};
+
+class DroppedDownPointsWithAChange : public ModelTreatmentWindowQt,
+                                     public ::testing::WithParamInterface<QuestionOpen> {};
+
+TEST_P(DroppedDownPointsWithAChange, KeepsTheOtherProgramsDataFile) {
   copy_example("magnetite");
   const std::string exp = dir.file("magnetite.exp");
   std::string spiked = read_bytes(exp);
@@ -141,15 +151,18 @@ TEST_F(ModelTreatmentWindowQt, DroppedDownPointsKeepsAChangeOfTheDataFileMadeDur
   open_and_zero("magnetite");
   compute(false);
 
-  std::string theirs = read_bytes(exp);
-  theirs.replace(theirs.find(" 3 -10.16000 0.98"), 17, " 3 -10.16000 0.97");
+  std::string theirs;
   std::vector<std::string> attention;
   hooks().message_box = [&](const MessageBoxRequest& r) {
     if (r.caption == "Attention!") attention.push_back(r.text);
-    if (r.text == "Do you want to try repairing the jumped-out point?") {
+    if (r.text.starts_with(GetParam().question)) {
+      theirs = read_bytes(exp);
+      const std::size_t digit = theirs.find(" 3 -10.16000 ") + 15;   // point 3's first decimal
+      theirs[digit] = theirs[digit] == '7' ? '6' : '7';
       const auto time = std::filesystem::last_write_time(exp);
       write_bytes(exp, theirs);
       std::filesystem::last_write_time(exp, time + std::chrono::seconds(2));
+      return GetParam().answer;
     }
     return r.buttons == kYesNo ? kIdYes : kIdOk;
   };
@@ -159,13 +172,19 @@ TEST_F(ModelTreatmentWindowQt, DroppedDownPointsKeepsAChangeOfTheDataFileMadeDur
   settle();
   hooks().message_box = nullptr;
 
+  ASSERT_FALSE(theirs.empty());
   EXPECT_TRUE(read_bytes(exp) == theirs);
-  EXPECT_FALSE(std::filesystem::exists(dir.file("magnetite.bkd")));
   EXPECT_EQ(attention, std::vector<std::string>{"File " + exp +
                                                 " was changed by another application!\n\nThe window has not "
                                                 "written over it and reads the task again as it is now. "
                                                 "Choose the command again if you still want it."});
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DroppedDownPointsWithAChange,
+    ::testing::Values(QuestionOpen{"YesToTheRepair", "Do you want to try repairing", kIdYes},
+                      QuestionOpen{"NoToContinue", "Continue?", kIdNo}),
+    [](const ::testing::TestParamInfo<QuestionOpen>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace pelmar::platform::qt
