@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "app/command_table.h"
 #include "app/shell_state.h"
@@ -152,9 +153,18 @@ void title() {
   const std::string_view shown = series_files.titles(k).view();
   title_buffer = fit_control.spectrum_count > 1 ? shown.substr(0, trimmed_size(shown)) : fit_control.fit_title.trimmed();
   if (title_box() != 1) return;
+  // The parameter file with its backups and the data file are waited for and compared together:
+  // a change of either by another program, or a wait given up, writes neither, so the command is
+  // never half done.
+  std::vector<std::string> files{title_data_path(k)};
+  if (!state_flags.experiment_only_mode) {
+    const std::vector<std::string> par = par_save_files(k, true);
+    files.insert(files.end(), par.begin(), par.end());
+  }
+  if (!task_files_ready(files)) return;
   fit_control.fit_title = title_buffer.view();
   series_files.titles(k) = title_buffer.view();
-  if (!state_flags.experiment_only_mode) save_par_with_backup(k, true, false);
+  if (!state_flags.experiment_only_mode && save_par_with_backup(k, true, false) != 1) return;
   write_title_to_data_file(k);
 }
 
@@ -179,12 +189,12 @@ bool replace_title_record(const std::string& path, std::string_view title) {
 
 }  // namespace
 
+std::string title_data_path(int k) { return exp_data_path(series_files.data_files(k).str()); }
+
 void write_title_to_data_file(int k) {
   const std::string data_path = series_files.data_files(k).str();
-  const std::string path = exp_data_path(data_path);
-  if (!unchanged_since_known(path)) return;
-  if (path == data_path && wait_file_not_in_use(path) == -1) return;
-  if (!unchanged_since_known(path)) return;
+  const std::string path = title_data_path(k);
+  if (!task_files_ready({path})) return;
   // With a model the EXP file keeps its points, weights and measuring time as they are (the
   // parameter file's backup keeps the model before the change, and Undo gives the title back):
   // only its title record changes.
@@ -211,8 +221,8 @@ void write_title_to_data_file(int k) {
 }
 
 void write_title_record_to_data_file(int k) {
-  const std::string path = exp_data_path(series_files.data_files(k).str());
-  if (!is_regular_file(path) || wait_file_not_in_use(path) == -1) return;
+  const std::string path = title_data_path(k);
+  if (!is_regular_file(path) || !task_files_ready({path})) return;
   if (replace_title_record(path, fit_control.fit_title.trimmed())) repaint_after_title();
 }
 

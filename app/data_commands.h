@@ -28,4 +28,8 @@ void write_title_to_data_file(int k);
 // points in memory hold.
 void write_title_record_to_data_file(int k);
 
+// The EXP file that keeps member k's title: its data file, or the EXP file beside a data file of
+// another kind.
+std::string title_data_path(int k);
+
 }  // namespace pelmar

@@ -17,6 +17,7 @@
 #include "common/repaint.h"
 #include "common/series_files.h"
 #include "common/state_records.h"
+#include "common/undo_store.h"
 #include "components/component_deletion.h"
 #include "components/component_records.h"
 #include "components/parameter_names.h"
@@ -48,6 +49,9 @@ bool confirmed() {
 // a backup, so Undo could not bring them back otherwise), then deleted; the task is the bare
 // spectrum again, with a background of one level to be placed.
 void delete_whole_model(int k) {
+  // The parameter file and its backups are waited for and compared before the file is kept and
+  // removed: a model another program wrote meanwhile stays the task's.
+  if (!task_files_ready({series_files.par_files(k).str(), backup_path(k, 1), backup_path(k, 2)})) return;
   platform::Hooks& h = platform::hooks();
   h.set_cursor(platform::kCursorWait, true, false);
   if (const int kept = rotate_run_backups(k); kept != 0) {

@@ -149,9 +149,8 @@ bool readable(const std::string& path) {
 // wait for a file another program holds that the user gives up, or a copy that fails, writes
 // nothing more (a ".bak" that could not be kept in ".bk1" stays); false then.
 bool turn_backups(const std::string& before, const std::string& bak, const std::string& bk1) {
-  if (wait_file_not_in_use(bak) < 0) return false;
+  if (!task_files_ready({bak, bk1})) return false;
   if (readable(bak)) {
-    if (wait_file_not_in_use(bk1) < 0) return false;
     if (copy_file_replacing(bak, bk1) != kIoOk) {
       report_cannot_create(bk1);
       return false;

@@ -36,7 +36,7 @@ namespace {
 // The common end of a change: the parameter files of spectra first..last rewritten with their
 // backups, the buttons enabled, Zero posted.
 void save_and_zero(int first, int last, bool sort, std::initializer_list<int> buttons) {
-  for (int k = first; k <= last; ++k) save_par_with_backup(k, true, sort);
+  save_members_with_backup(first, last, sort);
   platform::Hooks& h = platform::hooks();
   h.focus_main_window(0);
   for (int id : buttons) h.set_button_enabled(id, true);
@@ -84,7 +84,7 @@ void background_command() {
     return;
   }
   place_background_markers(k);
-  for (int s = 1; s <= fit_control.series(); ++s) save_par_with_backup(s, true, false);
+  save_members_with_backup(1, fit_control.series(), false);
   if (fit_control.spectrum_count == 1) {
     h.set_menu_enabled(kCommandDelete, true);
     h.set_menu_enabled(kCommandChange, true);
@@ -102,7 +102,7 @@ void model_option_command(int command) {
   const int k = current_spectrum();
   const int result = command == kCommandTransmission ? transmission_dialog(k) : width_correction_dialog(k);
   if (result != 1) return;
-  for (int s = 1; s <= fit_control.series(); ++s) save_par_with_backup(s, true, false);
+  save_members_with_backup(1, fit_control.series(), false);
   CurrentComponent& current = current_component_state;
   if (current.current_component == 0 && total_components > 0) {
     state_flags.component_mode = true;

@@ -11,7 +11,6 @@
 #include "app/shell_state.h"
 #include "common/component_state.h"
 #include "common/failed_writes.h"
-#include "common/file_wait.h"
 #include "common/fit_control.h"
 #include "common/record_file.h"
 #include "common/repaint.h"
@@ -38,14 +37,12 @@ void menu_and_toolbar(int id, bool enabled) {
   platform::hooks().set_toolbar_enabled(id, enabled);
 }
 
-// A file takes part in the rotation when it can be opened for reading; a file another program
-// holds is waited for.  -1 when the user gave up the wait.
-int file_state(const std::string& path) { return wait_file_not_in_use(path); }
+// Every file of a step has been waited for and compared before the step writes (see
+// step_states): the rotation itself waits for none.
 
-// Copies `from` over `to` (waiting for both); false after the message when `to` could not be
-// written or the user gave up a wait.  A missing `from` copies nothing and counts as done.
+// Copies `from` over `to`; false after the message when `to` could not be written.  A missing
+// `from` copies nothing and counts as done.
 bool copy_over(const std::string& from, const std::string& to) {
-  if (file_state(from) < 0 || file_state(to) < 0) return false;
   if (copy_file_replacing(from, to) == kIoError) {
     report_cannot_create(to);
     return false;
@@ -53,7 +50,7 @@ bool copy_over(const std::string& from, const std::string& to) {
   return true;
 }
 
-bool exists(const std::string& path) { return file_state(path) > 0; }
+bool exists(const std::string& path) { return is_regular_file(path); }
 
 // Removes a file that exists; false when it is still there.
 bool remove_file(const std::string& path) {
@@ -151,10 +148,9 @@ bool take_state(KeptState to, const std::string& par, const std::string& first, 
   return true;
 }
 
-// Whether the newest state of a side can be taken: a state kept as a file needs its file (waited
-// for while another program holds it, unless `look_only`).
-bool can_take(const KeptStates& side, const std::string& first, bool look_only = false) {
-  return !side.empty() && (side.top() == KeptState::kNoFile || (look_only ? is_regular_file(first) : exists(first)));
+// Whether the newest state of a side can be taken: a state kept as a file needs its file.
+bool can_take(const KeptStates& side, const std::string& first) {
+  return !side.empty() && (side.top() == KeptState::kNoFile || exists(first));
 }
 
 // One step of member m from the side `from` (with its two files) to the other side `to`: the
@@ -169,8 +165,6 @@ bool step(int m, KeptStates& from, KeptStates& to, const std::string (&from_file
     return false;
   }
   const bool present = exists(par);
-  // After the wait for it, the file is compared with what the window last read or wrote.
-  if (!unchanged_since_known(par)) return false;
   if (present) {
     if (!keep_present(par, to_files[0], to_files[1])) return false;
   }
@@ -195,7 +189,7 @@ MemberFiles member_files(int m) {
 // The commands as the states of member k allow: Undo while a state behind it can be taken, Redo
 // while one is in front of it.  Nothing else sets them: this is the undo store's watcher.
 void show_states(int k) {
-  menu_and_toolbar(kCommandUndo, can_take(behind(k), backup_path(k, 1), true));
+  menu_and_toolbar(kCommandUndo, can_take(behind(k), backup_path(k, 1)));
   menu_and_toolbar(kCommandRedo, !in_front(k).empty());
 }
 
@@ -248,6 +242,18 @@ void show_stepped_model(int k, bool zero_enables_navigation) {
 // to those in front), with every member that holds the same step; the files of a state move
 // from the backups to the redo files or back.
 int step_states(int k, KeptStates& (*from)(int), KeptStates& (*to)(int), bool undo) {
+  // Every file the step may write, move or remove (each member's parameter file, backups and redo
+  // files, and the data file whose title record follows the step) is waited for and compared
+  // before the first is touched: a wait given up changes no file and keeps the states, and a
+  // change by another program during a wait is never moved into a backup or redo file.
+  std::vector<std::string> files{title_data_path(k)};
+  for (int m : members_holding(k, from))
+    files.insert(files.end(), {series_files.par_files(m).str(), backup_path(m, 1), backup_path(m, 2),
+                               redo_path(m, 1), redo_path(m, 2)});
+  if (!task_files_ready(files)) {
+    show_states(k);
+    return 0;
+  }
   const std::string title = title_in(series_files.par_files(k).str());
   for (int m : members_holding(k, from)) {
     const MemberFiles f = member_files(m);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "common/file_wait.h"
 #include "platform/file_times.h"
 
 namespace pelmar {
@@ -107,5 +108,16 @@ bool unchanged_since_known(const std::string& path) {
 }
 
 void end_outside_change_refusal() { undo_store.outside_change_refused = false; }
+
+bool task_files_ready(const std::vector<std::string>& paths) {
+  const auto all_unchanged = [&paths] {
+    return std::all_of(paths.begin(), paths.end(), [](const std::string& path) { return unchanged_since_known(path); });
+  };
+  if (!all_unchanged()) return false;
+  for (const std::string& path : paths)
+    if (!path.empty() && wait_file_not_in_use(path) < 0) return false;
+  // Another program may have written any of the files while the window waited for one of them.
+  return all_unchanged();
+}
 
 }  // namespace pelmar

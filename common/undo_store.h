@@ -17,6 +17,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "common/capacities.h"
 
@@ -117,5 +118,15 @@ void handle_changes_made_outside(ChangedOutsideHandler handler);
 bool unchanged_since_known(const std::string& path);
 // The end of a piece of the window's work: the next one writes again.
 void end_outside_change_refusal();
+
+// The door of every write the window makes to the task's files.  A command names every file it
+// will write, move or remove (the parameter file with its backups, the redo files, the data file);
+// the door waits while another program holds any of them (the message "in use" with its Cancel),
+// then compares every one with what this program last read or wrote (unchanged_since_known), and
+// only after that may the command write any of them.  False when the user gave up a wait (nothing
+// more is told: the user chose it) or when a file was changed by another program (told once, as
+// unchanged_since_known tells it): the command then writes none of its files and turns no backup.
+// A change made before the command is told before any wait.
+bool task_files_ready(const std::vector<std::string>& paths);
 
 }  // namespace pelmar

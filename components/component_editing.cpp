@@ -60,8 +60,7 @@ int edit_component(int k) {
   current_component_record.edited_component = 0;
   if (result != 1) return result;
   edit_kind(kind).find_params(current_component_state.current_component);
-  const int n = fit_control.series();
-  for (int s = 1; s <= n; ++s) save_par_with_backup(s, true, true);
+  save_members_with_backup(1, fit_control.series(), true);
   platform::Hooks& h = platform::hooks();
   h.focus_main_window(0);
   h.set_button_enabled(kCommandZero, true);

@@ -67,8 +67,8 @@ int cannot_create(const std::string& path) {
   return 0;
 }
 
-// The save does not use the answer of the wait for a file held by another application.  That
-// Waits while another program holds the file; the answer is not used.
+// Waits while another program holds the file; the answer is not used (the writer refuses a file
+// that is still held).
 void wait_until_free(const std::string& path) { wait_file_not_in_use(path); }
 
 // Puts the component parameters (between the background coefficients and the width-correction
@@ -134,24 +134,42 @@ int write_parameter_file(int k, const std::string& path, int unit_no) {
   return 1;
 }
 
+std::vector<std::string> par_save_files(int k, bool backup) {
+  std::vector<std::string> files{series_files.par_files(k).str()};
+  if (backup) {
+    const std::string stem = member_par_side_file(k, "");
+    files.push_back(stem + ".bak");
+    files.push_back(stem + ".bk1");
+  }
+  return files;
+}
+
+int save_members_with_backup(int first, int last, bool sort) {
+  std::vector<std::string> files;
+  for (int k = first; k <= last; ++k) {
+    const std::vector<std::string> member = par_save_files(k, true);
+    files.insert(files.end(), member.begin(), member.end());
+  }
+  if (!task_files_ready(files)) return 0;
+  for (int k = first; k <= last; ++k)
+    if (save_par_with_backup(k, true, sort) != 1) return 0;
+  return 1;
+}
+
 int save_par_with_backup(int k, bool backup, bool sort) {
   if (k < 1 || k > kMaxSpectra) return 0;
-  const std::string par_path = series_files.par_files(k).str();
-  const std::string stem = member_par_side_file(k, "");
-
-  // The file is compared with what the window last read or wrote before anything is written, and
-  // again once another program has let it go: a change made outside is never written over, and
-  // the backups are taken from the files as they are after every wait.
-  if (!unchanged_since_known(par_path)) return 0;
-  const std::string bak = stem + ".bak";
-  const std::string bk1 = stem + ".bk1";
-  if (backup && wait_file_not_in_use(bak) > 0) wait_until_free(bk1);
-  wait_until_free(par_path);
-  if (!unchanged_since_known(par_path)) return 0;
+  const std::vector<std::string> files = par_save_files(k, backup);
+  // Every file of the save is waited for and compared before any is written: a change made
+  // outside is never written over, a wait given up turns no backup, and the backups are taken
+  // from the files as they are after every wait.
+  if (!task_files_ready(files)) return 0;
+  const std::string& par_path = files[0];
 
   const bool created = !is_regular_file(par_path);
   bool kept = false;
   if (backup) {
+    const std::string& bak = files[1];
+    const std::string& bk1 = files[2];
     if (copy_file_replacing(bak, bk1) == kIoError) return cannot_create(bk1);
     const int copied = copy_file_replacing(par_path, bak);
     if (copied == kIoError) return cannot_create(bak);

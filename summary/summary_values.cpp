@@ -283,9 +283,9 @@ void summary_ok_or_apply(Dialog& d, bool apply) {
     } else if (!apply_summary_links()) {
       return;   // refused with a message; the table stays open
     }
-    for (int m = 1; m <= fit_control.series(); ++m) {
-      if (save_par_with_backup(m, true, true) == 1) continue;
-      // The message is shown; the table stays open and the model in memory stays as its files.
+    if (save_members_with_backup(1, fit_control.series(), true) != 1) {
+      // The message is shown (none after a wait the user gave up); the table stays open and the
+      // model in memory stays as its files.
       parameter_table = saved.table;
       fit_control.param_count = saved.param_count;
       refresh_trailing_slots();

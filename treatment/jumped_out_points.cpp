@@ -6,12 +6,12 @@
 #include <system_error>
 #include <vector>
 
-#include "common/file_wait.h"
 #include "common/fit_control.h"
 #include "common/record_file.h"
 #include "common/member_folders.h"
 #include "common/series_files.h"
 #include "common/spectrum_records.h"
+#include "common/undo_store.h"
 #include "common/state_records.h"
 #include "fit/model_value.h"
 #include "platform/file_times.h"
@@ -58,7 +58,8 @@ std::string data_backup_path(int k) {
 int put_back_data_backup(int k) {
   const std::string path = series_files.data_files(k).str();
   const std::string backup = data_backup_path(k);
-  if (wait_file_not_in_use(path) < 0) return -1;
+  // A change of the repaired file by another program since the repair is not written over.
+  if (!task_files_ready({path, backup})) return -1;
   if (copy_file_replacing(backup, path) != kIoOk) {
     take_failed_writes();   // the caller's message names the file
     return 0;
@@ -136,9 +137,11 @@ int repair_jumped_out_points(int k) {
     return 0;
   }
 
-  // The backup replaces the one before through a new file; a wait for the data file or the backup
-  // that the user gives up writes nothing.
-  if (wait_file_not_in_use(path) < 0 || wait_file_not_in_use(backup) < 0) return 0;
+  // The data file and its backup are waited for, and the data file compared with what the window
+  // last read or wrote, once the user has answered the question: a wait given up writes nothing,
+  // and a change made by another program meanwhile is read again, not written over.  The backup
+  // replaces the one before through a new file.
+  if (!task_files_ready({path, backup})) return 0;
   if (copy_file_replacing(path, backup) != kIoOk) {
     take_failed_writes();
     return refuse_file(backup);

@@ -12,7 +12,8 @@ std::string data_backup_path(int k);
 
 // The backup copied back over member k's data file (through a new file that replaces it; a file
 // another program holds is waited for): 1 when in place, 0 when it could not be, -1 when the user
-// gave up the wait.  Nothing is written unless it is 1.
+// gave up the wait or another program changed the data file since the repair (the window says so
+// and reads the task again).  Nothing is written unless it is 1.
 int put_back_data_backup(int k);
 
 // The question whether to keep a repair of member k: "Continue?" and the backup file's name.

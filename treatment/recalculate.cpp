@@ -13,6 +13,7 @@
 #include "common/parameter_table.h"
 #include "common/record_file.h"
 #include "common/series_files.h"
+#include "common/undo_store.h"
 #include "common/spectrum_records.h"
 #include "common/state_records.h"
 #include "model/parameter_file.h"
@@ -130,7 +131,12 @@ int normalise_to_baseline(int k) {
   };
 
   const std::string par_path = series_files.par_files(k).str();
-  wait_file_not_in_use(par_path);
+  const std::string exp_path = series_files.data_files(k).str();
+  // Both files are waited for, and compared with what was read, before either is written.
+  if (!task_files_ready({par_path, exp_path})) {
+    restore();
+    return -1;
+  }
   ReplacementFile par(par_path, par_unit(k));
   bool written = par.open() == kIoOk;
   if (written) {
@@ -144,7 +150,6 @@ int normalise_to_baseline(int k) {
     return 0;
   }
 
-  const std::string exp_path = series_files.data_files(k).str();
   const int n = fit_control.points();
   std::vector<float> y(static_cast<std::size_t>(std::max(n, 0))),
       w(static_cast<std::size_t>(std::max(n, 0)));
@@ -152,7 +157,6 @@ int normalise_to_baseline(int k) {
     y[static_cast<std::size_t>(i - 1)] = spectrum_points.measured(k, i) / level;
     w[static_cast<std::size_t>(i - 1)] = spectrum_points.weight(k, i) * level * level;
   }
-  wait_file_not_in_use(exp_path);
   ReplacementFile exp(exp_path, data_unit(k));
   written = exp.open() == kIoOk;
   if (written) {

@@ -6,20 +6,24 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTest>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/message_loop.h"
 #include "common/component_state.h"
 #include "common/state_records.h"
 #include "platform/qt/main_window_host.h"
 #include "platform_qt/main_view_fixture.h"
+#include "support/folder_files.h"
 #include "support/temp_dir.h"
 
 namespace pelmar::platform::qt {
 namespace {
 
 using testing_support::read_bytes;
+using testing_support::write_bytes;
 
 class ModelCommandsWindow : public MainViewWindow {
  protected:
@@ -86,6 +90,41 @@ TEST_F(ModelCommandsWindow, UndoAndRedoOfTheWholeModelKeepTheDataFile) {
   key(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(read_bytes(dir.file("alpha-fe.par")), background);
   EXPECT_EQ(read_bytes(dir.file("alpha-fe.exp")), data);
+}
+
+// Another program writes the parameter file (another background level, a later time) after the
+// sextet was deleted: the Delete of the background, the whole model, keeps that program's file as
+// the task's parameter file and its backups as they were, and says so once.
+TEST_F(ModelCommandsWindow, DeleteOfTheWholeModelKeepsAModelWrittenOutside) {
+  std::vector<std::string> attention;
+  hooks().message_box = [&attention](const MessageBoxRequest& r) {
+    if (r.caption == "Attention!") attention.push_back(r.text);
+    return r.buttons == kYesNo ? kIdYes : kIdOk;
+  };
+  open_task();
+  main_window_host()->resize(1200, 800);
+  compute(false);
+  main_window_host()->activateWindow();
+  key(Qt::Key_F, Qt::ControlModifier);   // Modify
+  key(Qt::Key_Delete);                   // the sextet
+  ASSERT_EQ(current_component_state.current_component, 0);
+  const std::string par = dir.file("alpha-fe.par");
+  std::string theirs = read_bytes(par);
+  const std::size_t level = theirs.find("B1R1     =");
+  ASSERT_NE(level, std::string::npos);
+  theirs.replace(level + 10, 14, " 1.000000     ");
+  const auto time = std::filesystem::last_write_time(par);
+  write_bytes(par, theirs);
+  std::filesystem::last_write_time(par, time + std::chrono::seconds(2));
+  const std::string bak = read_bytes(dir.file("alpha-fe.bak"));
+  attention.clear();
+  key(Qt::Key_Delete);   // the background
+  EXPECT_TRUE(std::filesystem::exists(par) && read_bytes(par) == theirs);
+  EXPECT_TRUE(read_bytes(dir.file("alpha-fe.bak")) == bak);
+  EXPECT_EQ(attention, std::vector<std::string>{"File " + par +
+                                                " was changed by another application!\n\nThe window has not "
+                                                "written over it and reads the task again as it is now. "
+                                                "Choose the command again if you still want it."});
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 #include <QLineEdit>
 #include <QTest>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -124,6 +126,65 @@ TEST_F(ModelTreatmentWindowQt, DroppedDownPointsRepairsTheDroppedPointAloneAndNa
   EXPECT_NE(repaired[4], original[4]);  // the dropped point
   EXPECT_LE(changed, 12);
 }
+
+// Another program rewrites the data file while a question of Dropped down points is open: Yes to
+// "Do you want to try repairing the jumped-out point?" writes nothing over it (no repaired points,
+// no backup), and No to "Continue?" puts no backup back over it; the window says so once, naming
+// the data file.
+struct QuestionOpen {
+  const char* name;
+  const char* question;   // the start of the question during which the other program writes
+  Answer answer;
+};
+
+class DroppedDownPointsWithAChange : public ModelTreatmentWindowQt,
+                                     public ::testing::WithParamInterface<QuestionOpen> {};
+
+TEST_P(DroppedDownPointsWithAChange, KeepsTheOtherProgramsDataFile) {
+  copy_example("magnetite");
+  const std::string exp = dir.file("magnetite.exp");
+  std::string spiked = read_bytes(exp);
+  const std::size_t point = spiked.find(" 3 -10.16000 0.9983470 1001656\r\n");
+  ASSERT_NE(point, std::string::npos);
+  spiked.replace(point, 22, " 3 -10.16000 0.9800000");
+  write_bytes(exp, spiked);
+  open_and_zero("magnetite");
+  compute(false);
+
+  std::string theirs;
+  std::vector<std::string> attention;
+  hooks().message_box = [&](const MessageBoxRequest& r) {
+    if (r.caption == "Attention!") attention.push_back(r.text);
+    if (r.text.starts_with(GetParam().question)) {
+      theirs = read_bytes(exp);
+      const std::size_t digit = theirs.find(" 3 -10.16000 ") + 15;   // point 3's first decimal
+      theirs[digit] = theirs[digit] == '7' ? '6' : '7';
+      const auto time = std::filesystem::last_write_time(exp);
+      write_bytes(exp, theirs);
+      std::filesystem::last_write_time(exp, time + std::chrono::seconds(2));
+      return GetParam().answer;
+    }
+    return r.buttons == kYesNo ? kIdYes : kIdOk;
+  };
+  main_window_host()->menu_action(kCommandDroppedPoints)->trigger();
+  settle();
+  main_window_host()->client()->update_now();
+  settle();
+  hooks().message_box = nullptr;
+
+  ASSERT_FALSE(theirs.empty());
+  EXPECT_TRUE(read_bytes(exp) == theirs);
+  EXPECT_EQ(attention, std::vector<std::string>{"File " + exp +
+                                                " was changed by another application!\n\nThe window has not "
+                                                "written over it and reads the task again as it is now. "
+                                                "Choose the command again if you still want it."});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DroppedDownPointsWithAChange,
+    ::testing::Values(QuestionOpen{"YesToTheRepair", "Do you want to try repairing", kIdYes},
+                      QuestionOpen{"NoToContinue", "Continue?", kIdNo}),
+    [](const ::testing::TestParamInfo<QuestionOpen>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace pelmar::platform::qt

@@ -34,6 +34,7 @@
 #include "platform/qt/main_window_host.h"
 #include "platform_qt/main_view_fixture.h"
 #include "resources/command_ids.h"
+#include "resources/model_option_dialogs.h"
 #include "resources/title_dialogs.h"
 #include "summary/summary_records.h"
 #include "support/folder_files.h"
@@ -459,19 +460,24 @@ enum class WindowCommand { kTitle,
                            kSummaryOk,
                            kCtrlZ };
 
-class ChangedByAnotherProgram : public UndoWindowQt,
-                                public ::testing::WithParamInterface<std::tuple<OtherProgram, WindowCommand>> {
+// Another program beside the window on the task "m": it holds one of the task's files, and while
+// the window waits for it, either writes m.par and lets the file go (as a fit of the command line
+// ends), or keeps holding it while the user gives up the wait (Cancel).
+class AnotherProgram : public UndoWindowQt {
  protected:
   std::vector<std::string> attention;   // the texts of the "Attention!" boxes
-  int holder = -1;                      // the other program's lock on m.par, while it holds it
-  std::string theirs;                   // m.par as the other program left it
+  int holder = -1;                      // the other program's lock on a file of m, while it holds it
+  bool wait_given_up = false;           // Cancel to "... is in use by another application!"
+  std::string written_during_wait = "m.par";   // the file the other program writes during a wait
+  std::string theirs;                   // that file as the other program left it
 
   void SetUp() override {
     UndoWindowQt::SetUp();
     hooks().message_box = [this](const MessageBoxRequest& r) {
       if (r.caption == "Attention!") attention.push_back(r.text);
-      // The other program's fit ends while the window waits: it writes the file and lets it go.
       if (r.text.find(" is in use by another application!") != std::string::npos && holder >= 0) {
+        if (wait_given_up) return kIdCancel;
+        // The other program's fit ends while the window waits: it writes the file and lets it go.
         other_program_writes();
         ::close(holder);
         holder = -1;
@@ -484,17 +490,65 @@ class ChangedByAnotherProgram : public UndoWindowQt,
     UndoWindowQt::TearDown();
   }
 
+  // Model > Widths Correction with `value` typed in, OK.
+  static void widths_correction(const std::string& value) {
+    set_dialog_shown_callback([value](RenderedDialog& d) {
+      set_dialog_shown_callback({});
+      auto* field = qobject_cast<QLineEdit*>(d.control(resources::kWidthCorrectionField));
+      if (found_or_close(d, field)) {
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromStdString(value));
+        QTest::mouseClick(d.control(1), Qt::LeftButton);
+      }
+    });
+    menu(kCommandWidthCorrection);
+  }
+
+  void hold(const std::string& name) {
+    holder = ::open(file(name).c_str(), O_RDONLY);
+    ASSERT_GE(holder, 0) << name;
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  }
+
+  // The other program's version of `name`: one byte of the record at `at` changed, a later time.
+  std::string rewrite(const std::string& name, const std::string& at, const std::string& bytes) const {
+    std::string text = read_bytes(file(name));
+    const std::size_t pos = text.find(at);
+    EXPECT_NE(pos, std::string::npos) << at;
+    if (pos == std::string::npos) return text;
+    text.replace(pos + at.size(), bytes.size(), bytes);
+    const auto time = std::filesystem::last_write_time(file(name));
+    write_bytes(file(name), text);
+    std::filesystem::last_write_time(file(name), time + std::chrono::seconds(2));
+    return text;
+  }
+  // Another background level in m.par, or another count of point 3 in m.exp.
   void other_program_writes() {
-    std::string par = read_bytes(file("m.par"));
-    const std::size_t level = par.find("B1R1     =");
-    ASSERT_NE(level, std::string::npos);
-    par.replace(level + 10, 14, " 1.000000     ");
-    const auto time = std::filesystem::last_write_time(file("m.par"));
-    write_bytes(file("m.par"), par);
-    std::filesystem::last_write_time(file("m.par"), time + std::chrono::seconds(2));
-    theirs = par;
+    theirs = written_during_wait == "m.exp" ? rewrite("m.exp", " 3 -10.16000 0.99", "7")
+                                            : rewrite("m.par", "B1R1     =", " 1.000000     ");
+  }
+
+  // The task files of m (its model, data, backup and redo files) that differ from `kept`: the
+  // pictures and protocol of the evaluation that reads the task again are left out.
+  std::vector<std::string> task_files_changed_since(const std::map<std::string, std::string>& kept) const {
+    std::vector<std::string> names = changed_since(kept);
+    std::erase_if(names, [](const std::string& name) {
+      const std::string ext = std::filesystem::path(name).extension().string();
+      return ext != ".par" && ext != ".exp" && ext != ".bak" && ext != ".bk1" && ext != ".$$$" && ext != ".$$1";
+    });
+    return names;
+  }
+
+  // The one message of the window after it met the change of `name`.
+  std::vector<std::string> read_again_message(const std::string& name) const {
+    return {"File " + file(name) +
+            " was changed by another application!\n\nThe window has not written over it and reads the task "
+            "again as it is now. Choose the command again if you still want it."};
   }
 };
+
+class ChangedByAnotherProgram : public AnotherProgram,
+                                public ::testing::WithParamInterface<std::tuple<OtherProgram, WindowCommand>> {};
 
 TEST_P(ChangedByAnotherProgram, TheWindowNeverWritesItsOlderModelOverTheChange) {
   const auto [other, command] = GetParam();
@@ -512,10 +566,7 @@ TEST_P(ChangedByAnotherProgram, TheWindowNeverWritesItsOlderModelOverTheChange) 
       settle();
       break;
     case OtherProgram::kChangeDuringADialog: during_dialog = [this] { other_program_writes(); }; break;
-    case OtherProgram::kFitHoldingTheFile:
-      holder = ::open(file("m.par").c_str(), O_RDONLY);
-      ASSERT_EQ(::flock(holder, LOCK_EX), 0);
-      break;
+    case OtherProgram::kFitHoldingTheFile: hold("m.par"); break;
   }
   switch (command) {
     case WindowCommand::kTitle: title("the window's title", during_dialog); break;
@@ -543,10 +594,7 @@ TEST_P(ChangedByAnotherProgram, TheWindowNeverWritesItsOlderModelOverTheChange) 
         << name;
   const bool reads_again = command != WindowCommand::kCtrlZ || other == OtherProgram::kFitHoldingTheFile;
   if (reads_again) {
-    EXPECT_EQ(attention, std::vector<std::string>{"File " + file("m.par") +
-                                                  " was changed by another application!\n\nThe window has not "
-                                                  "written over it and reads the task again as it is now. "
-                                                  "Choose the command again if you still want it."});
+    EXPECT_EQ(attention, read_again_message("m.par"));
     EXPECT_FLOAT_EQ(level_in_window(1), 1.0f);
   } else {
     EXPECT_EQ(attention, std::vector<std::string>{});
@@ -561,6 +609,153 @@ INSTANTIATE_TEST_SUITE_P(Table, ChangedByAnotherProgram,
                                                               OtherProgram::kFitHoldingTheFile),
                                             ::testing::Values(WindowCommand::kTitle, WindowCommand::kSummaryOk,
                                                               WindowCommand::kCtrlZ)));
+
+// A change of the model (Title, Widths Correction) while another program holds m.par, m.bak or
+// m.bk1, and the user gives up the wait for it: no task file changes and no backup turns over, so
+// Undo, once the file is free again, still brings back the state m.bak keeps.
+enum class ModelChange { kTitle,
+                         kWidthsCorrection };
+
+class HeldFileGivenUp : public AnotherProgram,
+                        public ::testing::WithParamInterface<std::tuple<const char*, ModelChange>> {};
+
+TEST_P(HeldFileGivenUp, WritesNoFileAndTurnsNoBackup) {
+  const auto [held, command] = GetParam();
+  copy_task("magnetite", "m");
+  open("m");
+  title("first");
+  title("second");   // m.bak: the model titled "first"; m.bk1: the example's
+  main_window_host()->menu_action(kCommandShowComponents)->trigger();   // a current component
+  settle();
+  zero();
+  const auto before = files();
+  ASSERT_TRUE(before.contains("m.bk1"));
+  hold(held);
+  wait_given_up = true;
+  if (command == ModelChange::kTitle) {
+    title("third");
+  } else {
+    widths_correction("0.05");
+  }
+  settle();
+  run_to_end();
+  EXPECT_EQ(task_files_changed_since(before), std::vector<std::string>{});
+  EXPECT_EQ(attention, std::vector<std::string>{});
+  ::close(holder);
+  holder = -1;
+  undo();
+  EXPECT_TRUE(read_bytes(file("m.par")) == before.at("m.bak"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HeldFileGivenUp,
+                         ::testing::Combine(::testing::Values("m.par", "m.bak", "m.bk1"),
+                                            ::testing::Values(ModelChange::kTitle, ModelChange::kWidthsCorrection)),
+                         [](const auto& info) {
+                           std::string name = std::get<0>(info.param);
+                           name = name.substr(2);
+                           return name + (std::get<1>(info.param) == ModelChange::kTitle ? "Title" : "WidthsCorrection");
+                         });
+
+// A change of the model in a series while another program holds member 2's backup, and the user
+// gives up the wait: member 1's files are not written either, so the members keep one model.
+TEST_F(AnotherProgram, AWaitGivenUpAtMemberTwoLeavesMemberOneAsItWas) {
+  load_two_spectra();
+  main_window_host()->menu_action(kCommandShowComponents)->trigger();   // a current component
+  settle();
+  zero();
+  widths_correction("0.01");   // s1.bak and s2.bak
+  settle();
+  run_to_end();
+  const auto before = files();
+  ASSERT_TRUE(before.contains("s1.bak") && before.contains("s2.bak"));
+  holder = ::open(file("s2.bak").c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  wait_given_up = true;
+  widths_correction("0.05");
+  settle();
+  run_to_end();
+  EXPECT_EQ(task_files_changed_since(before), std::vector<std::string>{});
+}
+
+// Ctrl+Z while another program holds m.$$$, Ctrl+Y while it holds m.bak; that program saves m.par
+// during the wait and lets go.  The step moves no file: m.par stays as that program saved it, the
+// backups, the redo files and the data file keep their bytes, and the window says so once and
+// shows that program's model.  The same for Ctrl+Z while that program holds m.par and rewrites the
+// data file, whose title record the step would have changed.
+struct StepWhileHeld {
+  const char* name;
+  const char* held;
+  bool undo;
+  const char* written;
+};
+
+class StepAfterAWait : public AnotherProgram, public ::testing::WithParamInterface<StepWhileHeld> {};
+
+TEST_P(StepAfterAWait, KeepsTheSaveMadeDuringTheWait) {
+  copy_task("magnetite", "m");
+  open("m");
+  title("first");
+  title("second");
+  undo();   // m.par "first", m.bak the example's, m.$$$ "second"
+  const auto before = files();
+  ASSERT_TRUE(before.contains("m.$$$") && before.contains("m.bak"));
+  const StepWhileHeld& p = GetParam();
+  written_during_wait = p.written;
+  hold(p.held);
+  if (p.undo)
+    undo();
+  else
+    redo();
+  settle();
+  run_to_end();
+  ASSERT_FALSE(theirs.empty());
+  EXPECT_TRUE(read_bytes(file(p.written)) == theirs);
+  std::vector<std::string> changed = task_files_changed_since(before);
+  std::erase(changed, p.written);
+  EXPECT_EQ(changed, std::vector<std::string>{});
+  EXPECT_EQ(attention, read_again_message(p.written));
+  if (written_during_wait == "m.par") {
+    EXPECT_FLOAT_EQ(level_in_window(1), 1.0f);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StepAfterAWait,
+                         ::testing::Values(StepWhileHeld{"CtrlZ", "m.$$$", true, "m.par"},
+                                           StepWhileHeld{"CtrlY", "m.bak", false, "m.par"},
+                                           StepWhileHeld{"CtrlZDataFileChanged", "m.par", true, "m.exp"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Another program rewrites a point of the data file before Title, or while its dialog is open:
+// Title writes neither the parameter file nor the data file and turns no backup, so the command
+// is never half done; the window says so once, naming the data file.
+class TitleAfterADataFileChange : public AnotherProgram, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TitleAfterADataFileChange, WritesNoFile) {
+  const bool during_dialog = GetParam();
+  copy_task("magnetite", "m");
+  open("m");
+  title("first");
+  title("second");
+  const auto before = files();
+  ASSERT_TRUE(before.contains("m.bk1"));
+  std::string exp_theirs;
+  const auto change = [this, &exp_theirs] { exp_theirs = rewrite("m.exp", " 3 -10.16000 0.99", "7"); };
+  if (!during_dialog) {
+    change();
+    settle();
+  }
+  title("third", during_dialog ? std::function<void()>(change) : std::function<void()>());
+  settle();
+  run_to_end();
+  EXPECT_TRUE(read_bytes(file("m.exp")) == exp_theirs);
+  std::vector<std::string> changed = task_files_changed_since(before);
+  std::erase(changed, "m.exp");
+  EXPECT_EQ(changed, std::vector<std::string>{});
+  EXPECT_EQ(attention, read_again_message("m.exp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TitleAfterADataFileChange, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "DuringTheDialog" : "Before"); });
 
 // Edit of member 2 of a series: the editor saves another background level into that member's
 // parameter file and ends.  The window shows the edit, and a Title after it keeps it.
