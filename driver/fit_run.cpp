@@ -517,7 +517,7 @@ JudgedModel model_as_it_stands() {
 }
 
 // The last statistics judged against the finer models, with the model they judged; and the model
-// of a Zero whose statistics wait for their judgement.
+// of a Zero or of a stopped run whose statistics wait for their judgement.
 struct Judgement {
   JudgedModel model;
   std::vector<CovarianceMatrix> matrices;  // by member
@@ -562,6 +562,23 @@ void form_zero_run_statistics() {
   }
   series_statistics(model_value_at_point, model_derivatives_at_point, false, run_accuracy);
   if (judged_against_finer_models()) unjudged_zero_run = std::move(model);
+}
+
+// The statistics of a run the user stopped, at the values it stopped at: their errors replace
+// the minimiser's in the parameter table, so that the parameter files and every report after the
+// run show the errors of the values they show.  The protocols get no statistics block: those open
+// are closed while the statistics are formed and opened again for appending.  As after a Zero,
+// the judgement against the finer models waits for a report that asks for it.
+void form_stopped_run_statistics() {
+  std::vector<int> open;
+  for (int k = 1; k <= fit_control.series(); ++k) {
+    if (!unit(protocol_unit(k)).is_open()) continue;
+    open.push_back(k);
+    unit(protocol_unit(k)).close();
+  }
+  series_statistics(model_value_at_point, model_derivatives_at_point, true, run_accuracy);
+  for (const int k : open) reopen_protocol(k);
+  if (judged_against_finer_models()) unjudged_zero_run = model_as_it_stands();
 }
 
 // Every member's parameter file written once, on its unit: record 1 (the model code, with the
@@ -1044,6 +1061,7 @@ void fit_step_report() {
   // stopped keeps the counters of its fit sequence in its parameter files.
   fc.stop_code = kStopNone;
   for (int k = 1; k <= nspec; ++k) record_iteration(k);
+  if (s == kStopOperator) form_stopped_run_statistics();
   if (s != kStopNone) write_parameter_files(true, approximation_no - a0);
   if (md.sequence_run_count != 1 && approximation_no == a0) {
     for (int k = 1; k <= nspec; ++k) write_job_date_time_line(k);

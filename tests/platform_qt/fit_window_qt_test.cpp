@@ -9,14 +9,17 @@
 #include <QPushButton>
 #include <QTest>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/command_table.h"
 #include "app/message_loop.h"
 #include "app/settings_dialog.h"
 #include "app/start_up.h"
+#include "common/field_format.h"
 #include "common/fit_control.h"
 #include "common/parameter_table.h"
 #include "common/series_files.h"
@@ -194,6 +197,65 @@ TEST_F(FitWindowQt, TheCloseBoxDuringAFitStopsItAndFinishesItsFiles) {
   EXPECT_GT(results.size(), 100u);
   EXPECT_EQ(results.find("earlier fit"), std::string::npos);
   for (const std::string& q : questions) EXPECT_EQ(q.find("cannot be created"), std::string::npos) << q;
+}
+
+// STOP after a few approximations, then Save RTF: the report prints the values the run stopped at
+// with the errors the parameter file keeps for them, not those of the start values.
+TEST_F(FitWindowQt, AReportAfterStopPrintsTheErrorsTheParameterFileKeeps) {
+  for (const char* ext : {".exp", ".par"})
+    testing_support::write_bytes(dir.file(std::string("alpha-fe") + ext),
+                                 testing_support::read_bytes(kExamples + "alpha-fe" + ext));
+  hooks().message_box = [](const MessageBoxRequest& r) {
+    ADD_FAILURE() << r.caption << ": " << r.text;
+    return kIdOk;
+  };
+  open_task(dir.file("alpha-fe.exp"), dir.file("alpha-fe.par"));
+  run_loop();  // Zero
+  QTest::mouseClick(main_window_host()->button(kCommandFittingButton), Qt::LeftButton);
+  for (int pass = 0; pass < 3; ++pass) {
+    hooks().pump_messages();
+    idle_pass();
+  }
+  ASSERT_EQ(run_state.fit_run_state, 2);
+  QTest::mouseClick(main_window_host()->button(kCommandStop), Qt::LeftButton);
+  run_loop();
+  ASSERT_EQ(fit_control.stop_code, kStopOperator);
+
+  hooks().file_dialog = [this](const FileDialogRequest&) {
+    FileDialogResult result;
+    result.chosen = true;
+    result.paths = {dir.file("stopped.rtf")};
+    return result;
+  };
+  ASSERT_TRUE(run_command(kCommandSaveRtf));
+  const std::string rtf = testing_support::read_bytes(dir.file("stopped.rtf"));
+  const std::size_t values = rtf.find("\\par S1:");
+  ASSERT_NE(values, std::string::npos) << rtf;
+  const std::size_t errors = rtf.find("\\par ", values + 1);
+  std::vector<std::string> cells;  // the error row's cells by entry, from 1
+  const std::string row = rtf.substr(errors, rtf.find('\r', errors) - errors);
+  for (std::size_t at = row.find("\\tab "); at != std::string::npos;) {
+    const std::size_t next = row.find("\\tab ", at + 5);
+    cells.push_back(row.substr(at + 5, next == std::string::npos ? std::string::npos : next - at - 5));
+    at = next;
+  }
+
+  // The errors of the velocity scale's parameters are those of the quantities: the isomer shift
+  // (entry 3) and the width of lines 1 and 6 (entry 9).
+  const std::string par = testing_support::read_bytes(dir.file("alpha-fe.par"));
+  for (const auto& [name, entry] : {std::pair{"P01S01I", 3}, std::pair{"S01S01I", 9}}) {
+    SCOPED_TRACE(name);
+    const std::size_t at = par.find(name);
+    ASSERT_NE(at, std::string::npos) << par;
+    float value = 0, error = 0;
+    ASSERT_EQ(std::sscanf(par.c_str() + at + 8, " =%f + %f", &value, &error), 2) << par;
+    ASSERT_GE(cells.size(), static_cast<std::size_t>(entry)) << row;
+    const std::string printed = cells[static_cast<std::size_t>(entry - 1)];
+    const std::string expected = (std::fabs(value) < 0.01f ? "\\'b1" : "  \\'b1") +
+                                 format_fixed(error, 6 + (std::fabs(value) < 0.01f ? 1 : 0), std::fabs(value) < 0.01f ? 4 : 3);
+    EXPECT_EQ(printed, expected) << row << "\n"
+                                 << par;
+  }
 }
 
 // A task opened after another starts from the start state: the approximation number of the fitted
