@@ -56,6 +56,7 @@
 #include "platform/file_times.h"
 #include "platform/hooks.h"
 #include "results/fit_results.h"
+#include "results/judgement_note.h"
 #include "results/physical_quantities.h"
 #include "results/results_table.h"
 #include "spectra/exp_file.h"
@@ -821,6 +822,7 @@ std::vector<std::string> run_files() {
 }  // namespace
 
 void judge_zero_run_statistics() {
+  judgement_put_off = false;
   if (!unjudged_zero_run) return;
   if (!unjudged_zero_run->same_as(model_as_it_stands())) {
     unjudged_zero_run.reset();
@@ -829,7 +831,10 @@ void judge_zero_run_statistics() {
   // The judgement sets grids up in the task's work storage, as a run does: it holds the task's
   // files as a run holds them.  While another program's run holds them, that run's storage stays
   // untouched and the judgement waits for the next report that asks for it.
-  if (!hold_run_lock(run_files()).empty()) return;
+  if (!hold_run_lock(run_files()).empty()) {
+    judgement_put_off = true;
+    return;
+  }
   struct Release {
     ~Release() { release_run_lock(); }
   } const release;
@@ -899,6 +904,7 @@ void begin_fit_run(ZeroRunStatistics zero_statistics) {
   work_unit = -1;
   grid_lost = false;
   unjudged_zero_run.reset();
+  judgement_put_off = false;
   // The series count sizes everything the start opens: it is checked before any file is touched.
   if (const std::string fault = checked_series_count(fc.spectrum_count); !fault.empty()) {
     error_message(fault + kStartFailureEnding);

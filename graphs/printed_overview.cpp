@@ -11,6 +11,7 @@
 #include "fit/fit_protocol.h"
 #include "graphs/print_layout.h"
 #include "results/calibration_values.h"
+#include "results/judgement_note.h"
 #include "results/physical_quantities.h"
 #include "results/result_fields.h"
 #include "results/task_files.h"
@@ -190,6 +191,14 @@ bool print_results_overview(platform::Canvas& canvas, int k, int n, const Covari
       w.y = l.page_top;
     }
     w.line("Errors undetermined: " + row);
+    w.next();
+  }
+  if (judgement_put_off) {
+    if (w.y + w.lh > l.page_bottom) {
+      if (!next_page()) return false;
+      w.y = l.page_top;
+    }
+    w.line(std::string(kJudgementPutOffText));
     w.next();
   }
   return true;
