@@ -56,6 +56,7 @@
 #include "platform/file_times.h"
 #include "platform/hooks.h"
 #include "results/fit_results.h"
+#include "results/judgement_note.h"
 #include "results/physical_quantities.h"
 #include "results/results_table.h"
 #include "spectra/exp_file.h"
@@ -517,7 +518,7 @@ JudgedModel model_as_it_stands() {
 }
 
 // The last statistics judged against the finer models, with the model they judged; and the model
-// of a Zero whose statistics wait for their judgement.
+// of a Zero or of a stopped run whose statistics wait for their judgement.
 struct Judgement {
   JudgedModel model;
   std::vector<CovarianceMatrix> matrices;  // by member
@@ -562,6 +563,23 @@ void form_zero_run_statistics() {
   }
   series_statistics(model_value_at_point, model_derivatives_at_point, false, run_accuracy);
   if (judged_against_finer_models()) unjudged_zero_run = std::move(model);
+}
+
+// The statistics of a run the user stopped, at the values it stopped at: their errors replace
+// the minimiser's in the parameter table, so that the parameter files and every report after the
+// run show the errors of the values they show.  The protocols get no statistics block: those open
+// are closed while the statistics are formed and opened again for appending.  As after a Zero,
+// the judgement against the finer models waits for a report that asks for it.
+void form_stopped_run_statistics() {
+  std::vector<int> open;
+  for (int k = 1; k <= fit_control.series(); ++k) {
+    if (!unit(protocol_unit(k)).is_open()) continue;
+    open.push_back(k);
+    unit(protocol_unit(k)).close();
+  }
+  series_statistics(model_value_at_point, model_derivatives_at_point, true, run_accuracy);
+  for (const int k : open) reopen_protocol(k);
+  if (judged_against_finer_models()) unjudged_zero_run = model_as_it_stands();
 }
 
 // Every member's parameter file written once, on its unit: record 1 (the model code, with the
@@ -804,6 +822,7 @@ std::vector<std::string> run_files() {
 }  // namespace
 
 void judge_zero_run_statistics() {
+  judgement_put_off = false;
   if (!unjudged_zero_run) return;
   if (!unjudged_zero_run->same_as(model_as_it_stands())) {
     unjudged_zero_run.reset();
@@ -812,7 +831,10 @@ void judge_zero_run_statistics() {
   // The judgement sets grids up in the task's work storage, as a run does: it holds the task's
   // files as a run holds them.  While another program's run holds them, that run's storage stays
   // untouched and the judgement waits for the next report that asks for it.
-  if (!hold_run_lock(run_files()).empty()) return;
+  if (!hold_run_lock(run_files()).empty()) {
+    judgement_put_off = true;
+    return;
+  }
   struct Release {
     ~Release() { release_run_lock(); }
   } const release;
@@ -882,6 +904,7 @@ void begin_fit_run(ZeroRunStatistics zero_statistics) {
   work_unit = -1;
   grid_lost = false;
   unjudged_zero_run.reset();
+  judgement_put_off = false;
   // The series count sizes everything the start opens: it is checked before any file is touched.
   if (const std::string fault = checked_series_count(fc.spectrum_count); !fault.empty()) {
     error_message(fault + kStartFailureEnding);
@@ -1044,6 +1067,7 @@ void fit_step_report() {
   // stopped keeps the counters of its fit sequence in its parameter files.
   fc.stop_code = kStopNone;
   for (int k = 1; k <= nspec; ++k) record_iteration(k);
+  if (s == kStopOperator) form_stopped_run_statistics();
   if (s != kStopNone) write_parameter_files(true, approximation_no - a0);
   if (md.sequence_run_count != 1 && approximation_no == a0) {
     for (int k = 1; k <= nspec; ++k) write_job_date_time_line(k);

@@ -55,12 +55,13 @@ enum class ZeroRunStatistics {
 // otherwise leaves the judgement to judge_zero_run_statistics.
 void begin_fit_run(ZeroRunStatistics zero_statistics = ZeroRunStatistics::Formed);
 
-// Judges the statistics that the last zero-approximation run formed without judgement, against
-// the model on the finer grids, as the end of a fit judges its own: for the report, the printout
-// and the summary graph, which show their marks.  Nothing when they are judged already, when a
-// run has begun since, or when the model, its parameters, the data or the accuracy have changed
-// since that run (its statistics then stay as they were formed).  Like a run, the judgement holds
-// the task's files: while another program's run holds them, nothing is judged yet.
+// Judges the statistics that the last zero-approximation run or the last stopped run formed
+// without judgement, against the model on the finer grids, as the end of a fit judges its own: for
+// the report, the printout and the summary graph, which show their marks.  Nothing when they are
+// judged already, when a run has begun since, or when the model, its parameters, the data or the
+// accuracy have changed since that run (its statistics then stay as they were formed).  Like a
+// run, the judgement holds the task's files: while another program's run holds them, nothing is
+// judged yet, and judgement_put_off tells the report to say that its errors are not judged.
 void judge_zero_run_statistics();
 
 // One approximation over all spectra; when it ends the run, its report has formed the statistics

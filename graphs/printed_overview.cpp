@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/field_format.h"
 #include "common/series_files.h"
@@ -11,6 +12,7 @@
 #include "fit/fit_protocol.h"
 #include "graphs/print_layout.h"
 #include "results/calibration_values.h"
+#include "results/judgement_note.h"
 #include "results/physical_quantities.h"
 #include "results/result_fields.h"
 #include "results/task_files.h"
@@ -183,13 +185,17 @@ bool print_results_overview(platform::Canvas& canvas, int k, int n, const Covari
     }
     block(w, letter + "  :", rows);
   }
-  // The rows whose errors depend on a slot whose error is undetermined, with those quantities.
-  for (const std::string& row : undetermined_rows(q)) {
+  // The rows whose errors depend on a slot whose error is undetermined, with those quantities,
+  // and whether another run put off the judgement of the errors.
+  std::vector<std::string> notes;
+  for (const std::string& row : undetermined_rows(q)) notes.push_back("Errors undetermined: " + row);
+  if (judgement_put_off) notes.emplace_back(kJudgementPutOffText);
+  for (const std::string& note : notes) {
     if (w.y + w.lh > l.page_bottom) {
       if (!next_page()) return false;
       w.y = l.page_top;
     }
-    w.line("Errors undetermined: " + row);
+    w.line(note);
     w.next();
   }
   return true;

@@ -11,6 +11,7 @@
 #include "fit/fit_statistics.h"
 #include "graphs/plot_coordinates.h"
 #include "platform/hooks.h"
+#include "results/judgement_note.h"
 
 namespace pelmar {
 
@@ -86,7 +87,9 @@ void draw_spectra_overview(platform::Canvas& c, int line_height) {
       platform::BrushScope brush(c, platform::Brush{false, kTileColour});
       c.rectangle(t.left, t.top, t.right, t.bottom + 2);
     }
-    c.text_out(t.left + 2, t.top + 2, std::string(series_files.titles(i).view()) + undetermined_note(i));
+    c.text_out(t.left + 2, t.top + 2,
+               std::string(series_files.titles(i).view()) + undetermined_note(i) +
+                   (judgement_put_off ? std::string(kJudgementPutOffNote) : std::string()));
     const SpectrumPoints& sp = spectrum_points;
     float x_low = 0.0f, x_high = -1.0e15f, y_low = 1.0e15f, y_high = -1.0e15f;
     for (int j = 1; j <= n; ++j) {

@@ -7,7 +7,23 @@
 
 namespace pelmar {
 
-ErrorSums error_sums(const SlotVector& g, int first, int last, const CovarianceMatrix& c) {
+namespace {
+
+// Below this share of the terms it is the difference of, an entry of a gradient is taken as their
+// rounding (the line areas and their derivatives are held in single precision): the ratio of two
+// sums that follow a slot alike does not reach it.
+constexpr double kCancelled = 1e-5;
+
+bool reaches_marked_slot(const SlotVector& g, int first, int last, const CovarianceMatrix& c) {
+  for (int i = first; i <= last; ++i)
+    if (g(i) != 0.0 && c.slot_undetermined(i)) return true;
+  return false;
+}
+
+}  // namespace
+
+ErrorSums error_sums(const SlotVector& g, const SlotVector& magnitude, int first, int last,
+                     const CovarianceMatrix& c) {
   // Extended precision: products of large areas and variances stay within its range.
   ErrorSums sums;
   first = std::max(first, 1);
@@ -21,7 +37,14 @@ ErrorSums error_sums(const SlotVector& g, int first, int last, const CovarianceM
     sums.full += gi * gi * c(i, i) + 2.0L * gi * off;
   }
   sums.full = std::max(sums.full, 0.0L);
-  sums.undetermined = c.depends_on_undetermined(g, first, last);
+  // The error without correlations reads the variance of every slot g reaches, so a marked slot
+  // among them makes it undetermined even where the full form does not lean on a dropped
+  // direction (thicknesses that a dropped direction scales together leave their ratio's full
+  // error determined, not its sum of variances).
+  SlotVector reached;
+  for (int i = first; i <= last; ++i) reached(i) = std::fabs(g(i)) > kCancelled * magnitude(i) ? g(i) : 0.0;
+  sums.undetermined =
+      reaches_marked_slot(reached, first, last, c) || c.depends_on_undetermined(reached, first, last);
   return sums;
 }
 
@@ -43,10 +66,12 @@ Fraction quotient_with_errors(double numerator, const SlotVector& numerator_deri
     return f;
   }
   f.value = to_single(numerator / denominator);
-  SlotVector g;
-  for (int i = std::max(first, 1); i <= std::min(last, kMaxSlots); ++i)
+  SlotVector g, magnitude;
+  for (int i = std::max(first, 1); i <= std::min(last, kMaxSlots); ++i) {
     g(i) = numerator_derivatives(i) * denominator - numerator * denominator_derivatives(i);
-  const ErrorSums sums = error_sums(g, first, last, c);
+    magnitude(i) = std::fabs(numerator_derivatives(i) * denominator) + std::fabs(numerator * denominator_derivatives(i));
+  }
+  const ErrorSums sums = error_sums(g, magnitude, first, last, c);
   const long double d2 = static_cast<long double>(denominator) * denominator;
   f.delta1 = to_float(std::sqrt(sums.diagonal) / d2);
   f.delta2 = to_float(std::sqrt(sums.full) / d2);

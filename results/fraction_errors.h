@@ -26,12 +26,16 @@ Fraction quotient_with_errors(double numerator, const SlotVector& numerator_deri
                               int first, int last, const CovarianceMatrix& c);
 
 // The two error sums of a vector g over the slots first..last: Σ g(i)²·C(i, i) and the clamped
-// full quadratic form max(0, Σ_i Σ_j g(i)·g(j)·C(i, j)).
+// full quadratic form max(0, Σ_i Σ_j g(i)·g(j)·C(i, j)).  Both are undetermined when g reaches a
+// marked slot (the first reads its variance) or leans on a dropped direction; an entry below
+// 1e-5 of magnitude(i), the size of the terms g(i) is the difference of, is their rounding and
+// reaches nothing.
 struct ErrorSums {
   long double diagonal = 0.0L;
   long double full = 0.0L;
-  bool undetermined = false;  // g depends on a slot whose error is undetermined
+  bool undetermined = false;  // g reaches a marked slot or leans on a dropped direction
 };
-ErrorSums error_sums(const SlotVector& g, int first, int last, const CovarianceMatrix& c);
+ErrorSums error_sums(const SlotVector& g, const SlotVector& magnitude, int first, int last,
+                     const CovarianceMatrix& c);
 
 }  // namespace pelmar

@@ -220,7 +220,7 @@ int derive_physical_quantities(int n, int k, const CovarianceMatrix& c, Physical
 
   // The area-weighted mean splitting of the sextets: J and G(i) = A_K²·∂J/∂p_i.
   double mean = 0.0;
-  SlotVector mean_gradient;
+  SlotVector mean_gradient, mean_magnitude;
   int previous_splitting_slot = 0;
 
   int components = 0;
@@ -316,7 +316,11 @@ int derive_physical_quantities(int n, int k, const CovarianceMatrix& c, Physical
           mean += a_c / area_k * s_e;
           for (int i = first; i <= n; ++i) {
             mean_gradient(i) += (area_c(i) * area_k - a_c * kind_area(i)) * s_e;
-            if (i == e) mean_gradient(i) += a_c * area_k;
+            mean_magnitude(i) += (std::fabs(area_c(i) * area_k) + std::fabs(a_c * kind_area(i))) * std::fabs(s_e);
+            if (i == e) {
+              mean_gradient(i) += a_c * area_k;
+              mean_magnitude(i) += std::fabs(a_c * area_k);
+            }
           }
         } else if (e >= 1 && e <= n) {
           mean_formed = true;   // a kind of area 0 adds 0
@@ -329,7 +333,7 @@ int derive_physical_quantities(int n, int k, const CovarianceMatrix& c, Physical
     kq.fraction_of_total = quotient_with_errors(area_k, kind_area, total(b), total, first, n, c);
     if (mean_formed) {
       kq.has_mean = true;
-      const ErrorSums sums = error_sums(mean_gradient, first, n, c);
+      const ErrorSums sums = error_sums(mean_gradient, mean_magnitude, first, n, c);
       const long double a4 = area_k == 0.0 ? 0.0L
                                            : static_cast<long double>(area_k) * area_k * area_k * area_k;
       const long double jc = static_cast<long double>(mean) * cal_error;

@@ -3,6 +3,7 @@
 #include "results/area_fractions.h"
 #include "results/component_subspectra.h"
 #include "results/distribution_tables.h"
+#include "results/judgement_note.h"
 #include "results/result_work.h"
 
 namespace pelmar {
@@ -15,6 +16,7 @@ void task_records(RecordList& list) {
   list.add(result_work);
   list.add(component_area_shares);
   list.add(kind_area_total);
+  list.add(judgement_put_off);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "common/state_records.h"
 #include "resources/version.h"
 #include "results/calibration_values.h"
+#include "results/judgement_note.h"
 #include "results/physical_quantities.h"
 #include "results/rtf_text.h"
 #include "results/task_files.h"
@@ -251,6 +252,7 @@ void write_rtf_report(int unit_number, int n, int k, const CovarianceMatrix& c) 
   }
   // The rows whose errors depend on a slot whose error is undetermined, with those quantities.
   for (const std::string& row : undetermined_rows(q)) report.put("\\par Errors undetermined: " + rtf_escaped(row));
+  if (judgement_put_off) report.put("\\par " + std::string(kJudgementPutOffText));
   report.put("\\par\\page}");
 }
 

@@ -3,7 +3,8 @@
 // smallest direction is as small as the model's own approximation error at the lowest accuracy, a
 // wide thick singlet and an α-iron foil), every printed error within 10 % of the full inverse of
 // the exact model or marked, and the slots the exact model resolves not marked; a sextet whose intensity is fixed at 0, whose position, splitting and width the data
-// cannot see (marked wherever they and the quantities built on them are printed); and two
+// cannot see (marked wherever they and the quantities built on them are printed); the area
+// fractions of two sextets built on their marked thicknesses (marked wherever printed); and two
 // identical members of a series with a linked parameter (their unlinked slots get equal errors).
 #include <gtest/gtest.h>
 
@@ -703,6 +704,52 @@ TEST(UnseenSlots, ASextetOfIntensityZeroIsUndeterminedWhereverItIsPrinted) {
             std::string::npos)
       << sheet;
   EXPECT_NE(sheet.find("\r\nErrors undetermined;S  ;Area: total\r\n"), std::string::npos) << sheet;
+}
+
+// ---- Quantities built on marked slots -----------------------------------------------------------
+
+// The magnetite-like example through the transmission integral at the lowest accuracy: the
+// thicknesses are marked, and so is every area fraction built on them, whose error without
+// correlations reads their variances, on the command line, in the protocol and in the
+// spreadsheet; the line ratios, built on the unmarked line heights alone, are not.
+TEST(MarkedSlots, AreaFractionsBuiltOnMarkedThicknessesAreMarkedWhereverPrinted) {
+  TempDir dir;
+  std::string par = read_bytes(testing_support::example("magnetite.par"));
+  par.replace(0, 9, "020000&TR");
+  const std::string last = "S01S02I  =0.4000000     + 1.000000         ";
+  ASSERT_NE(par.find(last), std::string::npos);
+  par.replace(par.find(last), last.size(),
+              "S01S02I  =0.4000000     + 1.000000     ,   \r\n"
+              "SRCS     =0.7000000     + 1.000000     ,   \r\n"
+              "SRCWG    =0.0000000     + 0.000000     ,   \r\n"
+              "SRCWL    =0.1100000     + 1.000000         ");
+  write_bytes(dir.file("thick.par"), par);
+  write_bytes(dir.file("thick.exp"), read_bytes(testing_support::example("magnetite.exp")));
+  std::string output;
+  ASSERT_EQ(fit({dir.file("thick.par"), "--accuracy", "1", "1"}, &output), cli::kFitDone) << output;
+  const auto printed = printed_parameters(output, 1);
+  for (const char* name : {"HI1S01I", "HI1S02I"}) {
+    ASSERT_TRUE(printed.at(name).undetermined) << name << "\n"
+                                               << output;
+  }
+  for (const char* sextet : {" sextet 1\n", " sextet 2\n"}) {
+    const std::size_t block = output.find(sextet);
+    const std::size_t line = output.find("  area fraction ", block);
+    ASSERT_NE(line, std::string::npos) << output;
+    EXPECT_NE(output.substr(line, output.find('\n', line) - line).find("(undetermined)"), std::string::npos) << output;
+  }
+  const std::string protocol = read_bytes(dir.file("thick.pr"));
+  const std::string sheet = read_bytes(dir.file("thick.csv"));
+  for (const char* row : {"S 1", "S 2"}) {
+    SCOPED_TRACE(row);
+    const std::size_t at = protocol.find(std::string(" ERRORS UNDETERMINED: ") + row + ": AREA:TOT AREA:CMP ");
+    ASSERT_NE(at, std::string::npos) << protocol;
+    EXPECT_EQ(protocol.substr(at, protocol.find('\r', at) - at).find("AREA2:1"), std::string::npos) << protocol;
+    EXPECT_NE(sheet.find(std::string("\r\nErrors undetermined;") + row + ";Area: total;Area: comp.;"), std::string::npos)
+        << sheet;
+  }
+  // The mean splitting of the sextets weighs them by their areas.
+  EXPECT_NE(protocol.find(" ERRORS UNDETERMINED: S  : MS HI\r\n"), std::string::npos) << protocol;
 }
 
 // ---- Identical members of a series --------------------------------------------------------------

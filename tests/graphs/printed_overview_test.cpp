@@ -13,6 +13,7 @@
 #include "graphs/print_layout.h"
 #include "platform/hooks.h"
 #include "platform/recording_canvas.h"
+#include "results/judgement_note.h"
 #include "results/report_model.h"
 
 namespace pelmar {
@@ -127,6 +128,19 @@ TEST_F(PrintedOverview, RowsWithUndeterminedErrorsAreNamedBelowTheTable) {
   auto expected = plain;
   expected.push_back("Errors undetermined: S 1: MS HI");
   expected.push_back("Errors undetermined: S  : MS HI");
+  EXPECT_EQ(lines(), expected);
+}
+
+// Statistics whose judgement another run put off: the printout says so below the table.
+TEST_F(PrintedOverview, ErrorsNotJudgedAreSaidSoBelowTheTable) {
+  ASSERT_TRUE(print());
+  auto expected = lines();
+  canvas.clear();
+  judgement_put_off = true;
+  const bool printed = print();
+  judgement_put_off = false;
+  ASSERT_TRUE(printed);
+  expected.push_back("Errors not judged: another run holds the task's files.");
   EXPECT_EQ(lines(), expected);
 }
 

@@ -12,6 +12,7 @@
 #include "fit/fit_statistics.h"
 #include "platform/hooks.h"
 #include "platform/recording_canvas.h"
+#include "results/judgement_note.h"
 
 namespace pelmar {
 namespace {
@@ -110,6 +111,16 @@ TEST(SeriesOverview, TwoSpectraInTheirTiles) {
   EXPECT_EQ(marked[0].text, "first");
   EXPECT_EQ(marked[1].text, "second  (errors undetermined: HI1L01N SRCS)");
   covariance_matrix(2) = CovarianceMatrix{};
+
+  // Statistics whose judgement another run put off say so beside every title.
+  judgement_put_off = true;
+  canvas.clear();
+  draw_spectra_overview(canvas, 16);
+  const auto put_off = canvas.of_kind(DrawOp::Kind::Text);
+  judgement_put_off = false;
+  ASSERT_EQ(put_off.size(), 2u);
+  EXPECT_EQ(put_off[0].text, "first  (errors not judged: another run holds the task's files)");
+  EXPECT_EQ(put_off[1].text, "second  (errors not judged: another run holds the task's files)");
 
   fit_control.spectrum_count = 1;
   canvas.clear();

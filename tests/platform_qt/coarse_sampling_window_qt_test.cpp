@@ -5,7 +5,8 @@
 // advice, and the report saved after it names the same undetermined quantities as after the fit.
 // A Zero of a model no fit judged leaves the judgement to the report, which still names them.
 // The status strip says where a run's errors are marked and which accuracy they need.  While
-// another program's run holds the task, the report leaves that run's work storage alone.
+// another program's run holds the task, the report leaves that run's work storage alone and says
+// that its errors are not judged.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -204,6 +205,22 @@ TEST_F(CoarseSamplingWindowQt, AReportWhileAnotherRunHoldsTheTaskLeavesThatRunsS
   EXPECT_FALSE(report_rows().empty());
   EXPECT_EQ(marks().q, 5);
   EXPECT_EQ(marks().alpha, 2);
+}
+
+// A report while another program's run holds the task cannot judge the Zero's statistics: it says
+// on the page that their errors are not judged.  That run over, the next report judges them and
+// says nothing of the kind.
+TEST_F(CoarseSamplingWindowQt, AReportWhileAnotherRunHoldsTheTaskSaysItsErrorsAreNotJudged) {
+  ASSERT_NO_FATAL_FAILURE(zero_at_q5_after_the_fit());
+  const std::string note = "\\par Errors not judged: another run holds the task's files.\r\n";
+  const int held = ::open(dir.file("foil.par").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  report_rows();
+  EXPECT_NE(read_bytes(dir.file("foil.rtf")).find(note), std::string::npos);
+  ::close(held);
+  EXPECT_FALSE(report_rows().empty());
+  EXPECT_EQ(read_bytes(dir.file("foil.rtf")).find("not judged"), std::string::npos);
 }
 
 }  // namespace

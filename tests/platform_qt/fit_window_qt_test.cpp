@@ -9,14 +9,18 @@
 #include <QPushButton>
 #include <QTest>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/command_table.h"
 #include "app/message_loop.h"
 #include "app/settings_dialog.h"
 #include "app/start_up.h"
+#include "common/field_format.h"
 #include "common/fit_control.h"
 #include "common/parameter_table.h"
 #include "common/series_files.h"
@@ -32,6 +36,7 @@
 #include "platform_qt/main_view_fixture.h"
 #include "platform_qt/recorded_boxes.h"
 #include "support/temp_dir.h"
+#include "support/thick_foil.h"
 
 namespace pelmar::platform::qt {
 namespace {
@@ -194,6 +199,79 @@ TEST_F(FitWindowQt, TheCloseBoxDuringAFitStopsItAndFinishesItsFiles) {
   EXPECT_GT(results.size(), 100u);
   EXPECT_EQ(results.find("earlier fit"), std::string::npos);
   for (const std::string& q : questions) EXPECT_EQ(q.find("cannot be created"), std::string::npos) << q;
+}
+
+// STOP after a few approximations, then Save RTF: the report prints the values the run stopped at
+// with the errors the parameter file keeps for them, not those of the start values.  The thick
+// foil is seen through the transmission integral: its report judges the statistics on demand,
+// which leaves their errors as they are.
+TEST_F(FitWindowQt, AReportAfterStopPrintsTheErrorsTheParameterFileKeeps) {
+  struct Case {
+    const char* task;
+    std::string data, par;
+    std::vector<std::pair<const char*, int>> entries;  // parameter, report entry of its quantity
+  };
+  // The parameters of the velocity scale give the quantities with their own errors: the isomer
+  // shift (entry 3) and the width of lines 1 and 6 (entry 9).
+  const Case cases[] = {
+      {"alpha-fe", testing_support::read_bytes(kExamples + "alpha-fe.exp"), testing_support::read_bytes(kExamples + "alpha-fe.par"), {{"P01S01I", 3}, {"S01S01I", 9}}},
+      {"foil", testing_support::thick_foil_data(), testing_support::thick_foil_par(), {{"P01S01I", 3}}},
+  };
+  hooks().message_box = [](const MessageBoxRequest& r) {
+    EXPECT_EQ(r.text, "Do you want to clean after the last task?");
+    return kIdNo;
+  };
+  hooks().file_dialog = [this](const FileDialogRequest&) {
+    FileDialogResult result;
+    result.chosen = true;
+    result.paths = {dir.file("stopped.rtf")};
+    return result;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.task);
+    const std::string task = dir.file(c.task);
+    testing_support::write_bytes(task + ".exp", c.data);
+    testing_support::write_bytes(task + ".par", c.par);
+    open_task(task + ".exp", task + ".par");
+    run_loop();  // Zero
+    QTest::mouseClick(main_window_host()->button(kCommandFittingButton), Qt::LeftButton);
+    for (int pass = 0; pass < 3; ++pass) {
+      hooks().pump_messages();
+      idle_pass();
+    }
+    ASSERT_EQ(run_state.fit_run_state, 2);
+    QTest::mouseClick(main_window_host()->button(kCommandStop), Qt::LeftButton);
+    run_loop();
+    ASSERT_EQ(fit_control.stop_code, kStopOperator);
+
+    ASSERT_TRUE(run_command(kCommandSaveRtf));
+    const std::string rtf = testing_support::read_bytes(dir.file("stopped.rtf"));
+    const std::size_t values = rtf.find("\\par S1:");
+    ASSERT_NE(values, std::string::npos) << rtf;
+    const std::size_t errors = rtf.find("\\par ", values + 1);
+    std::vector<std::string> cells;  // the error row's cells by entry, from 1
+    const std::string row = rtf.substr(errors, rtf.find('\r', errors) - errors);
+    for (std::size_t at = row.find("\\tab "); at != std::string::npos;) {
+      const std::size_t next = row.find("\\tab ", at + 5);
+      cells.push_back(row.substr(at + 5, next == std::string::npos ? std::string::npos : next - at - 5));
+      at = next;
+    }
+
+    const std::string par = testing_support::read_bytes(task + ".par");
+    for (const auto& [name, entry] : c.entries) {
+      SCOPED_TRACE(name);
+      const std::size_t at = par.find(name);
+      ASSERT_NE(at, std::string::npos) << par;
+      float value = 0, error = 0;
+      ASSERT_EQ(std::sscanf(par.c_str() + at + 8, " =%f + %f", &value, &error), 2) << par;
+      ASSERT_GE(cells.size(), static_cast<std::size_t>(entry)) << row;
+      // A value within 0.01 of 0 shows its error with four decimals.
+      const bool small = std::fabs(value) < 0.01f;
+      const std::string expected = (small ? "\\'b1" : "  \\'b1") + format_fixed(error, small ? 7 : 6, small ? 4 : 3);
+      EXPECT_EQ(cells[static_cast<std::size_t>(entry - 1)], expected) << row << "\n"
+                                                                      << par;
+    }
+  }
 }
 
 // A task opened after another starts from the start state: the approximation number of the fitted

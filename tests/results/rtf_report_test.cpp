@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cmath>
 #include <string>
 
 #include "common/compiled_model.h"
@@ -146,6 +147,12 @@ TEST_F(RtfReport, RowsWithUndeterminedErrorsAreNamedBelowTheTable) {
   const Case cases[] = {
       {"splitting", {{6, 1.0}}, "\\par Errors undetermined: S 1: MS HI\r\n\\par Errors undetermined: S  : MS HI\r\n"},
       {"doublet intensity", {{10, 1.0}},
+       "\\par Errors undetermined: S 1: AREA:TOT\r\n\\par Errors undetermined: S  : AREA:TOT\r\n"
+       "\\par Errors undetermined: D 1: AREA:TOT\r\n\\par Errors undetermined: D  : AREA:TOT\r\n"},
+      // Both intensities in proportion: the full error of a share leans on no dropped direction,
+      // but its error without correlations reads both marked variances.  The line ratios follow
+      // the sextet's intensity in numerator and denominator alike and stay unmarked.
+      {"both intensities in proportion", {{2, 0.04 / std::sqrt(0.0041)}, {10, 0.05 / std::sqrt(0.0041)}},
        "\\par Errors undetermined: S 1: AREA:TOT\r\n\\par Errors undetermined: S  : AREA:TOT\r\n"
        "\\par Errors undetermined: D 1: AREA:TOT\r\n\\par Errors undetermined: D  : AREA:TOT\r\n"},
   };
