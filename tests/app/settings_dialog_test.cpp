@@ -252,6 +252,58 @@ TEST_F(SettingsDialog, AParameterFileNamedApartFromItsDataFileNamesTheTask) {
   EXPECT_EQ(series_files.task_names(1).str(), "z");
 }
 
+// A second model of one data file (data x.exp, parameters y.par) opened again: leaving the data
+// field as it stands (OK clicked, or the fields visited) keeps y.par; only a data file typed in
+// its place brings the parameter file beside it.
+TEST_F(SettingsDialog, ASecondModelStaysChosenUntilTheDataFileIsChanged) {
+  const std::string x = dir.file("x"), y = dir.file("y"), z = dir.file("z");
+  for (const std::string& task : {x, z}) write_bytes(task + ".exp", read_bytes(kExamples + "alpha-fe.exp"));
+  for (const std::string& task : {x, y, z}) write_bytes(task + ".par", read_bytes(kExamples + "alpha-fe.par"));
+  const struct {
+    const char* what;
+    std::function<void(platform::Dialog&)> user;
+    std::string par;
+  } cases[] = {
+      {"OK clicked", [](platform::Dialog& d) { d.user_press(1); d.user_click(1); }, y + ".par"},
+      {"Enter", [](platform::Dialog& d) { d.user_enter(); }, y + ".par"},
+      {"the fields visited",
+       [](platform::Dialog& d) {
+         for (int id : {kSetPar, kSetData, kSetTime}) d.user_focus(id);
+         d.user_press(1);
+         d.user_click(1);
+       },
+       y + ".par"},
+      {"another data file typed",
+       [&z](platform::Dialog& d) {
+         d.user_focus(kSetData);
+         d.user_type(kSetData, z);
+         d.user_press(1);
+         EXPECT_EQ(d.item_text(kSetPar), z + ".par");
+         d.user_click(1);
+       },
+       z + ".par"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(run([&](platform::Dialog& d) {
+                d.user_focus(kSetData);
+                d.user_type(kSetData, x + ".exp");
+                d.user_focus(kSetPar);
+                d.user_type(kSetPar, y + ".par");
+                d.user_click(1);
+              }),
+              1);
+    ASSERT_EQ(series_files.task_names(1).str(), "y");
+    EXPECT_EQ(run([&](platform::Dialog& d) {
+                EXPECT_EQ(d.item_text(kSetPar), y + ".par");
+                c.user(d);
+              }),
+              1);
+    EXPECT_EQ(series_files.par_files(1).str(), c.par);
+    EXPECT_EQ(series_files.task_names(1).str(), std::filesystem::path(c.par).stem().string());
+  }
+}
+
 TEST_F(SettingsDialog, OldHistoryCopiesAreOfferedForDeletion) {
   // The fit run names its copies ".p00", ...; copies named in capitals are found as well.
   for (const char* copy : {".p00", ".P01", ".p02"}) write_bytes(base() + copy, "x");
