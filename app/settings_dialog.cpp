@@ -348,12 +348,12 @@ void browse_par(Dialog& d) {
   d.set_focus(kSetPar);
 }
 
-// The task name of the member chosen last in a series' parameter list, member 1's otherwise.
-std::string chosen_member_task() {
-  if (fit_control.spectrum_count <= 1) return std::string(series_files.task_names(1).view());
+// The parameter file of the member chosen last in a series' parameter list, member 1's otherwise.
+std::string chosen_member_par_file() {
+  if (fit_control.spectrum_count <= 1) return std::string(series_files.par_files(1).view());
   const auto index = std::min(static_cast<std::size_t>(std::max(memory.list_index, 0)),
                               static_cast<std::size_t>(fit_control.series() - 1));
-  return task_name_of(shell_state.par_file_list[index]);
+  return member_path(series_files.par_folder.str(), shell_state.par_file_list[index]);
 }
 
 // History: the protocols (second character of the extension "r") are not parameter files.  In a
@@ -367,7 +367,11 @@ void browse_history(Dialog& d) {
         "button, the file is copied to the *.PAR file and used for opening the task window. "
         "The existing file *.PAR is backed up into the *.BAK file. Files *.PR and *.PR1 "
         "cannot be used in that way.");
-    if (open_job_par_dialog(chosen_member_task(), help) == 0) return;
+    // The copies of that member's task, in the folder of its parameter file.
+    const std::string member_par = chosen_member_par_file();
+    const std::string task = fit_control.spectrum_count <= 1 ? std::string(series_files.task_names(1).view())
+                                                             : task_name_of(member_par);
+    if (open_job_par_dialog(task, member_par, help) == 0) return;
     const std::string chosen = file_dialog_paths.chosen_par_file.str();
     const std::size_t dot = extension_dot(chosen);
     const char second = dot != std::string::npos && dot + 2 < chosen.size() ? chosen[dot + 2] : ' ';

@@ -846,6 +846,43 @@ TEST_F(SettingsSeries, AMembersHistoryCopyIsRestoredAsItsParameterFile) {
   }
 }
 
+// History for a member of a series opens the folder of that member's parameter file and proposes
+// it, in one folder and in two, whichever member the parameter list shows.
+TEST_F(SettingsSeries, HistoryOpensTheFolderOfTheMemberShown) {
+  struct Case {
+    const char* first_folder;
+    const char* second_folder;
+  };
+  for (const Case& c : {Case{"same", "same"}, Case{"one", "two"}}) {
+    const std::string a = member(c.first_folder, "a"), b = member(c.second_folder, "b");
+    offer_series_list(a, b);
+    ASSERT_TRUE(run_command(kCommandLoadSeries));
+    int posted = 0;
+    ASSERT_TRUE(platform::take_posted_command(posted));
+    std::vector<std::vector<std::string>> offered;
+    platform::hooks().file_dialog = [&](const platform::FileDialogRequest& r) {
+      offered.push_back({r.filter_list, r.initial_folder, r.initial_file});
+      return platform::FileDialogResult{};
+    };
+    run([&](platform::Dialog& d) {
+      d.user_focus(kSetPar);
+      for (const int shown : {1, 0}) {
+        d.user_drop_down(kSetPar);
+        d.user_choose(kSetPar, shown);
+        d.user_click(kSetHistory);
+      }
+      d.user_escape();
+    });
+    // The copies of the member's task (its path without the extension), in its folder.
+    const auto history_of = [](const std::string& task) {
+      const std::string name = task.substr(task.rfind('/') + 1);
+      return std::vector<std::string>{"fitting parameter files (" + name + ".P*)|" + name + ".P*|all files (*.*)|*.*||",
+                                      task.substr(0, task.rfind('/') + 1), task + ".par"};
+    };
+    EXPECT_EQ(offered, (std::vector<std::vector<std::string>>{history_of(b), history_of(a)})) << c.second_folder;
+  }
+}
+
 // A series list names each member with its folder: members in other folders than the first are
 // opened where they lie, and a list of one folder keeps the names behind that folder.
 TEST_F(SettingsSeries, ALoadedListOpensEachMemberInItsOwnFolder) {
