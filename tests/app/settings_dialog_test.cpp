@@ -489,6 +489,45 @@ TEST_F(SettingsDialog, AReadOnlyParameterFileIsUsedOnlyWhenTheUserSaysSo) {
   }
 }
 
+// A parameter file the user may not write, accepted with Yes: the fit runs and leaves it as it
+// was, and neither Undo nor Redo is offered after it, as neither could write the file.
+TEST_F(SettingsDialog, AfterARunOnAReadOnlyParameterFileNoStepIsOffered) {
+  ::chmod(dir.path().c_str(), 0777);
+  const std::string par = read_bytes(base() + ".par");
+  const std::string outcome = testing_support::text_from_unprivileged(dir.path().string(), [&] {
+    std::string said;
+    platform::hooks().message_box = [&](const platform::MessageBoxRequest& r) {
+      said += r.caption + ": " + r.text + "\n";
+      return r.caption == "Question" ? platform::kIdYes : platform::kIdOk;
+    };
+    platform::push_dialog_user("SetBox", [&](platform::Dialog& d) {
+      d.user_type(kSetData, base() + ".exp");
+      d.user_type(kSetPar, base() + ".par");
+      d.user_click(1);
+    });
+    run_command(kCommandSettings);
+    const auto run_posted = [] {
+      for (int command = 0; platform::take_posted_command(command);) run_command(command);
+      while (idle_pass()) {
+      }
+    };
+    run_posted();
+    said += "Fitting\n";
+    run_command(kCommandFitting);
+    run_posted();
+    const auto offered = [](int id) { return (platform::frame_state().menu_state(id) & platform::kMenuGrayed) == 0; };
+    const int stop = fit_control.stop_code;
+    said += stop == kStopRTest || stop == kStopQTest ? "fitted" : "stop " + std::to_string(stop);
+    return said + ", Undo " + std::to_string(offered(kCommandUndo)) + ", Redo " + std::to_string(offered(kCommandRedo)) +
+           "\n";
+  });
+  if (outcome.empty()) GTEST_SKIP() << "no user without privileges can reach " << dir.path();
+  EXPECT_EQ(outcome, "Question: File " + base() + ".par\nis of the read-only type!\n\nUse it anyway?\nFitting\n" +
+                         "Attention!: It is not possible to write into the file " + base() + ".par!\n" +
+                         "fitted, Undo 0, Redo 0\n");
+  EXPECT_EQ(read_bytes(base() + ".par"), par);
+}
+
 // A restore that fails half-way on a disk that puts no more files in place: the first backup was
 // kept in the second, the copy over the first fails, and putting the second back fails too.  Each
 // file that could not be written is named with the reason, and the dialog ends without success.
