@@ -133,6 +133,10 @@ void error_box(const std::string& text) {
 struct DialogMemory {
   int list_index = 0;
   int last_control = 0;
+  // The text of a single spectrum's data field as the parameter field last followed it (on
+  // opening, after Browse, after the field was left): leaving the field with this text keeps the
+  // parameter file shown, so a second model of one data file is not replaced by the first.
+  std::string data_text_followed;
 };
 DialogMemory memory;
 
@@ -163,6 +167,7 @@ void on_init(Dialog& d) {
       s.par_files(k) = with_extension(s.data_files(k).str(), "par");
   d.set_item_text(kSetData, s.data_files(1).view());
   d.set_item_text(kSetPar, s.par_files(1).view());
+  memory.data_text_followed = s.data_files(1).view();
   d.clear_items(kSetData);
   d.clear_items(kSetPar);
   if (fit_control.spectrum_count > 1) {
@@ -253,13 +258,13 @@ void series_data_names_taken(Dialog& d, bool chosen) {
   set_items(d, kSetPar, pars);
 }
 
-// Leaving the data field: the extension ".exp" where none was typed, and the parameter file of
-// the same name.
+// Leaving the data field after its text changed: the extension ".exp" where none was typed, and
+// the parameter file of the same name.
 void data_field_left(Dialog& d) {
   if (fit_control.spectrum_count <= 1) {
     std::string text = d.item_text(kSetData);
     file_dialog_paths.chosen_exp_file = text;
-    if (text.empty()) return;
+    if (text.empty() || text == memory.data_text_followed) return;
     if (extension_dot(text) == std::string::npos) {
       text += ".exp";
       d.set_item_text(kSetData, text);
@@ -268,6 +273,7 @@ void data_field_left(Dialog& d) {
     const std::string par = with_extension(text, "par");
     d.set_item_text(kSetPar, par);
     file_dialog_paths.chosen_par_file = par;
+    memory.data_text_followed = text;
     return;
   }
   series_data_names_taken(d, false);
@@ -328,6 +334,7 @@ void browse_data(Dialog& d) {
     series_files.par_folder = folder_of(file_dialog_paths.chosen_par_file.str());
   }
   d.set_item_text(kSetPar, file_dialog_paths.chosen_par_file.view());
+  memory.data_text_followed = file_dialog_paths.chosen_exp_file.view();
   d.set_focus(kSetData);
 }
 
@@ -341,12 +348,12 @@ void browse_par(Dialog& d) {
   d.set_focus(kSetPar);
 }
 
-// The task name of the member chosen last in a series' parameter list, member 1's otherwise.
-std::string chosen_member_task() {
-  if (fit_control.spectrum_count <= 1) return std::string(series_files.task_names(1).view());
+// The parameter file of the member chosen last in a series' parameter list, member 1's otherwise.
+std::string chosen_member_par_file() {
+  if (fit_control.spectrum_count <= 1) return std::string(series_files.par_files(1).view());
   const auto index = std::min(static_cast<std::size_t>(std::max(memory.list_index, 0)),
                               static_cast<std::size_t>(fit_control.series() - 1));
-  return task_name_of(shell_state.par_file_list[index]);
+  return member_path(series_files.par_folder.str(), shell_state.par_file_list[index]);
 }
 
 // History: the protocols (second character of the extension "r") are not parameter files.  In a
@@ -360,7 +367,11 @@ void browse_history(Dialog& d) {
         "button, the file is copied to the *.PAR file and used for opening the task window. "
         "The existing file *.PAR is backed up into the *.BAK file. Files *.PR and *.PR1 "
         "cannot be used in that way.");
-    if (open_job_par_dialog(chosen_member_task(), help) == 0) return;
+    // The copies of that member's task, in the folder of its parameter file.
+    const std::string member_par = chosen_member_par_file();
+    const std::string task = fit_control.spectrum_count <= 1 ? std::string(series_files.task_names(1).view())
+                                                             : task_name_of(member_par);
+    if (open_job_par_dialog(task, member_par, help) == 0) return;
     const std::string chosen = file_dialog_paths.chosen_par_file.str();
     const std::size_t dot = extension_dot(chosen);
     const char second = dot != std::string::npos && dot + 2 < chosen.size() ? chosen[dot + 2] : ' ';

@@ -101,7 +101,9 @@ void offer_cleaning(int first, int last) {
   if (run_state.display_state <= 1) return;
   if (!ask("Do you want to clean after the last task?")) return;
   for (int k = first; k <= last; ++k) delete_task_files(k);
-  empty_undo_store();
+  // As after Clean: nothing is left to undo, and the states Redo steps to stay with their files
+  // while the task goes on (a Settings cancelled); a task opened empties the store.
+  forget_backups();
 }
 
 void install_clean_command() { set_command_handler(kCommandClean, clean_command); }

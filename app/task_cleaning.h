@@ -31,7 +31,7 @@ bool delete_free_file(const std::string& path);
 
 // After a task was shown (display state above 1): "Do you want to clean after the last task?";
 // Yes deletes the auxiliary files of members first..last, and with the backups gone nothing is
-// left to undo.
+// left to undo; the redo files stay, and with them the states Redo steps to.
 void offer_cleaning(int first, int last);
 
 // Installs the handler of Clean (114): after its question, the auxiliary files of every member

@@ -1,5 +1,7 @@
 #include "app/undo_redo.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -186,11 +188,20 @@ MemberFiles member_files(int m) {
   return f;
 }
 
+// Whether a step may write member k's parameter file: a file there that this program may not
+// write (one the user accepted as read-only) can take no other state.
+bool may_step(int k) {
+  const std::string par = series_files.par_files(k).str();
+  return !is_regular_file(par) || ::access(par.c_str(), W_OK) == 0;
+}
+
 // The commands as the states of member k allow: Undo while a state behind it can be taken, Redo
-// while one is in front of it.  Nothing else sets them: this is the undo store's watcher.
+// while one is in front of it, each only while the parameter file may be written.  Nothing else
+// sets them: this is the undo store's watcher.
 void show_states(int k) {
-  menu_and_toolbar(kCommandUndo, can_take(behind(k), backup_path(k, 1)));
-  menu_and_toolbar(kCommandRedo, !in_front(k).empty());
+  const bool writable = may_step(k);
+  menu_and_toolbar(kCommandUndo, writable && can_take(behind(k), backup_path(k, 1)));
+  menu_and_toolbar(kCommandRedo, writable && !in_front(k).empty());
 }
 
 // The task has a parameter file again: Fitting and Edit are offered.

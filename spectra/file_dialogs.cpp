@@ -322,16 +322,18 @@ std::string prepare_work_folder() {
 }  // namespace
 
 int open_job_par_dialog(const FileDialogHelp& help) {
-  return open_job_par_dialog(std::string(series_files.task_names(1).view()), help);
+  const std::string par = prepare_work_folder();
+  return open_job_par_dialog(std::string(series_files.task_names(1).view()), par, help);
 }
 
-int open_job_par_dialog(const std::string& task, const FileDialogHelp& help) {
+int open_job_par_dialog(const std::string& task, const std::string& par_file, const FileDialogHelp& help) {
   FileDialogPaths& f = file_dialog_paths;
-  const std::string par = prepare_work_folder();
+  prepare_work_folder();
   const std::string chosen = run_single(request(
       Mode::OpenSingle, "Open fitting parameter file",
       "fitting parameter files (" + task + ".P*)|" + task + ".P*|all files (*.*)|*.*||", "",
-      std::string(series_files.par_folder.view()), par, help));
+      par_file.empty() ? std::string(series_files.par_folder.view()) : folder_with_separator_of(par_file), par_file,
+      help));
   if (chosen.empty()) return 0;
   f.chosen_par_file = chosen;
   f.par_browse_folder = folder_with_separator_of(chosen);

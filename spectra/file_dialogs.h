@@ -49,8 +49,9 @@ int open_text_data_dialog(const FileDialogHelp& help);
 int open_exp_file_dialog(const FileDialogHelp& help);
 int open_exp_files_dialog(const FileDialogHelp& help);
 int open_job_par_dialog(const FileDialogHelp& help);
-// The history copies of the task named (those of member 1 above).
-int open_job_par_dialog(const std::string& task, const FileDialogHelp& help);
+// The history copies of the task named (those of member 1 above), opened in the folder of the
+// parameter file given, which is proposed.
+int open_job_par_dialog(const std::string& task, const std::string& par_file, const FileDialogHelp& help);
 int open_par_file_dialog(const FileDialogHelp& help);
 int open_calibration_file_dialog(const FileDialogHelp& help);
 int choose_editor_program_dialog(const FileDialogHelp& help);

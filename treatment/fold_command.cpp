@@ -23,13 +23,8 @@
 namespace pelmar {
 namespace {
 
-constexpr const char* kProcessingCaption = "M\xC3\xB6ssbauer spectra processing";
 constexpr int kMinSeriesChannels = 500;
 constexpr int kMaxSeriesChannels = 1024;
-
-std::string overwrite_question(const std::string& path) {
-  return "File " + path + " exists!\n\nOverwrite it?";
-}
 
 int fold_with_wait_cursor(int k, bool repaint) {
   platform::hooks().set_cursor(platform::kCursorWait, false, true);
@@ -126,11 +121,7 @@ void run_folding_series(int current) {
 
 int run_fold_command(int current) {
   if (folding_dialog(current) != 1) return 0;
-  const std::string path = series_files.data_files(current).str();
-  if (std::filesystem::exists(path) &&
-      platform::message_box(overwrite_question(path), kProcessingCaption, platform::kYesNo,
-                            platform::kIconQuestion) != platform::kIdYes)
-    return 0;
+  if (!may_overwrite(series_files.data_files(current).str())) return 0;
   const int result = fold_with_wait_cursor(current, true);
   if (file_dialog_paths.raw_file_list(1).empty()) return result;
   if (platform::message_box("Continue with next files of series?", "Folding series",

@@ -46,6 +46,9 @@ int make_levelled_spectrum(int k) {
   if (!model_matches_data_files()) return 0;
   const std::string data_file = with_suffix(series_files.data_files(k).str(), "l.exp");
   const std::string par_file = with_suffix(series_files.par_files(k).str(), "l.par");
+  // The files of the levelled task may be the user's own: each one there is replaced only on Yes,
+  // and a No writes nothing.
+  if (!may_overwrite(data_file) || !may_overwrite(par_file)) return 0;
 
   const int n = fit_control.points();
   const float middle = background_model.spectrum_middle;

@@ -1,5 +1,7 @@
 #include "treatment/treated_file.h"
 
+#include <filesystem>
+
 #include "common/failed_writes.h"
 #include "common/record_file.h"
 #include "common/state_records.h"
@@ -40,6 +42,15 @@ bool model_matches_data_files() {
       "The data file was rescaled to the background level 1 after the model was computed.\n\nPress Zero first.",
       "Attention!", platform::kOk, platform::kIconInformation);
   return false;
+}
+
+std::string overwrite_question(const std::string& path) { return "File " + path + " exists!\n\nOverwrite it?"; }
+
+bool may_overwrite(const std::string& path) {
+  std::error_code error;
+  return !std::filesystem::exists(path, error) ||
+         platform::message_box(overwrite_question(path), "M\xC3\xB6ssbauer spectra processing", platform::kYesNo,
+                               platform::kIconQuestion) == platform::kIdYes;
 }
 
 void file_error_box(const std::string& path) {

@@ -18,6 +18,13 @@ int write_treated_spectrum(const std::string& path, const TitleText& title, int 
 // The title with a mark appended; a title that fills its field gives up its last character.
 TitleText marked_title(const TitleText& title, char mark);
 
+// "File <path> exists!\n\nOverwrite it?": the question before a treatment writes over a file.
+std::string overwrite_question(const std::string& path);
+
+// True when the file is not there, or when the user answers Yes to the overwrite question (caption
+// "Mössbauer spectra processing", Yes and No).
+bool may_overwrite(const std::string& path);
+
 // "Error in file " and the path (caption "Error", warning icon).
 void file_error_box(const std::string& path);
 

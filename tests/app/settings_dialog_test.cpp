@@ -252,6 +252,58 @@ TEST_F(SettingsDialog, AParameterFileNamedApartFromItsDataFileNamesTheTask) {
   EXPECT_EQ(series_files.task_names(1).str(), "z");
 }
 
+// A second model of one data file (data x.exp, parameters y.par) opened again: leaving the data
+// field as it stands (OK clicked, or the fields visited) keeps y.par; only a data file typed in
+// its place brings the parameter file beside it.
+TEST_F(SettingsDialog, ASecondModelStaysChosenUntilTheDataFileIsChanged) {
+  const std::string x = dir.file("x"), y = dir.file("y"), z = dir.file("z");
+  for (const std::string& task : {x, z}) write_bytes(task + ".exp", read_bytes(kExamples + "alpha-fe.exp"));
+  for (const std::string& task : {x, y, z}) write_bytes(task + ".par", read_bytes(kExamples + "alpha-fe.par"));
+  const struct {
+    const char* what;
+    std::function<void(platform::Dialog&)> user;
+    std::string par;
+  } cases[] = {
+      {"OK clicked", [](platform::Dialog& d) { d.user_press(1); d.user_click(1); }, y + ".par"},
+      {"Enter", [](platform::Dialog& d) { d.user_enter(); }, y + ".par"},
+      {"the fields visited",
+       [](platform::Dialog& d) {
+         for (int id : {kSetPar, kSetData, kSetTime}) d.user_focus(id);
+         d.user_press(1);
+         d.user_click(1);
+       },
+       y + ".par"},
+      {"another data file typed",
+       [&z](platform::Dialog& d) {
+         d.user_focus(kSetData);
+         d.user_type(kSetData, z);
+         d.user_press(1);
+         EXPECT_EQ(d.item_text(kSetPar), z + ".par");
+         d.user_click(1);
+       },
+       z + ".par"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(run([&](platform::Dialog& d) {
+                d.user_focus(kSetData);
+                d.user_type(kSetData, x + ".exp");
+                d.user_focus(kSetPar);
+                d.user_type(kSetPar, y + ".par");
+                d.user_click(1);
+              }),
+              1);
+    ASSERT_EQ(series_files.task_names(1).str(), "y");
+    EXPECT_EQ(run([&](platform::Dialog& d) {
+                EXPECT_EQ(d.item_text(kSetPar), y + ".par");
+                c.user(d);
+              }),
+              1);
+    EXPECT_EQ(series_files.par_files(1).str(), c.par);
+    EXPECT_EQ(series_files.task_names(1).str(), std::filesystem::path(c.par).stem().string());
+  }
+}
+
 TEST_F(SettingsDialog, OldHistoryCopiesAreOfferedForDeletion) {
   // The fit run names its copies ".p00", ...; copies named in capitals are found as well.
   for (const char* copy : {".p00", ".P01", ".p02"}) write_bytes(base() + copy, "x");
@@ -435,6 +487,45 @@ TEST_F(SettingsDialog, AReadOnlyParameterFileIsUsedOnlyWhenTheUserSaysSo) {
     EXPECT_EQ(testing_support::changed_files(before, testing_support::folder_files(dir.path())),
               std::vector<std::string>{});
   }
+}
+
+// A parameter file the user may not write, accepted with Yes: the fit runs and leaves it as it
+// was, and neither Undo nor Redo is offered after it, as neither could write the file.
+TEST_F(SettingsDialog, AfterARunOnAReadOnlyParameterFileNoStepIsOffered) {
+  ::chmod(dir.path().c_str(), 0777);
+  const std::string par = read_bytes(base() + ".par");
+  const std::string outcome = testing_support::text_from_unprivileged(dir.path().string(), [&] {
+    std::string said;
+    platform::hooks().message_box = [&](const platform::MessageBoxRequest& r) {
+      said += r.caption + ": " + r.text + "\n";
+      return r.caption == "Question" ? platform::kIdYes : platform::kIdOk;
+    };
+    platform::push_dialog_user("SetBox", [&](platform::Dialog& d) {
+      d.user_type(kSetData, base() + ".exp");
+      d.user_type(kSetPar, base() + ".par");
+      d.user_click(1);
+    });
+    run_command(kCommandSettings);
+    const auto run_posted = [] {
+      for (int command = 0; platform::take_posted_command(command);) run_command(command);
+      while (idle_pass()) {
+      }
+    };
+    run_posted();
+    said += "Fitting\n";
+    run_command(kCommandFitting);
+    run_posted();
+    const auto offered = [](int id) { return (platform::frame_state().menu_state(id) & platform::kMenuGrayed) == 0; };
+    const int stop = fit_control.stop_code;
+    said += stop == kStopRTest || stop == kStopQTest ? "fitted" : "stop " + std::to_string(stop);
+    return said + ", Undo " + std::to_string(offered(kCommandUndo)) + ", Redo " + std::to_string(offered(kCommandRedo)) +
+           "\n";
+  });
+  if (outcome.empty()) GTEST_SKIP() << "no user without privileges can reach " << dir.path();
+  EXPECT_EQ(outcome, "Question: File " + base() + ".par\nis of the read-only type!\n\nUse it anyway?\nFitting\n" +
+                         "Attention!: It is not possible to write into the file " + base() + ".par!\n" +
+                         "fitted, Undo 0, Redo 0\n");
+  EXPECT_EQ(read_bytes(base() + ".par"), par);
 }
 
 // A restore that fails half-way on a disk that puts no more files in place: the first backup was
@@ -791,6 +882,43 @@ TEST_F(SettingsSeries, AMembersHistoryCopyIsRestoredAsItsParameterFile) {
     for (const char* name : {"a.exp", "a.par", "b.exp", "b.p03"})
       EXPECT_EQ(read_bytes(dir.file("run") + "/" + name), before.at(name)) << name;
     std::filesystem::remove_all(dir.file("run"));
+  }
+}
+
+// History for a member of a series opens the folder of that member's parameter file and proposes
+// it, in one folder and in two, whichever member the parameter list shows.
+TEST_F(SettingsSeries, HistoryOpensTheFolderOfTheMemberShown) {
+  struct Case {
+    const char* first_folder;
+    const char* second_folder;
+  };
+  for (const Case& c : {Case{"same", "same"}, Case{"one", "two"}}) {
+    const std::string a = member(c.first_folder, "a"), b = member(c.second_folder, "b");
+    offer_series_list(a, b);
+    ASSERT_TRUE(run_command(kCommandLoadSeries));
+    int posted = 0;
+    ASSERT_TRUE(platform::take_posted_command(posted));
+    std::vector<std::vector<std::string>> offered;
+    platform::hooks().file_dialog = [&](const platform::FileDialogRequest& r) {
+      offered.push_back({r.filter_list, r.initial_folder, r.initial_file});
+      return platform::FileDialogResult{};
+    };
+    run([&](platform::Dialog& d) {
+      d.user_focus(kSetPar);
+      for (const int shown : {1, 0}) {
+        d.user_drop_down(kSetPar);
+        d.user_choose(kSetPar, shown);
+        d.user_click(kSetHistory);
+      }
+      d.user_escape();
+    });
+    // The copies of the member's task (its path without the extension), in its folder.
+    const auto history_of = [](const std::string& task) {
+      const std::string name = task.substr(task.rfind('/') + 1);
+      return std::vector<std::string>{"fitting parameter files (" + name + ".P*)|" + name + ".P*|all files (*.*)|*.*||",
+                                      task.substr(0, task.rfind('/') + 1), task + ".par"};
+    };
+    EXPECT_EQ(offered, (std::vector<std::vector<std::string>>{history_of(b), history_of(a)})) << c.second_folder;
   }
 }
 

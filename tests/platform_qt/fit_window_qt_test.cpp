@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -35,6 +36,7 @@
 #include "platform/window.h"
 #include "platform_qt/main_view_fixture.h"
 #include "platform_qt/recorded_boxes.h"
+#include "support/folder_files.h"
 #include "support/temp_dir.h"
 #include "support/thick_foil.h"
 
@@ -171,6 +173,51 @@ TEST_F(FitWindowQt, SettingsThenFittingFitsTheAlphaIronExample) {
             kQuantitiesDerived);
   ASSERT_GE(q.component_total, 1);
   EXPECT_NEAR(q.components[0].hyperfine_induction.value, 33.0, 0.02);
+}
+
+// A second model y.par of the data file x.exp, chosen in Settings: Settings opened again and OK
+// clicked with the mouse (the focus leaves the data field as it stood) goes on with y, and Fitting
+// fits y and leaves every file of x as it was.
+TEST_F(FitWindowQt, SettingsReopenedOnASecondModelKeepsItWhenOkIsClicked) {
+  testing_support::write_bytes(dir.file("x.exp"), testing_support::read_bytes(kExamples + "alpha-fe.exp"));
+  for (const char* task : {"x", "y"})
+    testing_support::write_bytes(dir.file(std::string(task) + ".par"),
+                                 testing_support::read_bytes(kExamples + "alpha-fe.par"));
+  hooks().message_box = [](const MessageBoxRequest& r) {
+    if (r.text == "Do you want to clean after the last task?") return kIdNo;
+    ADD_FAILURE() << r.caption << ": " << r.text;
+    return kIdOk;
+  };
+  open_task(dir.file("x.exp"), dir.file("y.par"));
+  ASSERT_EQ(main_window_host()->windowTitle().toStdString(), "Task: y");
+  run_loop();  // Zero
+  const auto files_of_x = [this] {
+    auto files = testing_support::folder_files(dir.path());
+    std::erase_if(files, [](const auto& file) { return file.first.rfind("x.", 0) != 0; });
+    return files;
+  };
+  const auto x_before = files_of_x();
+  const std::string y_before = testing_support::read_bytes(dir.file("y.par"));
+
+  bool shown = false;
+  set_dialog_shown_callback([&shown](RenderedDialog& d) {
+    shown = true;
+    d.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+    QCoreApplication::processEvents();
+    // The dialog opens with the keyboard in the data field, which the click on OK leaves.
+    EXPECT_EQ(QApplication::focusWidget(), d.control(kSetData));
+    QTest::mouseClick(d.control(1), Qt::LeftButton);
+  });
+  main_window_host()->menu_action(kCommandSettings)->trigger();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(main_window_host()->windowTitle().toStdString(), "Task: y");
+  EXPECT_EQ(series_files.par_files(1).str(), dir.file("y.par"));
+  run_loop();  // Zero
+  fitting();
+  EXPECT_EQ(testing_support::changed_files(x_before, files_of_x()), std::vector<std::string>{});
+  EXPECT_NE(testing_support::read_bytes(dir.file("y.par")), y_before);
 }
 
 // The close box during a fit stops the run as STOP does: the parameter file keeps the fit

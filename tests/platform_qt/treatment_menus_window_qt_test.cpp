@@ -241,6 +241,62 @@ TEST_F(TreatmentMenusWindow, LevelledIsOfferedAfterTheFitAndWritesTheLevelledTas
   }
 }
 
+// Files of the levelled task that are there already may be the user's own: Levelled asks before
+// it writes over each one, as Fold does, and a No writes nothing at all.
+TEST_F(TreatmentMenusWindow, LevelledAsksBeforeWritingOverTheFilesOfTheLevelledTask) {
+  std::string sloped = read_bytes(dir.file("alpha-fe.par"));
+  const std::string b1 = "B1R1     =0.9980000     + 1.000000     ,   \r\n";
+  ASSERT_NE(sloped.find(b1), std::string::npos);
+  sloped.replace(sloped.find(b1), b1.size(),
+                 "B1R8     =0.9980000     + 1.000000     ,   \r\nB2       = 0.000000     + 1.000000     ,   \r\n");
+  const std::string own = "the user's own file\r\n";
+  struct Case {
+    const char* what;
+    std::vector<const char*> there;  // the levelled task's files there before
+    std::vector<int> answers;        // to the overwrite questions, in turn
+    bool writes;
+  };
+  const Case cases[] = {
+      {"the data file there, No", {"slopel.exp"}, {kIdNo}, false},
+      {"the parameter file there, No", {"slopel.par"}, {kIdNo}, false},
+      {"both there, Yes then No", {"slopel.exp", "slopel.par"}, {kIdYes, kIdNo}, false},
+      {"both there, Yes to both", {"slopel.exp", "slopel.par"}, {kIdYes, kIdYes}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& [name, bytes] : folder_files(dir.path()))
+      if (name.rfind("slope", 0) == 0) std::filesystem::remove(dir.file(name));
+    write_bytes(dir.file("slope.exp"), read_bytes(dir.file("alpha-fe.exp")));
+    write_bytes(dir.file("slope.par"), sloped);
+    for (const char* name : c.there) write_bytes(dir.file(name), own);
+    open_and_zero("slope");
+    compute(false);
+    std::size_t asked = 0;
+    record_boxes(boxes, [&](const MessageBoxRequest& r) -> int {
+      if (r.text.find("Overwrite it?") == std::string::npos) return kIdYes;
+      return asked < c.answers.size() ? c.answers[asked++] : kIdNo;
+    });
+    const auto before = folder_files(dir.path());
+    boxes.clear();
+    choose(kCommandLevelled);
+    std::vector<std::string> expected{"Question: Really do you want to remove the background slope?"};
+    for (std::size_t i = 0; i < c.answers.size(); ++i)
+      expected.push_back("M\xC3\xB6ssbauer spectra processing: File " + dir.file(c.there[i]) + " exists!\n\nOverwrite it?");
+    EXPECT_EQ(boxes, expected);
+    const auto after = folder_files(dir.path());
+    if (!c.writes) {
+      EXPECT_EQ(testing_support::changed_files(before, after), std::vector<std::string>{});
+      EXPECT_EQ(series_files.task_names(1).str(), "slope");
+    } else {
+      EXPECT_EQ(points_of(after.at("slopel.exp")).size(), points_of(before.at("slope.exp")).size());
+      EXPECT_EQ(parameter_value(after.at("slopel.par"), "B2"), 0.0);
+      EXPECT_EQ(after.at("slopel.bak"), own);  // the replaced parameter file kept as its backup
+      EXPECT_EQ(series_files.task_names(1).str(), "slopel");
+    }
+    destroy_main_window();
+  }
+}
+
 // Recalculate divides the counts and the background by the baseline level and multiplies the
 // last column by its square, in place; a spectrum in counts (level above 100) is left alone
 // without a word; a data file that cannot be written is named and the whole pair kept.

@@ -757,6 +757,40 @@ TEST_P(TitleAfterADataFileChange, WritesNoFile) {
 INSTANTIATE_TEST_SUITE_P(Table, TitleAfterADataFileChange, ::testing::Values(false, true),
                          [](const auto& info) { return std::string(info.param ? "DuringTheDialog" : "Before"); });
 
+
+// Settings on a task with a state to redo, its cleaning answered Yes: the backups go and nothing
+// is left to undo, but the redo file stays, and with it Redo while the dialog is cancelled and the
+// task goes on; OK opens a task, which has nothing to redo.
+TEST_F(UndoWindowQt, CleaningBeforeSettingsKeepsRedoUntilATaskIsOpened) {
+  for (const int button : {2, 1}) {
+    SCOPED_TRACE(button == 2 ? "Cancel" : "OK");
+    for (const auto& [name, bytes] : files()) std::filesystem::remove(file(name));
+    copy_task("alpha-fe", "t");
+    open("t");
+    title("Another title");
+    const std::string titled = read_bytes(file("t.par"));
+    undo();
+    ASSERT_TRUE(enabled(kCommandRedo));
+    clean_answer = kIdYes;
+    set_dialog_shown_callback([button](RenderedDialog& d) {
+      set_dialog_shown_callback({});
+      QTest::mouseClick(d.control(button), Qt::LeftButton);
+    });
+    menu(kCommandSettings);
+    clean_answer = kIdNo;
+    EXPECT_FALSE(std::filesystem::exists(file("t.bak")));
+    EXPECT_TRUE(std::filesystem::exists(file("t.$$$")));
+    EXPECT_FALSE(enabled(kCommandUndo));
+    EXPECT_EQ(enabled(kCommandRedo), button == 2);
+    if (button == 2) {
+      redo();
+      EXPECT_EQ(read_bytes(file("t.par")), titled);
+      EXPECT_EQ(std::string(fit_control.fit_title.trimmed()), "Another title");
+    }
+    EXPECT_EQ(errors, std::vector<std::string>{});
+  }
+}
+
 // Edit of member 2 of a series: the editor saves another background level into that member's
 // parameter file and ends.  The window shows the edit, and a Title after it keeps it.
 TEST_F(UndoWindowQt, AnEditOfTheSecondMemberIsShownAndKeptByTitle) {
