@@ -446,6 +446,19 @@ std::optional<ModelReference> statistics_reference() {
 // Whether the end of the last run lost the work storage of its grid (fit_run_lost_its_grid).
 bool grid_lost = false;
 
+// Whether the run that starts makes no history copy because the fit sequence has run past the
+// copies the two digits number: its start report says so in every protocol.
+bool history_copy_missing = false;
+
+// The note of a run without a history copy, after the job/date/time line of the continued sequence.
+void write_history_copy_note(int k) {
+  RecordFile& protocol = unit(protocol_unit(k));
+  protocol.write_record("");
+  protocol.write_record("     NO HISTORY COPY OF THE PARAMETER FILE: RUN " +
+                        std::to_string(model_description.sequence_run_count) + " OF THE FIT SEQUENCE, ITS COPIES END WITH " +
+                        series_files.task_names(k).str() + ".p99");
+}
+
 // What a judgement of the statistics looked at: the run's accuracy Q and Alpha, the compiled model,
 // the slots (names, free or fixed, bounds, links) and the data of every member in one
 // fingerprint, and the parameter values beside it.  The values are compared to the seven
@@ -881,6 +894,7 @@ void begin_fit_run(ZeroRunStatistics zero_statistics) {
   ModelDescription& md = model_description;
   work_unit = -1;
   grid_lost = false;
+  history_copy_missing = false;
   unjudged_zero_run.reset();
   // The series count sizes everything the start opens: it is checked before any file is touched.
   if (const std::string fault = checked_series_count(fc.spectrum_count); !fault.empty()) {
@@ -902,6 +916,7 @@ void begin_fit_run(ZeroRunStatistics zero_statistics) {
   // The history copy of this run follows those of the fit sequence that record 1 counts: a run after
   // a STOP goes on with the next number, whoever opened the task and however often it was fitted.
   if (md.approximations_limit > 0) run_state.run_counter = md.sequence_run_count + 1;
+  history_copy_missing = md.approximations_limit > 0 && history_copy_path(1).empty();
   if (fc.alim == 0) fc.alim = fc.a0 + kDefaultApproximationMargin;
   // The approximation limit of the settings counts the approximations of the whole fit sequence.
   if (md.approximations_limit > 0) fc.alim = md.approximations_limit + fc.a0 - md.approximation_total;
@@ -1048,6 +1063,8 @@ void fit_step_report() {
   if (md.sequence_run_count != 1 && approximation_no == a0) {
     for (int k = 1; k <= nspec; ++k) write_job_date_time_line(k);
   }
+  if (std::exchange(history_copy_missing, false))
+    for (int k = 1; k <= nspec; ++k) write_history_copy_note(k);
   fc.stop_code = s;
   if (s > 0) {
     write_results_tables();
