@@ -179,6 +179,11 @@ int write_error_of(const std::string& path) {
   return found == write_errors.end() ? 0 : found->second;
 }
 
+bool write_failed(const std::string& path) {
+  std::lock_guard lock(failed_mutex);
+  return write_errors.contains(path) || std::find(failed_paths.begin(), failed_paths.end(), path) != failed_paths.end();
+}
+
 bool is_regular_file(const std::string& path) { return file_state(path) == 1; }
 
 // ---------------------------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,7 @@
 #include "common/spectrum_records.h"
 #include "common/state_records.h"
 #include "common/tool_settings.h"
+#include "common/write_errors.h"
 #include "driver/run_files.h"
 #include "fit/distributions.h"
 #include "fit/evaluation_grid.h"
@@ -694,10 +696,10 @@ class VerificationFolder {
     std::string name =
         temporary + "/" + std::string(kVerificationPrefix) + std::to_string(::getpid()) + "-XXXXXX";
     if (::mkdtemp(name.data()) == nullptr) {
-      error_message("The temporary folder " + temporary + " cannot be written (" + std::strerror(errno) + ")." +
-                    kStartFailureEnding);
+      unusable_message(temporary, errno);
       return;
     }
+    temporary_ = temporary;
     path_ = name;
     // The marker appears under its name only once it is locked: no check sees it unlocked while
     // this run lives.  Where the file system cannot lock, the folder goes unmarked (and is never
@@ -723,7 +725,27 @@ class VerificationFolder {
   bool made() const { return !path_.empty(); }
   std::string file(const char* name) const { return path_ + "/" + name; }
 
+  // Whether the check's files here were written.  A file that was not (a full temporary folder)
+  // stops the check with the temporary folder named and the system's reason, before any file of the
+  // task is written; the file, which the user never sees, is not named by a later report.
+  bool written(std::initializer_list<std::string> files) const {
+    for (const std::string& f : files) {
+      if (!write_failed(f)) continue;
+      const int error = write_error_of(f);
+      for (const std::string& g : files) forget_failed_write(g);
+      unusable_message(temporary_, error != 0 ? error : EIO);
+      return false;
+    }
+    return true;
+  }
+
  private:
+  static void unusable_message(const std::string& temporary, int error) {
+    error_message("The temporary folder " + temporary + " cannot be written (" + std::strerror(error) + ")." +
+                  kStartFailureEnding);
+  }
+
+  std::string temporary_;
   std::string path_;
   int marker_fd_ = -1;
 };
@@ -753,6 +775,7 @@ bool verify_members() {
   for (int k = 1; passed && k <= fit_control.series(); ++k) {
     int errors = 0;
     int result = verify_member(k, errors, tool_settings.accuracy_q, tool_settings.accuracy_alpha, listing);
+    if (!folder.written({listing})) return false;
     if (result >= 0 && errors == 0) continue;
     passed = false;
     int member = k;
@@ -763,6 +786,7 @@ bool verify_members() {
       int first_errors = 0;
       const int first = compile_member_aside(1, first_errors, tool_settings.accuracy_q, tool_settings.accuracy_alpha,
                                              listing, model);
+      if (!folder.written({listing, model})) return false;
       std::filesystem::remove(model, ec);
       if (first_errors > 0) {
         member = 1;
