@@ -279,7 +279,14 @@ TEST(RunOwnership, AFullTemporaryFolderRefusesTheSeriesAtItsStart) {
         count_of(errors, "The temporary folder " + full + " cannot be written (No space left on device).") == 1 &&
         errors.find("cannot be created") == std::string::npos;
     const bool unchanged = changed_files(before, folder_files(dir.path())).empty();
-    ::_exit(code != cli::kFitRefused ? 1 : !named ? 2 : !unchanged ? 3 : 0);
+    int result = 0;
+    if (code != cli::kFitRefused)
+      result = 1;
+    else if (!named)
+      result = 2;
+    else if (!unchanged)
+      result = 3;
+    ::_exit(result);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
