@@ -35,10 +35,10 @@ std::string write_obstacle(const std::string& path) {
   }
   const std::size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-  // A folder missing now is named only when the write failed for a missing name (or for no known
-  // reason): one removed after another failure (a run's temporary folder) does not explain it.
+  // A folder missing now is named only when the write failed for a missing name, a path through a
+  // file, or for no known reason: one removed after another failure does not explain it.
   const int error = write_error_of(path);
-  if ((error == 0 || error == ENOENT) && (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)))
+  if ((error == 0 || error == ENOENT || error == ENOTDIR) && (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)))
     return "Its folder does not exist.";
   if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && ::access(folder.c_str(), W_OK) != 0)
     return "Its folder is write-protected.";

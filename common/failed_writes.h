@@ -12,7 +12,7 @@ namespace pelmar {
 // file.", "It is write-protected.", "Its folder does not exist.", "Its folder is write-protected.")
 // or, when nothing is, the reason the system gave when it was written: "Disk full?" for a file
 // that could grow no further (or an unknown reason), else the system's text ("File name too
-// long.", "Input/output error.").
+// long.", "Input/output error.", "Is a directory." for a folder where its new copy is written).
 std::string cannot_create_text(const std::string& path);
 
 // What is in the way of writing the file, as cannot_create_text says it: "It is write-protected."

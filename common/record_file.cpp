@@ -31,6 +31,14 @@ int file_state(const std::string& path) {
   return S_ISREG(st.st_mode) ? 1 : -1;
 }
 
+// The reason the system gives for a path that is no regular file: EISDIR for a folder, the error of
+// a path that cannot be reached; 0 for a pipe or a device, whose message says what is in the way.
+int no_file_error(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return errno;
+  return S_ISDIR(st.st_mode) ? EISDIR : 0;
+}
+
 std::mutex failed_mutex;
 std::vector<std::string> failed_paths;
 std::map<std::string, int> write_errors;   // by path: the error of its last failure
@@ -179,6 +187,11 @@ int write_error_of(const std::string& path) {
   return found == write_errors.end() ? 0 : found->second;
 }
 
+bool write_failed(const std::string& path) {
+  std::lock_guard lock(failed_mutex);
+  return write_errors.contains(path) || std::find(failed_paths.begin(), failed_paths.end(), path) != failed_paths.end();
+}
+
 bool is_regular_file(const std::string& path) { return file_state(path) == 1; }
 
 // ---------------------------------------------------------------------------------------------
@@ -202,7 +215,7 @@ int RecordFile::open(const std::string& path, FileStatus status, FileAction acti
     return kIoError;
   };
   const int state = file_state(path);
-  if (state < 0) return refused(0);
+  if (state < 0) return refused(no_file_error(path));
   if (status == FileStatus::Old && state == 0) return kIoNotFound;
   if (status == FileStatus::New && state == 1) return kIoExists;
   std::FILE* f = nullptr;

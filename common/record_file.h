@@ -112,6 +112,10 @@ std::vector<std::string> take_failed_writes();
 // is known (nothing failed there, or nothing but the checks before a write refused it).
 int write_error_of(const std::string& path);
 
+// Whether the last open or write of the file at `path` failed: it is among the failed writes still
+// to be named, or the reason of its failure is kept.
+bool write_failed(const std::string& path);
+
 // Copies a file over another through a temporary file (see RecordFile).  kIoOk, kIoNotFound
 // when `from` is not a regular file, else kIoError (the old `to` kept, remembered as failed).
 int copy_file_replacing(const std::string& from, const std::string& to);

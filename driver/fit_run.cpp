@@ -15,6 +15,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,7 @@
 #include "common/spectrum_records.h"
 #include "common/state_records.h"
 #include "common/tool_settings.h"
+#include "common/write_errors.h"
 #include "driver/run_files.h"
 #include "fit/distributions.h"
 #include "fit/evaluation_grid.h"
@@ -447,6 +449,19 @@ std::optional<ModelReference> statistics_reference() {
 // Whether the end of the last run lost the work storage of its grid (fit_run_lost_its_grid).
 bool grid_lost = false;
 
+// Whether the run that starts makes no history copy because the fit sequence has run past the
+// copies the two digits number: its start report says so in every protocol.
+bool history_copy_missing = false;
+
+// The note of a run without a history copy, after the job/date/time line of the continued sequence.
+void write_history_copy_note(int k) {
+  RecordFile& protocol = unit(protocol_unit(k));
+  protocol.write_record("");
+  protocol.write_record("     NO HISTORY COPY OF THE PARAMETER FILE: RUN " +
+                        std::to_string(model_description.sequence_run_count) + " OF THE FIT SEQUENCE, ITS COPIES END WITH " +
+                        series_files.task_names(k).str() + ".p99");
+}
+
 // What a judgement of the statistics looked at: the run's accuracy Q and Alpha, the compiled model,
 // the slots (names, free or fixed, bounds, links) and the data of every member in one
 // fingerprint, and the parameter values beside it.  The values are compared to the seven
@@ -699,10 +714,10 @@ class VerificationFolder {
     std::string name =
         temporary + "/" + std::string(kVerificationPrefix) + std::to_string(::getpid()) + "-XXXXXX";
     if (::mkdtemp(name.data()) == nullptr) {
-      error_message("The temporary folder " + temporary + " cannot be written (" + std::strerror(errno) + ")." +
-                    kStartFailureEnding);
+      unusable_message(temporary, errno);
       return;
     }
+    temporary_ = temporary;
     path_ = name;
     // The marker appears under its name only once it is locked: no check sees it unlocked while
     // this run lives.  Where the file system cannot lock, the folder goes unmarked (and is never
@@ -728,7 +743,27 @@ class VerificationFolder {
   bool made() const { return !path_.empty(); }
   std::string file(const char* name) const { return path_ + "/" + name; }
 
+  // Whether the check's files here were written.  A file that was not (a full temporary folder)
+  // stops the check with the temporary folder named and the system's reason, before any file of the
+  // task is written; the file, which the user never sees, is not named by a later report.
+  bool written(std::initializer_list<std::string> files) const {
+    for (const std::string& f : files) {
+      if (!write_failed(f)) continue;
+      const int error = write_error_of(f);
+      for (const std::string& g : files) forget_failed_write(g);
+      unusable_message(temporary_, error != 0 ? error : EIO);
+      return false;
+    }
+    return true;
+  }
+
  private:
+  static void unusable_message(const std::string& temporary, int error) {
+    error_message("The temporary folder " + temporary + " cannot be written (" + std::strerror(error) + ")." +
+                  kStartFailureEnding);
+  }
+
+  std::string temporary_;
   std::string path_;
   int marker_fd_ = -1;
 };
@@ -758,6 +793,7 @@ bool verify_members() {
   for (int k = 1; passed && k <= fit_control.series(); ++k) {
     int errors = 0;
     int result = verify_member(k, errors, tool_settings.accuracy_q, tool_settings.accuracy_alpha, listing);
+    if (!folder.written({listing})) return false;
     if (result >= 0 && errors == 0) continue;
     passed = false;
     int member = k;
@@ -768,6 +804,7 @@ bool verify_members() {
       int first_errors = 0;
       const int first = compile_member_aside(1, first_errors, tool_settings.accuracy_q, tool_settings.accuracy_alpha,
                                              listing, model);
+      if (!folder.written({listing, model})) return false;
       std::filesystem::remove(model, ec);
       if (first_errors > 0) {
         member = 1;
@@ -903,6 +940,7 @@ void begin_fit_run(ZeroRunStatistics zero_statistics) {
   ModelDescription& md = model_description;
   work_unit = -1;
   grid_lost = false;
+  history_copy_missing = false;
   unjudged_zero_run.reset();
   judgement_put_off = false;
   // The series count sizes everything the start opens: it is checked before any file is touched.
@@ -925,6 +963,7 @@ void begin_fit_run(ZeroRunStatistics zero_statistics) {
   // The history copy of this run follows those of the fit sequence that record 1 counts: a run after
   // a STOP goes on with the next number, whoever opened the task and however often it was fitted.
   if (md.approximations_limit > 0) run_state.run_counter = md.sequence_run_count + 1;
+  history_copy_missing = md.approximations_limit > 0 && history_copy_path(1).empty();
   if (fc.alim == 0) fc.alim = fc.a0 + kDefaultApproximationMargin;
   // The approximation limit of the settings counts the approximations of the whole fit sequence.
   if (md.approximations_limit > 0) fc.alim = md.approximations_limit + fc.a0 - md.approximation_total;
@@ -1072,6 +1111,8 @@ void fit_step_report() {
   if (md.sequence_run_count != 1 && approximation_no == a0) {
     for (int k = 1; k <= nspec; ++k) write_job_date_time_line(k);
   }
+  if (std::exchange(history_copy_missing, false))
+    for (int k = 1; k <= nspec; ++k) write_history_copy_note(k);
   fc.stop_code = s;
   if (s > 0) {
     write_results_tables();

@@ -22,6 +22,26 @@ namespace pelmar {
 
 namespace {
 
+// The runs and approximations of the fit sequence in record 1, pattern (20X,2I3): both 0 when the
+// columns are blank or hold no numbers.
+void sequence_counters(std::string_view record, int& runs, int& approximations) {
+  runs = 0;
+  approximations = 0;
+  int read_runs = 0, read_approximations = 0;
+  if (scan(record, "(20X,2I3)", read_runs, read_approximations) != 0) return;
+  runs = read_runs;
+  approximations = read_approximations;
+}
+
+// The history copy of member k for the run counter given; empty when the counter names none.
+std::string history_copy_for(int k, int run_counter) {
+  const int number = run_counter - 1;
+  if (number < 0 || number > 99) return {};
+  char suffix[8];
+  std::snprintf(suffix, sizeof suffix, ".p%02d", number);
+  return task_work_file(k, suffix);
+}
+
 }  // namespace
 
 std::string task_work_file(int k, std::string_view suffix) { return member_par_side_file(k, suffix); }
@@ -36,12 +56,17 @@ std::string model_file_path() { return member_data_side_file(1, ".m"); }
 
 std::string paging_file_path() { return in_folder(series_files.data_folder.view(), "qxwork.$$$"); }
 
-std::string history_copy_path(int k) {
-  const int number = run_state.run_counter - 1;
-  if (number < 0 || number > 99) return {};
-  char suffix[8];
-  std::snprintf(suffix, sizeof suffix, ".p%02d", number);
-  return task_work_file(k, suffix);
+std::string history_copy_path(int k) { return history_copy_for(k, run_state.run_counter); }
+
+int next_run_counter() {
+  RecordFile par;
+  std::string record;
+  if (par.open(series_files.par_files(1).str(), FileStatus::Old, FileAction::Read) != kIoOk ||
+      par.read_record(record) != kIoOk)
+    record.clear();
+  int runs = 0, approximations = 0;
+  sequence_counters(record, runs, approximations);
+  return runs + 1;
 }
 
 std::string backup_path(int k, int level) { return task_work_file(k, level == 1 ? ".bak" : ".bk1"); }
@@ -129,13 +154,16 @@ bool writable_now(const std::string& path) {
 }  // namespace
 
 std::string first_unwritable_run_file(int count) {
+  // The run names its history copies by the counters of record 1 as it reads them at its start: after
+  // a STOP the next number, not the copy of the run before.
+  const int run_counter = model_description.approximations_limit > 0 ? next_run_counter() : 0;
   for (int k = 1; k <= std::min(count, kMaxSpectra); ++k) {
     std::vector<std::string> files = {protocol_path(k), results_table_path(k)};
     if (k == 1) files.push_back(model_file_path());
     // Only a run that fits turns the backups over, makes a history copy and rewrites the model.
     if (model_description.approximations_limit > 0) {
       for (int level : {1, 2}) files.push_back(backup_path(k, level));
-      files.push_back(history_copy_path(k));
+      files.push_back(history_copy_for(k, run_counter));
       if (!state_flags.par_read_only_accepted) files.push_back(series_files.par_files(k).str());
     }
     for (const std::string& file : files)
@@ -168,16 +196,10 @@ int rotate_run_backups(int k) {
 
 void read_header_record(int unit_no) {
   ModelDescription& md = model_description;
-  md.sequence_run_count = 0;
-  md.approximation_total = 0;
   std::string record;
   if (unit(unit_no).read_record(record) != kIoOk) record.clear();
   md.model_code = std::string_view(record).substr(0, 20);
-  int runs = 0, approximations = 0;
-  if (scan(record, "(20X,2I3)", runs, approximations) == 0) {
-    md.sequence_run_count = runs;
-    md.approximation_total = approximations;
-  }
+  sequence_counters(record, md.sequence_run_count, md.approximation_total);
 }
 
 bool read_sequence_counters(std::string_view record, int& runs, int& approximations) {

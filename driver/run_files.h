@@ -21,6 +21,9 @@ std::string paging_file_path();
 // parameter folder + task + ".p" + NN, NN the run counter less 1 in two digits; empty when that
 // number does not fit two digits (a run counter of 0 or above 100).
 std::string history_copy_path(int k);
+// The run counter that the next run that fits sets at its start: one past the runs of the fit
+// sequence that record 1 of member 1's parameter file counts (1 for a new sequence).
+int next_run_counter();
 // parameter folder + task + ".bak" (level 1) or ".bk1" (level 2).
 std::string backup_path(int k, int level);
 
@@ -33,7 +36,8 @@ std::string shared_work_files(int count);
 
 // The first file that a run of members 1..count writes beside a member (its protocol and results
 // table, member 1's model file; for a run that fits also the backups, the history copy and the
-// parameter file unless the user accepted it as read-only) and that cannot be written now: its
+// parameter file unless the user accepted it as read-only; the history copy is the one the run
+// will make, next_run_counter()) and that cannot be written now: its
 // folder missing or write-protected, or the file write-protected or no regular file.  Empty when
 // every one can be written.
 std::string first_unwritable_run_file(int count);

@@ -416,8 +416,10 @@ namespace {
 
 // The compilation of member k with its listing and its model description file at the paths given.
 // model_path empty: the data and parameter files verified only (no model description file).
+// aside: the files are the caller's own, thrown away afterwards; a listing that cannot be created
+// is left to the caller, which names its folder (write_failed tells it), and is not named here.
 int compile_into(int k, int& errors, int& warnings, int& comments, int accuracy_q, int accuracy_alpha,
-                 const std::string& listing_path, const std::string& model_path) {
+                 const std::string& listing_path, const std::string& model_path, bool aside) {
   close_files(k);
 
   // The standard matrix and the model description file.
@@ -431,7 +433,7 @@ int compile_into(int k, int& errors, int& warnings, int& comments, int accuracy_
   compilation.listing_cancelled = wait_file_not_in_use(listing_path) < 0;
   int result = kCompileStopped;
   if (unit(kCompileListingUnit).open(listing_path, FileStatus::Replace, FileAction::Write) != kIoOk) {
-    report_cannot_create(listing_path);
+    if (!aside) report_cannot_create(listing_path);
     scanner.diag_count.fill(0);
     scanner.diag_count(kCountErrors) = 1;
     close_files(k);
@@ -466,7 +468,7 @@ int compile_model(int k, int& errors, int& warnings, int& comments, int command,
     return kCompileStopped;
   }
   return compile_into(k, errors, warnings, comments, accuracy_q, accuracy_alpha, compile_listing_path(k, command),
-                      model_description_path(k));
+                      model_description_path(k), false);
 }
 
 int compile_member_aside(int k, int& errors, int accuracy_q, int accuracy_alpha, const std::string& listing_path,
@@ -476,7 +478,7 @@ int compile_member_aside(int k, int& errors, int accuracy_q, int accuracy_alpha,
     errors = 1;
     return kCompileStopped;
   }
-  return compile_into(k, errors, warnings, comments, accuracy_q, accuracy_alpha, listing_path, model_path);
+  return compile_into(k, errors, warnings, comments, accuracy_q, accuracy_alpha, listing_path, model_path, true);
 }
 
 int verify_member(int k, int& errors, int accuracy_q, int accuracy_alpha, const std::string& listing_path) {
@@ -485,7 +487,7 @@ int verify_member(int k, int& errors, int accuracy_q, int accuracy_alpha, const 
     errors = 1;
     return kCompileStopped;
   }
-  return compile_into(k, errors, warnings, comments, accuracy_q, accuracy_alpha, listing_path, "");
+  return compile_into(k, errors, warnings, comments, accuracy_q, accuracy_alpha, listing_path, "", true);
 }
 
 }  // namespace pelmar

@@ -62,12 +62,14 @@ int compile_model(int k, int& errors, int& warnings, int& comments, int command,
 // parameter count and names against member 1 (whose verification stores them).  The listing is
 // written to listing_path (a file the caller throws away); no model description file is written
 // and the model records of the last compilation are left as they are.  Returns a result as above
-// (1 when the verification holds no error) and the count of errors of the listing.
+// (1 when the verification holds no error) and the count of errors of the listing.  A listing that
+// cannot be written is not reported here: write_failed(listing_path) tells the caller.
 int verify_member(int k, int& errors, int accuracy_q, int accuracy_alpha, const std::string& listing_path);
 
 // Compiles member k as compile_model does, its listing and model description written to the files
 // given (which the caller throws away) instead of the task's: the errors of the model itself,
-// which verify_member does not reach.  The model records hold member k's model afterwards.
+// which verify_member does not reach.  The model records hold member k's model afterwards.  A
+// listing that cannot be written is left to the caller, as by verify_member.
 int compile_member_aside(int k, int& errors, int accuracy_q, int accuracy_alpha, const std::string& listing_path,
                          const std::string& model_path);
 

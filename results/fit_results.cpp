@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/compiled_model.h"
+#include "common/failed_writes.h"
 #include "common/model_lines.h"
 #include "common/parameter_table.h"
 #include "common/record_file.h"
@@ -272,7 +273,9 @@ void write_fit_results(int n, int k, const CovarianceMatrix& c) {
   unit(protocol).open(protocol_path, FileStatus::Unknown, FileAction::Write, true);
   unit(protocol).write_readable_text();
   wait_file_not_in_use(sheet_path);
-  unit(sheet).open(sheet_path, FileStatus::Replace, FileAction::Write);
+  // A spreadsheet that cannot be replaced keeps the numbers of an earlier fit: the message names
+  // it (and the command line ends with a failure), while the protocol still gets the results.
+  if (unit(sheet).open(sheet_path, FileStatus::Replace, FileAction::Write) != kIoOk) report_cannot_create(sheet_path);
   unit(sheet).write_readable_text();
   auto close_both = [&] {
     unit(protocol).close();

@@ -32,10 +32,12 @@ int ReplacementFile::open() {
   if (::stat(target_.c_str(), &st) == 0 &&
       (!S_ISREG(st.st_mode) || ::access(target_.c_str(), W_OK) != 0 || held_by_another_process(target_)))
     return kIoError;
-  opened_ = true;
   // A temporary file that a killed run left behind goes first: it was never put in place.
   ::unlink(temporary_.c_str());
   const int status = file_->open(temporary_, FileStatus::Replace, FileAction::Write);
+  // Only a temporary file this object writes is removed at its end: a folder of that name that
+  // stood in its way stays.
+  opened_ = status == kIoOk;
   if (status == kIoOk) file_->sync_on_close();   // on the disk before it replaces the user's file
   else fail_as_target();
   return status;

@@ -19,6 +19,7 @@
 #include "support/run_unprivileged.h"
 #include "support/scoped_variable.h"
 #include "support/temp_dir.h"
+#include "support/count_of.h"
 #include "support/examples.h"
 #include "support/folder_files.h"
 #include "support/fringe_measurement.h"
@@ -224,6 +225,48 @@ TEST(ProtectedFiles, ASeriesRefusedAtAWriteProtectedMemberLeavesMemberOneAsItWas
     EXPECT_EQ(testing_support::changed_files(before, testing_support::folder_files(x)), std::vector<std::string>{});
   }
   ::chmod(y.c_str(), 0777);
+}
+
+// A fit whose spreadsheet cannot be replaced (write-protected, or a folder in its place) names it,
+// ends with exit code 1, and the spreadsheet keeps the numbers of the fit before; the protocol
+// still gets the results of the run.
+TEST(ProtectedFiles, AFitNamesASpreadsheetItCannotReplaceAndFails) {
+  const struct {
+    const char* what;
+    bool folder;
+    const char* obstacle;
+  } cases[] = {{"write-protected", false, "It is write-protected."}, {"a folder in its place", true, "It is a folder."}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    ::chmod(dir.path().c_str(), 0777);
+    for (const char* folder : {"config", "task"}) {
+      std::filesystem::create_directory(dir.file(folder));
+      ::chmod(dir.file(folder).c_str(), 0777);
+    }
+    const testing_support::ScopedVariable settings("XDG_CONFIG_HOME", dir.file("config"));
+    const std::string task = dir.file("task/snp");
+    for (const char* ext : {".exp", ".par"}) write_bytes(task + ext, read_bytes(example(std::string("snp-doublet") + ext)));
+    const std::string sheet = task + ".csv";
+    std::string earlier = "the numbers of the fit before\r\n";
+    if (c.folder) {
+      std::filesystem::create_directory(sheet);
+      earlier.clear();
+    } else {
+      write_bytes(sheet, earlier);
+      ::chmod(sheet.c_str(), 0444);
+    }
+    for (const char* ext : {".exp", ".par"}) ::chmod((task + ext).c_str(), 0666);
+    const int code = run_unprivileged(cli::fit_command, {task + ".par"}, dir.path().string(), dir.file("errors.txt"));
+    if (code == kCannotRun) GTEST_SKIP() << "no user without privileges can reach " << dir.path();
+    EXPECT_EQ(code, 1);
+    const std::string errors = read_bytes(dir.file("errors.txt"));
+    EXPECT_EQ(testing_support::count_of(errors, "File " + sheet + " cannot be created! " + c.obstacle), 1) << errors;
+    if (!earlier.empty()) {
+      EXPECT_EQ(read_bytes(sheet), earlier);
+    }
+    EXPECT_NE(read_bytes(task + ".pr").find("*** RESULTANT PHYSICAL QUANTITIES ***"), std::string::npos);
+  }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -247,6 +248,51 @@ TEST(RunOwnership, AnUnusableTemporaryFolderIsNamed) {
     EXPECT_EQ(count_of(errors, "The temporary folder " + folder + " cannot be written ("), 1) << errors;
     EXPECT_EQ(changed_files(before, folder_files(dir.path())), std::vector<std::string>{});
   }
+}
+
+// A temporary folder on a full disk (a small file system of its own, filled, in a mount namespace of
+// a child): the check of a series cannot write its listing there, and the series is refused at its
+// start with the folder and the system's reason named once; no file of the task changes.
+TEST(RunOwnership, AFullTemporaryFolderRefusesTheSeriesAtItsStart) {
+  TempDir dir, temp;
+  const std::vector<std::string> pars = copy_tasks(dir, {"fe3-295k", "fe3-80k"});
+  const std::string full = temp.file("full");
+  fs::create_directory(full);
+  const auto before = folder_files(dir.path());
+  std::fflush(stdout);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", full.c_str(), "tmpfs", 0, "size=8k") != 0)
+      ::_exit(77);
+    if (std::FILE* filler = std::fopen((full + "/filler").c_str(), "wb")) {
+      const std::string block(1024, 'x');
+      while (std::fwrite(block.data(), 1, block.size(), filler) == block.size() && std::fflush(filler) == 0) {
+      }
+      std::fclose(filler);
+    }
+    const TemporaryFolder tmpdir(full);
+    std::string errors;
+    const int code = fit(pars, &errors);
+    const bool named =
+        count_of(errors, "The temporary folder " + full + " cannot be written (No space left on device).") == 1 &&
+        errors.find("cannot be created") == std::string::npos;
+    const bool unchanged = changed_files(before, folder_files(dir.path())).empty();
+    int result = 0;
+    if (code != cli::kFitRefused)
+      result = 1;
+    else if (!named)
+      result = 2;
+    else if (!unchanged)
+      result = 3;
+    ::_exit(result);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no file system can be mounted here";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not refused, 2: not named once, 3: a file of the task changed";
 }
 
 // The lock call of a file system without locks (or refusing them): only a lock another holds

@@ -210,6 +210,24 @@ TEST(CliTreatedSpectrum, AFileThatCannotBeWrittenIsNamedWithWhatIsInTheWay) {
        cli::reverse_command,
        {"@/fe.exp"},
        "Error in file @/fer.exp\n\nIt is a folder."},
+      // A folder where the new file is written before it replaces the old one: the system's reason.
+      {"fold with a folder named as its new file",
+       [](const TempDir& dir) {
+         write_sweep(dir);
+         std::filesystem::create_directory(dir.file("sweep.exp.new"));
+       },
+       cli::fold_command,
+       {"@/sweep.exp"},
+       "Error in file @/sweep.exp\n\nIs a directory."},
+      {"transform with a folder named as its new data file",
+       [](const TempDir& dir) {
+         copy_example(dir, "alpha-fe-channels", "fe");
+         write_bytes(dir.file("fe.cal"), read_bytes(example("alpha-fe-channels.cal")));
+         std::filesystem::create_directory(dir.file("fev.exp.new"));
+       },
+       cli::transform_command,
+       {"@/fe.par", "--calibration", "@/fe.cal", "--yes"},
+       "File @/fev.exp cannot be created! Is a directory."},
   });
 }
 

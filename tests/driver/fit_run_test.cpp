@@ -6,7 +6,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -114,6 +117,50 @@ TEST_F(FitRun, AStopBeforeTheFirstApproximationCountsItsRunOnce) {
   fit_control.stop_code = kStopOperator;
   finish_fit_run();
   EXPECT_EQ(records_of(file("alpha-fe.par"))[0], "010000                1  0");
+}
+
+// The history copies of a sequence end with ".p99", that of its 100th run: a later run makes none,
+// and its protocol says so after the line of the continued sequence.
+TEST_F(FitRun, ARunPastTheHundredthOfItsSequenceSaysInItsProtocolThatItMakesNoHistoryCopy) {
+  const struct {
+    int runs;            // the runs record 1 counts
+    const char* copy;    // the history copy the next run makes, "" for none
+  } cases[] = {{99, "alpha-fe.p99"}, {100, ""}, {250, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.runs);
+    use_tasks({"alpha-fe"});
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+      if (e.path().extension().string().starts_with(".p") && e.path().extension() != ".par") std::filesystem::remove(e);
+    std::string par = read_bytes(file("alpha-fe.par"));
+    char counters[8];
+    std::snprintf(counters, sizeof counters, "%3d  0", c.runs);
+    par.replace(par.find("\r\n"), 0, std::string(20 - par.find("\r\n"), ' ') + counters);
+    write_bytes(file("alpha-fe.par"), par);
+    ASSERT_EQ(compile(), 0);
+    begin_fit_run();
+    ASSERT_EQ(fit_control.stop_code, kStopNone);
+    fit_control.stop_code = kStopOperator;
+    finish_fit_run();
+    std::vector<std::string> copies;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+      if (e.path().extension().string().starts_with(".p") && e.path().extension().string().size() == 4 &&
+          std::isdigit(static_cast<unsigned char>(e.path().extension().string()[2])))
+        copies.push_back(e.path().filename().string());
+    EXPECT_EQ(copies, *c.copy == '\0' ? std::vector<std::string>{} : std::vector<std::string>{c.copy});
+    const std::vector<std::string> protocol = records_of(file("alpha-fe.pr"));
+    const std::string note = "     NO HISTORY COPY OF THE PARAMETER FILE: RUN " + std::to_string(c.runs + 1) +
+                             " OF THE FIT SEQUENCE, ITS COPIES END WITH alpha-fe.p99";
+    const auto at = std::find(protocol.begin(), protocol.end(), note);
+    if (*c.copy != '\0') {
+      EXPECT_EQ(at, protocol.end());
+      continue;
+    }
+    ASSERT_NE(at, protocol.end());
+    EXPECT_EQ(std::count(protocol.begin(), protocol.end(), note), 1);
+    ASSERT_GE(at - protocol.begin(), 2);
+    EXPECT_EQ(*(at - 1), "");
+    EXPECT_EQ((at - 2)->substr(0, 10), "     JOB: ");
+  }
 }
 
 TEST_F(FitRun, AZeroApproximationRunEvaluatesTheStartAndWritesOnlyItsProtocol) {

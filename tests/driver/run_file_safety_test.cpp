@@ -39,6 +39,31 @@ TEST_F(RunFileSafety, ABackupThatCannotBeWrittenIsAStartFailureBeforeAnyRewrite)
   for (int k = 1; k <= 2; ++k) EXPECT_FALSE(unit(par_unit(k)).is_open()) << k;
 }
 
+// After a STOP the next run of the sequence makes the history copy ".p01": the check before a
+// series writes anything looks at that copy, not at the ".p00" of the run before.
+TEST_F(RunFileSafety, AfterAStopTheSeriesCheckLooksAtTheHistoryCopyTheNextRunMakes) {
+  const struct {
+    const char* blocked;   // a folder in the place of this history copy of member 2
+    bool refused;
+  } cases[] = {{"fe3-80k.p01", true}, {"fe3-80k.p00", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.blocked);
+    for (const auto& other : cases) std::filesystem::remove_all(file(other.blocked));
+    use_tasks({"fe3-295k", "fe3-80k"});
+    ASSERT_EQ(compile(), 0);
+    begin_fit_run();
+    ASSERT_EQ(fit_control.stop_code, kStopNone);
+    fit_control.stop_code = kStopOperator;   // the STOP button
+    finish_fit_run();
+    ASSERT_EQ(records_of(file("fe3-295k.par"))[0].substr(20), "  1  0");
+    std::filesystem::remove(file(c.blocked));
+    std::filesystem::create_directory(file(c.blocked));
+    ScriptedBoxes boxes;
+    if (c.refused) boxes.expect("Error", "File " + file(c.blocked) + " cannot be created! It is a folder.");
+    EXPECT_EQ(members_writable(), !c.refused);
+  }
+}
+
 TEST_F(RunFileSafety, ADiskThatFillsUpDuringTheRunKeepsEveryOldFileAndNamesIt) {
   use_tasks({"fe3-295k", "fe3-80k"});
   ASSERT_EQ(compile(), 0);

@@ -296,6 +296,17 @@ TEST_F(TaskOutputsWindowQt, TouchUpReadsTheDataFileAgainOnlyAfterTheEditorChange
   EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
+// A fit whose spreadsheet cannot be replaced (a folder in its place) says so in one message naming
+// the file, as the command line does.
+TEST_F(TaskOutputsWindowQt, AFitWhoseSpreadsheetCannotBeReplacedNamesIt) {
+  open("alpha-fe");
+  std::filesystem::create_directory(dir.file("alpha-fe.csv"));
+  fitting();
+  EXPECT_EQ(boxes,
+            std::vector<std::string>{"Error: File " + dir.file("alpha-fe.csv") + " cannot be created! It is a folder."});
+  EXPECT_NE(read_bytes(dir.file("alpha-fe.pr")).find("*** RESULTANT PHYSICAL QUANTITIES ***"), std::string::npos);
+}
+
 // The α-iron example fitted with Customize > Decimal separator > Comma, then with Point: each fit
 // rewrites the spreadsheet, its number fields with the separator chosen when it ran, the same
 // numbers either way (the second fit, after Zero, starts where the first ended).

@@ -330,7 +330,7 @@ TEST_F(TreatmentMenusWindow, RecalculateRescalesToTheBaselineOrLeavesThePairAsIt
     choose(kCommandRecalculate);
     std::vector<std::string> messages;
     if (c.blocked)
-      messages = {"Error: File " + dir.file(task + ".exp") + " cannot be created! Disk full?",
+      messages = {"Error: File " + dir.file(task + ".exp") + " cannot be created! Is a directory.",
                   "Attention!: Recalculation not successful!"};
     EXPECT_EQ(boxes, messages);
     const auto after = folder_files(dir.file(folder));

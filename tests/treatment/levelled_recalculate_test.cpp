@@ -222,7 +222,7 @@ TEST_F(Recalculate, AFailedWriteLeavesBothFilesAndTheModelAsTheyWere) {
     const std::string par = read_bytes(folder + "sample.par");
     std::filesystem::create_directory(folder + blocked);
     ScriptedBoxes boxes;
-    boxes.expect("Error", " cannot be created! Disk full?");
+    boxes.expect("Error", " cannot be created! Is a directory.");
     EXPECT_EQ(normalise_to_baseline(1), 0);
     EXPECT_EQ(read_bytes(folder + "sample.par"), par);
     EXPECT_EQ(read_bytes(folder + "sample.exp"), kData);
