@@ -83,6 +83,7 @@ void reload_data_file() {
     return;
   }
   shell.watched_data_time = platform::last_write_time(edited);
+  note_file_known(series_files.data_files(k).str());  // the points shown are the file's as it is now
   platform::Hooks& h = platform::hooks();
   h.set_button_enabled(kCommandFittingButton, false);
   h.set_button_enabled(kCommandZero, false);

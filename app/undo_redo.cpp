@@ -292,7 +292,9 @@ void read_task_changed_outside(const std::string& path) {
                             "and reads the task again as it is now. Choose the command again if you "
                             "still want it.",
                         "Attention!", platform::kOk, platform::kIconInformation);
-  refresh_model(current_spectrum(), false);
+  // The bare spectrum has no model to evaluate: its points are read again.
+  if (state_flags.experiment_only_mode) platform::post_command(kCommandReload);
+  else refresh_model(current_spectrum(), false);
 }
 
 void install_undo_commands() {

@@ -6,14 +6,17 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTest>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -25,6 +28,7 @@
 #include <vector>
 
 #include "app/settings_dialog.h"
+#include "cli/fit_command.h"
 #include "app/window_painting.h"
 #include "common/component_state.h"
 #include "common/fit_control.h"
@@ -32,11 +36,13 @@
 #include "common/series_files.h"
 #include "platform/file_dialog.h"
 #include "platform/qt/main_window_host.h"
+#include "platform/qt/printer.h"
 #include "platform_qt/main_view_fixture.h"
 #include "resources/command_ids.h"
 #include "resources/title_dialogs.h"
 #include "summary/summary_records.h"
 #include "support/folder_files.h"
+#include "support/run_captured.h"
 #include "support/temp_dir.h"
 
 namespace pelmar::platform::qt {
@@ -561,6 +567,117 @@ INSTANTIATE_TEST_SUITE_P(Table, ChangedByAnotherProgram,
                                                               OtherProgram::kFitHoldingTheFile),
                                             ::testing::Values(WindowCommand::kTitle, WindowCommand::kSummaryOk,
                                                               WindowCommand::kCtrlZ)));
+
+// Another program fits the task while the window shows it: the command line, with the line width
+// fixed at 0.40 where the window shows 0.32.  Save RTF, Print and Save results never show the
+// window's older model: chosen first, the command reads the task again and says so, once, and
+// writes nothing; chosen again, its report holds the other program's line width.
+struct Report {
+  const char* what;
+  int command;
+  const char* output;  // the file the report goes to
+  const char* row;     // the start of the sextet's row in it
+  const char* width;   // how the row gives a line width of 0.40
+};
+
+void PrintTo(const Report& r, std::ostream* os) { *os << r.what; }
+
+class ReportAfterAnOutsideFit : public UndoWindowQt, public ::testing::WithParamInterface<Report> {
+ protected:
+  std::vector<std::string> attention;  // the texts of the "Attention!" boxes
+
+  void SetUp() override {
+    UndoWindowQt::SetUp();
+    hooks().message_box = [this](const MessageBoxRequest& r) {
+      if (r.caption == "Attention!") attention.push_back(r.text);
+      return r.buttons == kYesNo ? kIdYes : kIdOk;
+    };
+    hooks().file_dialog = [this](const FileDialogRequest&) {
+      FileDialogResult result;
+      result.chosen = true;
+      result.paths = {file(GetParam().output)};
+      return result;
+    };
+    set_print_dialog_stand_in([this](QPrinter& printer) {
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(QString::fromStdString(file(GetParam().output)));
+      return true;
+    });
+  }
+  void TearDown() override {
+    set_print_dialog_stand_in(nullptr);
+    UndoWindowQt::TearDown();
+  }
+
+  // The command line fits the task in a process of its own, as another program does.
+  static int fit_outside(const std::string& par) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (std::freopen("/dev/null", "w", stdout) == nullptr || std::freopen("/dev/null", "w", stderr) == nullptr)
+        ::_exit(3);
+      setenv("PELMAR_THREADS", "1", 1);  // the threads of the window's passes are not in the child
+      std::vector<std::string> args{par};
+      std::vector<char*> argv = testing_support::argv_of(args);
+      ::_exit(cli::fit_command(static_cast<int>(argv.size()), argv.data()));
+    }
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  // The command of the case chosen from the menu (the print selection that Print shows: OK).
+  static void choose() {
+    set_dialog_shown_callback([](RenderedDialog& d) { QTest::keyClick(&d, Qt::Key_Return); });
+    menu(GetParam().command);
+  }
+  // The sextet's row of the report, without the blanks at its end (the printout read through
+  // pdftotext).
+  std::string sextet_row() const {
+    const std::string output = file(GetParam().output);
+    std::string text = read_bytes(output);
+    if (GetParam().command == kCommandPrint) {
+      const std::string page = file("printout.txt");
+      if (std::system(("pdftotext -layout '" + output + "' '" + page + "'").c_str()) != 0) return "(no text)";
+      text = read_bytes(page);
+    }
+    const std::size_t at = text.find(GetParam().row);
+    if (at == std::string::npos) return "(no row)";
+    const std::string row = text.substr(at, text.find_first_of("\r\n", at) - at);
+    return row.substr(0, row.find_last_not_of(' ') + 1);
+  }
+};
+
+TEST_P(ReportAfterAnOutsideFit, ShowsTheModelOnDiskAfterSayingSoOnce) {
+  copy_task("alpha-fe", "w");
+  open("w");
+  std::string par = read_bytes(file("w.par"));
+  const std::string width = "S01S01I  =0.3200000     + 1.000000";
+  const std::size_t at = par.find(width);
+  ASSERT_NE(at, std::string::npos);
+  par.replace(at, width.size(), "S01S01I  =0.4000000     + 0.000000");
+  write_bytes(file("w.par"), par);
+  ASSERT_EQ(fit_outside(file("w.par")), cli::kFitDone);
+  settle();
+  choose();
+  EXPECT_FALSE(std::filesystem::exists(file(GetParam().output)));
+  EXPECT_EQ(attention, std::vector<std::string>{"File " + file("w.par") +
+                                                " was changed by another application!\n\nThe window has not "
+                                                "written over it and reads the task again as it is now. "
+                                                "Choose the command again if you still want it."});
+  choose();
+  const std::string row = sextet_row();
+  EXPECT_TRUE(row.ends_with(GetParam().width)) << row;
+  EXPECT_EQ(attention.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReportAfterAnOutsideFit,
+    ::testing::Values(Report{"SaveRtf", kCommandSaveRtf, "w.rtf", "\\par S1:", "\\tab      0.400"},
+                      Report{"Print", kCommandPrint, "w.pdf", "S 1:", " 0.4000"},
+                      Report{"SaveResults", kCommandSaveResults, "w.txt", "S01S01I ", "=0.4000000     + 0.000000     ,"}),
+    [](const ::testing::TestParamInfo<Report>& info) { return std::string(info.param.what); });
 
 // Edit of member 2 of a series: the editor saves another background level into that member's
 // parameter file and ends.  The window shows the edit, and a Title after it keeps it.
