@@ -188,7 +188,7 @@ struct MemberFiles {
 
 MemberFiles member_files(int m) {
   MemberFiles f{{backup_path(m, 1), backup_path(m, 2)}, {redo_path(m, 1), redo_path(m, 2)}};
-  for (const std::string& path : f.redo) undo_store.redo_files_made.insert(path);
+  for (const std::string& path : f.redo) undo_store.redo_files_made.try_emplace(path);
   return f;
 }
 

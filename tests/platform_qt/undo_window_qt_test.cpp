@@ -1214,6 +1214,49 @@ TEST_F(UndoWindowQt, ANewChangeClearsTheRedoStore) {
 }
 
 // Clean removes the backups: there is nothing left to undo to, and the model stays through Exit.
+// Two windows on one task: the other window's Undo writes the task's first redo file (the state
+// it offers to redo).  Exit removes a redo file only as this window last wrote it: the other
+// window's state stays, whether this window wrote the file before or never did.
+struct RedoFileAtExit {
+  const char* what;
+  bool own_undo;    // this window's Ctrl+Z wrote the redo file first
+  bool other_undo;  // then the other window's Undo wrote it
+};
+
+void PrintTo(const RedoFileAtExit& c, std::ostream* os) { *os << c.what; }
+
+class TwoWindowsOnOneTask : public UndoWindowQt, public ::testing::WithParamInterface<RedoFileAtExit> {};
+
+TEST_P(TwoWindowsOnOneTask, ExitRemovesOnlyTheRedoFileAsThisWindowLastWroteIt) {
+  const RedoFileAtExit& c = GetParam();
+  copy_task("alpha-fe", "t");
+  open("t");
+  title("this window's title");
+  if (c.own_undo) {
+    undo();
+    ASSERT_TRUE(std::filesystem::exists(file("t.$$$")));
+  }
+  std::string theirs;
+  if (c.other_undo) {  // as the other window's Undo copies its parameter file over the redo file
+    theirs = read_bytes(std::string(PELMAR_EXAMPLES) + "/alpha-fe.par") + "\r\n";
+    const auto time = std::filesystem::exists(file("t.$$$")) ? std::filesystem::last_write_time(file("t.$$$"))
+                                                             : std::filesystem::last_write_time(file("t.par"));
+    write_bytes(file("t.$$$"), theirs);
+    std::filesystem::last_write_time(file("t.$$$"), time + std::chrono::seconds(2));
+  }
+  exit_program(kIdNo);
+  EXPECT_EQ(files().contains("t.$$$") ? read_bytes(file("t.$$$")) : "", theirs);
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TwoWindowsOnOneTask,
+                         ::testing::Values(RedoFileAtExit{"TheOtherWindowsOnly", false, true},
+                                           RedoFileAtExit{"RewrittenByTheOtherWindow", true, true},
+                                           RedoFileAtExit{"ThisWindowsOwn", true, false}),
+                         [](const ::testing::TestParamInfo<RedoFileAtExit>& info) {
+                           return std::string(info.param.what);
+                         });
+
 TEST_F(UndoWindowQt, CleanThenUndoThenExitKeepsTheModel) {
   copy_task("alpha-fe", "c");
   open("c");
