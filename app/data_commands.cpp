@@ -217,6 +217,16 @@ void write_title_record_to_data_file(int k) {
   if (replace_title_record(path, fit_control.fit_title.trimmed())) repaint_after_title();
 }
 
+std::string title_record_of_data_file(int k) {
+  std::ifstream in(exp_data_path(series_files.data_files(k).str()), std::ios::binary);
+  std::string header;
+  if (!in || !std::getline(in, header)) return {};
+  if (!header.empty() && header.back() == '\r') header.pop_back();
+  const std::size_t count = exp_header_with_title(header, "").size();
+  const std::string_view title = std::string_view(header).substr(std::min(count, header.size()), kTitleLength);
+  return std::string(title.substr(0, trimmed_size(title)));
+}
+
 int read_comparison_spectrum(const std::string& path, bool velocity_scale) {
   RecordFile file;
   std::string record;

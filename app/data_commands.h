@@ -27,5 +27,7 @@ void write_title_to_data_file(int k);
 // cannot be read as one, is left as it is.  Nothing else of the file is written, whatever the
 // points in memory hold.
 void write_title_record_to_data_file(int k);
+// The title that the title record of that file holds, trimmed ("" when it cannot be read).
+std::string title_record_of_data_file(int k);
 
 }  // namespace pelmar

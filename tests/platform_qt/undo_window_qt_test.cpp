@@ -1329,6 +1329,33 @@ TEST_F(UndoWindowQt, UndoOfATitleChangeRestoresTheParameterFileTheDataFileAndThe
 
 // Undo in the view of the splitting distribution: the window is back at the spectrum, with the
 // Distr. button named as after its own way back and the component shown before the view.
+// After a fit the whole model is deleted (the sextet, then the background) and the bare spectrum
+// gets a title of its own.  Ctrl+Z brings the model back with its own title and Ctrl+Y takes it
+// away again: the data file keeps the bare spectrum's title throughout.
+TEST_F(UndoWindowQt, TheTitleOfTheBareSpectrumStaysThroughUndoAndRedo) {
+  copy_task("alpha-fe", "b");
+  open("b");
+  menu(kCommandFitting);
+  const std::string fitted = read_bytes(file("b.par"));
+  key(Qt::Key_F, Qt::ControlModifier);  // Modify
+  ASSERT_EQ(current_component_state.current_component, 1);
+  key(Qt::Key_Delete, Qt::NoModifier);  // the sextet
+  key(Qt::Key_Delete, Qt::NoModifier);  // the background: the whole model
+  ASSERT_FALSE(std::filesystem::exists(file("b.par")));
+  title("T");
+  const std::string titled = read_bytes(file("b.exp"));
+  ASSERT_TRUE(titled.substr(0, titled.find('\r')).ends_with(" T"));
+  undo();
+  const std::string background = read_bytes(file("b.par"));
+  EXPECT_EQ(background.substr(0, 6), "000000");
+  EXPECT_EQ(background.substr(22, fitted.find('\r', 22) - 22), fitted.substr(22, fitted.find('\r', 22) - 22));
+  EXPECT_TRUE(read_bytes(file("b.exp")) == titled);
+  redo();
+  EXPECT_FALSE(std::filesystem::exists(file("b.par")));
+  EXPECT_TRUE(read_bytes(file("b.exp")) == titled);
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
 TEST_F(UndoWindowQt, UndoInTheDistributionViewReturnsToTheSpectrum) {
   copy_task("snp-doublet", "q");
   std::string par = read_bytes(file("q.par"));
