@@ -1356,6 +1356,47 @@ TEST_F(UndoWindowQt, TheTitleOfTheBareSpectrumStaysThroughUndoAndRedo) {
   EXPECT_EQ(errors, std::vector<std::string>{});
 }
 
+// The bare spectrum shown (its model deleted) while another program rewrites the data file: the
+// next command reads the points again and says so, once, and writes nothing; Title chosen again
+// writes its title into the other program's file.
+TEST_F(UndoWindowQt, TheBareSpectrumIsReadAgainAfterAnOutsideChange) {
+  std::vector<std::string> attention;
+  hooks().message_box = [this, &attention](const MessageBoxRequest& r) {
+    if (r.caption == "Attention!") attention.push_back(r.text);
+    if (r.caption == "Error") errors.push_back(r.text);
+    return r.buttons == kYesNo ? kIdYes : kIdOk;
+  };
+  copy_task("alpha-fe", "e");
+  open("e");
+  key(Qt::Key_F, Qt::ControlModifier);   // Modify
+  key(Qt::Key_Delete, Qt::NoModifier);   // the sextet
+  key(Qt::Key_Delete, Qt::NoModifier);   // the background: the whole model
+  ASSERT_TRUE(state_flags.experiment_only_mode);
+  std::string theirs = read_bytes(file("e.exp"));
+  const std::size_t count = theirs.find(" 1000869\r\n");
+  ASSERT_NE(count, std::string::npos);
+  theirs.replace(count, 8, " 1000870");
+  const auto time = std::filesystem::last_write_time(file("e.exp"));
+  write_bytes(file("e.exp"), theirs);
+  std::filesystem::last_write_time(file("e.exp"), time + std::chrono::seconds(2));
+  bool dialog = false;
+  set_dialog_shown_callback([&dialog](RenderedDialog& d) {
+    dialog = true;
+    d.reject();
+  });
+  key(Qt::Key_T, Qt::ControlModifier);
+  set_dialog_shown_callback({});
+  EXPECT_FALSE(dialog);
+  EXPECT_EQ(attention.size(), 1u);
+  EXPECT_TRUE(read_bytes(file("e.exp")) == theirs);
+  title("U");
+  const std::string titled = read_bytes(file("e.exp"));
+  EXPECT_TRUE(titled.substr(0, titled.find('\r')).ends_with(" U"));
+  EXPECT_NE(titled.find(" 1000870\r\n"), std::string::npos);
+  EXPECT_EQ(attention.size(), 1u);
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
 TEST_F(UndoWindowQt, UndoInTheDistributionViewReturnsToTheSpectrum) {
   copy_task("snp-doublet", "q");
   std::string par = read_bytes(file("q.par"));
