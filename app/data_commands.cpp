@@ -84,6 +84,7 @@ void reload_data_file() {
     return;
   }
   shell.watched_data_time = platform::last_write_time(edited);
+  note_file_known(series_files.data_files(k).str());  // the points shown are the file's as it is now
   platform::Hooks& h = platform::hooks();
   h.set_button_enabled(kCommandFittingButton, false);
   h.set_button_enabled(kCommandZero, false);
@@ -224,6 +225,16 @@ void write_title_record_to_data_file(int k) {
   const std::string path = title_data_path(k);
   if (!is_regular_file(path) || !task_files_ready({path})) return;
   if (replace_title_record(path, fit_control.fit_title.trimmed())) repaint_after_title();
+}
+
+std::string title_record_of_data_file(int k) {
+  std::ifstream in(exp_data_path(series_files.data_files(k).str()), std::ios::binary);
+  std::string header;
+  if (!in || !std::getline(in, header)) return {};
+  if (!header.empty() && header.back() == '\r') header.pop_back();
+  const std::size_t count = exp_header_with_title(header, "").size();
+  const std::string_view title = std::string_view(header).substr(std::min(count, header.size()), kTitleLength);
+  return std::string(title.substr(0, trimmed_size(title)));
 }
 
 int read_comparison_spectrum(const std::string& path, bool velocity_scale) {

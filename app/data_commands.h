@@ -27,6 +27,8 @@ void write_title_to_data_file(int k);
 // cannot be read as one, is left as it is.  Nothing else of the file is written, whatever the
 // points in memory hold.
 void write_title_record_to_data_file(int k);
+// The title that the title record of that file holds, trimmed ("" when it cannot be read).
+std::string title_record_of_data_file(int k);
 
 // The EXP file that keeps member k's title: its data file, or the EXP file beside a data file of
 // another kind.

@@ -26,15 +26,16 @@ void run_exit_sequence() {
     ui_handles.editor_process = 0;
   }
   marker_squares.marker_saves = {};
-  // The redo files and the second backup live only for the run: those of every member of the
-  // task shown, and the redo files of every task the run stepped back in.  The first backup stays,
-  // so that the next run can still undo the last change.
+  // The redo files and the second backup live only for the run: the second backup of every
+  // member of the task shown, and the redo files of every task the run stepped back in.  A redo
+  // file is removed only while it is as this run last wrote it: one that another window wrote
+  // since holds a state that window still offers to redo.  The first backup stays, so that the
+  // next run can still undo the last change.
   const int members = fit_control.series();
   for (int k = 1; k <= members; ++k)
-    if (!series_files.task_names(k).empty())
-      for (const std::string& path : {redo_path(k, 1), redo_path(k, 2), backup_path(k, 2)})
-        delete_free_file(path);
-  for (const std::string& path : undo_store.redo_files_made) delete_free_file(path);
+    if (!series_files.task_names(k).empty()) delete_free_file(backup_path(k, 2));
+  for (const auto& [path, written] : undo_store.redo_files_made)
+    if (file_stamp(path) == written) delete_free_file(path);
   // The task is the whole series, as Clean and Settings clean it.
   offer_cleaning(1, members);
   write_settings_file(std::string(shell_state.settings_file_path.view()), settings_from_records());

@@ -50,8 +50,8 @@ int create_main_window() {
   procedure.on_create = on_create;
   // Commands, mouse, wheel and scroll are the window's own work on the task's files.
   procedure.on_command = [](int id) {
-    const WindowWork work;
-    return main_window_command(id);
+    const WindowWork work(command_number(id));
+    return work.task_read_again() || main_window_command(id);
   };
   procedure.on_destroy = on_destroy;
   procedure.on_file_dialog_help = on_file_dialog_help;
@@ -121,8 +121,10 @@ void on_create() {
                                                                  : resources::main_accelerators());
 }
 
+int command_number(int id) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(id & 0xFFFF)); }
+
 bool main_window_command(int id) {
-  const int command = static_cast<std::int16_t>(static_cast<std::uint16_t>(id & 0xFFFF));
+  const int command = command_number(id);
   ui_handles.last_command_id = command;
   return run_command(command);
 }

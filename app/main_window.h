@@ -19,6 +19,8 @@ int create_main_window();
 
 // The window procedure's parts, also called directly by tests.
 void on_create();
+// The command a number of the window procedure names: its low 16 bits taken as a signed value.
+int command_number(int id);
 // A command: false when the number goes to the default procedure (no entry).  The number is the
 // low 16 bits taken as a signed value; it is remembered as the last command.
 bool main_window_command(int id);

@@ -1,17 +1,59 @@
 #include "app/outside_changes.h"
 
+#include <functional>
 #include <string>
 
+#include "app/message_loop.h"
 #include "app/shell_state.h"
+#include "app/undo_redo.h"
 #include "common/fit_control.h"
 #include "common/series_files.h"
 #include "common/undo_store.h"
+#include "resources/command_ids.h"
 
 namespace pelmar {
 
 namespace {
 
 int work_depth = 0;
+
+// Each parameter and data file of the task's members.
+void for_each_task_file(const std::function<void(const std::string&)>& visit) {
+  for (int k = 1; k <= fit_control.series(); ++k)
+    for (const std::string& path : {series_files.par_files(k).str(), series_files.data_files(k).str()})
+      if (!path.empty()) visit(path);
+}
+
+// The commands that read the task from its files before they show or write anything (the reading
+// again posts them), and those that open a task and read it: they meet a change made outside by
+// reading it.
+bool reads_the_task(int command) {
+  switch (command) {
+    case kCommandSettings:
+    case kCommandLoadSeries:
+    case kCommandZero:
+    case kCommandFitting:
+    case kCommandFittingButton:
+    case kCommandModify:
+    case kCommandReload: return true;
+    default: return false;
+  }
+}
+
+// Before a command: a task file that another program changed since the window last read or wrote
+// it is read again, and the window says so (once, for the first such file).  Not while the
+// window's external editor is watched (the change is the editor's) nor while its own fit runs
+// (the run's writes are the window's own).
+bool read_again_when_changed_outside(int command) {
+  if (reads_the_task(command) || shell_state.editor_watch || fit_run_active()) return false;
+  std::string changed;
+  for_each_task_file([&changed](const std::string& path) {
+    if (changed.empty() && changed_since_known(path)) changed = path;
+  });
+  if (changed.empty()) return false;
+  read_task_changed_outside(changed);
+  return true;
+}
 
 }  // namespace
 
@@ -28,13 +70,11 @@ void note_task_files() {
   std::map<std::string, FileStamp>& seen = undo_store.task_files_seen;
   seen.clear();
   bool changed_outside = false;
-  for (int k = 1; k <= fit_control.series(); ++k)
-    for (const std::string& path : {series_files.par_files(k).str(), series_files.data_files(k).str()}) {
-      if (path.empty()) continue;
-      const FileStamp now = file_stamp(path);
-      seen[path] = now;
-      changed_outside = changed_outside || changed_since_known(path, now);
-    }
+  for_each_task_file([&seen, &changed_outside](const std::string& path) {
+    const FileStamp now = file_stamp(path);
+    seen[path] = now;
+    changed_outside = changed_outside || changed_since_known(path, now);
+  });
   // A file the window neither read nor wrote as it is now was changed by another program during
   // the work (while a dialog or message box was open): that change is not the window's own.
   if (changed_outside && !shell_state.editor_watch) empty_undo_store();
@@ -42,6 +82,12 @@ void note_task_files() {
 
 WindowWork::WindowWork() {
   if (work_depth++ == 0) forget_states_changed_outside();
+}
+
+WindowWork::WindowWork(int command) {
+  if (work_depth++ != 0) return;
+  forget_states_changed_outside();
+  task_read_again_ = read_again_when_changed_outside(command);
 }
 
 // The files are noted only while the store holds a state the note protects: a store that holds

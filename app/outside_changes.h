@@ -8,6 +8,10 @@
 // the window's own by the files as the window last read or wrote them (common/undo_store.h): it
 // empties the store when the work ends.  A write of the model over such a change is refused by the
 // guard of the writers, which reads the task again (see read_task_changed_outside).
+//
+// Before a command runs, the task's files are compared with what the window last read or wrote:
+// after another program changed one, the window reads the task again and says so, and the command
+// does not run, so that no report, picture or saved file shows a model that is no longer on disk.
 #pragma once
 
 namespace pelmar {
@@ -18,9 +22,18 @@ namespace pelmar {
 class WindowWork {
  public:
   WindowWork();
+  // The work of the command `command`: a task file that another program changed since the window
+  // last read or wrote it is read again first, and the command is left out (task_read_again).
+  explicit WindowWork(int command);
   ~WindowWork();
   WindowWork(const WindowWork&) = delete;
   WindowWork& operator=(const WindowWork&) = delete;
+
+  // The task was read again for a change made outside: the command is not to run.
+  bool task_read_again() const { return task_read_again_; }
+
+ private:
+  bool task_read_again_ = false;
 };
 
 // The undo store emptied when a noted file of the task changed since the window left it.  Not

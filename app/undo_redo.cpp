@@ -184,7 +184,7 @@ struct MemberFiles {
 
 MemberFiles member_files(int m) {
   MemberFiles f{{backup_path(m, 1), backup_path(m, 2)}, {redo_path(m, 1), redo_path(m, 2)}};
-  for (const std::string& path : f.redo) undo_store.redo_files_made.insert(path);
+  for (const std::string& path : f.redo) undo_store.redo_files_made.try_emplace(path);
   return f;
 }
 
@@ -225,12 +225,15 @@ std::string title_in(const std::string& par_path) {
 }
 
 // A step that changed the title (Title saves it in the parameter file and the data file) brings
-// the title back everywhere: in the window and in the data file's title record too.  The rest of
-// the data file is never written: the points in memory may be those of a run (its weights divided
-// by the counts), or of the bare spectrum.
+// the title back everywhere: in the window and in the data file's title record too.  The record
+// follows only while it holds the title of the state the step leaves: a title the data file got
+// otherwise (Title on the bare spectrum, which has no parameter file to keep it) is the data
+// file's own, and no step of the model takes it away.  The rest of the data file is never written:
+// the points in memory may be those of a run (its weights divided by the counts), or of the bare
+// spectrum.
 void follow_title(int k, const std::string& title_before) {
   const std::string title = title_in(series_files.par_files(k).str());
-  if (title.empty() || title == title_before) return;
+  if (title.empty() || title == title_before || title_record_of_data_file(k) != title_before) return;
   fit_control.fit_title = title;
   series_files.titles(k) = title;
   write_title_record_to_data_file(k);
@@ -309,7 +312,9 @@ void read_task_changed_outside(const std::string& path) {
                             "and reads the task again as it is now. Choose the command again if you "
                             "still want it.",
                         "Attention!", platform::kOk, platform::kIconInformation);
-  refresh_model(current_spectrum(), false);
+  // The bare spectrum has no model to evaluate: its points are read again.
+  if (state_flags.experiment_only_mode) platform::post_command(kCommandReload);
+  else refresh_model(current_spectrum(), false);
 }
 
 void install_undo_commands() {

@@ -82,8 +82,10 @@ void note_file_known(const std::string& path) {
 }
 
 void note_file_written(const std::string& path) {
-  const auto known = undo_store.task_files_known.find(path);
-  if (known != undo_store.task_files_known.end()) known->second = file_stamp(path);
+  for (auto* files : {&undo_store.task_files_known, &undo_store.redo_files_made}) {
+    const auto known = files->find(path);
+    if (known != files->end()) known->second = file_stamp(path);
+  }
 }
 
 bool changed_since_known(const std::string& path) {

@@ -15,7 +15,6 @@
 #include <array>
 #include <cstdint>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -53,8 +52,9 @@ struct FileStamp {
 struct UndoStore {
   std::array<KeptStates, kMaxSpectra + 1> behind{};    // for Undo, by member
   std::array<KeptStates, kMaxSpectra + 1> in_front{};  // for Redo, by member
-  // Every redo file this run has written, of whatever task: the exit removes them.
-  std::set<std::string> redo_files_made;
+  // Every redo file this run has written, of whatever task, as it last wrote it: the exit removes
+  // those that are still so (one written since by another window holds that window's state).
+  std::map<std::string, FileStamp> redo_files_made;
   // The task's parameter and data files as the window last left them, by path.
   std::map<std::string, FileStamp> task_files_seen;
   // The task's files as this program last read them into memory or wrote them, by path (see
@@ -97,8 +97,8 @@ FileStamp file_stamp(const std::string& path);
 
 // The file was read into memory, or written whole from it: from now on it is known as it is now.
 void note_file_known(const std::string& path);
-// This program has just written the file: a known file is known as it is now (the writers of
-// the record-file engine tell every file they finish; others are not task files).
+// This program has just written the file: a known file, or a redo file it made, is known as it is
+// now (the writers of the record-file engine tell every file they finish).
 void note_file_written(const std::string& path);
 
 // Whether another program changed a known file since this program last read or wrote it.  A file

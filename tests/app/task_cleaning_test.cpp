@@ -23,6 +23,7 @@
 #include "common/fit_control.h"
 #include "common/series_files.h"
 #include "common/state_records.h"
+#include "common/undo_store.h"
 #include "platform/dialog.h"
 #include "platform/file_dialog.h"
 #include "platform/window.h"
@@ -63,6 +64,10 @@ class TaskCleaning : public AppStart {
     AppStart::TearDown();
   }
 
+  // The redo files taken as those an Undo of this run wrote (the exit removes only those).
+  void redo_files_of_this_run() const {
+    for (const char* name : {"fe.$$$", "fe.$$1"}) undo_store.redo_files_made[work(name)] = file_stamp(work(name));
+  }
   std::string data(const std::string& name) const { return dir.file("data/" + name); }
   std::string work(const std::string& name) const { return dir.file("work/" + name); }
   std::set<std::string> left() const {
@@ -87,6 +92,7 @@ TEST_F(TaskCleaning, ExitDropsTheRedoStoreAndSecondBackupAndCleansOnYes) {
                          "fe.bak", "fe.p00", "fe.p07", "fe.P99", "fe.p100", "other.p01"}},
       {platform::kIdYes, kAfterCleaning},
   };
+  redo_files_of_this_run();
   for (const Case& c : cases) {
     shell_state.exit_done = false;
     std::filesystem::remove(settings_path());
@@ -101,6 +107,7 @@ TEST_F(TaskCleaning, ExitDropsTheRedoStoreAndSecondBackupAndCleansOnYes) {
 
 TEST_F(TaskCleaning, OnTheStartScreenExitAsksNothingAndTheCloseBoxRunsTheSequenceOnce) {
   run_state.display_state = 1;
+  redo_files_of_this_run();
   {
     ScriptedBoxes boxes;   // no box at all
     on_destroy();   // the close box

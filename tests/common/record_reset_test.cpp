@@ -37,7 +37,7 @@ TEST(RecordSnapshot, NamesEveryChangedRecordAndPutsItBack) {
       {"a set", &named_state, [] { named_state.files.insert("b.$$1"); }},
       {"a vector", &named_state, [] { named_state.counts[1] = 3; }},
       {"the states to undo", &undo_store, [] { undo_store.behind[2].push(KeptState::kFile); }},
-      {"the redo files made", &undo_store, [] { undo_store.redo_files_made.insert("task.$$$"); }},
+      {"the redo files made", &undo_store, [] { undo_store.redo_files_made["task.$$$"] = {}; }},
       {"a plain record", &series_files, [] { series_files.par_files(1) = "other.par"; }},
   };
   for (const Case& c : cases) {

@@ -6,14 +6,17 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTest>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -25,6 +28,7 @@
 #include <vector>
 
 #include "app/settings_dialog.h"
+#include "cli/fit_command.h"
 #include "app/window_painting.h"
 #include "common/component_state.h"
 #include "common/fit_control.h"
@@ -32,12 +36,14 @@
 #include "common/series_files.h"
 #include "platform/file_dialog.h"
 #include "platform/qt/main_window_host.h"
+#include "platform/qt/printer.h"
 #include "platform_qt/main_view_fixture.h"
 #include "resources/command_ids.h"
 #include "resources/model_option_dialogs.h"
 #include "resources/title_dialogs.h"
 #include "summary/summary_records.h"
 #include "support/folder_files.h"
+#include "support/run_captured.h"
 #include "support/temp_dir.h"
 
 namespace pelmar::platform::qt {
@@ -791,6 +797,118 @@ TEST_F(UndoWindowQt, CleaningBeforeSettingsKeepsRedoUntilATaskIsOpened) {
   }
 }
 
+
+// Another program fits the task while the window shows it: the command line, with the line width
+// fixed at 0.40 where the window shows 0.32.  Save RTF, Print and Save results never show the
+// window's older model: chosen first, the command reads the task again and says so, once, and
+// writes nothing; chosen again, its report holds the other program's line width.
+struct Report {
+  const char* what;
+  int command;
+  const char* output;  // the file the report goes to
+  const char* row;     // the start of the sextet's row in it
+  const char* width;   // how the row gives a line width of 0.40
+};
+
+void PrintTo(const Report& r, std::ostream* os) { *os << r.what; }
+
+class ReportAfterAnOutsideFit : public UndoWindowQt, public ::testing::WithParamInterface<Report> {
+ protected:
+  std::vector<std::string> attention;  // the texts of the "Attention!" boxes
+
+  void SetUp() override {
+    UndoWindowQt::SetUp();
+    hooks().message_box = [this](const MessageBoxRequest& r) {
+      if (r.caption == "Attention!") attention.push_back(r.text);
+      return r.buttons == kYesNo ? kIdYes : kIdOk;
+    };
+    hooks().file_dialog = [this](const FileDialogRequest&) {
+      FileDialogResult result;
+      result.chosen = true;
+      result.paths = {file(GetParam().output)};
+      return result;
+    };
+    set_print_dialog_stand_in([this](QPrinter& printer) {
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(QString::fromStdString(file(GetParam().output)));
+      return true;
+    });
+  }
+  void TearDown() override {
+    set_print_dialog_stand_in(nullptr);
+    UndoWindowQt::TearDown();
+  }
+
+  // The command line fits the task in a process of its own, as another program does.
+  static int fit_outside(const std::string& par) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (std::freopen("/dev/null", "w", stdout) == nullptr || std::freopen("/dev/null", "w", stderr) == nullptr)
+        ::_exit(3);
+      setenv("PELMAR_THREADS", "1", 1);  // the threads of the window's passes are not in the child
+      std::vector<std::string> args{par};
+      std::vector<char*> argv = testing_support::argv_of(args);
+      ::_exit(cli::fit_command(static_cast<int>(argv.size()), argv.data()));
+    }
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  // The command of the case chosen from the menu (the print selection that Print shows: OK).
+  static void choose() {
+    set_dialog_shown_callback([](RenderedDialog& d) { QTest::keyClick(&d, Qt::Key_Return); });
+    menu(GetParam().command);
+  }
+  // The sextet's row of the report, without the blanks at its end (the printout read through
+  // pdftotext).
+  std::string sextet_row() const {
+    const std::string output = file(GetParam().output);
+    std::string text = read_bytes(output);
+    if (GetParam().command == kCommandPrint) {
+      const std::string page = file("printout.txt");
+      if (std::system(("pdftotext -layout '" + output + "' '" + page + "'").c_str()) != 0) return "(no text)";
+      text = read_bytes(page);
+    }
+    const std::size_t at = text.find(GetParam().row);
+    if (at == std::string::npos) return "(no row)";
+    const std::string row = text.substr(at, text.find_first_of("\r\n", at) - at);
+    return row.substr(0, row.find_last_not_of(' ') + 1);
+  }
+};
+
+TEST_P(ReportAfterAnOutsideFit, ShowsTheModelOnDiskAfterSayingSoOnce) {
+  copy_task("alpha-fe", "w");
+  open("w");
+  std::string par = read_bytes(file("w.par"));
+  const std::string width = "S01S01I  =0.3200000     + 1.000000";
+  const std::size_t at = par.find(width);
+  ASSERT_NE(at, std::string::npos);
+  par.replace(at, width.size(), "S01S01I  =0.4000000     + 0.000000");
+  write_bytes(file("w.par"), par);
+  ASSERT_EQ(fit_outside(file("w.par")), cli::kFitDone);
+  settle();
+  choose();
+  EXPECT_FALSE(std::filesystem::exists(file(GetParam().output)));
+  EXPECT_EQ(attention, std::vector<std::string>{"File " + file("w.par") +
+                                                " was changed by another application!\n\nThe window has not "
+                                                "written over it and reads the task again as it is now. "
+                                                "Choose the command again if you still want it."});
+  choose();
+  const std::string row = sextet_row();
+  EXPECT_TRUE(row.ends_with(GetParam().width)) << row;
+  EXPECT_EQ(attention.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReportAfterAnOutsideFit,
+    ::testing::Values(Report{"SaveRtf", kCommandSaveRtf, "w.rtf", "\\par S1:", "\\tab      0.400"},
+                      Report{"Print", kCommandPrint, "w.pdf", "S 1:", " 0.4000"},
+                      Report{"SaveResults", kCommandSaveResults, "w.txt", "S01S01I ", "=0.4000000     + 0.000000     ,"}),
+    [](const ::testing::TestParamInfo<Report>& info) { return std::string(info.param.what); });
+
 // Edit of member 2 of a series: the editor saves another background level into that member's
 // parameter file and ends.  The window shows the edit, and a Title after it keeps it.
 TEST_F(UndoWindowQt, AnEditOfTheSecondMemberIsShownAndKeptByTitle) {
@@ -1326,6 +1444,49 @@ TEST_F(UndoWindowQt, ANewChangeClearsTheRedoStore) {
 }
 
 // Clean removes the backups: there is nothing left to undo to, and the model stays through Exit.
+// Two windows on one task: the other window's Undo writes the task's first redo file (the state
+// it offers to redo).  Exit removes a redo file only as this window last wrote it: the other
+// window's state stays, whether this window wrote the file before or never did.
+struct RedoFileAtExit {
+  const char* what;
+  bool own_undo;    // this window's Ctrl+Z wrote the redo file first
+  bool other_undo;  // then the other window's Undo wrote it
+};
+
+void PrintTo(const RedoFileAtExit& c, std::ostream* os) { *os << c.what; }
+
+class TwoWindowsOnOneTask : public UndoWindowQt, public ::testing::WithParamInterface<RedoFileAtExit> {};
+
+TEST_P(TwoWindowsOnOneTask, ExitRemovesOnlyTheRedoFileAsThisWindowLastWroteIt) {
+  const RedoFileAtExit& c = GetParam();
+  copy_task("alpha-fe", "t");
+  open("t");
+  title("this window's title");
+  if (c.own_undo) {
+    undo();
+    ASSERT_TRUE(std::filesystem::exists(file("t.$$$")));
+  }
+  std::string theirs;
+  if (c.other_undo) {  // as the other window's Undo copies its parameter file over the redo file
+    theirs = read_bytes(std::string(PELMAR_EXAMPLES) + "/alpha-fe.par") + "\r\n";
+    const auto time = std::filesystem::exists(file("t.$$$")) ? std::filesystem::last_write_time(file("t.$$$"))
+                                                             : std::filesystem::last_write_time(file("t.par"));
+    write_bytes(file("t.$$$"), theirs);
+    std::filesystem::last_write_time(file("t.$$$"), time + std::chrono::seconds(2));
+  }
+  exit_program(kIdNo);
+  EXPECT_EQ(files().contains("t.$$$") ? read_bytes(file("t.$$$")) : "", theirs);
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TwoWindowsOnOneTask,
+                         ::testing::Values(RedoFileAtExit{"TheOtherWindowsOnly", false, true},
+                                           RedoFileAtExit{"RewrittenByTheOtherWindow", true, true},
+                                           RedoFileAtExit{"ThisWindowsOwn", true, false}),
+                         [](const ::testing::TestParamInfo<RedoFileAtExit>& info) {
+                           return std::string(info.param.what);
+                         });
+
 TEST_F(UndoWindowQt, CleanThenUndoThenExitKeepsTheModel) {
   copy_task("alpha-fe", "c");
   open("c");
@@ -1398,6 +1559,74 @@ TEST_F(UndoWindowQt, UndoOfATitleChangeRestoresTheParameterFileTheDataFileAndThe
 
 // Undo in the view of the splitting distribution: the window is back at the spectrum, with the
 // Distr. button named as after its own way back and the component shown before the view.
+// After a fit the whole model is deleted (the sextet, then the background) and the bare spectrum
+// gets a title of its own.  Ctrl+Z brings the model back with its own title and Ctrl+Y takes it
+// away again: the data file keeps the bare spectrum's title throughout.
+TEST_F(UndoWindowQt, TheTitleOfTheBareSpectrumStaysThroughUndoAndRedo) {
+  copy_task("alpha-fe", "b");
+  open("b");
+  menu(kCommandFitting);
+  const std::string fitted = read_bytes(file("b.par"));
+  key(Qt::Key_F, Qt::ControlModifier);  // Modify
+  ASSERT_EQ(current_component_state.current_component, 1);
+  key(Qt::Key_Delete, Qt::NoModifier);  // the sextet
+  key(Qt::Key_Delete, Qt::NoModifier);  // the background: the whole model
+  ASSERT_FALSE(std::filesystem::exists(file("b.par")));
+  title("T");
+  const std::string titled = read_bytes(file("b.exp"));
+  ASSERT_TRUE(titled.substr(0, titled.find('\r')).ends_with(" T"));
+  undo();
+  const std::string background = read_bytes(file("b.par"));
+  EXPECT_EQ(background.substr(0, 6), "000000");
+  EXPECT_EQ(background.substr(22, fitted.find('\r', 22) - 22), fitted.substr(22, fitted.find('\r', 22) - 22));
+  EXPECT_TRUE(read_bytes(file("b.exp")) == titled);
+  redo();
+  EXPECT_FALSE(std::filesystem::exists(file("b.par")));
+  EXPECT_TRUE(read_bytes(file("b.exp")) == titled);
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+// The bare spectrum shown (its model deleted) while another program rewrites the data file: the
+// next command reads the points again and says so, once, and writes nothing; Title chosen again
+// writes its title into the other program's file.
+TEST_F(UndoWindowQt, TheBareSpectrumIsReadAgainAfterAnOutsideChange) {
+  std::vector<std::string> attention;
+  hooks().message_box = [this, &attention](const MessageBoxRequest& r) {
+    if (r.caption == "Attention!") attention.push_back(r.text);
+    if (r.caption == "Error") errors.push_back(r.text);
+    return r.buttons == kYesNo ? kIdYes : kIdOk;
+  };
+  copy_task("alpha-fe", "e");
+  open("e");
+  key(Qt::Key_F, Qt::ControlModifier);   // Modify
+  key(Qt::Key_Delete, Qt::NoModifier);   // the sextet
+  key(Qt::Key_Delete, Qt::NoModifier);   // the background: the whole model
+  ASSERT_TRUE(state_flags.experiment_only_mode);
+  std::string theirs = read_bytes(file("e.exp"));
+  const std::size_t count = theirs.find(" 1000869\r\n");
+  ASSERT_NE(count, std::string::npos);
+  theirs.replace(count, 8, " 1000870");
+  const auto time = std::filesystem::last_write_time(file("e.exp"));
+  write_bytes(file("e.exp"), theirs);
+  std::filesystem::last_write_time(file("e.exp"), time + std::chrono::seconds(2));
+  bool dialog = false;
+  set_dialog_shown_callback([&dialog](RenderedDialog& d) {
+    dialog = true;
+    d.reject();
+  });
+  key(Qt::Key_T, Qt::ControlModifier);
+  set_dialog_shown_callback({});
+  EXPECT_FALSE(dialog);
+  EXPECT_EQ(attention.size(), 1u);
+  EXPECT_TRUE(read_bytes(file("e.exp")) == theirs);
+  title("U");
+  const std::string titled = read_bytes(file("e.exp"));
+  EXPECT_TRUE(titled.substr(0, titled.find('\r')).ends_with(" U"));
+  EXPECT_NE(titled.find(" 1000870\r\n"), std::string::npos);
+  EXPECT_EQ(attention.size(), 1u);
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
 TEST_F(UndoWindowQt, UndoInTheDistributionViewReturnsToTheSpectrum) {
   copy_task("snp-doublet", "q");
   std::string par = read_bytes(file("q.par"));
