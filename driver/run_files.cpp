@@ -174,7 +174,8 @@ void read_header_record(int unit_no) {
   if (unit(unit_no).read_record(record) != kIoOk) record.clear();
   md.model_code = std::string_view(record).substr(0, 20);
   int runs = 0, approximations = 0;
-  if (scan(record, "(20X,2I3)", runs, approximations) == 0) {
+  // A first counter of 0 (or blank) is a new task: its sequence has no runs and no approximations.
+  if (scan(record, "(20X,2I3)", runs, approximations) == 0 && runs > 0) {
     md.sequence_run_count = runs;
     md.approximation_total = approximations;
   }
@@ -186,8 +187,9 @@ bool read_sequence_counters(std::string_view record, int& runs, int& approximati
   const std::string_view counters = record.substr(std::min<std::size_t>(record.size(), 20), 6);
   if (counters.find_first_not_of(' ') == std::string_view::npos) return true;
   int read_runs = 0, read_approximations = 0;
-  if (scan(record, "(20X,2I3)", read_runs, read_approximations) != 0 || read_runs < 1 || read_approximations < 0)
+  if (scan(record, "(20X,2I3)", read_runs, read_approximations) != 0 || read_runs < 0 || read_approximations < 0)
     return false;
+  if (read_runs == 0) return true;   // a first counter of 0 or blank: a new task
   runs = read_runs;
   approximations = read_approximations;
   return true;
