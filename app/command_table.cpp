@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <span>
 #include <string>
 
 #include "app/exit_sequence.h"
@@ -21,8 +22,19 @@ namespace {
 // over a change of the task's model or files (its end writing the model it iterated over the one
 // the command wrote), take another spectrum for its task, start again from its start model, lose
 // the copies of its start model, or have its unfinished fit shown or saved as a result.  So are
-// the commands that change what the run reads (the isotope, the decimal separator of its
-// spreadsheet) or its stop code (Show, Basic Graph and Distr. set it for their own views).
+// the commands that set its stop code (Show, Basic Graph and Distr. set it for their own views).
+// Where the reason is not plain from that list, a refused entry gives it too.
+constexpr const char* kSummaryRefused =
+    "the table's changes rewrite the parameter files of the series, which the run writes at its end";
+constexpr const char* kIsotopeRuns =
+    "sets the isotope that new components take; the run's results convert a field with the isotope "
+    "of the model's field names, which the repaint of every approximation reads";
+constexpr const char* kSeparatorRuns =
+    "sets the decimal separator of the spreadsheet lines, which the run writes in one pass at its end";
+constexpr const char* kStepSpectrumRefused =
+    "the run counts its approximations by the spectrum the window shows, and the move posts the Zero "
+    "that compiles the member moved to";
+
 constexpr CommandEntry kCommands[] = {
     {kCommandFiles, "Files"},
     {kCommandReload, "Reading the data file again"},
@@ -36,9 +48,9 @@ constexpr CommandEntry kCommands[] = {
      "reads another spectrum into the comparison curve, which the run neither reads nor writes"},
     {kCommandHideComparison, "Hide comparison", DuringFit::kRuns,
      "hides the comparison curve: the window's drawing only"},
-    {kCommandSextetSummary, "Summary of sextets"},
-    {kCommandDoubletSummary, "Summary of doublets"},
-    {kCommandSingletSummary, "Summary of singlets"},
+    {kCommandSextetSummary, "Summary of sextets", DuringFit::kRefused, kSummaryRefused},
+    {kCommandDoubletSummary, "Summary of doublets", DuringFit::kRefused, kSummaryRefused},
+    {kCommandSingletSummary, "Summary of singlets", DuringFit::kRefused, kSummaryRefused},
     {kCommandDroppedPoints, "Dropped down points"},
     {kCommandLevelled, "Levelled"},
     {kCommandSettings, "Settings"},
@@ -76,11 +88,13 @@ constexpr CommandEntry kCommands[] = {
     {kCommandDelete, "Delete"},
     {kCommandShiftUp, "Shift Up"},
     {kCommandShiftDown, "Shift Down"},
-    {kCommandIron57, "Isotope 57 Fe"},
-    {kCommandTin119, "Isotope 119 Sn"},
-    {kCommandDecimalPoint, "Decimal point"},
-    {kCommandDecimalComma, "Decimal comma"},
-    {kCommandSaveResults, "Save results"},
+    {kCommandIron57, "Isotope 57 Fe", DuringFit::kRuns, kIsotopeRuns},
+    {kCommandTin119, "Isotope 119 Sn", DuringFit::kRuns, kIsotopeRuns},
+    {kCommandDecimalPoint, "Decimal point", DuringFit::kRuns, kSeparatorRuns},
+    {kCommandDecimalComma, "Decimal comma", DuringFit::kRuns, kSeparatorRuns},
+    {kCommandSaveResults, "Save results", DuringFit::kRuns,
+     "writes the parameters of the last approximation to a file the user names; the run's own files "
+     "are written at its end"},
     {kCommandRecalculate, "Recalculate"},
     {kCommandWidthCorrection, "Widths Correction"},
     {kCommandSaveRtf, "Save RTF report file"},
@@ -89,10 +103,12 @@ constexpr CommandEntry kCommands[] = {
     {kCommandBasicGraph, "Basic Graph"},
     {kCommandSeriesSummaryGraph, "Summary graph of series", DuringFit::kRuns,
      "shows the series' spectra side by side: the window's view only"},
-    {kCommandPreviousSpectrum, "Previous spectrum"},
-    {kCommandNextSpectrum, "Next spectrum"},
+    {kCommandPreviousSpectrum, "Previous spectrum", DuringFit::kRefused, kStepSpectrumRefused},
+    {kCommandNextSpectrum, "Next spectrum", DuringFit::kRefused, kStepSpectrumRefused},
     {kCommandLoadSeries, "Load measurement series"},
-    {kCommandSaveSeries, "Save measurement series"},
+    {kCommandSaveSeries, "Save measurement series", DuringFit::kRuns,
+     "writes the list of the members' file names to a file the user names, never over a member's "
+     "file; the run reads no list"},
     {kCommandStop, "STOP", DuringFit::kRuns, "asks the run to stop between two approximations"},
     {kCommandFittingButton, "Fitting"},
     {kCommandLogfile, "Logfile", DuringFit::kRuns,
@@ -110,7 +126,14 @@ constexpr CommandEntry kCommands[] = {
 };
 
 constexpr bool by_id(const CommandEntry& a, const CommandEntry& b) { return a.id < b.id; }
-static_assert(std::is_sorted(std::begin(kCommands), std::end(kCommands), by_id));
+
+// Each number once, in ascending order: the look-up below bisects the table.
+constexpr bool strictly_ascending(std::span<const CommandEntry> entries) {
+  return std::adjacent_find(entries.begin(), entries.end(), [](const CommandEntry& a, const CommandEntry& b) {
+           return a.id >= b.id;
+         }) == entries.end();
+}
+static_assert(strictly_ascending(kCommands), "a command number is listed twice or out of order");
 
 const CommandEntry* entry(int id) {
   const CommandEntry key{id, ""};

@@ -15,12 +15,16 @@ using CommandHandler = std::function<void()>;
 // (every command whose entry says nothing else), left to run, or ignored without a message.
 enum class DuringFit {
   kRefused,
-  kRuns,      // it writes no task file and changes nothing the run reads
+  // The run goes on as it would without the command, which changes nothing the run reads or
+  // writes (a file it writes is one the user names in its dialog); or it is STOP or Exit, which
+  // end the run as the user asks, its files finished.
+  kRuns,
   kIgnored,
 };
 
 // A command's entry: its number, the name its refusal gives it, and, for a command that runs or
-// is ignored while a fit iterates, the reason.
+// is ignored while a fit iterates, the reason; a refused command gives one where its refusal
+// needs saying (it looks as harmless as one that runs).
 struct CommandEntry {
   int id;
   const char* name;

@@ -208,6 +208,7 @@ void run_compute_command(int command) {
   if (model_description.approximations_limit > 0) {
     shell_state.pr1_protocol = false;
     shell_state.stop_reason_hidden = false;
+    shell_state.zero_shows_restored_state = false;   // a redraw the fit left unshown is gone with it
     for (int id : {kCommandDelete, kCommandChange, kCommandComparison, kCommandHideComparison,
                    kCommandModify, kCommandSextetSummary, kCommandDoubletSummary, kCommandSingletSummary})
       h.set_menu_enabled(id, false);

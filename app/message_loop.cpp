@@ -97,6 +97,8 @@ void editor_watch_pass() {
   // The backup Edit kept before the editor started is the state Undo goes back to: the undo store
   // took it then, and the commands show it.
   h.set_button_enabled(kCommandZero, true);
+  // The Zero redraws the edited model: no run of the user's, so no stop reason stands beside it.
+  shell_state.zero_shows_restored_state = true;
   platform::post_command(kCommandZero);
 }
 

@@ -477,7 +477,7 @@ bool number_field(Dialog& d, int id, int low, int high, int& stored) {
 }
 
 // Record 1 of member 1's parameter file, read as a run reads it: the run counter of a fit sequence
-// in progress, or a new task (blank counters).  False when the counters cannot be read.
+// in progress, or a new task (a first counter blank or 0).  False when the counters cannot be read.
 bool first_record(const std::string& record) {
   int runs = 0, approximations = 0;
   const bool read = read_sequence_counters(record, runs, approximations);

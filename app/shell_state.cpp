@@ -23,8 +23,9 @@ std::string_view stop_message(int stop_code) {
 
 std::string run_end_message(int stop_code) {
   std::string text(stop_message(stop_code));
-  // A run stopped by the user, by a failure or before it started, and a Zero, judge no fit.
-  if (stop_code < 1 || stop_code >= kStopZeroApproximation || stop_code == kStopOperator ||
+  // A run stopped by the user, by a failure or before it started judge no fit.  A Zero shows the
+  // statistics the reports print: those of the fit it evaluates again, or its own.
+  if (stop_code < 1 || stop_code > kStopZeroApproximation || stop_code == kStopOperator ||
       stop_code == kStopMethodFailure)
     return text;
   bool marked = false, resolved = true;

@@ -82,8 +82,10 @@ struct ShellState {
   bool pr1_protocol = false;           // the computation is a zero-approximation run (".pr1")
   int kept_stop_code = 0;              // the stop of the last fit, shown again after the evaluation
                                        // that moving to another member of the series runs (0: none)
-  bool zero_shows_restored_state = false;   // the Zero posted next shows what Undo or Redo restored
-  bool stop_reason_hidden = false;     // the last evaluation showed a restored state: no stop reason
+  // The Zero posted next redraws what Undo, Redo, Edit or Dropped down points changed: no run of
+  // the user's.
+  bool zero_shows_restored_state = false;
+  bool stop_reason_hidden = false;     // the last evaluation was such a redraw: no stop reason
   std::string message_buffer;
   std::array<std::string, 16> par_file_list;   // the names of a series' parameter files          // the composed text a dialog shows              // the exit sequence ran
   std::array<std::string, kStopMessageCount> stop_messages;   // STOP_MESSAGES, 1-based below
@@ -103,7 +105,8 @@ int current_spectrum();
 std::string_view stop_message(int stop_code);
 
 // What the window shows where a run ends: the stop text, and after a run that formed the
-// statistics of its fit, when they mark errors in any spectrum of the series, the sentence that
+// statistics of its fit, or a Zero (whose statistics the reports print), when they mark errors in
+// any spectrum of the series, the sentence that
 // says so with the least accuracy they need, short enough to stay beside the stop text in the
 // status strip ("Errors marked: they need Q 4, Alpha 2.", the highest Q and Alpha any spectrum
 // needs, or "Errors marked: no accuracy resolves them." when a spectrum's marks need more than

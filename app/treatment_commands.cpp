@@ -116,9 +116,14 @@ void recalculate() {
 void repair_points() {
   if (!state_flags.experiment_only_mode && !model_matches_data_files()) return;
   if (platform::message_box("Do you want to try repairing the jumped-out point?", "Question",
-                            platform::kYesNo, platform::kIconQuestion, 2) == platform::kIdYes &&
-      repair_jumped_out_points(shell_state.current_spectrum) == 1)
-    keep_or_undo_repair(shell_state.current_spectrum);
+                            platform::kYesNo, platform::kIconQuestion, 2) != platform::kIdYes ||
+      repair_jumped_out_points(shell_state.current_spectrum) != 1)
+    return;
+  // With a model, the Zero the repair posts and the one that putting the file back posts redraw
+  // the data as they now are: no run of the user's, so no stop reason stands beside them.
+  const bool model = !state_flags.experiment_only_mode;
+  shell_state.zero_shows_restored_state = model;
+  if (keep_or_undo_repair(shell_state.current_spectrum) == 0) shell_state.zero_shows_restored_state = model;
 }
 
 // The transformed data file shown: read again, the graph's ranges from its points, drawn as the

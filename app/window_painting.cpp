@@ -373,6 +373,7 @@ void run_work_after_paint() {
   if (view == kDisplayMain) {
     h.set_button_enabled(kCommandZero, true);
     h.set_button_enabled(kCommandFittingButton, true);
+    shell_state.zero_shows_restored_state = true;   // a redraw of the data put back
     platform::post_command(kCommandZero);
     return;
   }

@@ -23,12 +23,13 @@ namespace pelmar {
 namespace {
 
 // The runs and approximations of the fit sequence in record 1, pattern (20X,2I3): both 0 when the
-// columns are blank or hold no numbers.
+// columns are blank, hold no numbers or a first counter of 0 or less.
 void sequence_counters(std::string_view record, int& runs, int& approximations) {
   runs = 0;
   approximations = 0;
   int read_runs = 0, read_approximations = 0;
-  if (scan(record, "(20X,2I3)", read_runs, read_approximations) != 0) return;
+  // A first counter of 0 (or blank) is a new task: its sequence has no runs and no approximations.
+  if (scan(record, "(20X,2I3)", read_runs, read_approximations) != 0 || read_runs <= 0) return;
   runs = read_runs;
   approximations = read_approximations;
 }
@@ -208,8 +209,9 @@ bool read_sequence_counters(std::string_view record, int& runs, int& approximati
   const std::string_view counters = record.substr(std::min<std::size_t>(record.size(), 20), 6);
   if (counters.find_first_not_of(' ') == std::string_view::npos) return true;
   int read_runs = 0, read_approximations = 0;
-  if (scan(record, "(20X,2I3)", read_runs, read_approximations) != 0 || read_runs < 1 || read_approximations < 0)
+  if (scan(record, "(20X,2I3)", read_runs, read_approximations) != 0 || read_runs < 0 || read_approximations < 0)
     return false;
+  if (read_runs == 0) return true;   // a first counter of 0 or blank: a new task
   runs = read_runs;
   approximations = read_approximations;
   return true;

@@ -61,12 +61,13 @@ inline constexpr int kLargestSequenceCount = 999;
 
 // Record 1 of a parameter file, pattern (5A4,2I3): the model code and, while a fit sequence is in
 // progress, the runs started and the approximations made in it (blank fields read as 0, and so
-// does a field that is not a number).
+// does a field that is not a number); a first counter that is not positive is a new sequence,
+// with no runs and no approximations.
 void read_header_record(int unit_no);
-// The counters of a fit sequence in columns 21-26 of record 1: blank columns (or a record that
-// ends before them) are a new sequence (runs 0); otherwise two numbers of three columns with the
-// first positive, the runs started in the sequence and the approximations it has made.  False,
-// with runs 0, when they are not such numbers.
+// The counters of a fit sequence in columns 21-26 of record 1, two numbers of three columns: a
+// first counter that is blank or 0 (or a record that ends before it) is a new sequence (runs 0,
+// approximations 0); a positive one the runs started in the sequence, with the approximations it
+// has made.  False, with runs 0, when they are not such numbers or one is negative.
 bool read_sequence_counters(std::string_view record, int& runs, int& approximations);
 // Writes record 1 from the model code, with the two counters or (counters false) alone; a counter
 // past 999 is written as 999, the largest its field holds.

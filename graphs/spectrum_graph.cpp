@@ -94,8 +94,15 @@ void residual_pass(Mapping& m) {
 }
 
 // A number of a title line: ten characters with `decimals` decimals and two blanks; a number too
-// wide for its field shows as asterisks.
-std::string title_number(double v, int decimals) { return format_fixed(v, 10, decimals) + "  "; }
+// wide for them takes the characters it needs (an infinity or NaN keeps the field).
+std::string title_number(double v, int decimals) {
+  std::string field = format_fixed(v, 10, decimals);
+  if (std::isfinite(v) && field.find('*') != std::string::npos) {
+    const std::string wide = format_fixed(v, kMaxFieldWidth, decimals);
+    field = wide.substr(std::min(wide.find_first_not_of(' '), wide.size()));
+  }
+  return field + "  ";
+}
 
 // The approximation title at the left, the measurement at two fifths of the width; in a narrow
 // window the measurement moves right of the approximation title and both are cut at the right

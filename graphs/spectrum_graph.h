@@ -53,7 +53,8 @@ void draw_spectrum_graph(platform::Canvas& canvas, int k, const TextCell& cell);
 
 // The first title line: sum_of_squares_title and " /" the sum per degree of freedom (F10.6), each
 // number followed by two blanks; asterisks in place of the second number when there are as many
-// parameters as points.  A number too wide for its ten characters shows as asterisks.
+// parameters as points.  A number too wide for its ten characters takes the characters it needs
+// (the title grows).
 std::string approximation_title(int approximation, double residual_sum, int points, int parameters);
 
 // " Approximation: " (I4) ",  sum of squares: " (F10.3, as above) and two blanks: the title of the

@@ -413,11 +413,24 @@ int save_graph_data_dialog(const FileDialogHelp& help) {
 
 namespace {
 
+// The folder of spectrum k's task, where the name proposed for its picture or report belongs: that
+// of its parameter file (which names the task), else of its data file, else the folder of the last
+// text import.
+std::string task_folder(int k) {
+  if (k >= 1 && k <= kMaxSpectra) {
+    for (std::string_view path : {series_files.par_files(k).view(), series_files.data_files(k).view()}) {
+      const std::string folder = folder_with_separator_of(path);
+      if (!folder.empty()) return folder;
+    }
+  }
+  return std::string(file_dialog_paths.text_folder.view());
+}
+
 int save_picture_dialog(const FileDialogHelp& help, int k, const char* title, const char* filters,
                         const char* extension) {
   const std::string_view task = k >= 1 && k <= kMaxSpectra ? series_files.task_names(k).view() : "";
   const std::string chosen =
-      run_single(request(Mode::Save, title, filters, extension, std::string(file_dialog_paths.text_folder.view()),
+      run_single(request(Mode::Save, title, filters, extension, task_folder(k),
                          task.empty() ? std::string() : std::string(task) + "." + extension, help));
   if (chosen.empty()) return 0;
   file_dialog_paths.picture_file = chosen;

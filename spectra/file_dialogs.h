@@ -62,8 +62,8 @@ int save_intermediate_results_dialog(const FileDialogHelp& help);
 int open_series_list_dialog(const FileDialogHelp& help);
 int save_series_list_dialog(const FileDialogHelp& help);
 int open_reference_file_dialog(const FileDialogHelp& help);
-// The BMP picture and the RTF report of spectrum k (the name proposed is its task's); the path
-// chosen goes to picture_file.
+// The BMP picture and the RTF report of spectrum k (the name proposed is its task's, in the folder
+// of its task); the path chosen goes to picture_file.
 int save_bmp_file_dialog(const FileDialogHelp& help, int k);
 int save_rtf_report_dialog(const FileDialogHelp& help, int k);
 

@@ -27,6 +27,8 @@ TEST_F(CommandTable, WhileAFitIteratesARefusedCommandReachesNeitherItsGuardNorIt
   };
   const Case cases[] = {
       {"refused", true, kCommandFiles, {"A fit is running: Files is not started."}},
+      {"refused, its reason given", true, kCommandNextSpectrum, {"A fit is running: Next spectrum is not started."}},
+      {"left to run, once refused", true, kCommandSaveResults, {"guard", "handler"}},
       {"ignored", true, kCommandZero, {}},
       {"left to run", true, kCommandAbout, {"guard", "handler"}},
       {"no fit", false, kCommandFiles, {"guard", "handler"}},

@@ -199,9 +199,12 @@ TEST_F(SettingsDialog, TheCountersOfRecordOneAdvanceTheRunOrStopTheDialog) {
     std::string counters;
     int result;
     int run_counter;
+    bool new_task = false;
   };
   // A sequence of fewer than 100 runs has a blank column 21: it goes on as the command line takes it.
-  for (const Case& c : {Case{"100  3", 1, 101}, Case{"  2  4", 1, 3}, Case{"-01  3", 0, 0}, Case{"abc  3", 0, 0}}) {
+  // A first counter of 0, or a blank one, is a new task whatever the second says.
+  for (const Case& c : {Case{"100  3", 1, 101}, Case{"  2  4", 1, 3}, Case{"  0  3", 1, 1, true},
+                        Case{"     3", 1, 1, true}, Case{"-01  3", 0, 0}, Case{"abc  3", 0, 0}}) {
     std::string par = read_bytes(kExamples + "alpha-fe.par");
     par.replace(20, 6, c.counters);
     write_bytes(base() + ".par", par);
@@ -214,7 +217,8 @@ TEST_F(SettingsDialog, TheCountersOfRecordOneAdvanceTheRunOrStopTheDialog) {
     });
     EXPECT_EQ(result, c.result) << c.counters;
     if (c.result == 1) {
-      EXPECT_EQ(run_state.run_counter, c.run_counter);
+      EXPECT_EQ(run_state.run_counter, c.run_counter) << c.counters;
+      EXPECT_EQ(shell_state.force_recompile, c.new_task) << c.counters;
     }
   }
 }

@@ -465,6 +465,36 @@ TEST(CliFit, ASequencePastNineHundredNinetyNineGoesOn) {
   EXPECT_EQ(first_record(dir.file("alpha-fe.par")), "010000              ");
 }
 
+// Record 1's counters as the command reads them: a first counter of 0, or a blank one, is a new
+// task, whose run keeps the start model as .p00 and counts its sequence from nothing; a negative
+// first counter or letters are refused before anything is written.
+TEST(CliFit, AFirstCounterOfZeroOrBlankIsANewTask) {
+  const struct {
+    const char* counters;
+    bool refused;
+  } cases[] = {{"  0  3", false}, {"     3", false}, {"-01  3", true}, {"abc  3", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.counters);
+    TempDir dir;
+    const std::vector<std::string> args = copy_tasks(dir, {"alpha-fe"});
+    std::string par = read_bytes(args[0]);
+    par.replace(20, 0, c.counters);
+    write_bytes(args[0], par);
+    if (c.refused) {
+      const auto before = folder_files(dir.path());
+      std::string errors;
+      EXPECT_EQ(fit(args, nullptr, &errors), cli::kFitRefused);
+      EXPECT_NE(errors.find("Error in the first line of the parameter file!"), std::string::npos) << errors;
+      EXPECT_TRUE(folder_files(dir.path()) == before);
+      continue;
+    }
+    EXPECT_EQ(fit_stopped_after_two(args), cli::kFitDone);
+    EXPECT_EQ(read_bytes(dir.file("alpha-fe.p00")), par);
+    // The stopped sequence counts this run and its own approximations, as a blank record 1 does.
+    EXPECT_EQ(first_record(dir.file("alpha-fe.par")), "010000                1  3");
+  }
+}
+
 TEST(CliFit, ZeroApproximationRunEvaluatesWithoutFitting) {
   TempDir dir;
   const std::vector<std::string> args = copy_tasks(dir, {"snp-doublet"});

@@ -3,8 +3,11 @@
 // experiment-only mode.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -112,11 +115,14 @@ TEST_F(SpectrumGraph, TheFirstTitleLineHoldsTheApproximationAndTheSumsInTheirFie
   } cases[] = {
       {7, 60.5, 510, 10, " Approximation:    7,  sum of squares:     60.500   /  0.121000  "},
       {12, 60.5, 10, 10, " Approximation:   12,  sum of squares:     60.500   /**********  "},  // no division
-      // A number that fills its ten characters, and numbers too wide for them: asterisks.
+      // A number that fills its ten characters, and numbers too wide for them: the characters they
+      // need, with their decimals; an infinite sum keeps its field.
       {3, 999999.5, 10010, 10, " Approximation:    3,  sum of squares: 999999.500   / 99.999950  "},
-      {3, 1234567.891, 10010, 10, " Approximation:    3,  sum of squares: **********   /123.456789  "},
-      {3, 2.5e9, 512, 8, " Approximation:    3,  sum of squares: **********   /**********  "},
-      {3, -2.5e11, 512, 8, " Approximation:    3,  sum of squares: **********   /**********  "},
+      {3, 1234567.891, 10010, 10, " Approximation:    3,  sum of squares: 1234567.891   /123.456789  "},
+      {3, 2.5e9, 512, 8, " Approximation:    3,  sum of squares: 2500000000.000   /4960317.460317  "},
+      {3, -2.5e11, 512, 8, " Approximation:    3,  sum of squares: -250000000000.000   /-496031746.031746  "},
+      {3, std::numeric_limits<double>::infinity(), 512, 8,
+       " Approximation:    3,  sum of squares:   Infinity   /  Infinity  "},
       // The approximation's four columns hold 9999; from 10000 on it is asterisks.
       {9999, 4.0, 6, 8, " Approximation: 9999,  sum of squares:      4.000   / -2.000000  "},
       {12345, 4.0, 6, 8, " Approximation: ****,  sum of squares:      4.000   / -2.000000  "},

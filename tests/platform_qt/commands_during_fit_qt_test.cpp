@@ -57,8 +57,14 @@ const std::map<int, std::vector<std::string>>& left_to_run() {
       {kCommandHideComparison, {}},
       {kCommandPageSetup, {"page setup"}},
       {kCommandEditorChoice, {"dialog Editor"}},
+      {kCommandIron57, {}},
+      {kCommandTin119, {}},
+      {kCommandDecimalPoint, {}},
+      {kCommandDecimalComma, {}},
+      {kCommandSaveResults, {"file dialog"}},
       {kCommandSaveBmp, {"file dialog"}},
       {kCommandSeriesSummaryGraph, {}},
+      {kCommandSaveSeries, {"file dialog"}},
       {kCommandLogfile, {"program"}},
       {kCommandZero, {}},   // ignored without a message
       {kCommandFullLevel, {}},
@@ -192,6 +198,64 @@ TEST_F(CommandsDuringAFitQt, EachIsRefusedUnlessTheTableLetsItRun) {
   EXPECT_EQ(run_state.fit_run_state, 0);
   EXPECT_EQ(fit_control.stop_code, kStopOperator);
   EXPECT_TRUE(quit_requested());
+}
+
+// Save results, Save measurement series, the decimal separator and the isotope chosen while the fit
+// iterates, right before the approximation that ends it: the run ends as the same run without
+// them ends (every file of the task equal, the run's date and time aside), and the files the user
+// named hold the parameters and the list.  The isotope chosen, 119Sn, is not the one the model's
+// field names give: the results the run ends with convert its field for 57Fe all the same.
+TEST_F(CommandsDuringAFitQt, TheCommandsLeftToRunLeaveTheRunAsItWouldBe) {
+  const std::filesystem::path out = dir.path() / "out";
+  std::filesystem::create_directory(out);
+  const auto start = files();
+  std::map<std::string, std::string> ended[2];
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass == 0 ? "alone" : "with the commands");
+    for (const auto& [name, bytes] : files()) std::filesystem::remove(tasks / name);
+    for (const auto& [name, bytes] : start) write_bytes((tasks / name).string(), bytes);
+    settings_with({{kSetData, (tasks / "a.exp").string()},
+                   {kSetPar, (tasks / "a.par").string()},
+                   {kSetApproximations, "1"}});
+    settle();
+    ASSERT_NO_FATAL_FAILURE(start_fit());
+    if (pass == 1) {
+      hooks().file_dialog = [this, &out](const FileDialogRequest& r) {
+        trace.push_back("file dialog");
+        FileDialogResult result;
+        result.chosen = true;
+        result.paths = {(out / ("x." + r.default_extension)).string()};
+        return result;
+      };
+      for (int id : {kCommandSaveResults, kCommandSaveSeries, kCommandDecimalComma, kCommandDecimalPoint,
+                     kCommandTin119}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(send(id), left_to_run().at(id));
+        ASSERT_EQ(run_state.fit_run_state, 2);
+      }
+      EXPECT_TRUE(main_window_host()->menu_action(kCommandTin119)->isChecked());
+      EXPECT_TRUE(main_window_host()->menu_action(kCommandDecimalPoint)->isChecked());
+    }
+    idle_pass();   // the approximation that ends the run
+    run_to_end();
+    ASSERT_EQ(fit_control.stop_code, kStopApproximations);
+    ended[pass] = files();
+    // The protocol and the results table date the run; the protocol holds the listing of the
+    // compilation before the run when Fitting compiled the model again (as the files' times say).
+    for (auto& [name, bytes] : ended[pass])
+      for (std::size_t at = bytes.find("DATE: "); at != std::string::npos; at = bytes.find("DATE: ", at + 1))
+        bytes.erase(at, bytes.find('\n', at) - at);
+    std::string& protocol = ended[pass].at("a.pr");
+    protocol.erase(0, protocol.find(" APPROXIMATION:   0"));
+  }
+  EXPECT_TRUE(ended[1] == ended[0]);
+  for (const auto& [name, bytes] : ended[0]) EXPECT_EQ(ended[1][name], bytes) << name;
+
+  const std::string saved = read_bytes((out / "x.p").string());
+  EXPECT_EQ(saved.substr(0, saved.find("\r\n")), start.at("a.par").substr(0, start.at("a.par").find("\r\n")));
+  EXPECT_EQ(saved.substr(saved.size() - 3), "@\r\n");
+  const std::string list = read_bytes((out / "x.srs").string());
+  EXPECT_EQ(list.substr(0, list.find('\0')), (tasks / "a.exp").string());
 }
 
 // Ctrl+P during a fit: the Print item is offered then, but the printout would show the

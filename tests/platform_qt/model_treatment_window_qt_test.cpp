@@ -14,8 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "app/window_painting.h"
 #include "common/parameter_table.h"
 #include "graphs/spectrum_graph.h"
+#include "platform/recording_canvas.h"
 #include "platform_qt/main_view_fixture.h"
 #include "resources/model_option_dialogs.h"
 #include "support/folder_files.h"
@@ -38,7 +40,7 @@ std::vector<std::string> records(const std::string& text) {
 
 // Widths Correction 0.05 widens magnetite's outer lines by up to 4 mm/s: the sum of squares of
 // the evaluation that follows is far above what three decimals in ten characters hold, and the
-// title shows the field's asterisks.
+// title the window paints shows it in the characters it needs, with its three decimals.
 TEST_F(ModelTreatmentWindowQt, WidthsCorrectionLeavesASumOfSquaresTooWideForTheTitlesField) {
   open_and_zero("magnetite");
   main_window_host()->menu_action(kCommandShowComponents)->trigger();  // a current component
@@ -62,9 +64,19 @@ TEST_F(ModelTreatmentWindowQt, WidthsCorrectionLeavesASumOfSquaresTooWideForTheT
 
   const double sum = parameter_table.residual_sum(1);
   ASSERT_GE(sum, 1.0e6);  // beyond F10.3
-  const std::string title = approximation_title(parameter_table.approximation(1), sum, fit_control.point_count,
-                                                fit_control.param_count);
-  EXPECT_EQ(title.substr(title.find("squares: ") + 9, 10), std::string(10, '*')) << title;
+  RecordingCanvas canvas;
+  run_state.display_state = kDisplayMain;
+  paint_main_window(canvas, hooks().client_rect());
+  const std::vector<DrawOp> titles = canvas.texts_containing("sum of squares: ");
+  ASSERT_EQ(titles.size(), 1u);
+  const std::string& title = titles.front().text;
+  EXPECT_EQ(title.find('*'), std::string::npos) << title;
+  const std::size_t from = title.find("squares: ") + 9;
+  const std::string shown = title.substr(from, title.find("   /") - from);
+  EXPECT_EQ(shown.find_first_not_of(" 0123456789"), shown.size() - 4) << title;   // the point and three decimals
+  EXPECT_NEAR(std::stod(shown), sum, 0.0005) << title;
+  const double per_degree = std::stod(title.substr(title.find(" /") + 2));
+  EXPECT_NEAR(per_degree, sum / (fit_control.point_count - fit_control.param_count), 5e-7) << title;
 }
 
 // A dropped point near the start of fitted magnetite's spectrum (point 3 at 0.98, twenty standard
