@@ -6,6 +6,7 @@
 #include "app/level_bar.h"
 #include "app/line_width_preview.h"
 #include "app/message_loop.h"
+#include "app/settings_dialog.h"
 #include "app/shell_state.h"
 #include "app/undo_redo.h"
 #include "common/record_reset.h"
@@ -34,6 +35,8 @@ void reset_program_records() {
   // Undo and Redo show the undo store, as start-up installs them.
   watch_undo_store(show_undo_states);
   handle_changes_made_outside(read_task_changed_outside);
+  // A series list loaded before leaves no task for the next Settings dialog to go back to.
+  forget_task_before_series_list();
 }
 
 }  // namespace

@@ -989,4 +989,6 @@ void install_settings_command() { set_command_handler(kCommandSettings, settings
 
 void keep_task_before_series_list() { before_series_list = std::make_unique<OpeningState>(); }
 
+void forget_task_before_series_list() { before_series_list.reset(); }
+
 }  // namespace pelmar

@@ -25,5 +25,7 @@ void install_settings_command();
 // Called before a loaded series list replaces the files of the task: the Settings dialog that
 // follows goes back to the task shown before the list when it ends without success.
 void keep_task_before_series_list();
+// Drops the task kept before a series list, as a program that starts over has none.
+void forget_task_before_series_list();
 
 }  // namespace pelmar

@@ -77,7 +77,7 @@ struct ShellState {
   bool new_page_portrait = false;
   bool landscape_layout = false;       // the last page layout was limited by the page height
   int combine_dialog_step = 0;         // which file dialog of Add or Subtract spectra is open
-  bool exit_done = false;
+  bool exit_done = false;              // the exit sequence ran
   bool force_recompile = true;         // the next Compute compiles the model whatever the times
   bool pr1_protocol = false;           // the computation is a zero-approximation run (".pr1")
   int kept_stop_code = 0;              // the stop of the last fit, shown again after the evaluation
@@ -86,8 +86,8 @@ struct ShellState {
   // the user's.
   bool zero_shows_restored_state = false;
   bool stop_reason_hidden = false;     // the last evaluation was such a redraw: no stop reason
-  std::string message_buffer;
-  std::array<std::string, 16> par_file_list;   // the names of a series' parameter files          // the composed text a dialog shows              // the exit sequence ran
+  std::string message_buffer;          // the composed text a dialog shows
+  std::array<std::string, 16> par_file_list;   // the names of a series' parameter files
   std::array<std::string, kStopMessageCount> stop_messages;   // STOP_MESSAGES, 1-based below
   std::array<unsigned, 4> summary_cell_colours{};
   SettingsEntries settings_entries;

@@ -4,6 +4,7 @@
 // them after every model edit (the command that follows Modify, Add, Delete, Undo and Settings).
 // The counter "undetermined" is the number of slots the statistics of the Zero mark.
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -54,9 +55,20 @@ void prepare(const fs::path& folder, const std::string& data, const std::string&
   run_state.run_counter = 1;
 }
 
+// A folder of the benchmark's own in the temporary folder, made by mkdtemp so that runs side by
+// side (or a folder of that name left by someone else) never share it; empty when none was made.
+fs::path make_own_folder() {
+  std::string name = (fs::temp_directory_path() / "pelmar-zero-bench-XXXXXX").string();
+  if (::mkdtemp(name.data()) == nullptr) return {};
+  return name;
+}
+
 void BM_WindowZeroTransmissionFoilQ8Alpha8(benchmark::State& state) {
-  const fs::path folder = fs::temp_directory_path() / "pelmar-zero-bench";
-  fs::create_directories(folder);
+  const fs::path folder = make_own_folder();
+  if (folder.empty()) {
+    state.SkipWithError("no folder of its own could be made in the temporary folder");
+    return;
+  }
   const std::string data = testing_support::thick_foil_data(), par = testing_support::thick_foil_par();
   for (auto _ : state) {
     state.PauseTiming();

@@ -1,6 +1,9 @@
 # Writes OUTPUT: the CTest entries of the GoogleTest executable EXECUTABLE (see SuiteTests.cmake).
 # A test that runs longer than the timeout has hung: it fails, and the run goes on.  The whole
-# executable's shuffled run is the longest of its tests: a parallel run starts it first.
+# executable's shuffled run is the longest of its tests: a parallel run starts it first.  That run
+# takes its order from the seed in GTEST_RANDOM_SEED (scripts/test.sh picks one and prints it), or
+# without it from the clock; either way its output names the seed ("Randomizing tests' orders with
+# a seed of N"), which --gtest_random_seed=N repeats.
 set(environment QT_QPA_PLATFORM=offscreen)
 set(timeout 300)
 execute_process(
@@ -25,7 +28,7 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 string(APPEND script
-  "add_test([==[${TARGET}.Shuffled]==] \"${EXECUTABLE}\" --gtest_shuffle --gtest_random_seed=1)\n"
+  "add_test([==[${TARGET}.Shuffled]==] \"${EXECUTABLE}\" --gtest_shuffle)\n"
   "set_tests_properties([==[${TARGET}.Shuffled]==] PROPERTIES ENVIRONMENT \"${environment}\" TIMEOUT ${timeout}\n"
   "                     COST 1000)\n")
 file(WRITE ${OUTPUT} "${script}")

@@ -19,6 +19,13 @@ if ! [[ $jobs =~ ^[1-9][0-9]*$ ]]; then
   echo "test.sh: PELMAR_JOBS must be a whole number of processors from 1 (it is '$jobs')" >&2
   exit 2
 fi
+# PELMAR_SHUFFLE_SEED=N (1 to 99999) repeats the order of the shuffled test runs of seed N; without
+# it every run draws a seed of its own.
+seed=${PELMAR_SHUFFLE_SEED:-$(((RANDOM * 32768 + RANDOM) % 99999 + 1))}
+if ! [[ $seed =~ ^[1-9][0-9]*$ ]] || ((seed > 99999)); then
+  echo "test.sh: PELMAR_SHUFFLE_SEED must be a whole number from 1 to 99999 (it is '$seed')" >&2
+  exit 2
+fi
 bash scripts/install-deps.sh
 # A compiler waits on memory about as much as it computes: twice as many compile jobs as
 # processors keep the processors busy.
@@ -32,7 +39,7 @@ run_tests() {
   local tree=$1 state=$PWD/$1/leftovers
   shift
   bash scripts/check_leftovers.sh start "$state"
-  env -u XDG_CONFIG_HOME HOME="$state/home" TMPDIR="$state/tmp" \
+  env -u XDG_CONFIG_HOME HOME="$state/home" TMPDIR="$state/tmp" GTEST_RANDOM_SEED="$seed" \
     ctest --test-dir "$tree" --output-on-failure --no-tests=error -j $((2 * jobs)) "$@"
   bash scripts/check_leftovers.sh check "$state"
 }
@@ -44,6 +51,10 @@ bash scripts/check_format.sh
 
 bash scripts/configure.sh
 cmake --build build -j "$build_jobs"
+# Each test executable also runs whole once with its tests in an order of their own, which shows a
+# test that depends on what another one left behind; every run takes a new order from the seed
+# printed here.
+echo "test.sh: the shuffled runs order the tests by seed $seed (PELMAR_SHUFFLE_SEED=$seed repeats it)"
 run_tests build
 
 # clang's warnings are errors too: it sees some that gcc does not (a lambda capture nobody needs).

@@ -28,6 +28,7 @@
 #include "common/model_records.h"
 #include "common/parameter_table.h"
 #include "common/plot_ranges.h"
+#include "common/record_reset.h"
 #include "common/series_files.h"
 #include "common/spectrum_records.h"
 #include "common/state_records.h"
@@ -416,6 +417,21 @@ TEST_F(SettingsDialog, ARestoreGivenUpKeepsEveryBackup) {
     EXPECT_EQ(testing_support::changed_files(before, testing_support::folder_files(dir.path())),
               std::vector<std::string>{});
   }
+}
+
+// A loaded series list keeps the task shown before it for the Settings dialog that follows; a
+// program that starts over keeps none, so a dialog cancelled after that start leaves the task as
+// the start made it instead of putting back one of a folder that may be gone.
+TEST_F(SettingsDialog, AProgramThatStartsOverKeepsNoTaskFromAnEarlierSeriesList) {
+  series_files.data_files(1) = "/gone/earlier.exp";
+  series_files.model_spec_path_settings = "/gone/stdmx.qx";
+  keep_task_before_series_list();
+  reset_shared_records();
+  ASSERT_EQ(start_up({}), 1);
+  const std::string started = series_files.model_spec_path_settings.str();
+  EXPECT_EQ(run([](platform::Dialog& d) { d.user_click(2); }), 0);
+  EXPECT_EQ(series_files.model_spec_path_settings.str(), started);
+  EXPECT_EQ(series_files.data_files(1).str(), "");
 }
 
 // A history copy that cannot be written over the parameter file (the disk is full for it, though
