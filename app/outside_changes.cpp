@@ -40,12 +40,19 @@ bool reads_the_task(int command) {
   }
 }
 
+// The commands that neither show the model nor write a file of it: Exit (its cleaning deletes
+// only backups, and a redo file only as the window last wrote it) and the help.  Held back, they
+// would only have to be chosen twice.
+bool leaves_the_model_alone(int command) {
+  return command == kCommandExit || command == kCommandHelpTopics || command == kCommandAbout;
+}
+
 // Before a command: a task file that another program changed since the window last read or wrote
 // it is read again, and the window says so (once, for the first such file).  Not while the
 // window's external editor is watched (the change is the editor's) nor while its own fit runs
 // (the run's writes are the window's own).
 bool read_again_when_changed_outside(int command) {
-  if (reads_the_task(command) || shell_state.editor_watch || fit_run_active()) return false;
+  if (reads_the_task(command) || leaves_the_model_alone(command) || shell_state.editor_watch || fit_run_active()) return false;
   std::string changed;
   for_each_task_file([&changed](const std::string& path) {
     if (changed.empty() && changed_since_known(path)) changed = path;

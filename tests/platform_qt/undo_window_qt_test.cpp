@@ -1487,6 +1487,32 @@ INSTANTIATE_TEST_SUITE_P(Table, TwoWindowsOnOneTask,
                            return std::string(info.param.what);
                          });
 
+// Exit after another program changed the task: Exit shows nothing of the model, so it ends the
+// program at once, with no word of the change and no second choice of the command.
+TEST_F(UndoWindowQt, ExitAfterAnOutsideChangeEndsAtOnce) {
+  std::vector<std::string> attention;
+  hooks().message_box = [this, &attention](const MessageBoxRequest& r) {
+    if (r.caption == "Attention!") attention.push_back(r.text);
+    if (r.caption == "Error") errors.push_back(r.text);
+    if (r.text.starts_with("Do you want to clean")) return clean_answer;
+    return r.buttons == kYesNo ? kIdYes : kIdOk;
+  };
+  copy_task("alpha-fe", "t");
+  open("t");
+  std::string theirs = read_bytes(file("t.par"));
+  const std::size_t level = theirs.find("B1R1     =");
+  ASSERT_NE(level, std::string::npos);
+  theirs.replace(level + 10, 14, " 1.000000     ");
+  const auto time = std::filesystem::last_write_time(file("t.par"));
+  write_bytes(file("t.par"), theirs);
+  std::filesystem::last_write_time(file("t.par"), time + std::chrono::seconds(2));
+  exit_program(kIdNo);
+  EXPECT_TRUE(shell_state.exit_done);
+  EXPECT_EQ(attention, std::vector<std::string>{});
+  EXPECT_TRUE(read_bytes(file("t.par")) == theirs);
+  EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
 TEST_F(UndoWindowQt, CleanThenUndoThenExitKeepsTheModel) {
   copy_task("alpha-fe", "c");
   open("c");
