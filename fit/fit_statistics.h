@@ -8,6 +8,8 @@
 #include <cassert>
 #include <cmath>
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,31 +60,55 @@ struct JacobianPrecision {
   int resolving_accuracy(double s, int columns) const;
 };
 
-// The model of every spectrum at the fitted values evaluated once more on a grid of a higher
-// accuracy Q′.  Under the transmission integral the images of the neighbouring periods add to
-// the spectrum an absorption that falls only as 1/Q², almost constant over the data, whose
-// saturation is that of the whole lines: the statistics estimate the model's difference from its
-// limit from the difference between the two accuracies, and mark the slots whose values or
-// errors that difference makes other than the limit's (fit_statistics).  The absorber's
-// transmission is sampled Alpha times per data step, and a line that spans few data steps is
-// sampled too coarsely: the model at the run's Q and a finer sampling Alpha′ shows that error.
-struct ModelReference {
-  int accuracy = 0;  // Q′; 0: no reference at Q′
-  int order = 0;     // the slots n of each derivative row
-  // By spectrum k − 1: the values Y(j, k) by point j − 1, and the derivatives by the slots, slot i
-  // of point j at (j − 1)·n + i − 1.
+// The model of every spectrum of the series at the parameter values of the table: the values
+// Y(j, k) by spectrum k − 1 and point j − 1, and the derivatives by the n slots, slot i of point j
+// at (j − 1)·n + i − 1.  With `parameters` the slots each spectrum was evaluated at (by spectrum,
+// slot i at i − 1).
+struct ModelEvaluation {
+  std::vector<std::vector<double>> parameters;
   std::vector<std::vector<double>> values;
   std::vector<std::vector<double>> derivatives;
-  // The same at the run's Q and Alpha′ (0: no reference at Alpha′).
-  int sampling = 0;
-  std::vector<std::vector<double>> sampled_values;
-  std::vector<std::vector<double>> sampled_derivatives;
+};
+
+// The model's limit under the transmission integral.  The images of the neighbouring periods add
+// to the spectrum an absorption that falls only as 1/Q², almost constant over the data, whose
+// saturation is that of the whole lines; and the absorber's transmission is sampled Alpha times
+// per data step, so that a line that spans few data steps is sampled too coarsely.  The model on
+// a grid of a higher accuracy Q′ and on one of a finer sampling Alpha′ show both: the limit is
+// Y_L = Y + (Y_Q′ − Y)/(1 − (Q/Q′)²) + (Y_Alpha′ − Y), and either reference alone gives the limit
+// of its own error.  Each is fitted to the data from the run's solution by Marquardt steps, and
+// the statistics mark the slots whose values or errors its optimum makes other than the run's
+// (fit_statistics).
+struct ModelReference {
+  int accuracy = 0;  // Q′; 0: no reference at Q′
+  int sampling = 0;  // Alpha′; 0: no reference at Alpha′
+  int order = 0;     // the slots n of each derivative row
+  // The optimum of the limit with both references, and with the one at Q′ alone and the one at
+  // Alpha′ alone (those two only where both references exist and the limit marks a slot): the
+  // slots reached and the limit's model there.  Empty where not fitted.
+  ModelEvaluation limit, periods, sampled;
+  // The same limits at the run's solution, where the run's errors are taken.
+  ModelEvaluation limit_start, periods_start, sampled_start;
 };
 
 // The values and derivatives of every spectrum of the series at every point, on the grid as it
-// is set up (at the accuracy Q′ given).
-ModelReference evaluate_model_reference(const ValueCallback& value, const DerivativeCallback& derivatives,
-                                        int accuracy);
+// is set up, at the parameter values of the table.
+ModelEvaluation evaluate_model_reference(const ValueCallback& value, const DerivativeCallback& derivatives);
+
+// The model of a limit at the slots given (by spectrum), or nothing where it cannot be evaluated.
+using LimitModel = std::function<std::optional<ModelEvaluation>(const std::vector<std::vector<double>>& slots)>;
+
+// The most Marquardt steps a fit of a limit takes from the run's solution.
+inline constexpr int kLimitSteps = 5;
+
+// The least-squares fit of a limit model to the data of every spectrum from `start` (the limit at
+// the run's solution), each spectrum on its own (a slot linked across the series is fitted in each
+// member), over the slots the run moves, within their bounds: Marquardt steps on the normal
+// equations with the columns scaled to unit norm, until a step moves no slot by more than
+// kLimitStepTest of its error, or for at most kLimitSteps steps.  The optimum reached, with the
+// limit's model there.
+inline constexpr double kLimitStepTest = 0.05;
+ModelEvaluation fit_limit_model(const LimitModel& model, ModelEvaluation start);
 
 // The covariance matrix of the fitted parameters of one spectrum: order n (the parameter count
 // when it was formed), stored by columns with leading dimension n; only the lower triangle

@@ -268,6 +268,22 @@ const Task kNarrowSinglet = {"000001&TR",
                              20.48 / 255,
                              1e6};
 
+// The thick narrow singlet of the fixture: peak thickness 2.5 at 0.25 mm/s, width 0.12, seen
+// through a source of area 0.65 and width 0.12, both fixed, over 256 points of 0.08 mm/s.
+const Task kThickNarrowSinglet = {"000001&TR",
+                                  {{"B1R1", 1.0, 1.0, true},
+                                   {"HI1L01N", 2.5, 2.575, true},
+                                   {"P01L01N", 0.25, 0.25, true},
+                                   {"S01L01N", 0.12, 0.1236, true},
+                                   {"SRCS", 0.65, 0.65, false},
+                                   {"SRCWG", 0.0, 0.0, false},
+                                   {"SRCWL", 0.12, 0.12, false}},
+                                  singlet,
+                                  256,
+                                  -10.24,
+                                  20.48 / 255,
+                                  1e6};
+
 // An α-iron foil of total peak thickness 1 (lines 3 : 2 : 1 fixed) whose lines, of width 0.10,
 // are narrower than the source's, over 256 points of 0.08 mm/s with 1e6 counts, the width and
 // the source's area and width free: thickness, widths and source lie in one shallow valley.
@@ -344,6 +360,23 @@ Data task_data(const Task& task, unsigned seed) {
     d.v.push_back(v);
     d.y.push_back(counts / c);
     d.w.push_back(c * c / counts);
+  }
+  return d;
+}
+
+// The data of a fixture's data file: the velocities, counts and weights of its point records.
+Data fixture_data(const std::string& path) {
+  std::istringstream exp(read_bytes(path));
+  std::string line;
+  std::getline(exp, line);
+  std::getline(exp, line);
+  Data d;
+  int index = 0;
+  double v = 0, y = 0, w = 0;
+  while (std::getline(exp, line) && std::istringstream(line) >> index >> v >> y >> w) {
+    d.v.push_back(v);
+    d.y.push_back(y);
+    d.w.push_back(w);
   }
   return d;
 }
@@ -486,6 +519,7 @@ struct ErrorCase {
   std::vector<const char*> resolved;
   bool optimum = false;
   bool finer_sampling = false;
+  const char* fixture = nullptr;  // the data and start of tests/fixtures/errors/NAME in place of the draws
 };
 
 // The accuracy Q and Alpha the advice below the parameters names, {0, 0} without one.
@@ -505,12 +539,13 @@ class ThickSinglet : public testing::TestWithParam<ErrorCase> {};
 TEST_P(ThickSinglet, EveryPrintedErrorIsThatOfTheExactModelOrMarked) {
   const ErrorCase& c = GetParam();
   const Task& task = *c.task;
-  for (const unsigned seed : {12u, 13u}) {
+  for (const unsigned seed : c.fixture ? std::vector<unsigned>{0u} : std::vector<unsigned>{12u, 13u}) {
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     TempDir dir;
-    const Data data = task_data(task, seed);
-    write_bytes(dir.file("absorber.exp"), exp_text("absorber (synthetic)", data));
-    write_bytes(dir.file("absorber.par"), par_text(task));
+    const std::string fixture = c.fixture ? std::string(PELMAR_FIXTURES) + "/errors/" + c.fixture : "";
+    const Data data = c.fixture ? fixture_data(fixture + ".exp") : task_data(task, seed);
+    write_bytes(dir.file("absorber.exp"), c.fixture ? read_bytes(fixture + ".exp") : exp_text("absorber (synthetic)", data));
+    write_bytes(dir.file("absorber.par"), c.fixture ? read_bytes(fixture + ".par") : par_text(task));
     std::vector<std::string> args = {dir.file("absorber.par")};
     if (c.q > 0) args.insert(args.end(), {"--accuracy", std::to_string(c.q), std::to_string(c.alpha)});
     std::string output;
@@ -591,6 +626,20 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ErrorCase{"SextetAndDoubletQ3Alpha1", &kSextetAndDoublet, 3, 1, {}, true},
                     ErrorCase{"SextetAndDoubletDefaultAccuracy", &kSextetAndDoublet, 0, 0, {}, true},
                     ErrorCase{"ThinNarrowFoilDefaultAccuracy", &kThinNarrowFoil, 0, 0, {}, true}),
+    case_name);
+
+// The measured spectra of the fixtures: the mixture at Q = 3, where the sextet's ratio and the
+// source lie more than their errors from the exact optimum, and at the default accuracy; the thick
+// narrow singlet of fixed source, whose thickness lies more than its error off at the default
+// accuracy and at Q = 2.
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, ThickSinglet,
+    testing::Values(ErrorCase{"MixtureQ3Alpha1", &kSextetAndDoublet, 3, 1, {}, true, false, "mixture"},
+                    ErrorCase{"MixtureDefaultAccuracy", &kSextetAndDoublet, 0, 0, {}, true, false, "mixture"},
+                    ErrorCase{"ThickNarrowSingletDefaultAccuracy", &kThickNarrowSinglet, 0, 0, {}, true, false,
+                              "thick-narrow-singlet"},
+                    ErrorCase{"ThickNarrowSingletQ2Alpha1", &kThickNarrowSinglet, 2, 1, {}, true, false,
+                              "thick-narrow-singlet"}),
     case_name);
 
 // ---- A linked value of a series ------------------------------------------------------------------
