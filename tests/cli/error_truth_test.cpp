@@ -629,7 +629,8 @@ INSTANTIATE_TEST_SUITE_P(
     case_name);
 
 // The measured spectra of the fixtures: the mixture at Q = 3, where the sextet's ratio and the
-// source lie more than their errors from the exact optimum, and at the default accuracy; the thick
+// source lie more than their errors from the exact optimum, and at the default accuracy, where
+// most errors lie more than a tenth below the exact model's; the thick
 // narrow singlet of fixed source, whose thickness lies more than its error off at the default
 // accuracy and at Q = 2.
 INSTANTIATE_TEST_SUITE_P(
@@ -671,6 +672,150 @@ TEST(LinkedMarks, ALinkedSlotCarriesOneMarkInEveryMember) {
     ASSERT_NE(line, std::string::npos) << output;
     EXPECT_NE(output.substr(line, output.find('\n', line) - line).find("(undetermined)"), std::string::npos) << output;
   }
+}
+
+// A series of members fitted with slots linked across it, as one least-squares problem of the
+// exact model: the joint parameters are every member's free slots, a linked slot of a later member
+// being the first member's.
+struct Member {
+  const Task* task;
+  Data data;
+};
+
+struct JointSlots {
+  std::vector<std::vector<int>> index;  // by member and slot: the joint parameter, −1 for a fixed slot
+  std::size_t count = 0;
+};
+
+JointSlots joint_slots(const std::vector<Member>& members, const std::vector<std::string>& linked) {
+  JointSlots j;
+  for (std::size_t m = 0; m < members.size(); ++m) {
+    std::vector<int> index;
+    for (std::size_t i = 0; i < members[m].task->slots.size(); ++i) {
+      const Slot& slot = members[m].task->slots[i];
+      const bool shared = m > 0 && std::find(linked.begin(), linked.end(), slot.name) != linked.end();
+      index.push_back(!slot.free ? -1 : shared ? j.index[0][i] : static_cast<int>(j.count++));
+    }
+    j.index.push_back(index);
+  }
+  return j;
+}
+
+// The members' exact models linearised at their values, merged over the joint parameters.
+Linearised joint_linearised(const std::vector<Member>& members, const std::vector<Values>& q, const JointSlots& j) {
+  Linearised joint;
+  joint.normal.assign(j.count, std::vector<long double>(j.count, 0));
+  joint.gradient.assign(j.count, 0);
+  for (std::size_t m = 0; m < members.size(); ++m) {
+    const Linearised l = linearised(*members[m].task, members[m].data, q[m], task_mesh(*members[m].task));
+    for (std::size_t r = 0; r < l.free.size(); ++r) {
+      const std::size_t jr = static_cast<std::size_t>(j.index[m][l.free[r]]);
+      joint.gradient[jr] += l.gradient[r];
+      for (std::size_t c = 0; c < l.free.size(); ++c)
+        joint.normal[jr][static_cast<std::size_t>(j.index[m][l.free[c]])] += l.normal[r][c];
+    }
+    joint.residual_sum += l.residual_sum;
+  }
+  return joint;
+}
+
+// The joint errors σ·√((JᵀWJ)⁻¹) at q, σ² the residual sum of all members over their points less
+// the joint parameters, by joint parameter.
+Values joint_errors(const std::vector<Member>& members, const Linearised& l) {
+  std::size_t points = 0;
+  for (const Member& m : members) points += m.data.v.size();
+  const testing_support::LongMatrix inv = inverse(l.normal);
+  const long double variance = l.residual_sum / static_cast<long double>(points - l.normal.size());
+  Values out;
+  for (std::size_t r = 0; r < l.normal.size(); ++r) out.push_back(static_cast<double>(std::sqrt(variance * inv[r][r])));
+  return out;
+}
+
+// The joint least-squares fit of the exact models from q by Levenberg-Marquardt steps, until a step
+// moves no joint parameter by more than a hundredth of its error.
+std::vector<Values> joint_optimum(const std::vector<Member>& members, std::vector<Values> q, const JointSlots& j) {
+  long double lambda = 1e-4;
+  Linearised l = joint_linearised(members, q, j);
+  const Values errors = joint_errors(members, l);
+  for (int iteration = 0; iteration < 40; ++iteration) {
+    bool lower = false;
+    for (int attempt = 0; attempt < 30 && !lower; ++attempt) {
+      testing_support::LongMatrix damped = l.normal;
+      for (std::size_t r = 0; r < j.count; ++r) damped[r][r] *= 1 + lambda;
+      const testing_support::LongMatrix inv = inverse(damped);
+      std::vector<Values> trial = q;
+      bool small = true;
+      for (std::size_t m = 0; m < members.size(); ++m)
+        for (std::size_t i = 0; i < q[m].size(); ++i) {
+          const int r = j.index[m][i];
+          if (r < 0) continue;
+          long double step = 0;
+          for (std::size_t c = 0; c < j.count; ++c) step += inv[static_cast<std::size_t>(r)][c] * l.gradient[c];
+          trial[m][i] += static_cast<double>(step);
+          small = small && std::fabs(step) <= 1e-2L * errors[static_cast<std::size_t>(r)];
+        }
+      const Linearised at_trial = joint_linearised(members, trial, j);
+      if (at_trial.residual_sum <= l.residual_sum) {
+        lower = true;
+        q = trial;
+        l = at_trial;
+        lambda = std::max(lambda / 10, 1e-12L);
+        if (small) return q;
+      } else {
+        lambda *= 10;
+      }
+    }
+    if (!lower) break;
+  }
+  return q;
+}
+
+// Two sextet and doublet mixtures, the fixture and a draw of the exact model, fitted as a series
+// with the field and the doublet's splitting linked at Q = 3: the limit moves the common field by
+// more than its error.  Every printed error is within 10 % of the joint exact model's at the
+// program's solution and every value within one error of the joint exact optimum, or marked; a
+// linked slot is marked in both members or in neither.
+TEST(LinkedMarks, ALinkedSeriesOfMixturesIsTheJointExactModelOrMarked) {
+  TempDir dir;
+  const std::string fixture = std::string(PELMAR_FIXTURES) + "/errors/mixture";
+  const std::vector<Member> members = {{&kSextetAndDoublet, fixture_data(fixture + ".exp")},
+                                       {&kSextetAndDoublet, task_data(kSextetAndDoublet, 13)}};
+  write_bytes(dir.file("first.exp"), read_bytes(fixture + ".exp"));
+  write_bytes(dir.file("first.par"), read_bytes(fixture + ".par"));
+  write_bytes(dir.file("second.exp"), exp_text("second", members[1].data));
+  write_bytes(dir.file("second.par"), par_text(kSextetAndDoublet));
+  const std::vector<std::string> linked = {"P01S01F", "P01D01Q"};
+  std::string output;
+  ASSERT_EQ(fit({dir.file("first.par"), dir.file("second.par"), "--link", linked[0], "--link", linked[1], "--accuracy",
+                 "3", "1"},
+                &output),
+            cli::kFitDone)
+      << output;
+  std::vector<std::map<std::string, Printed>> printed = {printed_parameters(output, 1), printed_parameters(output, 2)};
+  std::vector<Values> solution(2);
+  for (std::size_t m = 0; m < 2; ++m) {
+    for (const Slot& s : kSextetAndDoublet.slots) {
+      ASSERT_TRUE(printed[m].count(s.name)) << s.name << "\n" << output;
+      solution[m].push_back(printed[m].at(s.name).value);
+    }
+  }
+  const JointSlots j = joint_slots(members, linked);
+  const Values exact = joint_errors(members, joint_linearised(members, solution, j));
+  const std::vector<Values> optimum = joint_optimum(members, solution, j);
+  for (std::size_t m = 0; m < 2; ++m)
+    for (std::size_t i = 0; i < kSextetAndDoublet.slots.size(); ++i) {
+      const Slot& slot = kSextetAndDoublet.slots[i];
+      SCOPED_TRACE(testing::Message() << "member " << m + 1 << " " << slot.name);
+      if (!slot.free) continue;
+      const Printed& p = printed[m].at(slot.name);
+      if (std::find(linked.begin(), linked.end(), slot.name) != linked.end()) {
+        EXPECT_EQ(p.undetermined, printed[1 - m].at(slot.name).undetermined) << output;
+      }
+      if (p.undetermined) continue;
+      const double error = exact[static_cast<std::size_t>(j.index[m][i])];
+      EXPECT_NEAR(p.error, error, 0.1 * error) << output;
+      EXPECT_NEAR(p.value, optimum[m][i], error) << "from the joint exact optimum\n" << output;
+    }
 }
 
 // ---- A sextet the data cannot see ---------------------------------------------------------------
