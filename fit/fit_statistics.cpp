@@ -244,9 +244,9 @@ struct LimitCheck {
   const std::vector<double>& a;
   int lda, k, n, points;
   const std::vector<bool>& free;
-  const ModelEvaluation* limit = nullptr;  // both references
-  const ModelEvaluation* periods = nullptr;  // Q′ alone
-  const ModelEvaluation* sampled = nullptr;  // Alpha′ alone
+  const ModelEvaluation* limit = nullptr;        // both references
+  const ModelEvaluation* periods = nullptr;      // Q′ alone
+  const ModelEvaluation* sampled = nullptr;      // Alpha′ alone
   const ModelEvaluation* limit_start = nullptr;  // the same at the run's solution
   const ModelEvaluation* periods_start = nullptr;
   const ModelEvaluation* sampled_start = nullptr;
@@ -882,9 +882,9 @@ namespace {
 struct LimitFit {
   std::vector<int> slots;  // the slots moved (1..n)
   std::vector<double> norms;
-  std::vector<double> normal;  // JₛᵀJₛ over the slots moved, by columns
+  std::vector<double> normal;    // JₛᵀJₛ over the slots moved, by columns
   std::vector<double> gradient;  // Jₛᵀ·W·r
-  std::vector<double> errors;  // the errors at the point, in the slots' units
+  std::vector<double> errors;    // the errors at the point, in the slots' units
   double residual_sum = 0.0;
   double lambda = 1e-3;
   bool done = false;

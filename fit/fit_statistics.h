@@ -61,9 +61,9 @@ struct JacobianPrecision {
 };
 
 // The model of every spectrum of the series at the parameter values of the table: the values
-// Y(j, k) by spectrum k − 1 and point j − 1, and the derivatives by the n slots, slot i of point j
-// at (j − 1)·n + i − 1.  With `parameters` the slots each spectrum was evaluated at (by spectrum,
-// slot i at i − 1).
+// Y(j, k) by spectrum k − 1 and point j − 1, and the derivatives by the n slots, slot i of
+// point j at (j − 1)·n + i − 1; with `parameters` the slots each spectrum was evaluated at (by
+// spectrum, slot i at i − 1).
 struct ModelEvaluation {
   std::vector<std::vector<double>> parameters;
   std::vector<std::vector<double>> values;
@@ -84,7 +84,7 @@ struct ModelReference {
   int sampling = 0;  // Alpha′; 0: no reference at Alpha′
   int order = 0;     // the slots n of each derivative row
   // The optimum of the limit with both references, and with the one at Q′ alone and the one at
-  // Alpha′ alone (those two only where both references exist and the limit marks a slot): the
+  // Alpha′ alone (those two where both references exist, for the accuracy the advice names): the
   // slots reached and the limit's model there.  Empty where not fitted.
   ModelEvaluation limit, periods, sampled;
   // The same limits at the run's solution, where the run's errors are taken.
@@ -147,8 +147,8 @@ struct CovarianceMatrix {
   }
 
   // Whether the error of a quantity with the derivatives g(1..order) by the slots depends on an
-  // undetermined slot (g read over first..last): g has a share above kUndeterminedShare in a dropped direction, or g(i) is
-  // not 0 for a free slot the data do not see.
+  // undetermined slot (g read over first..last): g has a share above kUndeterminedShare in a
+  // dropped direction, or g(i) is not 0 for a free slot the data do not see.
   template <typename Gradient>
   bool depends_on_undetermined(const Gradient& g, int first, int last) const;
   // The same for a quantity of one slot (index 1..order).
@@ -214,15 +214,14 @@ extern Array1<CovarianceMatrix, kMaxSpectra> covariance_matrix;
 // derivatives at its accuracy (JacobianPrecision), the directions left out are counted and the
 // slots in them marked, with the least accuracy that would resolve them; a free slot whose column
 // is zero (the data do not see it) is such a direction of its own, which no accuracy resolves.
-// With references of a higher accuracy Q′ and a finer sampling Alpha′ (under the transmission
-// integral), the model's difference from its limit is estimated as
-// δ = (Y − Y_Q′)/(1 − (Q/Q′)²) + (Y − Y_Alpha′), and the limit's Jacobian J_L likewise; the fit
-// of the limit would move each slot by its Gauss–Newton step C_L·J_Lᵀ·W·(r + δ) (r the residuals,
-// C_L the limit's covariance) less the run's own step C·Jᵀ·W·r, and its errors at the fitted
-// values are those of its own Jacobian and residual sum.  A slot moved by more than a tenth over
-// its error, or whose error differs from the limit's by more than a tenth, is marked; together
-// they are one more direction left out, with the least accuracy Q and Alpha that bring every slot within those limits (the difference
-// of the periods falls as 1/Q², that of the sampling is gone at Alpha′).
+// With the model's limit fitted from the run's solution (ModelReference, under the transmission
+// integral), the limit moves each slot from the run's solution to its optimum, plus the one small
+// Gauss–Newton step of the limit from there, less the step the run's own model still takes from
+// its solution; the limit's errors are those of its Jacobian and residual sum at the run's
+// solution and at its optimum.  A slot moved by more than its error, or whose error differs from
+// the limit's by more than a tenth at either, is marked; together they are one more direction
+// left out, with the least accuracy Q and Alpha that bring every slot within those limits (the
+// move of the limit at Q′ alone falls as 1/Q², that of the limit at Alpha′ alone is gone there).
 // The covariance is scaled back: C = D⁻¹·(JₛᵀJₛ)⁺·D⁻¹.  It is scaled by the variance estimate of
 // spectrum k alone: its own residual sum divided by N - n (N its points, n its free slots the data
 // see, a slot linked across m members of the series counting 1/m; a free slot whose column is
@@ -239,9 +238,11 @@ void fit_statistics(const ValueCallback& value, const DerivativeCallback& deriva
 // slot linked across the series is one parameter: it gets the variance of the common value from
 // the joint normal equations of the series (the linked columns merged), scaled by the pooled
 // variance Σₖ SSₖ / (Σₖ Nₖ − p), p the free parameters of the series with each linked value
-// counted once (1/m in each of its m members); every member's matrix is rescaled on its linked slots to that variance, its other
-// slots keep their own. A linked slot that the statistics of one member mark is marked in
-// every member (one more direction left out there, with the accuracy the marking member names).  With write on, the errors and statistics blocks of every spectrum follow.
+// counted once (1/m in each of its m members); every member's matrix is rescaled on its linked
+// slots to that variance, its other slots keep their own.  A linked slot that the statistics of
+// one member mark is marked in every member (one more direction left out there, with the accuracy
+// the marking member names).  With write on, the errors and statistics blocks of every spectrum
+// follow.
 void series_statistics(const ValueCallback& value, const DerivativeCallback& derivatives, bool write,
                        int accuracy, const ModelReference* reference = nullptr);
 
