@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -637,10 +638,8 @@ INSTANTIATE_TEST_SUITE_P(
     Fixtures, ThickSinglet,
     testing::Values(ErrorCase{"MixtureQ3Alpha1", &kSextetAndDoublet, 3, 1, {}, true, false, "mixture"},
                     ErrorCase{"MixtureDefaultAccuracy", &kSextetAndDoublet, 0, 0, {}, true, false, "mixture"},
-                    ErrorCase{"ThickNarrowSingletDefaultAccuracy", &kThickNarrowSinglet, 0, 0, {}, true, false,
-                              "thick-narrow-singlet"},
-                    ErrorCase{"ThickNarrowSingletQ2Alpha1", &kThickNarrowSinglet, 2, 1, {}, true, false,
-                              "thick-narrow-singlet"}),
+                    ErrorCase{"ThickNarrowSingletDefaultAccuracy", &kThickNarrowSinglet, 0, 0, {}, true, false, "thick-narrow-singlet"},
+                    ErrorCase{"ThickNarrowSingletQ2Alpha1", &kThickNarrowSinglet, 2, 1, {}, true, false, "thick-narrow-singlet"}),
     case_name);
 
 // ---- A linked value of a series ------------------------------------------------------------------
@@ -694,7 +693,8 @@ JointSlots joint_slots(const std::vector<Member>& members, const std::vector<std
     for (std::size_t i = 0; i < members[m].task->slots.size(); ++i) {
       const Slot& slot = members[m].task->slots[i];
       const bool shared = m > 0 && std::find(linked.begin(), linked.end(), slot.name) != linked.end();
-      index.push_back(!slot.free ? -1 : shared ? j.index[0][i] : static_cast<int>(j.count++));
+      index.push_back(!slot.free ? -1 : shared ? j.index[0][i]
+                                               : static_cast<int>(j.count++));
     }
     j.index.push_back(index);
   }
@@ -795,7 +795,8 @@ TEST(LinkedMarks, ALinkedSeriesOfMixturesIsTheJointExactModelOrMarked) {
   std::vector<Values> solution(2);
   for (std::size_t m = 0; m < 2; ++m) {
     for (const Slot& s : kSextetAndDoublet.slots) {
-      ASSERT_TRUE(printed[m].count(s.name)) << s.name << "\n" << output;
+      ASSERT_TRUE(printed[m].count(s.name)) << s.name << "\n"
+                                            << output;
       solution[m].push_back(printed[m].at(s.name).value);
     }
   }
@@ -814,8 +815,123 @@ TEST(LinkedMarks, ALinkedSeriesOfMixturesIsTheJointExactModelOrMarked) {
       if (p.undetermined) continue;
       const double error = exact[static_cast<std::size_t>(j.index[m][i])];
       EXPECT_NEAR(p.error, error, 0.1 * error) << output;
-      EXPECT_NEAR(p.value, optimum[m][i], error) << "from the joint exact optimum\n" << output;
+      EXPECT_NEAR(p.value, optimum[m][i], error) << "from the joint exact optimum\n"
+                                                 << output;
     }
+}
+
+// ---- A survey of the judgement, run by hand ------------------------------------------------------
+
+// Not a check: over the tasks above, the fixtures and fresh draws at several accuracies, counts the
+// printed slots that are off (unmarked, more than one exact error from the exact optimum or an error
+// more than a tenth from the exact one), the marks on slots that are neither, the runs whose advice
+// fitted in turn leaves nothing marked and nothing off, and the time of the fits.  Run with
+// --gtest_also_run_disabled_tests --gtest_filter='*Survey*'.
+TEST(DISABLED_Survey, MissesMarksAndTime) {
+  struct Run {
+    const Task* task;
+    const char* fixture;
+    std::vector<unsigned> seeds;
+    std::vector<std::pair<int, int>> accuracies;
+  };
+  const std::pair<int, int> kDefault{0, 0};
+  const std::vector<Run> runs = {
+      {&kSextetAndDoublet, "mixture", {0}, {kDefault, {2, 1}, {3, 1}, {1, 2}, {3, 2}}},
+      {&kThickNarrowSinglet, "thick-narrow-singlet", {0}, {kDefault, {2, 1}, {3, 1}, {4, 1}, {2, 2}}},
+      {&kSextetAndDoublet, nullptr, {21, 22, 23, 24, 25, 26}, {kDefault, {3, 1}}},
+      {&kThickNarrowSinglet, nullptr, {21, 22, 23}, {kDefault, {2, 1}}},
+      {&kThickSinglet, nullptr, {12, 13}, {{1, 1}, {2, 2}, {4, 4}}},
+      {&kWideSinglet, nullptr, {12, 13}, {{2, 2}}},
+      {&kIronFoil, nullptr, {12, 13}, {kDefault}},
+      {&kThickFoil, nullptr, {12, 13}, {kDefault, {4, 4}}},
+      {&kFoldedFoil, nullptr, {12, 13}, {{4, 1}, {4, 2}}},
+      {&kFoldedFoilKnownSource, nullptr, {12, 13}, {{3, 1}}},
+      {&kNarrowSinglet, nullptr, {12, 13}, {{2, 2}}},
+      {&kThinNarrowFoil, nullptr, {12, 13}, {kDefault}},
+  };
+  int fits = 0, slots = 0, misses = 0, over = 0, advised = 0, clean = 0;
+  double largest_miss = 0, seconds = 0;
+  // One fit: its output, the printed slots against the exact model; false where it failed.
+  struct Judged {
+    int misses = 0, over = 0, marked = 0;
+    double largest = 0;
+    std::pair<int, int> advice;
+  };
+  const auto judge = [&](const Task& task, const Data& data, const std::string& par, const std::string& exp,
+                         std::pair<int, int> accuracy, Judged& out) {
+    TempDir dir;
+    write_bytes(dir.file("absorber.exp"), exp);
+    write_bytes(dir.file("absorber.par"), par);
+    std::vector<std::string> args = {dir.file("absorber.par")};
+    if (accuracy.first > 0)
+      args.insert(args.end(), {"--accuracy", std::to_string(accuracy.first), std::to_string(accuracy.second)});
+    std::string output;
+    const auto start = std::chrono::steady_clock::now();
+    if (fit(args, &output) != cli::kFitDone) return false;
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ++fits;
+    const auto printed = printed_parameters(output, 1);
+    Values solution;
+    for (const Slot& s : task.slots) {
+      if (!printed.count(s.name)) return false;
+      solution.push_back(printed.at(s.name).value);
+    }
+    const Linearised at_solution = linearised(task, data, solution, task_mesh(task));
+    const Values exact = exact_errors(task, data, at_solution);
+    const Values optimum = exact_optimum(task, data, solution, at_solution);
+    for (std::size_t i = 0; i < task.slots.size(); ++i) {
+      if (!task.slots[i].free) continue;
+      const Printed& p = printed.at(task.slots[i].name);
+      const double off = std::fabs(p.value - optimum[i]) / exact[i];
+      const bool wrong = off > 1 || std::fabs(p.error / exact[i] - 1) > 0.1;
+      ++slots;
+      out.marked += p.undetermined;
+      if (p.undetermined && !wrong) ++out.over;
+      if (!p.undetermined && wrong) {
+        ++out.misses;
+        out.largest = std::max(out.largest, off);
+      }
+    }
+    out.advice = advised_accuracy(output);
+    return true;
+  };
+  for (const Run& r : runs)
+    for (const unsigned seed : r.seeds)
+      for (const std::pair<int, int>& accuracy : r.accuracies) {
+        const std::string fixture = r.fixture ? std::string(PELMAR_FIXTURES) + "/errors/" + r.fixture : "";
+        const Data data = r.fixture ? fixture_data(fixture + ".exp") : task_data(*r.task, seed);
+        const std::string exp = r.fixture ? read_bytes(fixture + ".exp") : exp_text("absorber (synthetic)", data);
+        const std::string par = r.fixture ? read_bytes(fixture + ".par") : par_text(*r.task);
+        Judged j;
+        if (!judge(*r.task, data, par, exp, accuracy, j)) {
+          ADD_FAILURE() << (r.fixture ? r.fixture : "draw") << " " << seed << " failed";
+          continue;
+        }
+        misses += j.misses;
+        over += j.over;
+        largest_miss = std::max(largest_miss, j.largest);
+        std::printf("%-28s seed %2u at %d %d: %d off, %d marked of which %d fine, advice %d %d", r.fixture ? r.fixture : "draw",
+                    seed, accuracy.first, accuracy.second, j.misses, j.marked, j.over, j.advice.first, j.advice.second);
+        if (j.advice.first > 0) {
+          ++advised;
+          Judged next;
+          const int counted_slots = slots, counted_fits = fits;
+          const double counted_seconds = seconds;
+          const bool ran = judge(*r.task, data, par, exp, j.advice, next);
+          // The advice's fit is not among the counted fits.
+          slots = counted_slots;
+          fits = counted_fits;
+          seconds = counted_seconds;
+          const bool ends_clean = ran && next.marked == 0 && next.misses == 0;
+          clean += ends_clean;
+          std::printf(" -> %s", ends_clean ? "clean" : "not clean");
+        }
+        std::printf("\n");
+      }
+  std::printf(
+      "fits %d, slots %d, off %d (largest %.2f errors), marked but fine %d, advice %d of which clean %d, "
+      "fit time %.2f s\n",
+      fits, slots, misses, largest_miss, over, advised, clean, seconds);
 }
 
 // ---- A sextet the data cannot see ---------------------------------------------------------------
