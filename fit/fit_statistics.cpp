@@ -264,8 +264,8 @@ bool fitted_for(const ModelEvaluation* o, int k, int n, int points) {
 // Where a fitted limit of spectrum k leaves every slot: its optimum o plus the one (small) step of
 // the limit from there, less the run's solution plus the step the run's own model still takes
 // from it (`own`: the minimiser stops short of the bottom of a flat valley, as the fit of the
-// limit does), in the slots' errors; the deviation of the errors from the limit's, the larger of
-// those at its optimum and at the run's solution (`start`, where the run's errors are taken).
+// limit does), in the slots' errors; the deviation of the errors from the limit's at the run's
+// solution (`start`), where the run's errors are taken.
 SlotDifferences limit_differences(const CovarianceMatrix& c, const LimitCheck& check, const ModelEvaluation& o,
                                   const ModelEvaluation* start, const SlotDifferences& own, double singular_limit,
                                   double variance, double run_residual_sum) {
@@ -276,10 +276,7 @@ SlotDifferences limit_differences(const CovarianceMatrix& c, const LimitCheck& c
     return step_and_deviation(c, e, check.lda, check.points, check.n, singular_limit, variance, run_residual_sum);
   };
   SlotDifferences d = at(o);
-  if (fitted_for(start, check.k, check.n, check.points)) {
-    const SlotDifferences there = at(*start);
-    for (std::size_t i = 0; i < d.deviation.size(); ++i) d.deviation[i] = std::max(d.deviation[i], there.deviation[i]);
-  }
+  if (fitted_for(start, check.k, check.n, check.points)) d.deviation = at(*start).deviation;
   for (int i = 1; i <= check.n; ++i) {
     const std::size_t at = static_cast<std::size_t>(i - 1);
     const double ci = c(i, i);

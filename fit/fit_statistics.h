@@ -218,8 +218,8 @@ extern Array1<CovarianceMatrix, kMaxSpectra> covariance_matrix;
 // integral), the limit moves each slot from the run's solution to its optimum, plus the one small
 // Gauss–Newton step of the limit from there, less the step the run's own model still takes from
 // its solution; the limit's errors are those of its Jacobian and residual sum at the run's
-// solution and at its optimum.  A slot moved by more than its error, or whose error differs from
-// the limit's by more than a tenth at either, is marked; together they are one more direction
+// solution.  A slot moved by more than its error, or whose error differs from the limit's by more
+// than a tenth, is marked; together they are one more direction
 // left out, with the least accuracy Q and Alpha that bring every slot within those limits (the
 // move of the limit at Q′ alone falls as 1/Q², that of the limit at Alpha′ alone is gone there).
 // The covariance is scaled back: C = D⁻¹·(JₛᵀJₛ)⁺·D⁻¹.  It is scaled by the variance estimate of
