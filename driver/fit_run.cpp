@@ -490,7 +490,7 @@ class LimitReference {
     const std::optional<ModelEvaluation> start = combined(start_->run, start_->finer, start_->sampled);
     if (!start) return;
     at_start = *start;
-    out = fit_limit_model(limit, *start);
+    out = fit_limit_model(limit, *start, periods && sampling ? kLimitSteps : kReferenceSteps);
   }
 
   // The run's slots, its grid and its model values back.  False when the grid cannot be set up

@@ -975,7 +975,7 @@ bool within_bounds(const std::vector<double>& p, const LimitFit& f, int k) {
 
 }  // namespace
 
-ModelEvaluation fit_limit_model(const LimitModel& model, ModelEvaluation start) {
+ModelEvaluation fit_limit_model(const LimitModel& model, ModelEvaluation start, int steps) {
   const int n = fit_control.params();
   const int points = fit_control.points();
   const int series = fit_control.series();
@@ -989,7 +989,7 @@ ModelEvaluation fit_limit_model(const LimitModel& model, ModelEvaluation start) 
     f.done = f.slots.empty();
     if (!f.done) linearise(f, start, k, n, points);
   }
-  for (int step = 0; step < kLimitSteps; ++step) {
+  for (int step = 0; step < steps; ++step) {
     std::vector<std::vector<double>> trial = start.parameters;
     bool any = false;
     for (int k = 1; k <= series; ++k) {

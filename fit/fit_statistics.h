@@ -98,17 +98,19 @@ ModelEvaluation evaluate_model_reference(const ValueCallback& value, const Deriv
 // The model of a limit at the slots given (by spectrum), or nothing where it cannot be evaluated.
 using LimitModel = std::function<std::optional<ModelEvaluation>(const std::vector<std::vector<double>>& slots)>;
 
-// The most Marquardt steps a fit of a limit takes from the run's solution.
+// The most Marquardt steps a fit of a limit takes from the run's solution, and a fit of either
+// reference alone, whose moves only set the accuracy the advice names.
 inline constexpr int kLimitSteps = 5;
+inline constexpr int kReferenceSteps = 1;
 
 // The least-squares fit of a limit model to the data of every spectrum from `start` (the limit at
 // the run's solution), each spectrum on its own (a slot linked across the series is fitted in each
 // member), over the slots the run moves, within their bounds: Marquardt steps on the normal
 // equations with the columns scaled to unit norm, until a step moves no slot by more than
-// kLimitStepTest of its error, or for at most kLimitSteps steps.  The optimum reached, with the
+// kLimitStepTest of its error, or for at most `steps` steps.  The optimum reached, with the
 // limit's model there.
 inline constexpr double kLimitStepTest = 0.05;
-ModelEvaluation fit_limit_model(const LimitModel& model, ModelEvaluation start);
+ModelEvaluation fit_limit_model(const LimitModel& model, ModelEvaluation start, int steps = kLimitSteps);
 
 // The covariance matrix of the fitted parameters of one spectrum: order n (the parameter count
 // when it was formed), stored by columns with leading dimension n; only the lower triangle
