@@ -10,8 +10,6 @@
 #include <cmath>
 #include <csignal>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -415,36 +413,120 @@ bool judged_against_finer_models() {
   return model_class == kClassContinuousDiscreteTransmission || model_class == kClassDiscreteTransmission;
 }
 
-// Under the transmission integral the statistics compare the model with itself on a grid of
-// twice the run's accuracy Q (or the highest accuracy above Q whose grid can be formed), and on
-// one of the run's Q with twice its Alpha (likewise); the run's grid and its model values at the
+// The model of every spectrum on the grid of accuracy Q and Alpha, at the slots given (by
+// spectrum; the parameter table holds them afterwards), or nothing where the grid cannot be set up.
+std::optional<ModelEvaluation> model_on_grid(int q, int alpha, const std::vector<std::vector<double>>& slots) {
+  if (setup_reference_grid(q, alpha) != kGridOk || !open_grid_storage()) return std::nullopt;
+  for (int k = 1; k <= static_cast<int>(slots.size()); ++k)
+    for (int i = 1; i <= static_cast<int>(slots[static_cast<std::size_t>(k - 1)].size()); ++i)
+      parameter_table.values(i, k) = static_cast<float>(slots[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(i - 1)]);
+  return evaluate_model_reference(model_value_at_point, model_derivatives_at_point);
+}
+
+// y += f·(a − b), values and derivatives alike.
+void add_difference(ModelEvaluation& y, const ModelEvaluation& a, const ModelEvaluation& b, double f) {
+  for (std::size_t k = 0; k < y.values.size(); ++k) {
+    for (std::size_t j = 0; j < y.values[k].size(); ++j) y.values[k][j] += f * (a.values[k][j] - b.values[k][j]);
+    for (std::size_t j = 0; j < y.derivatives[k].size(); ++j)
+      y.derivatives[k][j] += f * (a.derivatives[k][j] - b.derivatives[k][j]);
+  }
+}
+
+// Under the transmission integral the statistics judge the model against its limit, shown by the
+// model on a grid of twice the run's accuracy Q (or the highest accuracy above Q whose grid can be
+// formed) and on one of the run's Q with twice its Alpha (likewise): the limit with both, fitted
+// from the run's solution (fit_limit_model), and where it marks a slot of some spectrum the limit
+// of either alone, for the accuracy the advice names.  The run's grid and its model values at the
 // fitted parameters are restored afterwards.  No reference for the other model classes, nor where
 // no grid above the run's can be formed.  Nothing when the run's grid cannot be set up again
 // afterwards (its message shown): its storage is lost and the model could no longer be evaluated.
-std::optional<ModelReference> statistics_reference() {
-  if (!judged_against_finer_models()) return ModelReference{};
-  ModelReference reference;
-  for (int q = std::min(2 * run_accuracy, kMaxReferenceAccuracy); q > run_accuracy && reference.accuracy == 0; --q) {
-    if (setup_reference_grid(q, tool_settings.accuracy_alpha) != kGridOk || !open_grid_storage()) continue;
-    reference = evaluate_model_reference(model_value_at_point, model_derivatives_at_point, q);
+class LimitReference {
+ public:
+  // The accuracies of the references that can be formed.
+  LimitReference() {
+    const int alpha = tool_settings.accuracy_alpha;
+    for (int q = std::min(2 * run_accuracy, kMaxReferenceAccuracy); q > run_accuracy && reference_.accuracy == 0; --q)
+      if (setup_reference_grid(q, alpha) == kGridOk) reference_.accuracy = q;
+    for (int a = std::min(2 * alpha, kMaxReferenceAccuracy); a > alpha && reference_.sampling == 0; --a)
+      if (setup_reference_grid(run_accuracy, a) == kGridOk) reference_.sampling = a;
+    reference_.order = fit_control.params();
+    for (int k = 1; k <= fit_control.series(); ++k) {
+      saved_.emplace_back();
+      for (int i = 1; i <= fit_control.params(); ++i) saved_.back().push_back(parameter_table.values(i, k));
+    }
   }
-  const int alpha = tool_settings.accuracy_alpha;
-  for (int a = std::min(2 * alpha, kMaxReferenceAccuracy); a > alpha && reference.sampling == 0; --a) {
-    if (setup_reference_grid(run_accuracy, a) != kGridOk || !open_grid_storage()) continue;
-    ModelReference sampled = evaluate_model_reference(model_value_at_point, model_derivatives_at_point, run_accuracy);
-    reference.order = sampled.order;
-    reference.sampling = a;
-    reference.sampled_values = std::move(sampled.values);
-    reference.sampled_derivatives = std::move(sampled.derivatives);
+
+  // The limit with the references chosen, fitted from the run's solution.
+  void fit(bool periods, bool sampling, ModelEvaluation& out, ModelEvaluation& at_start) {
+    if (!(periods && reference_.accuracy > 0) && !(sampling && reference_.sampling > 0)) return;
+    const bool with_periods = periods && reference_.accuracy > 0;
+    const bool with_sampling = sampling && reference_.sampling > 0;
+    const int alpha = tool_settings.accuracy_alpha;
+    // The model on the three grids at the run's solution, once for every limit.
+    if (!start_) {
+      const std::vector<std::vector<double>> slots = saved_slots();
+      start_.emplace();
+      start_->run = model_on_grid(run_accuracy, alpha, slots);
+      if (reference_.accuracy > 0) start_->finer = model_on_grid(reference_.accuracy, alpha, slots);
+      if (reference_.sampling > 0) start_->sampled = model_on_grid(run_accuracy, reference_.sampling, slots);
+    }
+    const auto combined = [&](const std::optional<ModelEvaluation>& run, const std::optional<ModelEvaluation>& finer,
+                              const std::optional<ModelEvaluation>& sampled) -> std::optional<ModelEvaluation> {
+      if ((with_periods && (!run || !finer)) || (with_sampling && !sampled)) return std::nullopt;
+      if (!with_periods) return sampled;
+      // Y + (Y_Q′ − Y)/(1 − (Q/Q′)²), and the sampling's own error Y_Alpha′ − Y.
+      ModelEvaluation y = *run;
+      const double ratio = static_cast<double>(run_accuracy) / reference_.accuracy;
+      add_difference(y, *finer, *run, 1.0 / (1.0 - ratio * ratio));
+      if (with_sampling) add_difference(y, *sampled, *run, 1.0);
+      return y;
+    };
+    const LimitModel limit = [&](const std::vector<std::vector<double>>& slots) -> std::optional<ModelEvaluation> {
+      std::optional<ModelEvaluation> run, finer, sampled;
+      if (with_periods) {
+        run = model_on_grid(run_accuracy, alpha, slots);
+        finer = model_on_grid(reference_.accuracy, alpha, slots);
+      }
+      if (with_sampling) sampled = model_on_grid(run_accuracy, reference_.sampling, slots);
+      return combined(run, finer, sampled);
+    };
+    const std::optional<ModelEvaluation> start = combined(start_->run, start_->finer, start_->sampled);
+    if (!start) return;
+    at_start = *start;
+    out = fit_limit_model(limit, *start, periods && sampling ? kLimitSteps : kReferenceSteps);
   }
-  setup_model_grid(run_accuracy, tool_settings.accuracy_alpha);
-  if (!open_grid_storage()) {
-    error_message(kPagingFailureText);
-    return std::nullopt;
+
+  // The run's slots, its grid and its model values back.  False when the grid cannot be set up
+  // again (its message shown).
+  bool restore() {
+    for (int k = 1; k <= static_cast<int>(saved_.size()); ++k)
+      for (int i = 1; i <= static_cast<int>(saved_[static_cast<std::size_t>(k - 1)].size()); ++i)
+        parameter_table.values(i, k) = saved_[static_cast<std::size_t>(k - 1)][static_cast<std::size_t>(i - 1)];
+    setup_model_grid(run_accuracy, tool_settings.accuracy_alpha);
+    if (!open_grid_storage()) {
+      error_message(kPagingFailureText);
+      return false;
+    }
+    objective_function(model_value_at_point);
+    return true;
   }
-  objective_function(model_value_at_point);
-  return reference;
-}
+
+  ModelReference& reference() { return reference_; }
+
+ private:
+  std::vector<std::vector<double>> saved_slots() const {
+    std::vector<std::vector<double>> slots;
+    for (const std::vector<float>& s : saved_) slots.emplace_back(s.begin(), s.end());
+    return slots;
+  }
+
+  ModelReference reference_;
+  std::vector<std::vector<float>> saved_;
+  struct Start {
+    std::optional<ModelEvaluation> run, finer, sampled;
+  };
+  std::optional<Start> start_;
+};
 
 // Whether the end of the last run lost the work storage of its grid (fit_run_lost_its_grid).
 bool grid_lost = false;
@@ -550,7 +632,19 @@ std::optional<JudgedModel> unjudged_zero_run;
 bool form_statistics(bool write) {
   unjudged_zero_run.reset();
   last_judgement.reset();
-  const std::optional<ModelReference> reference = statistics_reference();
+  std::optional<ModelReference> reference;
+  if (judged_against_finer_models()) {
+    LimitReference limit;
+    ModelReference& r = limit.reference();
+    limit.fit(true, true, r.limit, r.limit_start);
+    if (r.accuracy > 0 && r.sampling > 0) {
+      limit.fit(true, false, r.periods, r.periods_start);
+      limit.fit(false, true, r.sampled, r.sampled_start);
+    }
+    if (limit.restore()) reference = std::move(limit.reference());
+  } else {
+    reference.emplace();
+  }
   if (!reference) {
     grid_lost = true;
     for (int k = 1; k <= kMaxSpectra; ++k) covariance_matrix(k).empty(0);

@@ -121,204 +121,211 @@ void write_statistics_block(int k, int n, double standard_deviation) {
 
 namespace {
 
-// One evaluation of the model at a higher accuracy, for spectrum k: its values by point, its
-// derivative rows (slot i of point j at (j − 1)·n + i − 1), and the factor f by which its
-// difference from the run's model is taken towards the limit.
-struct ReferencePart {
-  const std::vector<double>* values = nullptr;
-  const std::vector<double>* rows = nullptr;
-  double factor = 1.0;
-};
-
-// The model's difference from its limit, as one or more references show it for spectrum k: the
-// gradient g = J_Lᵀ·W·(r + δ) of the limit's residual sum at the fitted values, r the run's
-// residuals and δ = Σ f·(Y − Y′) over the references, the weighted Jacobian of the limit
-// J_L = J + Σ f·(J′ − J) (by columns like the run's, the fixed slots zero), and the residual sums
-// of the run's model and of the limit at the fitted values.  g holds all that moves the limit's
-// optimum away from the run's: the difference of the model values, the change of the Jacobian
-// against the residuals, and whatever the run's own gradient still holds.
+// A model of spectrum k at a point of its slots: the residual sum of its values y (by point) and
+// the gradient Jᵀ·W·r of its weighted Jacobian (by columns of leading dimension lda, the fixed
+// slots zero) against its residuals r.
 struct LimitEstimate {
   std::vector<double> gradient;
   std::vector<double> jacobian;
   double residual_sum = 0.0;
-  double limit_residual_sum = 0.0;
 };
 
-// The part of a reference for spectrum k when it was evaluated for the n slots at every point.
-bool reference_part(const std::vector<std::vector<double>>& values, const std::vector<std::vector<double>>& rows, int k,
-                    int n, int points, double factor, ReferencePart& part) {
-  const std::size_t s = static_cast<std::size_t>(k - 1);
-  if (values.size() < static_cast<std::size_t>(k) || rows.size() < static_cast<std::size_t>(k) ||
-      values[s].size() != static_cast<std::size_t>(points) ||
-      rows[s].size() != static_cast<std::size_t>(points) * static_cast<std::size_t>(n))
-    return false;
-  part = {&values[s], &rows[s], factor};
-  return true;
-}
-
-// `y` the run's model by point, `a` its weighted Jacobian.
-LimitEstimate estimate_limit(const std::vector<double>& y, const std::vector<double>& a, int lda, int k, int n,
-                             int points, const std::vector<bool>& free, std::span<const ReferencePart> parts) {
+LimitEstimate model_gradient(const std::vector<double>& y, std::vector<double> jacobian, int lda, int k, int n,
+                             int points) {
   LimitEstimate e;
   e.gradient.assign(static_cast<std::size_t>(n), 0.0);
-  e.jacobian.assign(a.size(), 0.0);
   for (int j = 1; j <= points; ++j) {
     const std::size_t p = static_cast<std::size_t>(j - 1);
-    double delta = 0.0;
-    for (const ReferencePart& part : parts) delta += part.factor * (y[p] - (*part.values)[p]);
     const double weight = spectrum_points.weight(k, j);
     const double r = static_cast<double>(spectrum_points.measured(k, j)) - y[p];
-    if (weight != 0.0) {
-      e.residual_sum += weight * r * r;
-      e.limit_residual_sum += weight * (r + delta) * (r + delta);
-    }
+    if (weight != 0.0) e.residual_sum += weight * r * r;
     const double w = weight > 0.0 ? std::sqrt(weight) : 0.0;
-    for (int i = 1; i <= n; ++i) {
-      if (!free[static_cast<std::size_t>(i)]) continue;
-      const std::size_t at = static_cast<std::size_t>(i - 1) * lda + p;
-      double limit = a[at];
-      for (const ReferencePart& part : parts)
-        limit += part.factor * ((*part.rows)[p * static_cast<std::size_t>(n) + static_cast<std::size_t>(i - 1)] * w - a[at]);
-      e.jacobian[at] = limit;
-      e.gradient[static_cast<std::size_t>(i - 1)] += limit * w * (r + delta);
-    }
+    for (int i = 1; i <= n; ++i)
+      e.gradient[static_cast<std::size_t>(i - 1)] += jacobian[static_cast<std::size_t>(i - 1) * lda + p] * w * r;
   }
+  e.jacobian = std::move(jacobian);
   return e;
 }
 
-// The covariance before the variance of a weighted Jacobian b (by columns of leading dimension
-// lda, destroyed), its columns scaled by the norms given (0: a column set aside) and its singular
-// values screened against `limit`, as the run's own are: n × n by columns, all 0 where the
-// decomposition fails.
-std::vector<double> unscaled_covariance(std::vector<double>& b, int lda, int points, int n,
-                                        const std::vector<double>& norms, double limit) {
+// The weighted Jacobian of spectrum k from the derivative rows of a model (slot i of point j at
+// (j − 1)·n + i − 1), by columns of leading dimension lda, the slots the run does not move zero.
+std::vector<double> weighted_jacobian(const std::vector<double>& rows, int lda, int k, int n, int points,
+                                      const std::vector<bool>& free) {
+  std::vector<double> a(static_cast<std::size_t>(lda) * n, 0.0);
+  for (int j = 1; j <= points; ++j) {
+    const double weight = spectrum_points.weight(k, j);
+    const double w = weight > 0.0 ? std::sqrt(weight) : 0.0;
+    for (int i = 1; i <= n; ++i)
+      if (free[static_cast<std::size_t>(i)])
+        a[static_cast<std::size_t>(i - 1) * lda + static_cast<std::size_t>(j - 1)] =
+            rows[static_cast<std::size_t>(j - 1) * n + static_cast<std::size_t>(i - 1)] * w;
+  }
+  return a;
+}
+
+// From a weighted Jacobian b (by columns of leading dimension lda, destroyed), its columns scaled
+// by the norms given (0: a column set aside) and its singular values screened against `limit` as
+// the run's own are: the diagonal of its covariance before the variance, and the Gauss–Newton
+// step C·g of the gradient g; both 0 where the decomposition fails.  C = D⁻¹·V·S⁻²·Vᵀ·D⁻¹ is never
+// formed: C·g = D⁻¹·V·(S⁻²·(Vᵀ·D⁻¹·g)) and C(i, i) = Σₗ V(i, l)²/s²ₗ/d²ᵢ take O(n²).
+struct LimitSolution {
+  std::vector<double> diagonal;
+  std::vector<double> step;
+};
+
+LimitSolution solve_limit(std::vector<double>& b, int lda, int points, int n, const std::vector<double>& norms,
+                          double limit, const std::vector<double>& gradient) {
   const std::size_t order = static_cast<std::size_t>(n);
-  std::vector<double> covariance(order * order, 0.0);
+  LimitSolution out{std::vector<double>(order, 0.0), std::vector<double>(order, 0.0)};
   for (int i = 1; i <= n; ++i) {
     double* column = b.data() + static_cast<std::size_t>(i - 1) * lda;
     const double d = norms[static_cast<std::size_t>(i - 1)];
     for (int j = 0; j < points; ++j) column[j] = d > 0.0 ? column[j] / d : 0.0;
   }
   std::vector<double> s(order, 0.0), work(2 * order);
-  if (svd_decompose(b.data(), lda, points, n, s.data(), work.data()) != kSvdOk) return covariance;
-  std::vector<double> weight(order, 0.0);
-  for (int l = 0; l < std::min(n, points); ++l) {
-    const double sl = s[static_cast<std::size_t>(l)];
-    if (sl > limit) weight[static_cast<std::size_t>(l)] = 1.0 / (sl * sl);
+  if (svd_decompose(b.data(), lda, points, n, s.data(), work.data()) != kSvdOk) return out;
+  auto v = [&](std::size_t i, std::size_t l) { return b[l * lda + i]; };
+  auto scaled = [&](std::size_t i) { return norms[i] > 0.0 ? 1.0 / norms[i] : 0.0; };
+  std::vector<double> projection(order, 0.0);
+  for (std::size_t l = 0; l < std::min(order, static_cast<std::size_t>(std::max(points, 0))); ++l) {
+    const double sl = s[l];
+    if (!(sl > limit)) continue;
+    const double weight = 1.0 / (sl * sl);
+    double sum = 0.0;
+    for (std::size_t i = 0; i < order; ++i) sum += v(i, l) * scaled(i) * gradient[i];
+    projection[l] = sum * weight;
+    for (std::size_t i = 0; i < order; ++i) out.diagonal[i] += v(i, l) * v(i, l) * weight * scaled(i) * scaled(i);
   }
-  for (int i = 1; i <= n; ++i) {
-    const double di = norms[static_cast<std::size_t>(i - 1)];
-    for (int j = 1; j <= n; ++j) {
-      const double dj = norms[static_cast<std::size_t>(j - 1)];
-      if (!(di > 0.0) || !(dj > 0.0)) continue;
-      double sum = 0.0;
-      for (std::size_t l = 0; l < order; ++l)
-        if (weight[l] != 0.0)
-          sum += b[l * lda + static_cast<std::size_t>(i - 1)] * b[l * lda + static_cast<std::size_t>(j - 1)] * weight[l];
-      covariance[static_cast<std::size_t>(j - 1) * order + static_cast<std::size_t>(i - 1)] = sum / (di * dj);
-    }
+  for (std::size_t i = 0; i < order; ++i) {
+    double sum = 0.0;
+    for (std::size_t l = 0; l < order; ++l) sum += v(i, l) * projection[l];
+    out.step[i] = sum * scaled(i);
   }
-  return covariance;
+  return out;
 }
 
-// How far an error may be from the limit's before it is marked.
+// How far, in its errors, the fit of the limit may move a slot, and how far its error may lie from
+// the limit's, before it is marked.
+constexpr double kMoveTolerance = 1.0;
 constexpr double kErrorTolerance = 0.1;
 
-// How far, in its errors, the limit's Gauss–Newton step may move a slot before it is marked.  The
-// one step from the fitted values runs past the limit's optimum where the model bends (by up to a
-// tenth of the step on thick foils and mixtures), so a step a tenth above the error still leaves
-// the slot within its error of the limit's value.
-constexpr double kMoveTolerance = 1.0 + kErrorTolerance;
-
-// What a difference from the limit (LimitEstimate) does to every slot: the Gauss–Newton step of
-// the limit's fit from the fitted values, C_L·g with C_L the limit's covariance before the
-// variance, in the slot's errors (√(s²·C(i, i)) with s² the run's residual sum over its free
-// points), signed; and how far its error lies from the limit's, relatively (the limit's Jacobian
-// and residual sum at the fitted values; infinite for a slot the limit's Jacobian cannot resolve
-// at all).  0 for a slot without variance or marked before.
+// What the model's limit does to every slot, in the slot's errors (√(s²·C(i, i)) with s² the run's
+// residual sum over its free points), signed: the move of the limit's optimum from the run's, and
+// how far the run's error lies from the limit's, relatively (infinite for a slot the limit cannot
+// resolve at all).  0 for a slot without variance or marked before.
 struct SlotDifferences {
   std::vector<double> move;
   std::vector<double> deviation;
 };
 
-SlotDifferences slot_differences(const CovarianceMatrix& c, LimitEstimate& e, int lda, int points, int n,
-                                 double singular_limit, double variance) {
-  const std::vector<double> limit_covariance = unscaled_covariance(e.jacobian, lda, points, n, c.column_norms, singular_limit);
-  const double variance_ratio = e.limit_residual_sum > 0.0 ? e.residual_sum / e.limit_residual_sum : 0.0;
+// The Gauss–Newton step of a model from its point (e), in the slots' errors, and the deviation of
+// the run's errors from that model's there: its Jacobian and residual sum.
+SlotDifferences step_and_deviation(const CovarianceMatrix& c, LimitEstimate& e, int lda, int points, int n,
+                                   double singular_limit, double variance, double run_residual_sum) {
+  const LimitSolution solution = solve_limit(e.jacobian, lda, points, n, c.column_norms, singular_limit, e.gradient);
+  const double variance_ratio = e.residual_sum > 0.0 ? run_residual_sum / e.residual_sum : 0.0;
   const std::size_t order = static_cast<std::size_t>(n);
   SlotDifferences d{std::vector<double>(order, 0.0), std::vector<double>(order, 0.0)};
-  for (int i = 1; i <= n; ++i) {
-    const double ci = c(i, i);
-    if (!(ci > 0.0) || c.undetermined[static_cast<std::size_t>(i - 1)]) continue;
-    double shift = 0.0;
-    for (std::size_t j = 0; j < order; ++j) shift += limit_covariance[j * order + static_cast<std::size_t>(i - 1)] * e.gradient[j];
-    const double limit_ci = limit_covariance[static_cast<std::size_t>(i - 1) * (order + 1)];
-    d.move[static_cast<std::size_t>(i - 1)] = shift / std::sqrt(variance * ci);
-    d.deviation[static_cast<std::size_t>(i - 1)] = limit_ci > 0.0 ? std::fabs(std::sqrt(variance_ratio * ci / limit_ci) - 1.0)
-                                                                  : std::numeric_limits<double>::infinity();
+  for (std::size_t i = 0; i < order; ++i) {
+    const double ci = c(static_cast<int>(i) + 1, static_cast<int>(i) + 1);
+    if (!(ci > 0.0) || c.undetermined[i]) continue;
+    const double limit_ci = solution.diagonal[i];
+    d.move[i] = solution.step[i] / std::sqrt(variance * ci);
+    d.deviation[i] =
+        limit_ci > 0.0 ? std::fabs(std::sqrt(variance_ratio * ci / limit_ci) - 1.0) : std::numeric_limits<double>::infinity();
   }
   return d;
 }
 
-// The run's model against its limit (the references of spectrum k): the accuracy Q′ shows the
-// images of the neighbouring periods, which fall as 1/Q² (f = 1/(1 − (Q/Q′)²)); the sampling
-// Alpha′ shows the error of sampling the transmission Alpha times per data step, which falls far
-// faster than that (f = 1: the finer sampling is taken as the limit's).
+// The run's model against a limit, for spectrum k: the run's model by point and its weighted
+// Jacobian, the slots the run moves, and the optimum of each fitted limit (null where none).
 struct LimitCheck {
-  const std::vector<double>& y;  // the run's model by point
-  const std::vector<double>& a;  // its weighted Jacobian
+  const std::vector<double>& y;
+  const std::vector<double>& a;
   int lda, k, n, points;
   const std::vector<bool>& free;
-  std::optional<ReferencePart> periods, sampling;
-  int reference_alpha = 0;  // Alpha′
+  const ModelEvaluation* limit = nullptr;        // both references
+  const ModelEvaluation* periods = nullptr;      // Q′ alone
+  const ModelEvaluation* sampled = nullptr;      // Alpha′ alone
+  const ModelEvaluation* limit_start = nullptr;  // the same at the run's solution
+  const ModelEvaluation* periods_start = nullptr;
+  const ModelEvaluation* sampled_start = nullptr;
+  int reference_alpha = 0;  // Alpha′, 0 without
 };
 
-// Marks what the model's difference from its limit spoils: a slot that the fit of the limit
-// would move by more than kMoveTolerance of its error, or whose error differs from the limit's by
-// more than kErrorTolerance.  The move is the limit's Gauss–Newton step from the fitted values
-// less the step the run's own model still takes there (the minimiser stops short of the bottom of
-// a flat valley, which no accuracy changes and which one linear step overshoots).  The check
-// counts as one more direction left out, made of the unit vectors of the slots it marks, so that
-// the quantities built on them are marked too; slots marked before are left as they are.  The
-// accuracy named is the cheapest (least Q·Alpha, then least Q) of the run's Alpha or Alpha′ with a
-// Q of the run's up to the highest setting that brings every slot within those limits: the move of
-// the periods scaled by (Q/Q″)² and that of the sampling gone at Alpha′, added with their signs;
-// the deviations of the errors added slot by slot.
+// Whether a limit holds the optimum of spectrum k for the n slots at every point.
+bool fitted_for(const ModelEvaluation* o, int k, int n, int points) {
+  const std::size_t s = static_cast<std::size_t>(k - 1);
+  return o != nullptr && o->parameters.size() > s && o->values.size() > s && o->derivatives.size() > s &&
+         o->parameters[s].size() == static_cast<std::size_t>(n) && o->values[s].size() == static_cast<std::size_t>(points) &&
+         o->derivatives[s].size() == static_cast<std::size_t>(points) * static_cast<std::size_t>(n);
+}
+
+// Where a fitted limit of spectrum k leaves every slot: its optimum o plus the one (small) step of
+// the limit from there, less the run's solution plus the step the run's own model still takes
+// from it (`own`: the minimiser stops short of the bottom of a flat valley, as the fit of the
+// limit does), in the slots' errors; the deviation of the errors from the limit's at the run's
+// solution (`start`), where the run's errors are taken.
+SlotDifferences limit_differences(const CovarianceMatrix& c, const LimitCheck& check, const ModelEvaluation& o,
+                                  const ModelEvaluation* start, const SlotDifferences& own, double singular_limit,
+                                  double variance, double run_residual_sum) {
+  const std::size_t s = static_cast<std::size_t>(check.k - 1);
+  const auto at = [&](const ModelEvaluation& m) {
+    LimitEstimate e = model_gradient(m.values[s], weighted_jacobian(m.derivatives[s], check.lda, check.k, check.n, check.points, check.free),
+                                     check.lda, check.k, check.n, check.points);
+    return step_and_deviation(c, e, check.lda, check.points, check.n, singular_limit, variance, run_residual_sum);
+  };
+  SlotDifferences d = at(o);
+  if (fitted_for(start, check.k, check.n, check.points)) d.deviation = at(*start).deviation;
+  for (int i = 1; i <= check.n; ++i) {
+    const std::size_t at = static_cast<std::size_t>(i - 1);
+    const double ci = c(i, i);
+    if (!(ci > 0.0) || c.undetermined[at]) continue;
+    const double moved = o.parameters[s][at] - static_cast<double>(parameter_table.values(i, check.k));
+    d.move[at] += moved / std::sqrt(variance * ci) - own.move[at];
+  }
+  return d;
+}
+
+// Marks what the model's limit spoils: a slot that the fit of the limit moves by more than its
+// error, or whose error differs from the limit's by more than a tenth.  The check counts as one
+// more direction left out, made of the unit vectors of the slots it marks, so that the quantities
+// built on them are marked too; slots marked before are left as they are.  The accuracy named is
+// the cheapest (least Q·Alpha, then least Q) of the run's Alpha or Alpha′ with a Q of the run's up
+// to the highest setting that brings every slot within those limits: the move of the limit at Q′
+// alone scaled by (Q/Q″)² (the images of the periods fall as 1/Q²) and that of the limit at Alpha′
+// alone gone at Alpha′, added with their signs; the deviations of the errors likewise.
 void mark_limit_differences(CovarianceMatrix& c, const LimitCheck& check, int free_points, double singular_limit,
                             const JacobianPrecision& precision) {
   const int n = check.n;
-  auto estimate = [&](std::initializer_list<const std::optional<ReferencePart>*> which) {
-    std::vector<ReferencePart> parts;
-    for (const std::optional<ReferencePart>* p : which)
-      if (p->has_value()) parts.push_back(**p);
-    return estimate_limit(check.y, check.a, check.lda, check.k, n, check.points, check.free, parts);
-  };
-  LimitEstimate whole = estimate({&check.periods, &check.sampling});
+  if (!fitted_for(check.limit, check.k, n, check.points)) return;
+  LimitEstimate run = model_gradient(check.y, check.a, check.lda, check.k, n, check.points);
   // Data the model meets exactly have errors of 0, which no difference can be weighed against.
-  const double variance = whole.residual_sum / std::max(free_points, 1);
-  if (!(variance > 0.0) || !std::isfinite(variance) || !std::isfinite(whole.limit_residual_sum)) return;
-  const SlotDifferences total = slot_differences(c, whole, check.lda, check.points, n, singular_limit, variance);
-  LimitEstimate run = estimate({});
-  const SlotDifferences own = slot_differences(c, run, check.lda, check.points, n, singular_limit, variance);
+  const double variance = run.residual_sum / std::max(free_points, 1);
+  if (!(variance > 0.0) || !std::isfinite(variance)) return;
+  const double run_sum = run.residual_sum;
+  const SlotDifferences own = step_and_deviation(c, run, check.lda, check.points, n, singular_limit, variance, run_sum);
+  const SlotDifferences total = limit_differences(c, check, *check.limit, check.limit_start, own, singular_limit, variance, run_sum);
   std::vector<bool> spoilt(static_cast<std::size_t>(n), false);
   bool any = false;
   for (std::size_t i = 0; i < spoilt.size(); ++i) {
-    spoilt[i] = std::fabs(total.move[i] - own.move[i]) > kMoveTolerance || total.deviation[i] > kErrorTolerance;
+    spoilt[i] = std::fabs(total.move[i]) > kMoveTolerance || total.deviation[i] > kErrorTolerance;
     any = any || spoilt[i];
   }
   if (!any) return;
 
-  SlotDifferences periods = own, sampling = own;
-  if (check.periods && check.sampling) {
-    LimitEstimate p = estimate({&check.periods}), s = estimate({&check.sampling});
-    periods = slot_differences(c, p, check.lda, check.points, n, singular_limit, variance);
-    sampling = slot_differences(c, s, check.lda, check.points, n, singular_limit, variance);
+  const SlotDifferences none{std::vector<double>(spoilt.size(), 0.0), std::vector<double>(spoilt.size(), 0.0)};
+  SlotDifferences periods = none, sampling = none;
+  const bool both = fitted_for(check.periods, check.k, n, check.points) && fitted_for(check.sampled, check.k, n, check.points);
+  if (both) {
+    periods = limit_differences(c, check, *check.periods, check.periods_start, own, singular_limit, variance, run_sum);
+    sampling = limit_differences(c, check, *check.sampled, check.sampled_start, own, singular_limit, variance, run_sum);
   } else {
-    (check.periods ? periods : sampling) = total;
+    (check.reference_alpha > 0 ? sampling : periods) = total;
   }
   const int q = precision.accuracy;
   std::vector<int> alphas = {precision.alpha};
-  if (check.sampling && check.reference_alpha <= kMaxAccuracySetting) alphas.push_back(check.reference_alpha);
+  if (check.reference_alpha > 0 && check.reference_alpha <= kMaxAccuracySetting) alphas.push_back(check.reference_alpha);
   int needed_q = 0, needed_alpha = 0;
   for (const int alpha : alphas)
     for (int r = q; r <= kMaxAccuracySetting; ++r) {
@@ -328,8 +335,8 @@ void mark_limit_differences(CovarianceMatrix& c, const LimitCheck& check, int fr
       const double kept = alpha == precision.alpha ? 1.0 : 0.0;
       bool within = true;
       for (std::size_t i = 0; i < spoilt.size() && within; ++i) {
-        const double move = (periods.move[i] - own.move[i]) * f + (sampling.move[i] - own.move[i]) * kept;
-        const double deviation = (periods.deviation[i] - own.deviation[i]) * f + (sampling.deviation[i] - own.deviation[i]) * kept;
+        const double move = periods.move[i] * f + sampling.move[i] * kept;
+        const double deviation = periods.deviation[i] * f + sampling.deviation[i] * kept;
         within = !(std::fabs(move) > kMoveTolerance) && !(deviation > kErrorTolerance);
       }
       if (within) {
@@ -386,20 +393,9 @@ std::vector<bool> form_unscaled_covariance(const DerivativeCallback& derivatives
     }
   }
 
-  // With a reference of a higher accuracy: the run's model and its Jacobian as they stand, to be
-  // set against the limit once the covariance is formed.
-  std::optional<ReferencePart> periods, sampling;
-  if (reference != nullptr && reference->order == n) {
-    ReferencePart part;
-    const double ratio = static_cast<double>(precision.accuracy) / std::max(reference->accuracy, 1);
-    if (reference->accuracy > precision.accuracy &&
-        reference_part(reference->values, reference->derivatives, k, n, points, 1.0 / (1.0 - ratio * ratio), part))
-      periods = part;
-    if (reference->sampling > precision.alpha &&
-        reference_part(reference->sampled_values, reference->sampled_derivatives, k, n, points, 1.0, part))
-      sampling = part;
-  }
-  const bool check = periods || sampling;
+  // With a fitted limit: the run's model and its Jacobian as they stand, to be set against the
+  // limit once the covariance is formed.
+  const bool check = reference != nullptr && reference->order == n && fitted_for(&reference->limit, k, n, points);
   std::vector<double> run_values, run_jacobian;
   if (check) {
     run_jacobian = a;
@@ -489,8 +485,9 @@ std::vector<bool> form_unscaled_covariance(const DerivativeCallback& derivatives
     }
   }
   if (check) {
-    const LimitCheck limit_check{run_values, run_jacobian, lda, k, n, points,
-                                 free, periods, sampling, reference->sampling};
+    const LimitCheck limit_check{run_values, run_jacobian, lda, k, n, points, free, &reference->limit,
+                                 &reference->periods, &reference->sampled, &reference->limit_start,
+                                 &reference->periods_start, &reference->sampled_start, reference->sampling};
     mark_limit_differences(c, limit_check, points - columns, limit, precision);
   }
   return free;
@@ -761,17 +758,18 @@ double periodic_error_scale() {
 
 }  // namespace
 
-ModelReference evaluate_model_reference(const ValueCallback& value, const DerivativeCallback& derivatives,
-                                        int accuracy) {
+ModelEvaluation evaluate_model_reference(const ValueCallback& value, const DerivativeCallback& derivatives) {
   const int n = fit_control.params();
   const int points = fit_control.points();
   const int series = fit_control.series();
-  ModelReference r;
-  r.accuracy = accuracy;
-  r.order = n;
-  r.values.resize(static_cast<std::size_t>(std::max(series, 0)));
-  r.derivatives.resize(static_cast<std::size_t>(std::max(series, 0)));
+  ModelEvaluation r;
+  const std::size_t members = static_cast<std::size_t>(std::max(series, 0));
+  r.parameters.resize(members);
+  r.values.resize(members);
+  r.derivatives.resize(members);
   run_tasks(series, spectrum_pass_threads(series), [&](int k) {
+    std::vector<double>& slots = r.parameters[static_cast<std::size_t>(k - 1)];
+    for (int i = 1; i <= n; ++i) slots.push_back(static_cast<double>(parameter_table.values(i, k)));
     std::vector<double>& values = r.values[static_cast<std::size_t>(k - 1)];
     std::vector<double>& rows = r.derivatives[static_cast<std::size_t>(k - 1)];
     values.resize(static_cast<std::size_t>(points));
@@ -872,6 +870,162 @@ void series_statistics(const ValueCallback& value, const DerivativeCallback& der
     scale_covariance(k, n, variance[static_cast<std::size_t>(k)]);
     if (write) write_statistics(k, n, free[static_cast<std::size_t>(k)], variance[static_cast<std::size_t>(k)]);
   }
+}
+
+namespace {
+
+// One spectrum's fit of a limit: the slots it moves, the Marquardt parameter, the residual sum at
+// its point and the scaled normal equations there.
+struct LimitFit {
+  std::vector<int> slots;  // the slots moved (1..n)
+  std::vector<double> norms;
+  std::vector<double> normal;    // JₛᵀJₛ over the slots moved, by columns
+  std::vector<double> gradient;  // Jₛᵀ·W·r
+  std::vector<double> errors;    // the errors at the point, in the slots' units
+  double residual_sum = 0.0;
+  double lambda = 1e-3;
+  bool done = false;
+};
+
+double residual_sum_of_model(const std::vector<double>& y, int k, int points) {
+  double sum = 0.0;
+  for (int j = 1; j <= points; ++j) {
+    const double w = spectrum_points.weight(k, j);
+    if (w == 0.0) continue;
+    const double d = static_cast<double>(spectrum_points.measured(k, j)) - y[static_cast<std::size_t>(j - 1)];
+    sum += w * d * d;
+  }
+  return sum;
+}
+
+// The normal equations of spectrum k at the point of `at` (its model there).
+void linearise(LimitFit& f, const ModelEvaluation& at, int k, int n, int points) {
+  const std::size_t s = static_cast<std::size_t>(k - 1);
+  const std::size_t m = f.slots.size();
+  const std::vector<double>& rows = at.derivatives[s];
+  auto derivative = [&](int j, std::size_t c) {
+    const double weight = spectrum_points.weight(k, j);
+    const double w = weight > 0.0 ? std::sqrt(weight) : 0.0;
+    return rows[static_cast<std::size_t>(j - 1) * n + static_cast<std::size_t>(f.slots[c] - 1)] * w;
+  };
+  f.norms.assign(m, 0.0);
+  f.normal.assign(m * m, 0.0);
+  f.gradient.assign(m, 0.0);
+  std::vector<double> column(m);
+  for (int j = 1; j <= points; ++j) {
+    const double weight = spectrum_points.weight(k, j);
+    const double w = weight > 0.0 ? std::sqrt(weight) : 0.0;
+    const double r = static_cast<double>(spectrum_points.measured(k, j)) - at.values[s][static_cast<std::size_t>(j - 1)];
+    for (std::size_t c = 0; c < m; ++c) {
+      column[c] = derivative(j, c);
+      f.norms[c] += column[c] * column[c];
+      f.gradient[c] += column[c] * w * r;
+    }
+    for (std::size_t c = 0; c < m; ++c)
+      for (std::size_t d = 0; d <= c; ++d) f.normal[d * m + c] += column[c] * column[d];
+  }
+  for (std::size_t c = 0; c < m; ++c) f.norms[c] = std::sqrt(f.norms[c]);
+  for (std::size_t c = 0; c < m; ++c) {
+    const double dc = f.norms[c] > 0.0 ? 1.0 / f.norms[c] : 0.0;
+    f.gradient[c] *= dc;
+    for (std::size_t d = 0; d <= c; ++d) {
+      const double dd = f.norms[d] > 0.0 ? 1.0 / f.norms[d] : 0.0;
+      f.normal[d * m + c] *= dc * dd;
+      f.normal[c * m + d] = f.normal[d * m + c];
+    }
+  }
+  f.residual_sum = residual_sum_of_model(at.values[s], k, points);
+  std::vector<double> inverse = f.normal;
+  invert_symmetric(inverse, static_cast<int>(m));
+  const double variance = points > static_cast<int>(m) ? f.residual_sum / (points - static_cast<int>(m)) : f.residual_sum;
+  f.errors.assign(m, 0.0);
+  for (std::size_t c = 0; c < m; ++c)
+    if (f.norms[c] > 0.0) f.errors[c] = std::sqrt(std::max(variance * inverse[c * m + c], 0.0)) / f.norms[c];
+}
+
+// The Marquardt step of spectrum k from the slots p: (JₛᵀJₛ + λ·I)·x = Jₛᵀ·W·r in the scaled
+// slots; whether it moves no slot by more than kLimitStepTest of its error.
+bool marquardt_step(const LimitFit& f, std::vector<double>& p) {
+  const std::size_t m = f.slots.size();
+  std::vector<double> damped = f.normal;
+  for (std::size_t c = 0; c < m; ++c) damped[c * m + c] += f.lambda;
+  invert_symmetric(damped, static_cast<int>(m));
+  bool small = true;
+  for (std::size_t c = 0; c < m; ++c) {
+    if (!(f.norms[c] > 0.0)) continue;
+    double x = 0.0;
+    for (std::size_t d = 0; d < m; ++d) x += damped[d * m + c] * f.gradient[d];
+    const double step = x / f.norms[c];
+    small = small && std::fabs(step) <= kLimitStepTest * f.errors[c];
+    const std::size_t at = static_cast<std::size_t>(f.slots[c] - 1);
+    p[at] = static_cast<double>(to_single(p[at] + step));
+  }
+  return small;
+}
+
+bool within_bounds(const std::vector<double>& p, const LimitFit& f, int k) {
+  const ParameterTable& t = parameter_table;
+  for (const int i : f.slots) {
+    const ActiveBounds b = active_bounds(t.lower(i, k), t.upper(i, k));
+    const float v = static_cast<float>(p[static_cast<std::size_t>(i - 1)]);
+    if (b.active && !(v >= b.low && v <= b.high)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+ModelEvaluation fit_limit_model(const LimitModel& model, ModelEvaluation start, int steps) {
+  const int n = fit_control.params();
+  const int points = fit_control.points();
+  const int series = fit_control.series();
+  const ParameterTable& t = parameter_table;
+  if (!fitted_for(&start, series, n, points)) return start;
+  std::vector<LimitFit> fits(static_cast<std::size_t>(series));
+  for (int k = 1; k <= series; ++k) {
+    LimitFit& f = fits[static_cast<std::size_t>(k - 1)];
+    for (int i = 1; i <= n; ++i)
+      if (moved_by_fit(t.errors(i, k), t.lower(i, k), t.upper(i, k))) f.slots.push_back(i);
+    f.done = f.slots.empty();
+    if (!f.done) linearise(f, start, k, n, points);
+  }
+  for (int step = 0; step < steps; ++step) {
+    std::vector<std::vector<double>> trial = start.parameters;
+    bool any = false;
+    for (int k = 1; k <= series; ++k) {
+      LimitFit& f = fits[static_cast<std::size_t>(k - 1)];
+      std::vector<double>& p = trial[static_cast<std::size_t>(k - 1)];
+      // A step that leaves the bounds is damped until it stays within them.
+      while (!f.done) {
+        p = start.parameters[static_cast<std::size_t>(k - 1)];
+        // A step this small changes nothing the judgement sees: the one step of the limit from
+        // here is added to where the fit ends.
+        if (marquardt_step(f, p)) f.done = true;
+        else if (within_bounds(p, f, k)) break;
+        else if ((f.lambda *= 10.0) > 1e8) f.done = true;
+      }
+      if (f.done) p = start.parameters[static_cast<std::size_t>(k - 1)];
+      any = any || !f.done;
+    }
+    if (!any) break;
+    std::optional<ModelEvaluation> at = model(trial);
+    if (!at || !fitted_for(&*at, series, n, points)) break;
+    for (int k = 1; k <= series; ++k) {
+      LimitFit& f = fits[static_cast<std::size_t>(k - 1)];
+      if (f.done) continue;
+      const std::size_t s = static_cast<std::size_t>(k - 1);
+      if (residual_sum_of_model(at->values[s], k, points) <= f.residual_sum) {
+        start.parameters[s] = std::move(at->parameters[s]);
+        start.values[s] = std::move(at->values[s]);
+        start.derivatives[s] = std::move(at->derivatives[s]);
+        f.lambda = std::max(f.lambda / 3.0, 1e-7);
+        linearise(f, start, k, n, points);
+      } else if ((f.lambda *= 10.0) > 1e8) {
+        f.done = true;
+      }
+    }
+  }
+  return start;
 }
 
 }  // namespace pelmar

@@ -8,6 +8,8 @@
 #include <cassert>
 #include <cmath>
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,31 +60,57 @@ struct JacobianPrecision {
   int resolving_accuracy(double s, int columns) const;
 };
 
-// The model of every spectrum at the fitted values evaluated once more on a grid of a higher
-// accuracy Q′.  Under the transmission integral the images of the neighbouring periods add to
-// the spectrum an absorption that falls only as 1/Q², almost constant over the data, whose
-// saturation is that of the whole lines: the statistics estimate the model's difference from its
-// limit from the difference between the two accuracies, and mark the slots whose values or
-// errors that difference makes other than the limit's (fit_statistics).  The absorber's
-// transmission is sampled Alpha times per data step, and a line that spans few data steps is
-// sampled too coarsely: the model at the run's Q and a finer sampling Alpha′ shows that error.
-struct ModelReference {
-  int accuracy = 0;  // Q′; 0: no reference at Q′
-  int order = 0;     // the slots n of each derivative row
-  // By spectrum k − 1: the values Y(j, k) by point j − 1, and the derivatives by the slots, slot i
-  // of point j at (j − 1)·n + i − 1.
+// The model of every spectrum of the series at the parameter values of the table: the values
+// Y(j, k) by spectrum k − 1 and point j − 1, and the derivatives by the n slots, slot i of
+// point j at (j − 1)·n + i − 1; with `parameters` the slots each spectrum was evaluated at (by
+// spectrum, slot i at i − 1).
+struct ModelEvaluation {
+  std::vector<std::vector<double>> parameters;
   std::vector<std::vector<double>> values;
   std::vector<std::vector<double>> derivatives;
-  // The same at the run's Q and Alpha′ (0: no reference at Alpha′).
-  int sampling = 0;
-  std::vector<std::vector<double>> sampled_values;
-  std::vector<std::vector<double>> sampled_derivatives;
+};
+
+// The model's limit under the transmission integral.  The images of the neighbouring periods add
+// to the spectrum an absorption that falls only as 1/Q², almost constant over the data, whose
+// saturation is that of the whole lines; and the absorber's transmission is sampled Alpha times
+// per data step, so that a line that spans few data steps is sampled too coarsely.  The model on
+// a grid of a higher accuracy Q′ and on one of a finer sampling Alpha′ show both: the limit is
+// Y_L = Y + (Y_Q′ − Y)/(1 − (Q/Q′)²) + (Y_Alpha′ − Y), and either reference alone gives the limit
+// of its own error.  Each is fitted to the data from the run's solution by Marquardt steps, and
+// the statistics mark the slots whose values or errors its optimum makes other than the run's
+// (fit_statistics).
+struct ModelReference {
+  int accuracy = 0;  // Q′; 0: no reference at Q′
+  int sampling = 0;  // Alpha′; 0: no reference at Alpha′
+  int order = 0;     // the slots n of each derivative row
+  // The optimum of the limit with both references, and with the one at Q′ alone and the one at
+  // Alpha′ alone (those two where both references exist, for the accuracy the advice names): the
+  // slots reached and the limit's model there.  Empty where not fitted.
+  ModelEvaluation limit, periods, sampled;
+  // The same limits at the run's solution, where the run's errors are taken.
+  ModelEvaluation limit_start, periods_start, sampled_start;
 };
 
 // The values and derivatives of every spectrum of the series at every point, on the grid as it
-// is set up (at the accuracy Q′ given).
-ModelReference evaluate_model_reference(const ValueCallback& value, const DerivativeCallback& derivatives,
-                                        int accuracy);
+// is set up, at the parameter values of the table.
+ModelEvaluation evaluate_model_reference(const ValueCallback& value, const DerivativeCallback& derivatives);
+
+// The model of a limit at the slots given (by spectrum), or nothing where it cannot be evaluated.
+using LimitModel = std::function<std::optional<ModelEvaluation>(const std::vector<std::vector<double>>& slots)>;
+
+// The most Marquardt steps a fit of a limit takes from the run's solution, and a fit of either
+// reference alone, whose moves only set the accuracy the advice names.
+inline constexpr int kLimitSteps = 5;
+inline constexpr int kReferenceSteps = 1;
+
+// The least-squares fit of a limit model to the data of every spectrum from `start` (the limit at
+// the run's solution), each spectrum on its own (a slot linked across the series is fitted in each
+// member), over the slots the run moves, within their bounds: Marquardt steps on the normal
+// equations with the columns scaled to unit norm, until a step moves no slot by more than
+// kLimitStepTest of its error, or for at most `steps` steps.  The optimum reached, with the
+// limit's model there.
+inline constexpr double kLimitStepTest = 0.05;
+ModelEvaluation fit_limit_model(const LimitModel& model, ModelEvaluation start, int steps = kLimitSteps);
 
 // The covariance matrix of the fitted parameters of one spectrum: order n (the parameter count
 // when it was formed), stored by columns with leading dimension n; only the lower triangle
@@ -121,8 +149,8 @@ struct CovarianceMatrix {
   }
 
   // Whether the error of a quantity with the derivatives g(1..order) by the slots depends on an
-  // undetermined slot (g read over first..last): g has a share above kUndeterminedShare in a dropped direction, or g(i) is
-  // not 0 for a free slot the data do not see.
+  // undetermined slot (g read over first..last): g has a share above kUndeterminedShare in a
+  // dropped direction, or g(i) is not 0 for a free slot the data do not see.
   template <typename Gradient>
   bool depends_on_undetermined(const Gradient& g, int first, int last) const;
   // The same for a quantity of one slot (index 1..order).
@@ -188,15 +216,14 @@ extern Array1<CovarianceMatrix, kMaxSpectra> covariance_matrix;
 // derivatives at its accuracy (JacobianPrecision), the directions left out are counted and the
 // slots in them marked, with the least accuracy that would resolve them; a free slot whose column
 // is zero (the data do not see it) is such a direction of its own, which no accuracy resolves.
-// With references of a higher accuracy Q′ and a finer sampling Alpha′ (under the transmission
-// integral), the model's difference from its limit is estimated as
-// δ = (Y − Y_Q′)/(1 − (Q/Q′)²) + (Y − Y_Alpha′), and the limit's Jacobian J_L likewise; the fit
-// of the limit would move each slot by its Gauss–Newton step C_L·J_Lᵀ·W·(r + δ) (r the residuals,
-// C_L the limit's covariance) less the run's own step C·Jᵀ·W·r, and its errors at the fitted
-// values are those of its own Jacobian and residual sum.  A slot moved by more than a tenth over
-// its error, or whose error differs from the limit's by more than a tenth, is marked; together
-// they are one more direction left out, with the least accuracy Q and Alpha that bring every slot within those limits (the difference
-// of the periods falls as 1/Q², that of the sampling is gone at Alpha′).
+// With the model's limit fitted from the run's solution (ModelReference, under the transmission
+// integral), the limit moves each slot from the run's solution to its optimum, plus the one small
+// Gauss–Newton step of the limit from there, less the step the run's own model still takes from
+// its solution; the limit's errors are those of its Jacobian and residual sum at the run's
+// solution.  A slot moved by more than its error, or whose error differs from the limit's by more
+// than a tenth, is marked; together they are one more direction
+// left out, with the least accuracy Q and Alpha that bring every slot within those limits (the
+// move of the limit at Q′ alone falls as 1/Q², that of the limit at Alpha′ alone is gone there).
 // The covariance is scaled back: C = D⁻¹·(JₛᵀJₛ)⁺·D⁻¹.  It is scaled by the variance estimate of
 // spectrum k alone: its own residual sum divided by N - n (N its points, n its free slots the data
 // see, a slot linked across m members of the series counting 1/m; a free slot whose column is
@@ -213,9 +240,11 @@ void fit_statistics(const ValueCallback& value, const DerivativeCallback& deriva
 // slot linked across the series is one parameter: it gets the variance of the common value from
 // the joint normal equations of the series (the linked columns merged), scaled by the pooled
 // variance Σₖ SSₖ / (Σₖ Nₖ − p), p the free parameters of the series with each linked value
-// counted once (1/m in each of its m members); every member's matrix is rescaled on its linked slots to that variance, its other
-// slots keep their own. A linked slot that the statistics of one member mark is marked in
-// every member (one more direction left out there, with the accuracy the marking member names).  With write on, the errors and statistics blocks of every spectrum follow.
+// counted once (1/m in each of its m members); every member's matrix is rescaled on its linked
+// slots to that variance, its other slots keep their own.  A linked slot that the statistics of
+// one member mark is marked in every member (one more direction left out there, with the accuracy
+// the marking member names).  With write on, the errors and statistics blocks of every spectrum
+// follow.
 void series_statistics(const ValueCallback& value, const DerivativeCallback& derivatives, bool write,
                        int accuracy, const ModelReference* reference = nullptr);
 

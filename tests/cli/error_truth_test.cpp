@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -269,6 +270,22 @@ const Task kNarrowSinglet = {"000001&TR",
                              20.48 / 255,
                              1e6};
 
+// The thick narrow singlet of the fixture: peak thickness 2.5 at 0.25 mm/s, width 0.12, seen
+// through a source of area 0.65 and width 0.12, both fixed, over 256 points of 0.08 mm/s.
+const Task kThickNarrowSinglet = {"000001&TR",
+                                  {{"B1R1", 1.0, 1.0, true},
+                                   {"HI1L01N", 2.5, 2.575, true},
+                                   {"P01L01N", 0.25, 0.25, true},
+                                   {"S01L01N", 0.12, 0.1236, true},
+                                   {"SRCS", 0.65, 0.65, false},
+                                   {"SRCWG", 0.0, 0.0, false},
+                                   {"SRCWL", 0.12, 0.12, false}},
+                                  singlet,
+                                  256,
+                                  -10.24,
+                                  20.48 / 255,
+                                  1e6};
+
 // An α-iron foil of total peak thickness 1 (lines 3 : 2 : 1 fixed) whose lines, of width 0.10,
 // are narrower than the source's, over 256 points of 0.08 mm/s with 1e6 counts, the width and
 // the source's area and width free: thickness, widths and source lie in one shallow valley.
@@ -345,6 +362,23 @@ Data task_data(const Task& task, unsigned seed) {
     d.v.push_back(v);
     d.y.push_back(counts / c);
     d.w.push_back(c * c / counts);
+  }
+  return d;
+}
+
+// The data of a fixture's data file: the velocities, counts and weights of its point records.
+Data fixture_data(const std::string& path) {
+  std::istringstream exp(read_bytes(path));
+  std::string line;
+  std::getline(exp, line);
+  std::getline(exp, line);
+  Data d;
+  int index = 0;
+  double v = 0, y = 0, w = 0;
+  while (std::getline(exp, line) && std::istringstream(line) >> index >> v >> y >> w) {
+    d.v.push_back(v);
+    d.y.push_back(y);
+    d.w.push_back(w);
   }
   return d;
 }
@@ -487,6 +521,7 @@ struct ErrorCase {
   std::vector<const char*> resolved;
   bool optimum = false;
   bool finer_sampling = false;
+  const char* fixture = nullptr;  // the data and start of tests/fixtures/errors/NAME in place of the draws
 };
 
 // The accuracy Q and Alpha the advice below the parameters names, {0, 0} without one.
@@ -506,12 +541,13 @@ class ThickSinglet : public testing::TestWithParam<ErrorCase> {};
 TEST_P(ThickSinglet, EveryPrintedErrorIsThatOfTheExactModelOrMarked) {
   const ErrorCase& c = GetParam();
   const Task& task = *c.task;
-  for (const unsigned seed : {12u, 13u}) {
+  for (const unsigned seed : c.fixture ? std::vector<unsigned>{0u} : std::vector<unsigned>{12u, 13u}) {
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     TempDir dir;
-    const Data data = task_data(task, seed);
-    write_bytes(dir.file("absorber.exp"), exp_text("absorber (synthetic)", data));
-    write_bytes(dir.file("absorber.par"), par_text(task));
+    const std::string fixture = c.fixture ? std::string(PELMAR_FIXTURES) + "/errors/" + c.fixture : "";
+    const Data data = c.fixture ? fixture_data(fixture + ".exp") : task_data(task, seed);
+    write_bytes(dir.file("absorber.exp"), c.fixture ? read_bytes(fixture + ".exp") : exp_text("absorber (synthetic)", data));
+    write_bytes(dir.file("absorber.par"), c.fixture ? read_bytes(fixture + ".par") : par_text(task));
     std::vector<std::string> args = {dir.file("absorber.par")};
     if (c.q > 0) args.insert(args.end(), {"--accuracy", std::to_string(c.q), std::to_string(c.alpha)});
     std::string output;
@@ -594,6 +630,19 @@ INSTANTIATE_TEST_SUITE_P(
                     ErrorCase{"ThinNarrowFoilDefaultAccuracy", &kThinNarrowFoil, 0, 0, {}, true}),
     case_name);
 
+// The measured spectra of the fixtures: the mixture at Q = 3, where the sextet's ratio and the
+// source lie more than their errors from the exact optimum, and at the default accuracy, where
+// most errors lie more than a tenth below the exact model's; the thick
+// narrow singlet of fixed source, whose thickness lies more than its error off at the default
+// accuracy and at Q = 2.
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, ThickSinglet,
+    testing::Values(ErrorCase{"MixtureQ3Alpha1", &kSextetAndDoublet, 3, 1, {}, true, false, "mixture"},
+                    ErrorCase{"MixtureDefaultAccuracy", &kSextetAndDoublet, 0, 0, {}, true, false, "mixture"},
+                    ErrorCase{"ThickNarrowSingletDefaultAccuracy", &kThickNarrowSinglet, 0, 0, {}, true, false, "thick-narrow-singlet"},
+                    ErrorCase{"ThickNarrowSingletQ2Alpha1", &kThickNarrowSinglet, 2, 1, {}, true, false, "thick-narrow-singlet"}),
+    case_name);
+
 // ---- A linked value of a series ------------------------------------------------------------------
 
 // A thick foil with its source known and a thin one sharing their splitting, fitted together at a
@@ -623,6 +672,267 @@ TEST(LinkedMarks, ALinkedSlotCarriesOneMarkInEveryMember) {
     ASSERT_NE(line, std::string::npos) << output;
     EXPECT_NE(output.substr(line, output.find('\n', line) - line).find("(undetermined)"), std::string::npos) << output;
   }
+}
+
+// A series of members fitted with slots linked across it, as one least-squares problem of the
+// exact model: the joint parameters are every member's free slots, a linked slot of a later member
+// being the first member's.
+struct Member {
+  const Task* task;
+  Data data;
+};
+
+struct JointSlots {
+  std::vector<std::vector<int>> index;  // by member and slot: the joint parameter, −1 for a fixed slot
+  std::size_t count = 0;
+};
+
+JointSlots joint_slots(const std::vector<Member>& members, const std::vector<std::string>& linked) {
+  JointSlots j;
+  for (std::size_t m = 0; m < members.size(); ++m) {
+    std::vector<int> index;
+    for (std::size_t i = 0; i < members[m].task->slots.size(); ++i) {
+      const Slot& slot = members[m].task->slots[i];
+      const bool shared = m > 0 && std::find(linked.begin(), linked.end(), slot.name) != linked.end();
+      index.push_back(!slot.free ? -1 : shared ? j.index[0][i]
+                                               : static_cast<int>(j.count++));
+    }
+    j.index.push_back(index);
+  }
+  return j;
+}
+
+// The members' exact models linearised at their values, merged over the joint parameters.
+Linearised joint_linearised(const std::vector<Member>& members, const std::vector<Values>& q, const JointSlots& j) {
+  Linearised joint;
+  joint.normal.assign(j.count, std::vector<long double>(j.count, 0));
+  joint.gradient.assign(j.count, 0);
+  for (std::size_t m = 0; m < members.size(); ++m) {
+    const Linearised l = linearised(*members[m].task, members[m].data, q[m], task_mesh(*members[m].task));
+    for (std::size_t r = 0; r < l.free.size(); ++r) {
+      const std::size_t jr = static_cast<std::size_t>(j.index[m][l.free[r]]);
+      joint.gradient[jr] += l.gradient[r];
+      for (std::size_t c = 0; c < l.free.size(); ++c)
+        joint.normal[jr][static_cast<std::size_t>(j.index[m][l.free[c]])] += l.normal[r][c];
+    }
+    joint.residual_sum += l.residual_sum;
+  }
+  return joint;
+}
+
+// The joint errors σ·√((JᵀWJ)⁻¹) at q, σ² the residual sum of all members over their points less
+// the joint parameters, by joint parameter.
+Values joint_errors(const std::vector<Member>& members, const Linearised& l) {
+  std::size_t points = 0;
+  for (const Member& m : members) points += m.data.v.size();
+  const testing_support::LongMatrix inv = inverse(l.normal);
+  const long double variance = l.residual_sum / static_cast<long double>(points - l.normal.size());
+  Values out;
+  for (std::size_t r = 0; r < l.normal.size(); ++r) out.push_back(static_cast<double>(std::sqrt(variance * inv[r][r])));
+  return out;
+}
+
+// The joint least-squares fit of the exact models from q by Levenberg-Marquardt steps, until a step
+// moves no joint parameter by more than a hundredth of its error.
+std::vector<Values> joint_optimum(const std::vector<Member>& members, std::vector<Values> q, const JointSlots& j) {
+  long double lambda = 1e-4;
+  Linearised l = joint_linearised(members, q, j);
+  const Values errors = joint_errors(members, l);
+  for (int iteration = 0; iteration < 40; ++iteration) {
+    bool lower = false;
+    for (int attempt = 0; attempt < 30 && !lower; ++attempt) {
+      testing_support::LongMatrix damped = l.normal;
+      for (std::size_t r = 0; r < j.count; ++r) damped[r][r] *= 1 + lambda;
+      const testing_support::LongMatrix inv = inverse(damped);
+      std::vector<Values> trial = q;
+      bool small = true;
+      for (std::size_t m = 0; m < members.size(); ++m)
+        for (std::size_t i = 0; i < q[m].size(); ++i) {
+          const int r = j.index[m][i];
+          if (r < 0) continue;
+          long double step = 0;
+          for (std::size_t c = 0; c < j.count; ++c) step += inv[static_cast<std::size_t>(r)][c] * l.gradient[c];
+          trial[m][i] += static_cast<double>(step);
+          small = small && std::fabs(step) <= 1e-2L * errors[static_cast<std::size_t>(r)];
+        }
+      const Linearised at_trial = joint_linearised(members, trial, j);
+      if (at_trial.residual_sum <= l.residual_sum) {
+        lower = true;
+        q = trial;
+        l = at_trial;
+        lambda = std::max(lambda / 10, 1e-12L);
+        if (small) return q;
+      } else {
+        lambda *= 10;
+      }
+    }
+    if (!lower) break;
+  }
+  return q;
+}
+
+// Two sextet and doublet mixtures, the fixture and a draw of the exact model, fitted as a series
+// with the field and the doublet's splitting linked at Q = 3: the limit moves the common field by
+// more than its error.  Every printed error is within 10 % of the joint exact model's at the
+// program's solution and every value within one error of the joint exact optimum, or marked; a
+// linked slot is marked in both members or in neither.
+TEST(LinkedMarks, ALinkedSeriesOfMixturesIsTheJointExactModelOrMarked) {
+  TempDir dir;
+  const std::string fixture = std::string(PELMAR_FIXTURES) + "/errors/mixture";
+  const std::vector<Member> members = {{&kSextetAndDoublet, fixture_data(fixture + ".exp")},
+                                       {&kSextetAndDoublet, task_data(kSextetAndDoublet, 13)}};
+  write_bytes(dir.file("first.exp"), read_bytes(fixture + ".exp"));
+  write_bytes(dir.file("first.par"), read_bytes(fixture + ".par"));
+  write_bytes(dir.file("second.exp"), exp_text("second", members[1].data));
+  write_bytes(dir.file("second.par"), par_text(kSextetAndDoublet));
+  const std::vector<std::string> linked = {"P01S01F", "P01D01Q"};
+  std::string output;
+  ASSERT_EQ(fit({dir.file("first.par"), dir.file("second.par"), "--link", linked[0], "--link", linked[1], "--accuracy",
+                 "3", "1"},
+                &output),
+            cli::kFitDone)
+      << output;
+  std::vector<std::map<std::string, Printed>> printed = {printed_parameters(output, 1), printed_parameters(output, 2)};
+  std::vector<Values> solution(2);
+  for (std::size_t m = 0; m < 2; ++m) {
+    for (const Slot& s : kSextetAndDoublet.slots) {
+      ASSERT_TRUE(printed[m].count(s.name)) << s.name << "\n"
+                                            << output;
+      solution[m].push_back(printed[m].at(s.name).value);
+    }
+  }
+  const JointSlots j = joint_slots(members, linked);
+  const Values exact = joint_errors(members, joint_linearised(members, solution, j));
+  const std::vector<Values> optimum = joint_optimum(members, solution, j);
+  for (std::size_t m = 0; m < 2; ++m)
+    for (std::size_t i = 0; i < kSextetAndDoublet.slots.size(); ++i) {
+      const Slot& slot = kSextetAndDoublet.slots[i];
+      SCOPED_TRACE(testing::Message() << "member " << m + 1 << " " << slot.name);
+      if (!slot.free) continue;
+      const Printed& p = printed[m].at(slot.name);
+      if (std::find(linked.begin(), linked.end(), slot.name) != linked.end()) {
+        EXPECT_EQ(p.undetermined, printed[1 - m].at(slot.name).undetermined) << output;
+      }
+      if (p.undetermined) continue;
+      const double error = exact[static_cast<std::size_t>(j.index[m][i])];
+      EXPECT_NEAR(p.error, error, 0.1 * error) << output;
+      EXPECT_NEAR(p.value, optimum[m][i], error) << "from the joint exact optimum\n"
+                                                 << output;
+    }
+}
+
+// ---- A survey of the judgement, run by hand ------------------------------------------------------
+
+// Not a check: over the tasks above, the fixtures and fresh draws at several accuracies, counts the
+// printed slots that are off (unmarked, more than one exact error from the exact optimum or an error
+// more than a tenth from the exact one), the marks on slots that are neither, the runs whose advice
+// fitted in turn leaves nothing marked and nothing off, and the time of the fits.  Run with
+// --gtest_also_run_disabled_tests --gtest_filter='*Survey*'.
+TEST(DISABLED_Survey, MissesMarksAndTime) {
+  struct Run {
+    const Task* task;
+    const char* fixture;
+    std::vector<unsigned> seeds;
+    std::vector<std::pair<int, int>> accuracies;
+  };
+  const std::pair<int, int> kDefault{0, 0};
+  const std::vector<Run> runs = {
+      {&kSextetAndDoublet, "mixture", {0}, {kDefault, {2, 1}, {3, 1}, {1, 2}, {3, 2}}},
+      {&kThickNarrowSinglet, "thick-narrow-singlet", {0}, {kDefault, {2, 1}, {3, 1}, {4, 1}, {2, 2}}},
+      {&kSextetAndDoublet, nullptr, {21, 22, 23, 24, 25, 26}, {kDefault, {3, 1}}},
+      {&kThickNarrowSinglet, nullptr, {21, 22, 23}, {kDefault, {2, 1}}},
+      {&kThickSinglet, nullptr, {12, 13}, {{1, 1}, {2, 2}, {4, 4}}},
+      {&kWideSinglet, nullptr, {12, 13}, {{2, 2}}},
+      {&kIronFoil, nullptr, {12, 13}, {kDefault}},
+      {&kThickFoil, nullptr, {12, 13}, {kDefault, {4, 4}}},
+      {&kFoldedFoil, nullptr, {12, 13}, {{4, 1}, {4, 2}}},
+      {&kFoldedFoilKnownSource, nullptr, {12, 13}, {{3, 1}}},
+      {&kNarrowSinglet, nullptr, {12, 13}, {{2, 2}}},
+      {&kThinNarrowFoil, nullptr, {12, 13}, {kDefault}},
+  };
+  int fits = 0, slots = 0, misses = 0, over = 0, advised = 0, clean = 0;
+  double largest_miss = 0, seconds = 0;
+  // One fit: its output, the printed slots against the exact model; false where it failed.
+  struct Judged {
+    int misses = 0, over = 0, marked = 0;
+    double largest = 0;
+    std::pair<int, int> advice;
+  };
+  const auto judge = [&](const Task& task, const Data& data, const std::string& par, const std::string& exp,
+                         std::pair<int, int> accuracy, Judged& out) {
+    TempDir dir;
+    write_bytes(dir.file("absorber.exp"), exp);
+    write_bytes(dir.file("absorber.par"), par);
+    std::vector<std::string> args = {dir.file("absorber.par")};
+    if (accuracy.first > 0)
+      args.insert(args.end(), {"--accuracy", std::to_string(accuracy.first), std::to_string(accuracy.second)});
+    std::string output;
+    const auto start = std::chrono::steady_clock::now();
+    if (fit(args, &output) != cli::kFitDone) return false;
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ++fits;
+    const auto printed = printed_parameters(output, 1);
+    Values solution;
+    for (const Slot& s : task.slots) {
+      if (!printed.count(s.name)) return false;
+      solution.push_back(printed.at(s.name).value);
+    }
+    const Linearised at_solution = linearised(task, data, solution, task_mesh(task));
+    const Values exact = exact_errors(task, data, at_solution);
+    const Values optimum = exact_optimum(task, data, solution, at_solution);
+    for (std::size_t i = 0; i < task.slots.size(); ++i) {
+      if (!task.slots[i].free) continue;
+      const Printed& p = printed.at(task.slots[i].name);
+      const double off = std::fabs(p.value - optimum[i]) / exact[i];
+      const bool wrong = off > 1 || std::fabs(p.error / exact[i] - 1) > 0.1;
+      ++slots;
+      out.marked += p.undetermined;
+      if (p.undetermined && !wrong) ++out.over;
+      if (!p.undetermined && wrong) {
+        ++out.misses;
+        out.largest = std::max(out.largest, off);
+      }
+    }
+    out.advice = advised_accuracy(output);
+    return true;
+  };
+  for (const Run& r : runs)
+    for (const unsigned seed : r.seeds)
+      for (const std::pair<int, int>& accuracy : r.accuracies) {
+        const std::string fixture = r.fixture ? std::string(PELMAR_FIXTURES) + "/errors/" + r.fixture : "";
+        const Data data = r.fixture ? fixture_data(fixture + ".exp") : task_data(*r.task, seed);
+        const std::string exp = r.fixture ? read_bytes(fixture + ".exp") : exp_text("absorber (synthetic)", data);
+        const std::string par = r.fixture ? read_bytes(fixture + ".par") : par_text(*r.task);
+        Judged j;
+        if (!judge(*r.task, data, par, exp, accuracy, j)) {
+          ADD_FAILURE() << (r.fixture ? r.fixture : "draw") << " " << seed << " failed";
+          continue;
+        }
+        misses += j.misses;
+        over += j.over;
+        largest_miss = std::max(largest_miss, j.largest);
+        std::printf("%-28s seed %2u at %d %d: %d off, %d marked of which %d fine, advice %d %d", r.fixture ? r.fixture : "draw",
+                    seed, accuracy.first, accuracy.second, j.misses, j.marked, j.over, j.advice.first, j.advice.second);
+        if (j.advice.first > 0) {
+          ++advised;
+          Judged next;
+          const int counted_slots = slots, counted_fits = fits;
+          const double counted_seconds = seconds;
+          const bool ran = judge(*r.task, data, par, exp, j.advice, next);
+          // The advice's fit is not among the counted fits.
+          slots = counted_slots;
+          fits = counted_fits;
+          seconds = counted_seconds;
+          const bool ends_clean = ran && next.marked == 0 && next.misses == 0;
+          clean += ends_clean;
+          std::printf(" -> %s", ends_clean ? "clean" : "not clean");
+        }
+        std::printf("\n");
+      }
+  std::printf(
+      "fits %d, slots %d, off %d (largest %.2f errors), marked but fine %d, advice %d of which clean %d, "
+      "fit time %.2f s\n",
+      fits, slots, misses, largest_miss, over, advised, clean, seconds);
 }
 
 // ---- A sextet the data cannot see ---------------------------------------------------------------
