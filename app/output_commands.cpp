@@ -1,11 +1,15 @@
 #include "app/output_commands.h"
 
+#include <string>
+
 #include "app/command_table.h"
 #include "app/main_window.h"
+#include "app/message_loop.h"
 #include "app/print_box.h"
 #include "app/shell_state.h"
 #include "common/series_files.h"
 #include "common/state_records.h"
+#include "common/undo_store.h"
 #include "driver/fit_run.h"
 #include "graphs/bmp_spectrum_file.h"
 #include "graphs/print_job.h"
@@ -56,7 +60,12 @@ void print_command() {
 void save_results_command() {
   if (save_intermediate_results_dialog(on_file_dialog_help) == 0) return;
   const int k = shell_state.current_spectrum;
-  write_parameter_file(k, file_dialog_paths.intermediate_results_file.str(), par_unit(k));
+  const std::string path = file_dialog_paths.intermediate_results_file.str();
+  // The file named may be one of the task's own (its parameter file): it is written only as the
+  // window last read or wrote it, never over a change another program made during the dialog.
+  // While the window's own fit runs, the task is the run's, and a change is not read again into it.
+  if (!fit_run_active() && !task_files_ready({path})) return;
+  write_parameter_file(k, path, par_unit(k));
 }
 
 // Save components: the curves of the marked components and their sum, as columns.

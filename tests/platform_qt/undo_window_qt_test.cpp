@@ -909,6 +909,34 @@ INSTANTIATE_TEST_SUITE_P(
                       Report{"SaveResults", kCommandSaveResults, "w.txt", "S01S01I ", "=0.4000000     + 0.000000     ,"}),
     [](const ::testing::TestParamInfo<Report>& info) { return std::string(info.param.what); });
 
+// Save results named onto the task's own parameter file while another program saves that file
+// during the file dialog: the window writes nothing over it, says so once and reads it again.
+TEST_F(UndoWindowQt, SaveResultsOntoTheParameterFileKeepsAChangeMadeDuringItsDialog) {
+  copy_task("alpha-fe", "w");
+  open("w");
+  std::vector<std::string> attention;
+  hooks().message_box = [&attention](const MessageBoxRequest& r) {
+    if (r.caption == "Attention!") attention.push_back(r.text);
+    return r.buttons == kYesNo ? kIdYes : kIdOk;
+  };
+  std::string outside = read_bytes(file("w.par"));
+  const std::string width = "S01S01I  =0.3200000     + 1.000000";
+  ASSERT_NE(outside.find(width), std::string::npos);
+  outside.replace(outside.find(width), width.size(), "S01S01I  =0.4000000     + 0.000000");
+  hooks().file_dialog = [this, &outside](const FileDialogRequest&) {
+    const auto time = std::filesystem::last_write_time(file("w.par"));
+    write_bytes(file("w.par"), outside);
+    std::filesystem::last_write_time(file("w.par"), time + std::chrono::seconds(2));
+    FileDialogResult result;
+    result.chosen = true;
+    result.paths = {file("w.par")};
+    return result;
+  };
+  menu(kCommandSaveResults);
+  EXPECT_EQ(read_bytes(file("w.par")), outside);
+  EXPECT_EQ(attention.size(), 1u);
+}
+
 // Edit of member 2 of a series: the editor saves another background level into that member's
 // parameter file and ends.  The window shows the edit, and a Title after it keeps it.
 TEST_F(UndoWindowQt, AnEditOfTheSecondMemberIsShownAndKeptByTitle) {
