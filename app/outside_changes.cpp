@@ -2,13 +2,16 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/message_loop.h"
 #include "app/shell_state.h"
 #include "app/undo_redo.h"
+#include "common/file_wait.h"
 #include "common/fit_control.h"
 #include "common/series_files.h"
 #include "common/undo_store.h"
+#include "platform/hooks.h"
 #include "resources/command_ids.h"
 
 namespace pelmar {
@@ -58,6 +61,19 @@ bool read_again_when_changed_outside(int command) {
     if (changed.empty() && changed_since_known(path)) changed = path;
   });
   if (changed.empty()) return false;
+  // Another run still holds the task it changed (a fit of the command line): the task cannot be
+  // read again until it lets go, so the command is left out and the window says why; the next
+  // command after the run looks again.
+  std::vector<std::string> files;
+  for_each_task_file([&files](const std::string& path) { files.push_back(path); });
+  if (const std::string held = first_held_by_another_process(files); !held.empty()) {
+    platform::message_box("File " + changed +
+                              " was changed by another application, which still holds the task!\n\nThe window "
+                              "has not written over it and reads the task again when that application lets it "
+                              "go. Choose the command again then.",
+                          "Attention!", platform::kOk, platform::kIconInformation);
+    return true;
+  }
   read_task_changed_outside(changed);
   return true;
 }

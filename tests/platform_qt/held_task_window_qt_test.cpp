@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QPushButton>
 #include <QTest>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "common/series_files.h"
 #include "common/state_records.h"
 #include "common/tool_settings.h"
+#include "platform/file_dialog.h"
 #include "platform/qt/dialog_renderer.h"
 #include "platform/qt/main_window_host.h"
 #include "platform_qt/main_view_fixture.h"
@@ -150,6 +152,58 @@ TEST_F(HeldTaskSettingsQt, FittingAndZeroOnAHeldTaskSayTheFileIsInUse) {
     for (const int holder : holders) ::close(holder);
     EXPECT_EQ(testing_support::folder_files(dir.path()), before);
   }
+}
+
+// Another program changes the task the window shows and goes on holding it, as a fit of the
+// command line does: Save results says once per choice that the task is held, writes nothing and
+// offers no run ("Computation will be terminated!"); once the task is free the window reads it
+// again, and the command chosen after that saves the model on disk.
+TEST_F(HeldTaskSettingsQt, ACommandOnATaskChangedAndHeldOutsideWaitsUntilItIsFree) {
+  const std::string par = dir.file("alpha-fe.par");
+  const std::string exp = dir.file("alpha-fe.exp");
+  settings_with({{kSetData, exp}, {kSetPar, par}});
+  settle();
+  std::string theirs = testing_support::read_bytes(par);
+  const std::size_t width = theirs.find("S01S01I  =0.3200000     + 1.000000");
+  ASSERT_NE(width, std::string::npos);
+  theirs.replace(width, 34, "S01S01I  =0.4000000     + 0.000000");
+  const auto time = std::filesystem::last_write_time(par);
+  testing_support::write_bytes(par, theirs);
+  std::filesystem::last_write_time(par, time + std::chrono::seconds(2));
+  std::vector<int> holders;
+  for (const std::string& path : {par, exp}) {
+    holders.push_back(::open(path.c_str(), O_RDONLY));
+    ASSERT_EQ(::flock(holders.back(), LOCK_EX), 0);
+  }
+  const std::string saved = dir.file("saved.p");
+  hooks().file_dialog = [&saved](const FileDialogRequest&) {
+    FileDialogResult result;
+    result.chosen = true;
+    result.paths = {saved};
+    return result;
+  };
+  std::vector<std::string> boxes;
+  record_boxes(boxes);
+  const std::string held = "Attention!: File " + par +
+                           " was changed by another application, which still holds the task!\n\nThe window has "
+                           "not written over it and reads the task again when that application lets it go. "
+                           "Choose the command again then.";
+  for (int choice = 1; choice <= 2; ++choice) {
+    main_window_host()->menu_action(kCommandSaveResults)->trigger();
+    settle();
+    EXPECT_EQ(boxes, std::vector<std::string>{held}) << "choice " << choice;
+    boxes.clear();
+  }
+  EXPECT_FALSE(std::filesystem::exists(saved));
+  EXPECT_TRUE(testing_support::read_bytes(par) == theirs);
+  for (const int holder : holders) ::close(holder);
+  main_window_host()->menu_action(kCommandSaveResults)->trigger();   // read again
+  settle();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_TRUE(boxes.front().starts_with("Attention!: File " + par + " was changed by another application!"));
+  main_window_host()->menu_action(kCommandSaveResults)->trigger();
+  settle();
+  EXPECT_NE(testing_support::read_bytes(saved).find("S01S01I  =0.4000000     + 0.000000"), std::string::npos);
 }
 
 }  // namespace
