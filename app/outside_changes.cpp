@@ -90,12 +90,11 @@ void forget_states_changed_outside() {
 }
 
 void note_task_files() {
-  std::map<std::string, FileStamp>& seen = undo_store.task_files_seen;
-  seen.clear();
+  undo_store.task_files_seen.clear();
   bool changed_outside = false;
-  for_each_task_file([&seen, &changed_outside](const std::string& path) {
+  for_each_task_file([&changed_outside](const std::string& path) {
     const FileStamp now = file_stamp(path);
-    seen[path] = now;
+    undo_store.task_files_seen[path] = now;
     changed_outside = changed_outside || changed_since_known(path, now);
   });
   // A file the window neither read nor wrote as it is now was changed by another program during
