@@ -738,6 +738,22 @@ class SettingsSeries : public SettingsDialog {
       return result;
     };
   }
+  // The members a and b, in one folder or in two, offered as a series list and loaded: Load Series
+  // posts Settings.
+  struct Folders {
+    const char* first_folder;
+    const char* second_folder;
+  };
+  static constexpr Folders kOneFolderAndTwo[] = {{"same", "same"}, {"one", "two"}};
+  void load_members(const Folders& c, std::string& a, std::string& b) {
+    a = member(c.first_folder, "a");
+    b = member(c.second_folder, "b");
+    offer_series_list(a, b);
+    ASSERT_TRUE(run_command(kCommandLoadSeries));
+    int posted = 0;
+    ASSERT_TRUE(platform::take_posted_command(posted));
+    EXPECT_EQ(posted, kCommandSettings);
+  }
 };
 
 // Several data files chosen at once make a series whose parameter files lie beside them, in one
@@ -908,16 +924,9 @@ TEST_F(SettingsSeries, AMembersHistoryCopyIsRestoredAsItsParameterFile) {
 // History for a member of a series opens the folder of that member's parameter file and proposes
 // it, in one folder and in two, whichever member the parameter list shows.
 TEST_F(SettingsSeries, HistoryOpensTheFolderOfTheMemberShown) {
-  struct Case {
-    const char* first_folder;
-    const char* second_folder;
-  };
-  for (const Case& c : {Case{"same", "same"}, Case{"one", "two"}}) {
-    const std::string a = member(c.first_folder, "a"), b = member(c.second_folder, "b");
-    offer_series_list(a, b);
-    ASSERT_TRUE(run_command(kCommandLoadSeries));
-    int posted = 0;
-    ASSERT_TRUE(platform::take_posted_command(posted));
+  for (const Folders& c : kOneFolderAndTwo) {
+    std::string a, b;
+    ASSERT_NO_FATAL_FAILURE(load_members(c, a, b));
     std::vector<std::vector<std::string>> offered;
     platform::hooks().file_dialog = [&](const platform::FileDialogRequest& r) {
       offered.push_back({r.filter_list, r.initial_folder, r.initial_file});
@@ -945,17 +954,9 @@ TEST_F(SettingsSeries, HistoryOpensTheFolderOfTheMemberShown) {
 // A series list names each member with its folder: members in other folders than the first are
 // opened where they lie, and a list of one folder keeps the names behind that folder.
 TEST_F(SettingsSeries, ALoadedListOpensEachMemberInItsOwnFolder) {
-  struct Case {
-    const char* first_folder;
-    const char* second_folder;
-  };
-  for (const Case& c : {Case{"same", "same"}, Case{"one", "two"}}) {
-    const std::string a = member(c.first_folder, "a"), b = member(c.second_folder, "b");
-    offer_series_list(a, b);
-    ASSERT_TRUE(run_command(kCommandLoadSeries));
-    int posted = 0;
-    ASSERT_TRUE(platform::take_posted_command(posted));
-    EXPECT_EQ(posted, kCommandSettings);
+  for (const Folders& c : kOneFolderAndTwo) {
+    std::string a, b;
+    ASSERT_NO_FATAL_FAILURE(load_members(c, a, b));
     const int result = run([&](platform::Dialog& d) {
       if (a.substr(0, a.size() - 1) == b.substr(0, b.size() - 1)) {
         EXPECT_EQ(d.find(kSetData)->items, (std::vector<std::string>{"a.exp", "b.exp"}));
@@ -1055,10 +1056,7 @@ TEST_F(SettingsSeries, CancelAfterAFailedOkKeepsTheTaskTheDialogFound) {
   while (idle_pass()) {}
   ASSERT_NE(run_state.display_state, kDisplayStart);
   auto shown = [this] {
-    ShownTask t{members(), series_files.task_names(1).str(), series_files.calibration_file.str(),
-                fit_control.spectrum_count, model_description.approximations_limit, fit_control.timlim,
-                tool_settings.accuracy_q, tool_settings.accuracy_alpha, run_state.run_counter,
-                state_flags.experiment_only_mode, {}};
+    ShownTask t{members(), series_files.task_names(1).str(), series_files.calibration_file.str(), fit_control.spectrum_count, model_description.approximations_limit, fit_control.timlim, tool_settings.accuracy_q, tool_settings.accuracy_alpha, run_state.run_counter, state_flags.experiment_only_mode, {}};
     for (int i = 1; i <= fit_control.param_count; ++i) t.values.push_back(parameter_table.values(i, 1));
     return t;
   };

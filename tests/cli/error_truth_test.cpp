@@ -458,44 +458,105 @@ Linearised linearised(const Task& task, const Data& d, const Values& q, const Me
 // The mesh of a task's exact model, the same for every parameter set.
 Mesh task_mesh(const Task& task) { return mesh_of(task.absorber(truth_of(task))); }
 
-// The covariance σ²·(JᵀWJ)⁻¹ of the exact model linearised at a point over the free slots, σ² the
-// weighted residual sum over N − n; the square roots of its diagonal, by slot (0 for a fixed one).
-Values exact_errors(const Task& task, const Data& d, const Linearised& l) {
-  const std::size_t n = l.free.size();
+// The exact models of the members of a series, fitted as one least-squares problem: the joint
+// parameters are every member's free slots, a linked slot of a later member being the first
+// member's.  A single spectrum is a series of one member.
+struct Member {
+  const Task* task;
+  Data data;
+};
+
+struct JointSlots {
+  std::vector<std::vector<int>> index;  // by member and slot: the joint parameter, −1 for a fixed slot
+  std::size_t count = 0;
+};
+
+JointSlots joint_slots(const std::vector<Member>& members, const std::vector<std::string>& linked = {}) {
+  JointSlots j;
+  for (std::size_t m = 0; m < members.size(); ++m) {
+    std::vector<int> index;
+    for (std::size_t i = 0; i < members[m].task->slots.size(); ++i) {
+      const Slot& slot = members[m].task->slots[i];
+      const bool shared = m > 0 && std::find(linked.begin(), linked.end(), slot.name) != linked.end();
+      index.push_back(!slot.free ? -1 : shared ? j.index[0][i]
+                                               : static_cast<int>(j.count++));
+    }
+    j.index.push_back(index);
+  }
+  return j;
+}
+
+// The members' exact models linearised at their values, merged over the joint parameters.
+Linearised joint_linearised(const std::vector<Member>& members, const std::vector<Values>& q, const JointSlots& j) {
+  Linearised joint;
+  joint.normal.assign(j.count, std::vector<long double>(j.count, 0));
+  joint.gradient.assign(j.count, 0);
+  for (std::size_t m = 0; m < members.size(); ++m) {
+    const Linearised l = linearised(*members[m].task, members[m].data, q[m], task_mesh(*members[m].task));
+    for (std::size_t r = 0; r < l.free.size(); ++r) {
+      const std::size_t jr = static_cast<std::size_t>(j.index[m][l.free[r]]);
+      joint.gradient[jr] += l.gradient[r];
+      for (std::size_t c = 0; c < l.free.size(); ++c)
+        joint.normal[jr][static_cast<std::size_t>(j.index[m][l.free[c]])] += l.normal[r][c];
+    }
+    joint.residual_sum += l.residual_sum;
+  }
+  return joint;
+}
+
+// The weighted residual sum of all members at their values.
+long double joint_residual_sum(const std::vector<Member>& members, const std::vector<Values>& q) {
+  long double sum = 0;
+  for (std::size_t m = 0; m < members.size(); ++m)
+    sum += residual_sum(*members[m].task, members[m].data, q[m], task_mesh(*members[m].task));
+  return sum;
+}
+
+// σ² of the joint fit: the residual sum of all members over their points less the joint parameters.
+long double joint_variance(const std::vector<Member>& members, const Linearised& l) {
+  std::size_t points = 0;
+  for (const Member& m : members) points += m.data.v.size();
+  return l.residual_sum / static_cast<long double>(points - l.normal.size());
+}
+
+// The joint errors σ·√((JᵀWJ)⁻¹) at a point, by joint parameter.
+Values joint_errors(const std::vector<Member>& members, const Linearised& l) {
   const testing_support::LongMatrix inv = inverse(l.normal);
-  const long double variance = l.residual_sum / static_cast<long double>(d.v.size() - n);
-  Values out(task.slots.size(), 0.0);
-  for (std::size_t f = 0; f < n; ++f) out[l.free[f]] = static_cast<double>(std::sqrt(variance * inv[f][f]));
+  const long double variance = joint_variance(members, l);
+  Values out;
+  for (std::size_t r = 0; r < l.normal.size(); ++r) out.push_back(static_cast<double>(std::sqrt(variance * inv[r][r])));
   return out;
 }
 
-// The least-squares fit of the exact model to the data from q, by Levenberg-Marquardt steps
-// (the normal matrix's diagonal raised by the factor 1 + λ), until a step moves no slot by more
-// than a hundredth of its error: near-degenerate slots need not crawl to the bottom of their
-// valley.  at_q: the exact model linearised at q.
-Values exact_optimum(const Task& task, const Data& d, Values q, const Linearised& at_q) {
-  const Mesh mesh = task_mesh(task);
+// The joint least-squares fit of the exact models from q, by Levenberg-Marquardt steps (the normal
+// matrix's diagonal raised by the factor 1 + λ), until a step moves no joint parameter by more than
+// a hundredth of its error: near-degenerate slots need not crawl to the bottom of their valley.
+// at_q: the joint model linearised at q.
+std::vector<Values> joint_optimum(const std::vector<Member>& members, std::vector<Values> q, const JointSlots& j,
+                                  const Linearised& at_q) {
   long double lambda = 1e-4, sum = at_q.residual_sum;
   Linearised l = at_q;
   for (int iteration = 0; iteration < 40; ++iteration) {
-    if (iteration > 0) l = linearised(task, d, q, mesh);
-    const std::size_t n = l.free.size();
+    if (iteration > 0) l = joint_linearised(members, q, j);
     const testing_support::LongMatrix covariance = inverse(l.normal);
-    const long double variance = l.residual_sum / static_cast<long double>(d.v.size() - n);
+    const long double variance = joint_variance(members, l);
     bool lower = false;
     for (int attempt = 0; attempt < 30 && !lower; ++attempt) {
       testing_support::LongMatrix damped = l.normal;
-      for (std::size_t r = 0; r < n; ++r) damped[r][r] *= 1 + lambda;
+      for (std::size_t r = 0; r < j.count; ++r) damped[r][r] *= 1 + lambda;
       const testing_support::LongMatrix inv = inverse(damped);
-      Values trial = q;
+      std::vector<Values> trial = q;
       bool small = true;
-      for (std::size_t r = 0; r < n; ++r) {
-        long double step = 0;
-        for (std::size_t c = 0; c < n; ++c) step += inv[r][c] * l.gradient[c];
-        trial[l.free[r]] += static_cast<double>(step);
-        small = small && std::fabs(step) <= 1e-2L * std::sqrt(variance * covariance[r][r]);
-      }
-      const long double trial_sum = residual_sum(task, d, trial, mesh);
+      for (std::size_t m = 0; m < members.size(); ++m)
+        for (std::size_t i = 0; i < q[m].size(); ++i) {
+          if (j.index[m][i] < 0) continue;
+          const std::size_t r = static_cast<std::size_t>(j.index[m][i]);
+          long double step = 0;
+          for (std::size_t c = 0; c < j.count; ++c) step += inv[r][c] * l.gradient[c];
+          trial[m][i] += static_cast<double>(step);
+          small = small && std::fabs(step) <= 1e-2L * std::sqrt(variance * covariance[r][r]);
+        }
+      const long double trial_sum = joint_residual_sum(members, trial);
       if (trial_sum <= sum) {
         lower = true;
         q = trial;
@@ -509,6 +570,23 @@ Values exact_optimum(const Task& task, const Data& d, Values q, const Linearised
     if (!lower) break;
   }
   return q;
+}
+
+// The exact model of one spectrum at the program's solution: its errors by slot (0 for a fixed
+// one) and, with `fitted`, its optimum from there (else the solution).
+struct ExactFit {
+  Values errors, optimum;
+};
+
+ExactFit exact_fit(const Task& task, const Data& data, const Values& solution, bool fitted) {
+  const std::vector<Member> members = {{&task, data}};
+  const JointSlots j = joint_slots(members);
+  const Linearised at_solution = joint_linearised(members, {solution}, j);
+  const Values errors = joint_errors(members, at_solution);
+  ExactFit out{Values(task.slots.size(), 0.0), fitted ? joint_optimum(members, {solution}, j, at_solution)[0] : solution};
+  for (std::size_t i = 0; i < task.slots.size(); ++i)
+    if (j.index[0][i] >= 0) out.errors[i] = errors[static_cast<std::size_t>(j.index[0][i])];
+  return out;
 }
 
 // With `optimum` the exact model is also fitted to the data, and every slot the program leaves
@@ -559,12 +637,10 @@ TEST_P(ThickSinglet, EveryPrintedErrorIsThatOfTheExactModelOrMarked) {
                                          << output;
       solution.push_back(printed.at(s.name).value);
     }
-    const Linearised at_solution = linearised(task, data, solution, task_mesh(task));
-    const Values exact = exact_errors(task, data, at_solution);
     const bool any_unmarked = std::any_of(task.slots.begin(), task.slots.end(), [&](const Slot& s) {
       return s.free && !printed.at(s.name).undetermined;
     });
-    const Values optimum = c.optimum && any_unmarked ? exact_optimum(task, data, solution, at_solution) : solution;
+    const auto [exact, optimum] = exact_fit(task, data, solution, c.optimum && any_unmarked);
     for (std::size_t i = 0; i < task.slots.size(); ++i) {
       if (!task.slots[i].free) continue;
       const Printed& p = printed.at(task.slots[i].name);
@@ -674,103 +750,6 @@ TEST(LinkedMarks, ALinkedSlotCarriesOneMarkInEveryMember) {
   }
 }
 
-// A series of members fitted with slots linked across it, as one least-squares problem of the
-// exact model: the joint parameters are every member's free slots, a linked slot of a later member
-// being the first member's.
-struct Member {
-  const Task* task;
-  Data data;
-};
-
-struct JointSlots {
-  std::vector<std::vector<int>> index;  // by member and slot: the joint parameter, −1 for a fixed slot
-  std::size_t count = 0;
-};
-
-JointSlots joint_slots(const std::vector<Member>& members, const std::vector<std::string>& linked) {
-  JointSlots j;
-  for (std::size_t m = 0; m < members.size(); ++m) {
-    std::vector<int> index;
-    for (std::size_t i = 0; i < members[m].task->slots.size(); ++i) {
-      const Slot& slot = members[m].task->slots[i];
-      const bool shared = m > 0 && std::find(linked.begin(), linked.end(), slot.name) != linked.end();
-      index.push_back(!slot.free ? -1 : shared ? j.index[0][i]
-                                               : static_cast<int>(j.count++));
-    }
-    j.index.push_back(index);
-  }
-  return j;
-}
-
-// The members' exact models linearised at their values, merged over the joint parameters.
-Linearised joint_linearised(const std::vector<Member>& members, const std::vector<Values>& q, const JointSlots& j) {
-  Linearised joint;
-  joint.normal.assign(j.count, std::vector<long double>(j.count, 0));
-  joint.gradient.assign(j.count, 0);
-  for (std::size_t m = 0; m < members.size(); ++m) {
-    const Linearised l = linearised(*members[m].task, members[m].data, q[m], task_mesh(*members[m].task));
-    for (std::size_t r = 0; r < l.free.size(); ++r) {
-      const std::size_t jr = static_cast<std::size_t>(j.index[m][l.free[r]]);
-      joint.gradient[jr] += l.gradient[r];
-      for (std::size_t c = 0; c < l.free.size(); ++c)
-        joint.normal[jr][static_cast<std::size_t>(j.index[m][l.free[c]])] += l.normal[r][c];
-    }
-    joint.residual_sum += l.residual_sum;
-  }
-  return joint;
-}
-
-// The joint errors σ·√((JᵀWJ)⁻¹) at q, σ² the residual sum of all members over their points less
-// the joint parameters, by joint parameter.
-Values joint_errors(const std::vector<Member>& members, const Linearised& l) {
-  std::size_t points = 0;
-  for (const Member& m : members) points += m.data.v.size();
-  const testing_support::LongMatrix inv = inverse(l.normal);
-  const long double variance = l.residual_sum / static_cast<long double>(points - l.normal.size());
-  Values out;
-  for (std::size_t r = 0; r < l.normal.size(); ++r) out.push_back(static_cast<double>(std::sqrt(variance * inv[r][r])));
-  return out;
-}
-
-// The joint least-squares fit of the exact models from q by Levenberg-Marquardt steps, until a step
-// moves no joint parameter by more than a hundredth of its error.
-std::vector<Values> joint_optimum(const std::vector<Member>& members, std::vector<Values> q, const JointSlots& j) {
-  long double lambda = 1e-4;
-  Linearised l = joint_linearised(members, q, j);
-  const Values errors = joint_errors(members, l);
-  for (int iteration = 0; iteration < 40; ++iteration) {
-    bool lower = false;
-    for (int attempt = 0; attempt < 30 && !lower; ++attempt) {
-      testing_support::LongMatrix damped = l.normal;
-      for (std::size_t r = 0; r < j.count; ++r) damped[r][r] *= 1 + lambda;
-      const testing_support::LongMatrix inv = inverse(damped);
-      std::vector<Values> trial = q;
-      bool small = true;
-      for (std::size_t m = 0; m < members.size(); ++m)
-        for (std::size_t i = 0; i < q[m].size(); ++i) {
-          const int r = j.index[m][i];
-          if (r < 0) continue;
-          long double step = 0;
-          for (std::size_t c = 0; c < j.count; ++c) step += inv[static_cast<std::size_t>(r)][c] * l.gradient[c];
-          trial[m][i] += static_cast<double>(step);
-          small = small && std::fabs(step) <= 1e-2L * errors[static_cast<std::size_t>(r)];
-        }
-      const Linearised at_trial = joint_linearised(members, trial, j);
-      if (at_trial.residual_sum <= l.residual_sum) {
-        lower = true;
-        q = trial;
-        l = at_trial;
-        lambda = std::max(lambda / 10, 1e-12L);
-        if (small) return q;
-      } else {
-        lambda *= 10;
-      }
-    }
-    if (!lower) break;
-  }
-  return q;
-}
-
 // Two sextet and doublet mixtures, the fixture and a draw of the exact model, fitted as a series
 // with the field and the doublet's splitting linked at Q = 3: the limit moves the common field by
 // more than its error.  Every printed error is within 10 % of the joint exact model's at the
@@ -802,8 +781,9 @@ TEST(LinkedMarks, ALinkedSeriesOfMixturesIsTheJointExactModelOrMarked) {
     }
   }
   const JointSlots j = joint_slots(members, linked);
-  const Values exact = joint_errors(members, joint_linearised(members, solution, j));
-  const std::vector<Values> optimum = joint_optimum(members, solution, j);
+  const Linearised at_solution = joint_linearised(members, solution, j);
+  const Values exact = joint_errors(members, at_solution);
+  const std::vector<Values> optimum = joint_optimum(members, solution, j, at_solution);
   for (std::size_t m = 0; m < 2; ++m)
     for (std::size_t i = 0; i < kSextetAndDoublet.slots.size(); ++i) {
       const Slot& slot = kSextetAndDoublet.slots[i];
@@ -877,9 +857,7 @@ TEST(DISABLED_Survey, MissesMarksAndTime) {
       if (!printed.count(s.name)) return false;
       solution.push_back(printed.at(s.name).value);
     }
-    const Linearised at_solution = linearised(task, data, solution, task_mesh(task));
-    const Values exact = exact_errors(task, data, at_solution);
-    const Values optimum = exact_optimum(task, data, solution, at_solution);
+    const auto [exact, optimum] = exact_fit(task, data, solution, true);
     for (std::size_t i = 0; i < task.slots.size(); ++i) {
       if (!task.slots[i].free) continue;
       const Printed& p = printed.at(task.slots[i].name);

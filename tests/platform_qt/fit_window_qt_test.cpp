@@ -230,13 +230,8 @@ TEST_F(FitWindowQt, TheCloseBoxDuringAFitStopsItAndFinishesItsFiles) {
   std::vector<std::string> questions;
   record_boxes(questions, kIdNo);  // the cleaning of the task at the end: keep every file
   open_task(dir.file("alpha-fe.exp"), dir.file("alpha-fe.par"));
-  run_loop();   // Zero
-  QTest::mouseClick(main_window_host()->button(kCommandFittingButton), Qt::LeftButton);
-  for (int pass = 0; pass < 3; ++pass) {
-    hooks().pump_messages();
-    idle_pass();
-  }
-  ASSERT_EQ(run_state.fit_run_state, 2);
+  run_loop();  // Zero
+  ASSERT_NO_FATAL_FAILURE(start_fitting());
   main_window_host()->close();
   EXPECT_EQ(run_state.fit_run_state, 0);
   EXPECT_EQ(fit_control.stop_code, kStopOperator);
@@ -281,12 +276,7 @@ TEST_F(FitWindowQt, AReportAfterStopPrintsTheErrorsTheParameterFileKeeps) {
     testing_support::write_bytes(task + ".par", c.par);
     open_task(task + ".exp", task + ".par");
     run_loop();  // Zero
-    QTest::mouseClick(main_window_host()->button(kCommandFittingButton), Qt::LeftButton);
-    for (int pass = 0; pass < 3; ++pass) {
-      hooks().pump_messages();
-      idle_pass();
-    }
-    ASSERT_EQ(run_state.fit_run_state, 2);
+    ASSERT_NO_FATAL_FAILURE(start_fitting());
     QTest::mouseClick(main_window_host()->button(kCommandStop), Qt::LeftButton);
     run_loop();
     ASSERT_EQ(fit_control.stop_code, kStopOperator);

@@ -37,6 +37,7 @@
 #include "graphs/plot_coordinates.h"
 #include "model/compile_model.h"
 #include "model/model_columns.h"
+#include "platform/hooks.h"
 #include "platform/qt/dialog_renderer.h"
 #include "platform/qt/main_window_host.h"
 #include "platform_qt/qt_fixture.h"
@@ -100,7 +101,15 @@ class WindowTest : public QtPlatform {
       quiet = run_state.fit_run_state == 1 || run_state.fit_run_state == 2 ? 0 : quiet + 1;
     }
   }
-
+  // The Fitting button, and the loop's first passes: the run is fitting.
+  static void start_fitting() {
+    QTest::mouseClick(main_window_host()->button(kCommandFittingButton), Qt::LeftButton);
+    for (int pass = 0; pass < 3; ++pass) {
+      hooks().pump_messages();
+      idle_pass();
+    }
+    ASSERT_EQ(run_state.fit_run_state, 2);
+  }
 };
 
 // The main view of a task: copies of the examples (α-iron's from the start) opened as the

@@ -139,12 +139,7 @@ class UndoWindowQt : public MainViewWindow {
   }
   // The Fitting button, and STOP after the first approximations of the run.
   static void fit_and_stop() {
-    QTest::mouseClick(main_window_host()->button(kCommandFittingButton), Qt::LeftButton);
-    for (int pass = 0; pass < 3; ++pass) {
-      hooks().pump_messages();
-      idle_pass();
-    }
-    ASSERT_EQ(run_state.fit_run_state, 2);
+    ASSERT_NO_FATAL_FAILURE(start_fitting());
     QTest::mouseClick(main_window_host()->button(kCommandStop), Qt::LeftButton);
     settle();
     ASSERT_EQ(fit_control.stop_code, kStopOperator);
@@ -763,7 +758,6 @@ TEST_P(TitleAfterADataFileChange, WritesNoFile) {
 INSTANTIATE_TEST_SUITE_P(Table, TitleAfterADataFileChange, ::testing::Values(false, true),
                          [](const auto& info) { return std::string(info.param ? "DuringTheDialog" : "Before"); });
 
-
 // Settings on a task with a state to redo, its cleaning answered Yes: the backups go and nothing
 // is left to undo, but the redo file stays, and with it Redo while the dialog is cancelled and the
 // task goes on; OK opens a task, which has nothing to redo.
@@ -796,7 +790,6 @@ TEST_F(UndoWindowQt, CleaningBeforeSettingsKeepsRedoUntilATaskIsOpened) {
     EXPECT_EQ(errors, std::vector<std::string>{});
   }
 }
-
 
 // Another program fits the task while the window shows it: the command line, with the line width
 // fixed at 0.40 where the window shows 0.32.  Save RTF, Print and Save results never show the
@@ -1003,12 +996,7 @@ TEST_P(CommandsDuringAFit, AreRefusedAndTheRunKeepsItsStartModel) {
     programs.push_back(program);
     return 0;
   };
-  QTest::mouseClick(main_window_host()->button(kCommandFittingButton), Qt::LeftButton);
-  for (int pass = 0; pass < 3; ++pass) {
-    hooks().pump_messages();
-    idle_pass();
-  }
-  ASSERT_EQ(run_state.fit_run_state, 2);
+  ASSERT_NO_FATAL_FAILURE(start_fitting());
   const auto kept = files();
   ASSERT_TRUE(kept.contains("a.bak"));
   ASSERT_TRUE(kept.contains("a.p00"));
@@ -1094,12 +1082,7 @@ TEST_F(UndoWindowQt, StepsThroughTheSeriesAreRefusedDuringAFit) {
     boxes.push_back(r.text.substr(0, r.text.find('\n')));
     return kIdOk;
   };
-  QTest::mouseClick(main_window_host()->button(kCommandFittingButton), Qt::LeftButton);
-  for (int pass = 0; pass < 3; ++pass) {
-    hooks().pump_messages();
-    idle_pass();
-  }
-  ASSERT_EQ(run_state.fit_run_state, 2);
+  ASSERT_NO_FATAL_FAILURE(start_fitting());
   QTest::keyClick(main_window_host()->client(), Qt::Key_PageDown, Qt::ControlModifier | Qt::AltModifier);
   QTest::keyClick(main_window_host()->client(), Qt::Key_PageUp, Qt::ControlModifier | Qt::AltModifier);
   QCoreApplication::processEvents();
