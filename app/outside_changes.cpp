@@ -1,6 +1,6 @@
 #include "app/outside_changes.h"
 
-#include <functional>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,11 +20,13 @@ namespace {
 
 int work_depth = 0;
 
-// Each parameter and data file of the task's members.
-void for_each_task_file(const std::function<void(const std::string&)>& visit) {
+// The parameter and data file of every member of the task.
+std::vector<std::string> task_files() {
+  std::vector<std::string> files;
   for (int k = 1; k <= fit_control.series(); ++k)
     for (const std::string& path : {series_files.par_files(k).str(), series_files.data_files(k).str()})
-      if (!path.empty()) visit(path);
+      if (!path.empty()) files.push_back(path);
+  return files;
 }
 
 // The commands that read the task from its files before they show or write anything (the reading
@@ -56,17 +58,14 @@ bool leaves_the_model_alone(int command) {
 // (the run's writes are the window's own).
 bool read_again_when_changed_outside(int command) {
   if (reads_the_task(command) || leaves_the_model_alone(command) || shell_state.editor_watch || fit_run_active()) return false;
-  std::string changed;
-  for_each_task_file([&changed](const std::string& path) {
-    if (changed.empty() && changed_since_known(path)) changed = path;
-  });
-  if (changed.empty()) return false;
+  const std::vector<std::string> files = task_files();
+  const auto changed_file = std::find_if(files.begin(), files.end(), [](const std::string& path) { return changed_since_known(path); });
+  if (changed_file == files.end()) return false;
+  const std::string& changed = *changed_file;
   // Another run still holds the task it changed (a fit of the command line): the task cannot be
   // read again until it lets go, so the command is left out and the window says why; the next
   // command after the run looks again.
-  std::vector<std::string> files;
-  for_each_task_file([&files](const std::string& path) { files.push_back(path); });
-  if (const std::string held = first_held_by_another_process(files); !held.empty()) {
+  if (!first_held_by_another_process(files).empty()) {
     platform::message_box("File " + changed +
                               " was changed by another application, which still holds the task!\n\nThe window "
                               "has not written over it and reads the task again when that application lets it "
@@ -92,11 +91,11 @@ void forget_states_changed_outside() {
 void note_task_files() {
   undo_store.task_files_seen.clear();
   bool changed_outside = false;
-  for_each_task_file([&changed_outside](const std::string& path) {
+  for (const std::string& path : task_files()) {
     const FileStamp now = file_stamp(path);
     undo_store.task_files_seen[path] = now;
     changed_outside = changed_outside || changed_since_known(path, now);
-  });
+  }
   // A file the window neither read nor wrote as it is now was changed by another program during
   // the work (while a dialog or message box was open): that change is not the window's own.
   if (changed_outside && !shell_state.editor_watch) empty_undo_store();
